@@ -1,0 +1,40 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# Adds each listed folder that has a CMakeLists.txt.
+function(tamsel_add_folders)
+  foreach(folder IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      add_subdirectory(${folder})
+    endif()
+  endforeach()
+endfunction()
+
+# An in-process component: a shared library activated through the registry with dlopen, never
+# linked. Its symbols stay its own (hidden by default, bound inside the library), so each
+# component keeps its own copy of the static client library's module state.
+function(tamsel_component name)
+  add_library(${name} SHARED ${ARGN})
+  set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+                                           VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+endfunction()
+
+# A test executable: every test runs in its own process (one CTest test per test case), with
+# TAMSEL_HOME pointing into the build tree unless the fixture gives it a folder of its own, and
+# Qt offscreen. OWN_MAIN: the test brings its own main().
+function(tamsel_test name)
+  cmake_parse_arguments(T "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} tamsel_testsupport GTest::gtest GTest::gmock)
+  if(NOT T_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "TAMSEL_HOME=${PROJECT_BINARY_DIR}/test-home/${name};QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;TAMSEL_BUILD_DIR=${PROJECT_BINARY_DIR};TAMSEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENV}")
+endfunction()

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/base/environment.h"
+#include "platform/base/unicode.h"
+
+namespace {
+
+TEST(Unicode, RoundTripsAllPlanes) {
+  std::string text = "Grüße, 日本, \xF0\x9F\x98\x80 end";
+  std::u16string wide = Utf8ToUtf16(text);
+  EXPECT_EQ(wide.size(), 17u);  // the emoji takes a surrogate pair
+  EXPECT_EQ(Utf16ToUtf8(wide), text);
+}
+
+TEST(Unicode, MalformedInputBecomesReplacementCharacters) {
+  EXPECT_EQ(Utf8ToUtf16("a\xC3"), u"a\uFFFD");            // truncated sequence at the end
+  EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");     // overlong
+  EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // encoded surrogate
+  EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
+}
+
+TEST(Unicode, CaseInsensitiveAscii) {
+  EXPECT_TRUE(EqualsNoCase("Software\\Classes", "SOFTWARE\\classes"));
+  EXPECT_LT(CompareNoCase("abc", "ABD"), 0);
+  EXPECT_GT(CompareNoCase("abcd", "ABC"), 0);
+}
+
+TEST(Environment, ExpandsVariablesAndUserProfile) {
+  setenv("TAMSEL_TEST_VAR", "value", 1);
+  setenv("HOME", "/home/someone", 1);
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"%USERPROFILE%\\Tamsel", "/home/someone\\Tamsel"},
+      {"%userprofile%/db", "/home/someone/db"},
+      {"a%TAMSEL_TEST_VAR%b", "avalueb"},
+      {"%NO_SUCH_VARIABLE_X%", "%NO_SUCH_VARIABLE_X%"},
+      {"100% sure", "100% sure"},
+      {"%%TAMSEL_TEST_VAR%", "%value"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExpandEnvironmentText(c.in), c.out) << c.in;
+}
+
+TEST(Environment, ClassicFormAnswersTheSizeFirst) {
+  setenv("TAMSEL_TEST_VAR", "value", 1);
+  DWORD needed = ExpandEnvironmentStrings("x%TAMSEL_TEST_VAR%", nullptr, 0);
+  EXPECT_EQ(needed, 7u);
+  char buf[7];
+  EXPECT_EQ(ExpandEnvironmentStrings("x%TAMSEL_TEST_VAR%", buf, sizeof buf), 7u);
+  EXPECT_STREQ(buf, "xvalue");
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// Where per-user state lives. With TAMSEL_HOME set, everything moves under that one folder
+// (config/, data/, state/, cache/, runtime/); otherwise the XDG folders are used. Each call reads
+// the environment afresh, so a test that sets TAMSEL_HOME is isolated from then on.
+#pragma once
+
+#include <string>
+
+std::string ConfigFolder();   // registry hives live in ConfigFolder()/registry
+std::string DataFolder();     // object databases and web clippings offered by default
+std::string StateFolder();    // the default log folder
+std::string CacheFolder();    // the URL cache
+// Sockets and activation locks; created on demand with mode 0700. Falls back to a private
+// folder in the system's temporary folder when XDG_RUNTIME_DIR is unset.
+std::string RuntimeFolder();
