@@ -3,7 +3,8 @@
 //
 // HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE are hives. HKEY_CLASSES_ROOT reads the per-user
 // classes (HKEY_CURRENT_USER\Software\Classes) over the machine classes
-// (HKEY_LOCAL_MACHINE\Software\Classes); writes through it go to the per-user classes.
+// (HKEY_LOCAL_MACHINE\Software\Classes); writes through it go to the per-user classes, deletes
+// through it remove the key or value from both, so that it is gone from the view.
 // Key and value names compare without regard to ASCII case. Functions return a system error
 // code (ERROR_SUCCESS on success), as the design's callers expect.
 #pragma once
@@ -62,7 +63,9 @@ LONG RegDeleteKey(HKEY hKey, LPCSTR subKey);
 LONG SHDeleteKey(HKEY hKey, LPCSTR subKey);
 
 // Enumeration in name order. ERROR_NO_MORE_ITEMS past the end; ERROR_MORE_DATA when a buffer
-// is short. *cchName is in characters and excludes the terminator on success.
+// is short. *cchName is in characters and excludes the terminator on success; on ERROR_MORE_DATA
+// for the name it is the size needed, terminator included. Keys have no class (an empty one is
+// given) and no write time (zero is given).
 LONG RegEnumKeyEx(HKEY hKey, DWORD index, LPSTR name, LPDWORD cchName, LPDWORD reserved,
                   LPSTR keyClass, LPDWORD cchClass, FILETIME* lastWriteTime);
 LONG RegEnumValue(HKEY hKey, DWORD index, LPSTR valueName, LPDWORD cchValueName,

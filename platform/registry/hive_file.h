@@ -1,0 +1,54 @@
+// One hive file and this process's cached copy of it. The file is read whole and written whole
+// (temporary file, fsync, rename) under an advisory lock on "<hive>.lock", so several processes
+// can share it; the copy is reloaded whenever the file on disk has changed. Not thread-safe: the
+// registry calls it under its own mutex.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/base/syserror.h"
+#include "platform/base/types.h"
+#include "platform/registry/hive.h"
+
+class HiveFile {
+ public:
+  explicit HiveFile(std::string path) : path_(std::move(path)) {}
+
+  // Brings the cached contents up to date with the file. A missing file is an empty hive; a
+  // file cut short or malformed gives ERROR_BADDB (and is reported once on stderr), one that
+  // cannot be read ERROR_CANTREAD.
+  LONG Load();
+  // The contents as of the last successful Load or Update.
+  const Hive& contents() const { return hive_; }
+
+  // Read-modify-write under the exclusive lock: reloads the newest file, lets `change` edit a
+  // copy and, when it succeeds and changed something, writes the whole hive. When `change` or
+  // the write fails, nothing is written and the cached contents stay those of the file.
+  LONG Update(const std::function<LONG(Hive&)>& change);
+
+ private:
+  struct Stamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long mtimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  static LONG StatFile(const std::string& path, Stamp* stamp);
+
+  std::string path_;
+  std::optional<Stamp> loaded_;  // the file the cache was loaded from; none before the first load
+  LONG loadError_ = ERROR_SUCCESS;  // why that file could not be used
+  Hive hive_;
+};
+
+// The cache of the hive file at `path`, one per path in the process.
+HiveFile& HiveFileAt(const std::string& path);
+// Where the hives live: ConfigFolder()/registry/user.reg and machine.reg.
+std::string UserHivePath();
+std::string MachineHivePath();
