@@ -50,8 +50,8 @@ struct GuidHash {
 };
 
 constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
-constexpr const GUID& IID_NULL = GUID_NULL;
-constexpr const GUID& CLSID_NULL = GUID_NULL;
+inline constexpr const GUID& IID_NULL = GUID_NULL;
+inline constexpr const GUID& CLSID_NULL = GUID_NULL;
 
 namespace guid_detail {
 constexpr int HexDigit(char c) {

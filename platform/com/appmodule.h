@@ -37,8 +37,3 @@ class AppModule {
 
 // The module object of the running program (set by the AppModule constructor), or NULL.
 AppModule* GetAppModule();
-
-// The module lock count that DllCanUnloadNow consults.
-void ModuleLock();
-void ModuleUnlock();
-LONG ModuleLockCount();

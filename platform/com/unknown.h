@@ -1,7 +1,8 @@
 // IUnknown and the binding of interface ids to interface types.
 //
 // Interfaces are abstract classes with their methods in slot order. Each is declared with
-// TAMSEL_INTERFACE so that IID_OF(IFoo) names its IID at compile time:
+// TAMSEL_INTERFACE (at global namespace scope) so that IID_OF(IFoo) names its IID at compile
+// time:
 //
 //   struct IFoo : IUnknown { virtual HRESULT Bar(LONG x) = 0; };
 //   TAMSEL_INTERFACE(IFoo, "{01234567-89AB-CDEF-0123-456789ABCDEF}")

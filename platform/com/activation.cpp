@@ -1,0 +1,43 @@
+// Activation by class id from HKEY_CLASSES_ROOT\CLSID\{clsid}: the in-process server first, then
+// the in-process handler, then the local server, as far as the class context allows.
+#include "platform/com/apartment.h"
+#include "platform/com/class_keys.h"
+#include "platform/com/com.h"
+#include "platform/com/inproc_libraries.h"
+#include "platform/com/local_server.h"
+
+HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, void*, REFIID riid, void** ppv) {
+  if (!ppv) return E_INVALIDARG;
+  *ppv = nullptr;
+  if (CurrentApartmentKind() == ApartmentKind::None) return CO_E_NOTINITIALIZED;
+  if (!(clsctx & (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER)))
+    return E_INVALIDARG;
+
+  ClassServers servers;
+  HRESULT hr = ReadClassServers(clsid, &servers);
+  if (FAILED(hr)) return hr;
+  // In-process objects are used directly by the apartment that creates them, whatever their
+  // ThreadingModel; a proxy for an object that belongs in another apartment would be made here.
+  if ((clsctx & CLSCTX_INPROC_SERVER) && !servers.inprocServer.empty())
+    return GetInprocClassObject(servers.inprocServer, clsid, riid, ppv);
+  if ((clsctx & CLSCTX_INPROC_HANDLER) && !servers.inprocHandler.empty())
+    return GetInprocClassObject(servers.inprocHandler, clsid, riid, ppv);
+  if ((clsctx & CLSCTX_LOCAL_SERVER) && !servers.localServer.empty())
+    return GetLocalServerClassObject(clsid, servers, riid, ppv);
+  return REGDB_E_CLASSNOTREG;
+}
+
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID riid, void** ppv) {
+  if (!ppv) return E_INVALIDARG;
+  *ppv = nullptr;
+  IClassFactory* factory = nullptr;
+  HRESULT hr = CoGetClassObject(clsid, clsctx, nullptr, IID_OF(IClassFactory),
+                                reinterpret_cast<void**>(&factory));
+  if (FAILED(hr)) return hr;
+  hr = factory->CreateInstance(outer, riid, ppv);
+  factory->Release();
+  if (FAILED(hr)) *ppv = nullptr;
+  return hr;
+}
+
+void CoFreeUnusedLibraries() { FreeUnusedInprocLibraries(); }

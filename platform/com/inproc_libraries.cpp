@@ -1,0 +1,104 @@
+#include "platform/com/inproc_libraries.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/base/module.h"
+#include "platform/com/com.h"
+
+namespace {
+
+struct InprocLibrary {
+  HMODULE module = nullptr;
+  DllGetClassObjectFn getClassObject = nullptr;
+  DllCanUnloadNowFn canUnloadNow = nullptr;
+  int callsInProgress = 0;  // DllGetClassObject calls running outside the table's lock
+};
+
+std::mutex tableMutex;
+std::map<std::string, InprocLibrary>& Table() {
+  static auto* table = new std::map<std::string, InprocLibrary>;  // kept to the process's end
+  return *table;
+}
+
+// One key per file, however the registry spells its path.
+std::string CanonicalPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+HRESULT LoadInprocLibrary(const std::string& path, InprocLibrary* out) {
+  HMODULE module = LoadLibrary(path.c_str());
+  if (!module) {
+    // A file that is there but does not load is faulty; a bare name was searched for.
+    struct stat st {};
+    bool there = path.find('/') != std::string::npos && stat(path.c_str(), &st) == 0;
+    return there ? CO_E_ERRORINDLL : CO_E_DLLNOTFOUND;
+  }
+  out->module = module;
+  out->getClassObject =
+      reinterpret_cast<DllGetClassObjectFn>(GetProcAddress(module, "DllGetClassObject"));
+  out->canUnloadNow =
+      reinterpret_cast<DllCanUnloadNowFn>(GetProcAddress(module, "DllCanUnloadNow"));
+  if (!out->getClassObject) {
+    FreeLibrary(module);
+    return CO_E_ERRORINDLL;
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT GetInprocClassObject(const std::string& path, REFCLSID clsid, REFIID riid, void** ppv) {
+  *ppv = nullptr;
+  const std::string key = CanonicalPath(path);
+  DllGetClassObjectFn getClassObject = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(tableMutex);
+    auto it = Table().find(key);
+    if (it != Table().end()) {
+      ++it->second.callsInProgress;
+      getClassObject = it->second.getClassObject;
+    }
+  }
+  if (!getClassObject) {
+    // Loaded outside the lock: a library's initialisers may use the runtime themselves.
+    InprocLibrary loaded;
+    HRESULT hr = LoadInprocLibrary(key, &loaded);
+    if (FAILED(hr)) return hr;
+    std::lock_guard<std::mutex> lock(tableMutex);
+    auto [it, added] = Table().try_emplace(key, loaded);
+    if (!added) FreeLibrary(loaded.module);  // another thread was first; drop our reference
+    ++it->second.callsInProgress;
+    getClassObject = it->second.getClassObject;
+  }
+  HRESULT hr = getClassObject(clsid, riid, ppv);
+  if (FAILED(hr)) *ppv = nullptr;
+  std::lock_guard<std::mutex> lock(tableMutex);
+  auto it = Table().find(key);  // kept in the table while a call is in progress
+  if (it != Table().end()) --it->second.callsInProgress;
+  return hr;
+}
+
+void FreeUnusedInprocLibraries() {
+  std::vector<HMODULE> unload;
+  {
+    std::lock_guard<std::mutex> lock(tableMutex);
+    for (auto it = Table().begin(); it != Table().end();) {
+      InprocLibrary& lib = it->second;
+      if (lib.callsInProgress == 0 && lib.canUnloadNow && lib.canUnloadNow() == S_OK) {
+        unload.push_back(lib.module);
+        it = Table().erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // A library activated again meanwhile was loaded anew and holds its own reference.
+  for (HMODULE module : unload) FreeLibrary(module);
+}

@@ -1,0 +1,231 @@
+#include "platform/com/message_queue.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <unordered_map>
+
+#include "platform/base/syserror.h"
+#include "platform/base/threads.h"
+#include "platform/com/message_window.h"
+#include "platform/com/thread_loop.h"
+
+namespace {
+
+std::mutex queuesMutex;
+std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>>& Queues() {
+  static auto* queues = new std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>>;
+  return *queues;
+}
+
+// Owns the calling thread's queue; at the thread's end the queue stops taking messages and the
+// thread's windows go.
+struct QueueHolder {
+  std::shared_ptr<ThreadQueue> queue;
+  ~QueueHolder() {
+    if (!queue) return;
+    queue->End();
+    ForgetWindowsOfThread(queue->ThreadId());
+    std::lock_guard<std::mutex> lock(queuesMutex);
+    Queues().erase(queue->ThreadId());
+  }
+};
+
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return MSG{hwnd, message, wParam, lParam, GetTickCount(), POINT{0, 0}};
+}
+
+// One look at the calling thread's queue: sent messages are served, then the first posted
+// message, the quit, or a pending timer is taken.
+bool PeekOnce(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
+  ThreadLoop& loop = CurrentThreadLoop();
+  loop.Queue().ServeSent();
+  return loop.Queue().TakePosted(msg, hwnd, filterMin, filterMax, remove) ||
+         loop.Timers().Take(msg, hwnd, filterMin, filterMax, remove);
+}
+
+bool IsValidFilterWindow(HWND hwnd) {
+  return !hwnd || hwnd == reinterpret_cast<HWND>(-1) || IsWindow(hwnd);
+}
+
+}  // namespace
+
+int QueueWakeEventType() {
+  static const int type = QEvent::registerEventType();
+  return type;
+}
+
+bool MessageMatches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  if (hwnd == reinterpret_cast<HWND>(-1)) {
+    if (msg.hwnd) return false;
+  } else if (hwnd && msg.hwnd != hwnd) {
+    return false;
+  }
+  return (filterMin == 0 && filterMax == 0) ||
+         (msg.message >= filterMin && msg.message <= filterMax);
+}
+
+const std::shared_ptr<ThreadQueue>& CurrentThreadQueue() {
+  thread_local QueueHolder holder;
+  if (!holder.queue) {
+    auto queue = std::make_shared<ThreadQueue>(GetCurrentThreadId());
+    {
+      std::lock_guard<std::mutex> lock(queuesMutex);
+      Queues()[queue->ThreadId()] = queue;
+    }
+    holder.queue = std::move(queue);
+  }
+  return holder.queue;
+}
+
+std::shared_ptr<ThreadQueue> ThreadQueueOf(DWORD threadId) {
+  if (threadId == GetCurrentThreadId()) return CurrentThreadQueue();
+  std::lock_guard<std::mutex> lock(queuesMutex);
+  auto it = Queues().find(threadId);
+  return it == Queues().end() ? nullptr : it->second;
+}
+
+bool ThreadQueue::Post(const MSG& msg) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (ended_) return false;
+  posted_.push_back(msg);
+  WakeLocked();
+  return true;
+}
+
+bool ThreadQueue::Send(SentMessage* item) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (ended_) return false;
+  sent_.push_back(item);
+  sentChanged_.notify_all();  // the owner may itself be waiting for a reply
+  WakeLocked();
+  return true;
+}
+
+void ThreadQueue::PostQuit(int exitCode) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  quit_ = true;
+  quitCode_ = exitCode;
+  WakeLocked();
+}
+
+bool ThreadQueue::TakePosted(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = posted_.begin(); it != posted_.end(); ++it) {
+    if (!MessageMatches(*it, hwnd, filterMin, filterMax)) continue;
+    *msg = *it;
+    if (remove) posted_.erase(it);
+    return true;
+  }
+  if (!quit_) return false;
+  *msg = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(quitCode_), 0);
+  if (remove) quit_ = false;
+  return true;
+}
+
+void ThreadQueue::ServeSent() {
+  for (;;) {
+    SentMessage* item;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (sent_.empty()) return;
+      item = sent_.front();
+      sent_.pop_front();
+    }
+    Complete(item, DeliverSentMessage(item->msg));
+  }
+}
+
+void ThreadQueue::WaitForReply(SentMessage* item) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!item->done) {
+    if (!sent_.empty()) {
+      lock.unlock();
+      ServeSent();
+      lock.lock();
+      continue;
+    }
+    sentChanged_.wait(lock);
+  }
+}
+
+void ThreadQueue::Complete(SentMessage* item, LRESULT result) {
+  std::shared_ptr<ThreadQueue> sender = item->sender;  // the item goes once `done` is seen
+  std::lock_guard<std::mutex> lock(sender->mutex_);
+  item->result = result;
+  item->done = true;
+  sender->sentChanged_.notify_all();
+}
+
+void ThreadQueue::AttachWaker(QObject* waker) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  waker_ = waker;
+  wakePending_ = false;
+  if (waker_ && (!posted_.empty() || !sent_.empty() || quit_)) WakeLocked();
+}
+
+void ThreadQueue::WakeHandled() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  wakePending_ = false;
+}
+
+void ThreadQueue::WakeLocked() {
+  if (!waker_ || wakePending_) return;
+  wakePending_ = true;
+  auto* wake = new QEvent(static_cast<QEvent::Type>(QueueWakeEventType()));
+  HandOffEvent(wake);
+  QCoreApplication::postEvent(waker_, wake);
+}
+
+void ThreadQueue::End() {
+  std::deque<SentMessage*> unanswered;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ended_ = true;
+    waker_ = nullptr;
+    posted_.clear();
+    unanswered.swap(sent_);
+  }
+  for (SentMessage* item : unanswered) Complete(item, 0);
+}
+
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<ThreadQueue> queue = ThreadQueueOf(threadId);
+  if (!queue || !queue->Post(MakeMessage(nullptr, message, wParam, lParam))) {
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!hwnd) return PostThreadMessage(GetCurrentThreadId(), message, wParam, lParam);
+  std::shared_ptr<ThreadQueue> queue = QueueOfWindow(hwnd);
+  if (!queue || !queue->Post(MakeMessage(hwnd, message, wParam, lParam))) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) { CurrentThreadQueue()->PostQuit(exitCode); }
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  if (!msg || !IsValidFilterWindow(hwnd)) {
+    SetLastError(msg ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  ThreadLoop& loop = CurrentThreadLoop();
+  for (;;) {
+    ServeQtEvents();
+    if (PeekOnce(msg, hwnd, filterMin, filterMax, true))
+      return msg->message == WM_QUIT ? FALSE : TRUE;
+    loop.Wait();
+  }
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+  if (!msg || !IsValidFilterWindow(hwnd)) return FALSE;
+  CurrentThreadLoop();
+  ServeQtEvents();
+  return PeekOnce(msg, hwnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0) ? TRUE : FALSE;
+}

@@ -1,0 +1,88 @@
+// The message queue of one thread. Any thread may post to it or send through it; only the owner
+// takes messages out. Threads get their queue on first use; it ends with the thread.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "platform/com/messages.h"
+
+class QObject;
+class ThreadQueue;
+
+// A message another thread sent to a window of the queue's owner; it lives on the sender's stack
+// until `done`.
+struct SentMessage {
+  MSG msg{};
+  LRESULT result = 0;
+  bool done = false;  // guarded by the sender's queue
+  std::shared_ptr<ThreadQueue> sender;
+};
+
+class ThreadQueue {
+ public:
+  explicit ThreadQueue(DWORD threadId) : threadId_(threadId) {}
+  ThreadQueue(const ThreadQueue&) = delete;
+  ThreadQueue& operator=(const ThreadQueue&) = delete;
+
+  DWORD ThreadId() const { return threadId_; }
+
+  // Any thread. False once the owner has ended.
+  bool Post(const MSG& msg);
+  bool Send(SentMessage* item);
+
+  // Owner only.
+  void PostQuit(int exitCode);
+  // The first posted message that matches the filter, else the pending quit (whatever the
+  // filter); removed when `remove`.
+  bool TakePosted(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove);
+  // Runs the window procedures of the messages other threads sent, and answers their senders.
+  void ServeSent();
+  // Serves messages sent to this thread until `item` (sent by this thread) has its answer.
+  void WaitForReply(SentMessage* item);
+
+  // The owner's Qt object that Post and Send wake (NULL: the owner has no loop yet or any more).
+  void AttachWaker(QObject* waker);
+  void WakeHandled();
+  // The owner ends: later posts fail, senders still waiting get 0.
+  void End();
+
+ private:
+  void WakeLocked();
+  static void Complete(SentMessage* item, LRESULT result);
+
+  const DWORD threadId_;
+  std::mutex mutex_;
+  std::condition_variable sentChanged_;
+  std::deque<MSG> posted_;
+  std::deque<SentMessage*> sent_;
+  bool quit_ = false;
+  int quitCode_ = 0;
+  bool ended_ = false;
+  QObject* waker_ = nullptr;
+  bool wakePending_ = false;
+};
+
+// The calling thread's queue, made on first use.
+const std::shared_ptr<ThreadQueue>& CurrentThreadQueue();
+// The queue of a thread; NULL when it has none (or has ended).
+std::shared_ptr<ThreadQueue> ThreadQueueOf(DWORD threadId);
+
+// True when msg passes GetMessage's filter (hwnd NULL: any; (HWND)-1: thread messages only).
+bool MessageMatches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax);
+
+// The QEvent type with which a queue wakes its owner's loop.
+int QueueWakeEventType();
+
+// Qt hands events between threads with locks that ThreadSanitizer does not see; in such builds
+// the wake event's handoff is declared to it (posting releases, receiving acquires).
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+inline void HandOffEvent(void* event) { __tsan_release(event); }
+inline void ReceiveEvent(void* event) { __tsan_acquire(event); }
+#else
+inline void HandOffEvent(void*) {}
+inline void ReceiveEvent(void*) {}
+#endif
