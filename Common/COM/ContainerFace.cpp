@@ -1,0 +1,3 @@
+#include "Common/COM/ContainerFace.h"
+
+ContainerFace::~ContainerFace() { REPORT_ASSERT(cookies.IsEmpty()); }

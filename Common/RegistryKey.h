@@ -1,0 +1,80 @@
+// RegistryKey: one open registry key. Every failing call, except the existence tests and
+// DeleteKeyTree, throws RegKeyError naming what was being done, the system's text for the error
+// and the site of the failing call. When Open or Create fails the object keeps its key.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Common/COM/FacePtr.h"
+#include "Common/COM/RefCounted.h"
+#include "Common/RegKeyError.h"
+#include "platform/registry/registry.h"
+
+// The data of a binary value.
+class RegistryBlob : public RefCounted {
+ public:
+  RegistryBlob() = default;
+  explicit RegistryBlob(std::vector<BYTE> bytes) : data(std::move(bytes)) {}
+  const BYTE* Data() const { return data.data(); }
+  DWORD Size() const { return static_cast<DWORD>(data.size()); }
+
+  std::vector<BYTE> data;
+};
+
+class RegistryKey {
+ public:
+  RegistryKey() = default;
+  RegistryKey(RegistryKey&& other) noexcept;
+  RegistryKey& operator=(RegistryKey&& other) noexcept;
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+  // Closes the key; a failure to close is reported, not thrown.
+  virtual ~RegistryKey();
+
+  // Opens (or creates) subkey of parent, any open key or a predefined root; a NULL subkey opens a
+  // second handle to parent itself. Nothing at all happens when parent is NULL. On success the
+  // key held before is closed first. Throws "opening the subkey" / "creating the subkey".
+  void Open(HKEY parent, const char* subkey, REGSAM access);
+  void Create(HKEY parent, const char* subkey, REGSAM access);
+  // Throws "closing a key" (internal code 0: "Failed to close key") when the close fails.
+  void Close();
+
+  // Whether the subkey (a name or a backslash-separated path) can be opened; false on any
+  // failure. KeyPathExists walks the path one component at a time and leaves no key open.
+  bool KeyExists(const char* subkey) const;
+  bool KeyPathExists(const std::string& path) const;
+  bool HasValue(const char* name) const;
+
+  // A string value; REG_EXPAND_SZ comes back with its %VARIABLES% expanded. A value stored
+  // without a terminator is read by its stored size. Throws "retrieving the value".
+  std::string GetString(const char* name) const;
+  // Stores REG_SZ with its terminator. Throws "setting the value".
+  void SetString(const char* name, const std::string& text);
+  // A REG_BINARY value; another type throws with code 0. Throws "looking up the binary value".
+  FacePtr<RegistryBlob> GetBinary(const char* name) const;
+  // Stores the blob as REG_BINARY; a missing or empty blob deletes the value (a value that does
+  // not exist is no failure). Throws "setting the value" / "deleting the value".
+  void SetBinary(const char* name, const FacePtr<RegistryBlob>& blob);
+  // Deletes a subkey without subkeys. Throws "deleting the subkey".
+  void DeleteSubkey(const char* name);
+  // Deletes a subkey and everything below it; a failure is reported (type 8, "General failure"),
+  // not thrown.
+  void DeleteKeyTree(const char* subkey);
+
+  HKEY Handle() const { return hkey_; }
+  operator HKEY() const { return hkey_; }
+  REGSAM Access() const { return access_; }
+
+  // Throw a RegKeyError: ThrowErrorFor with a system code and the action "<action> "<name>"";
+  // ThrowError with an internal code and the action as given.
+  [[noreturn]] static void ThrowErrorFor(LONG code, const char* action, const char* name,
+                                         const char* file, long line);
+  [[noreturn]] static void ThrowError(LONG code, const char* action, const char* file, long line);
+
+ private:
+  void TakeOver(HKEY key, REGSAM access);
+
+  HKEY hkey_ = nullptr;
+  REGSAM access_ = 0;
+};
