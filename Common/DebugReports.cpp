@@ -43,11 +43,13 @@ class PublishedText {
     return !s || s->empty();
   }
   void Set(std::string text) {
-    static std::mutex* keeperLock = new std::mutex;
-    static std::deque<std::string>* kept = new std::deque<std::string>;
-    std::lock_guard<std::mutex> lock(*keeperLock);
-    kept->push_back(std::move(text));
-    current_.store(&kept->back(), std::memory_order_release);
+    // Published texts stay alive until the module unloads, so a reader never sees a freed one;
+    // static objects (not heap ones) are destroyed when the library is unloaded.
+    static std::mutex keeperLock;
+    static std::deque<std::string> kept;
+    std::lock_guard<std::mutex> lock(keeperLock);
+    kept.push_back(std::move(text));
+    current_.store(&kept.back(), std::memory_order_release);
   }
   void Clear() { current_.store(nullptr, std::memory_order_release); }
 
