@@ -5,6 +5,7 @@
 #include "platform/com/com.h"
 #include "platform/com/inproc_libraries.h"
 #include "platform/com/local_server.h"
+#include "platform/com/remote/builtin_classes.h"
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, void*, REFIID riid, void** ppv) {
   if (!ppv) return E_INVALIDARG;
@@ -13,8 +14,14 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, void*, REFIID riid, void*
   if (!(clsctx & (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER)))
     return E_INVALIDARG;
 
+  // The runtime's own classes, then class objects this process registered, then the registry.
+  HRESULT hr = tamsel::remote::GetBuiltinClassObject(clsid, riid, ppv);
+  if (hr != REGDB_E_CLASSNOTREG) return hr;
+  hr = tamsel::remote::GetRegisteredClassObject(clsid, clsctx, riid, ppv);
+  if (hr != REGDB_E_CLASSNOTREG) return hr;
+
   ClassServers servers;
-  HRESULT hr = ReadClassServers(clsid, &servers);
+  hr = ReadClassServers(clsid, &servers);
   if (FAILED(hr)) return hr;
   // In-process objects are used directly by the apartment that creates them, whatever their
   // ThreadingModel; a proxy for an object that belongs in another apartment would be made here.
@@ -36,6 +43,15 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID r
   if (FAILED(hr)) return hr;
   hr = factory->CreateInstance(outer, riid, ppv);
   factory->Release();
+  if (hr == CO_E_SERVER_STOPPING && (clsctx & CLSCTX_LOCAL_SERVER)) {
+    // The local server began to stop between handing out its class object and this request:
+    // the next activation finds or starts a server that is not on its way out.
+    hr = CoGetClassObject(clsid, clsctx, nullptr, IID_OF(IClassFactory),
+                          reinterpret_cast<void**>(&factory));
+    if (FAILED(hr)) return hr;
+    hr = factory->CreateInstance(outer, riid, ppv);
+    factory->Release();
+  }
   if (FAILED(hr)) *ppv = nullptr;
   return hr;
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/com/com.h"
+#include "platform/com/remote/apartment_calls.h"
 #include "platform/com/thread_loop.h"
 
 namespace {
@@ -52,6 +53,9 @@ HRESULT CoInitializeEx(void*, DWORD coInit) {
 
 void CoUninitialize() {
   if (apartment.initCount == 0 || --apartment.initCount > 0) return;
+  // Calls still queued for a single-threaded apartment are answered RPC_E_DISCONNECTED, and the
+  // objects it lent out are disconnected.
+  if (apartment.kind == ApartmentKind::SingleThreaded) tamsel::remote::EndCurrentApartment();
   if (apartment.kind == ApartmentKind::MultiThreaded) --mtaThreads;
   apartment.kind = ApartmentKind::None;
 }

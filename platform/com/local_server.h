@@ -5,6 +5,8 @@
 #include "platform/com/class_keys.h"
 
 // The class object of a class whose only usable server for the asked context is its local
-// server. Until out-of-process activation joins the runtime this answers REGDB_E_CLASSNOTREG.
+// server: a proxy to the user's running server of the class, started with /Embedding when there
+// is none (platform/com/remote/server_activation.cpp). CO_E_SERVER_EXEC_FAILURE when the server
+// cannot be started or does not publish the class in time.
 HRESULT GetLocalServerClassObject(REFCLSID clsid, const ClassServers& servers, REFIID riid,
                                   void** ppv);

@@ -114,8 +114,9 @@ TEST_F(Activation, ClassContextChoosesAmongRegisteredServers) {
       {false, true, false, CLSCTX_INPROC_SERVER, REGDB_E_CLASSNOTREG},
       {false, true, false, CLSCTX_INPROC, S_OK},
       {false, true, true, CLSCTX_ALL, S_OK},  // the server object's handler layout
-      {false, true, true, CLSCTX_SERVER, REGDB_E_CLASSNOTREG},
-      {false, false, true, CLSCTX_ALL, REGDB_E_CLASSNOTREG},   // local servers: not yet
+      // A local server that ends without publishing its class.
+      {false, true, true, CLSCTX_SERVER, CO_E_SERVER_EXEC_FAILURE},
+      {false, false, true, CLSCTX_ALL, CO_E_SERVER_EXEC_FAILURE},
       {false, false, false, CLSCTX_ALL, REGDB_E_CLASSNOTREG},  // a class key without servers
   };
   for (const Case& c : cases) {

@@ -1,0 +1,18 @@
+// GuidListFace: a holder of a GUID list, made on first use.
+#pragma once
+
+#include "Common/COM/Face.h"
+#include "Common/COM/guid.h"
+#include "store/interfaces/GuidCollections.h"
+
+class GuidListFace : public Face<IGuidList> {
+ public:
+  // The length; 0 (reported) when it cannot be had.
+  LONG GetLength();
+  // Makes the list when there is none, then appends id. The list's answer, or the creation's
+  // failure.
+  HRESULT AddTail(const guid& id);
+
+ private:
+  bool EnsureList();
+};

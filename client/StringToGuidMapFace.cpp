@@ -1,0 +1,42 @@
+#include "client/StringToGuidMapFace.h"
+
+#include "client/CuratorFace.h"
+
+StringToGuidMapFace::StringToGuidMapFace(const StringToGuidMapFace& other)
+    : map_(other.map_), category_(other.category_) {
+  if (map_) map_->AddRef();
+}
+
+StringToGuidMapFace& StringToGuidMapFace::operator=(const StringToGuidMapFace& other) {
+  if (other.map_) other.map_->AddRef();
+  if (map_) map_->Release();
+  map_ = other.map_;
+  category_ = other.category_;
+  return *this;
+}
+
+StringToGuidMapFace::~StringToGuidMapFace() {
+  if (map_) map_->Release();
+}
+
+void StringToGuidMapFace::Attach(const guid& category) {
+  category_ = category;
+  if (map_) return;
+  FaceQI<ICategory> holder = CuratorFace().GetCategoryIDed(category);
+  if (holder.IsEmpty()) return;
+  IStringToGuidMap* map = nullptr;
+  if (SUCCEEDED(holder->QueryInterface(IID_OF(IStringToGuidMap), reinterpret_cast<void**>(&map))))
+    map_ = map;
+}
+
+ObjectEnumFace StringToGuidMapFace::ListIDs(const char* name) {
+  IObjectEnum* ids = nullptr;
+  if (map_ && FAILED(map_->ListIDs(name, &ids))) ids = nullptr;
+  return ObjectEnumFace::Adopt(ids);
+}
+
+guid StringToGuidMapFace::FindFirst(const char* name) {
+  ObjectEnumFace ids = ListIDs(name);
+  if (ids.IsEmpty() || ids->HasMore() != S_OK) return guid(GUID_NULL);
+  return ids.GetNext();
+}

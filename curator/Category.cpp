@@ -1,0 +1,376 @@
+#include "curator/Category.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Common/ReportMacros.h"
+#include "Common/StateStreamError.h"
+#include "client/PelServices.h"
+#include "curator/CountedString.h"
+#include "curator/Curator.h"
+#include "curator/PropertyBytes.h"
+#include "curator/RootCategory.h"
+#include "curator/interfaces/CuratorIds.h"
+#include "platform/base/taskmem.h"
+#include "platform/com/connectionpoints.h"
+#include "platform/com/remoting.h"
+#include "store/interfaces/CoreKinds.h"
+
+namespace curator {
+
+namespace {
+constexpr LONG kDestroyedMark = static_cast<LONG>(0xdddddddd);
+
+// The exception that ends the construction of an object that is no category.
+struct NotACategory {};
+}  // namespace
+
+Category* Category::Make(Curator& curator, const GUID& id, IPropertySet* set, HRESULT* why) {
+  if (why) *why = S_OK;
+  try {
+    if (id == ArkID_Root) return new RootCategory(curator, set);
+    return new Category(curator, id, set);
+  } catch (const NotACategory&) {
+    if (why) *why = PEL_E_OTHERHOME;
+    return nullptr;
+  }
+}
+
+Category::Category(Curator& curator, const GUID& id, IPropertySet* set)
+    : curator_(curator),
+      id_(id),
+      set_(set),
+      objects_{PropID_CategoryObjects, {}, S_OK},
+      subcats_{PropID_CategorySubcats, {}, S_OK},
+      parents_{PropID_CategoryParents, {}, S_OK},
+      handlers_{PropID_CategoryHandlers, {}, S_OK} {
+  try {
+    EnsureLists();
+    if (set_.p) Load();
+  } catch (const NotACategory&) {
+    throw;
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT(
+        "An undescribed exception was caught creating GuidLists or reading the persistence.");
+  }
+}
+
+Category::~Category() {
+  if (refs_ == kDestroyedMark) {
+    REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".", "refCount != 0xdddddddd");
+  } else {
+    if (refs_ > 0)
+      REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".",
+                "Finished () || NeverAddRefed()");
+    try {
+      if (set_.p) {
+        Save();
+        set_.Release();
+      }
+      // A category left without parents leaves the store with its in-memory object; one whose
+      // stored lists could not all be read is kept, since its parents are not known.
+      LONG parents = -1;
+      bool complete = objects_.readStatus == S_OK && subcats_.readStatus == S_OK &&
+                      parents_.readStatus == S_OK && handlers_.readStatus == S_OK;
+      if (id_ != ArkID_Root && parents_.list.p && complete &&
+          SUCCEEDED(parents_.list->GetLength(&parents)) && parents == 0) {
+        if (IPersistenceManager* store = curator_.PersistenceManager()) {
+          HRESULT hr = store->DeleteObject(nullptr, id_);
+          if (FAILED(hr)) REPORT_HRESULT(hr);
+        }
+      }
+    } catch (const CException& e) {
+      REPORT_EXCEPTION(e);
+    } catch (...) {
+      REPORT_CAUGHT("An undescribed exception was caught destroying a category.");
+    }
+  }
+  refs_ = kDestroyedMark;
+  for (auto& [clsid, inner] : aggregated_) {
+    if (inner) inner->Release();
+  }
+  aggregated_.clear();
+}
+
+void Category::Destroy() { delete this; }
+
+void Category::Revive() { refs_ = 0; }
+
+void* Category::OwnInterface(REFIID iid) {
+  if (iid == IID_IUnknown || iid == IID_OF(ICategory)) return static_cast<ICategory*>(this);
+  if (iid == IID_OF(ISubcatOrder)) return static_cast<ISubcatOrder*>(this);
+  if (iid == IID_OF(IObjectRecheck)) return static_cast<IObjectRecheck*>(this);
+  return nullptr;
+}
+
+HRESULT Category::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  try {
+    if (void* own = OwnInterface(iid)) {
+      *out = own;
+      AddRef();
+      return S_OK;
+    }
+    // The connection-point container is the category's own and is never searched among the
+    // handlers; it is answered once change events are delivered to clients.
+    if (iid == IID_OF(IConnectionPointContainer)) return E_NOINTERFACE;
+    IUnknown* handler = LookupHandler(iid, -1);
+    if (!handler) return E_NOINTERFACE;
+    *out = handler;
+    return S_OK;
+  } catch (...) {
+    *out = nullptr;
+    return E_UNEXPECTED;
+  }
+}
+
+ULONG Category::AddRef() {
+  if (refs_ < 0) return 0;
+  OnAddRef();
+  return static_cast<ULONG>(++refs_);
+}
+
+ULONG Category::Release() {
+  CriticalSectionLock lock(curator_.CategoryLock());
+  if (refs_ > 0) {
+    OnRelease();
+    --refs_;
+  }
+  LONG left = refs_;
+  if (left != 0) return left < 0 ? 0 : static_cast<ULONG>(left);
+  refs_ = -1;
+  CoDisconnectObject(static_cast<ICategory*>(this), 0);
+  OnFinalRelease();
+  return 0;
+}
+
+void Category::OnFinalRelease() {
+  bool started = curator_.Started();
+  if (started) {
+    Save();
+    curator_.ReleasedCache().Put(this);
+  }
+  curator_.RemoveLiveCategory(this);
+  if (!started) Destroy();
+}
+
+void Category::ForceFinalRelease() {
+  CoDisconnectObject(static_cast<ICategory*>(this), 0);
+  if (refs_ > 0 && refs_ != kDestroyedMark) {
+    refs_ = -1;
+    OnFinalRelease();
+  }
+}
+
+void Category::EnsureLists() {
+  for (StoredList* stored : {&objects_, &subcats_, &parents_, &handlers_}) {
+    if (!stored->list.p)
+      stored->list.p = PelServices::CoCreateA<IGuidList>(CLSID_GuidList);  // takes the reference
+  }
+  if (!HasAllLists()) REPORT_FAILURE("Unable to create one or more GuidLists for a Category");
+}
+
+bool Category::HasAllLists() const {
+  return objects_.list.p && subcats_.list.p && parents_.list.p && handlers_.list.p;
+}
+
+IGuidList* Category::Required(const StoredList& stored) const {
+  if (!stored.list.p) throw E_UNEXPECTED;
+  return stored.list.p;
+}
+
+std::vector<GUID> Category::Ids(const StoredList& stored) const {
+  IGuidList* list = Required(stored);
+  LONG length = 0;
+  HRESULT hr = list->GetLength(&length);
+  if (FAILED(hr)) throw hr;
+  std::vector<GUID> ids;
+  ids.reserve(length);
+  for (LONG i = 0; i < length; ++i) {
+    GUID id{};
+    hr = list->GetAt(i, &id);
+    if (FAILED(hr)) throw hr;
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+void Category::Load() {
+  Face<IProperty> marker;
+  if (FAILED(set_->OpenProperty(PropID_CategoryMarker, &marker.p))) {
+    marker.p = nullptr;
+    throw NotACategory();
+  }
+  Face<IProperty> name;
+  HRESULT hr = set_->OpenProperty(PropID_Name, &name.p);
+  if (SUCCEEDED(hr) && name.p) {
+    try {
+      name_ = ReadCountedString(name.p);
+    } catch (const StateStreamError&) {
+      // Reported by the reader; the name stays as it was.
+    }
+  } else {
+    name.p = nullptr;
+    if (hr != STG_E_FILENOTFOUND) REPORT_HRESULT(hr);
+  }
+  previousName_ = name_;
+
+  EnsureLists();
+  if (!HasAllLists()) return;
+  IGuidHandler* handler = curator_.ListCodec();
+  for (StoredList* stored : {&objects_, &parents_, &subcats_, &handlers_})
+    LoadList(handler, *stored);
+  for (StoredList* stored : {&objects_, &parents_, &subcats_, &handlers_})
+    stored->list->SetDirty(0);
+}
+
+void Category::LoadList(IGuidHandler* handler, StoredList& stored) {
+  stored.list->Clear();
+  stored.readStatus = S_OK;
+  Face<IProperty> property;
+  HRESULT hr = set_->OpenProperty(stored.propertyID, &property.p);
+  if (FAILED(hr)) {
+    property.p = nullptr;
+    // A list that was never written is empty; any other failure leaves it unknown.
+    if (hr != STG_E_FILENOTFOUND) {
+      REPORT_HRESULT(hr);
+      stored.readStatus = hr;
+    }
+    return;
+  }
+  hr = handler ? handler->ListFromStream(property.p, stored.list.p) : PEL_E_EMPTYINTERFACE;
+  if (FAILED(hr)) {
+    REPORT_HRESULT(hr);
+    stored.readStatus = hr;
+  }
+}
+
+void Category::Save() {
+  if (!set_.p) return;
+  if (name_ != previousName_) {
+    Face<IProperty> property;
+    HRESULT hr = set_->OpenOrCreateProp(PropID_Name, &property.p);
+    if (FAILED(hr) || !property.p) {
+      property.p = nullptr;
+      REPORT_HRESULT(hr);
+    } else {
+      hr = ReplacePropertyBytes(property.p, CountedStringBytes(name_));
+      if (FAILED(hr)) REPORT_HRESULT(hr);
+    }
+  }
+  EnsureLists();
+  if (!HasAllLists()) return;
+  IGuidHandler* handler = curator_.ListCodec();
+  for (StoredList* stored : {&objects_, &parents_, &subcats_, &handlers_})
+    SaveList(handler, *stored);
+}
+
+void Category::SaveList(IGuidHandler* handler, StoredList& stored) {
+  if (stored.list->IsDirty() != S_OK || !handler) return;
+  std::string bytes;
+  HRESULT hr = ListStreamBytes(handler, stored.list.p, &bytes);
+  if (FAILED(hr)) {
+    REPORT_HRESULT(hr);
+    return;
+  }
+  Face<IProperty> property;
+  hr = set_->OpenOrCreateProp(stored.propertyID, &property.p);
+  if (FAILED(hr) || !property.p) {
+    property.p = nullptr;
+    REPORT_HRESULT(hr);
+    return;
+  }
+  hr = ReplacePropertyBytes(property.p, bytes);
+  if (SUCCEEDED(hr)) {
+    stored.list->SetDirty(0);
+    // What is written now is what the stored list holds.
+    stored.readStatus = S_OK;
+  } else {
+    REPORT_HRESULT(hr);
+  }
+}
+
+HRESULT Category::GetID(GUID* out) {
+  if (!out) return E_INVALIDARG;
+  *out = id_;
+  return S_OK;
+}
+
+HRESULT Category::GetName(char** out) {
+  if (!out) return E_INVALIDARG;
+  std::string name = name_;
+  if (name.empty())
+    REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".", "!ourName.IsEmpty()");
+  *out = static_cast<char*>(CoTaskMemAlloc(name.size() + 1));
+  if (*out) {
+    std::memcpy(*out, name.c_str(), name.size() + 1);
+    if (name.compare(*out) != 0)
+      REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".",
+                "ourName.Compare(*outName) == 0");
+  }
+  return S_OK;
+}
+
+HRESULT Category::SetName(const char* name) {
+  std::string newName = name ? name : "";
+  try {
+    if (newName == name_) return S_OK;
+    previousName_ = name_;
+    name_ = newName;
+    Save();
+    Notify({ChangeKind::NameChange, id_, GUID_NULL, GUID_NULL, previousName_, name_});
+    return S_OK;
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT(
+        "Category(%s)::SetName: caught an unnamed exception while setting the name to \"%s\".",
+        GuidToString(id_).c_str(), newName.c_str());
+  }
+  return E_UNEXPECTED;
+}
+
+HRESULT Category::Reserved(LONG) { return E_NOTIMPL; }
+
+void Category::Notify(const CategoryChange& change) {
+  try {
+    CuratorHost& host = curator_.Host();
+    host.BeginChange();
+    std::vector<GUID> path;
+    FireUpward(change, path);
+    host.EndChange();
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("Category(%s): caught an unnamed exception while notifying clients.",
+                  GuidToString(id_).c_str());
+  }
+}
+
+void Category::FireUpward(const CategoryChange& change, std::vector<GUID>& path) {
+  size_t depth = path.size();
+  try {
+    curator_.Host().FireChange(*this, change);
+    path.push_back(id_);
+    for (const GUID& parentID : Ids(parents_)) {
+      if (parentID == GUID_NULL) continue;
+      // A stored parent list that loops back onto this path is not followed again.
+      if (std::find(path.begin(), path.end(), parentID) != path.end()) continue;
+      Category* parent = curator_.FindCategory(parentID);
+      if (!parent) continue;
+      parent->FireUpward(change, path);
+      parent->Release();
+    }
+    path.pop_back();
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught notifying clients.");
+  }
+  path.resize(depth);
+}
+
+}  // namespace curator

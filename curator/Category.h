@@ -1,0 +1,183 @@
+// A category of the server: the in-memory object over one stored category (a stored object with
+// the marker property, a name and four GUID lists: objects, subcategories, parents, handler
+// classes). Made only by the server object's lookup (Curator::FindCategory) and by the creation
+// of subcategories; live while referenced, then parked in the server's cache of released
+// categories until it is revived or destroyed.
+//
+// Every mutating method stores its change first (list change and Save, which never commits) and
+// announces it last (Notify). Methods run on the server's message-loop thread; the reference
+// count is guarded by the server's category lock.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Common/COM/Face.h"
+#include "curator/CategoryChange.h"
+#include "curator/GuidOrder.h"
+#include "curator/interfaces/Category.h"
+#include "store/interfaces/PropertySet.h"
+#include "store/interfaces/TypedHandlers.h"
+
+struct IOrphanControl;
+
+namespace curator {
+
+class Curator;
+
+class Category : public ICategory, public ISubcatOrder, public IObjectRecheck {
+ public:
+  // The category over its stored object (set may be NULL: nothing is loaded or saved), with no
+  // reference. NULL, with *why = 0x8000800F, when the stored object is no category (it lacks the
+  // marker property). The root id gives a RootCategory.
+  static Category* Make(Curator& curator, const GUID& id, IPropertySet* set,
+                        HRESULT* why = nullptr);
+
+  // IUnknown. Any interface the category does not implement itself is looked for among the
+  // handler classes installed on it and its ancestors.
+  HRESULT QueryInterface(REFIID iid, void** out) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+
+  // ICategory
+  HRESULT GetID(GUID* out) override;
+  HRESULT GetName(char** out) override;
+  HRESULT SetName(const char* name) override;
+  HRESULT ListDecreed(IObjectEnum** out) override;
+  HRESULT AddObject(GUID objectID) override;
+  HRESULT ForgetObject(GUID objectID) override;
+  HRESULT ListParents(ICategoryEnum** out) override;
+  HRESULT ListParentSet(IObjectEnum** out) override;
+  HRESULT ListSubcats(ICategoryEnum** out) override;
+  HRESULT CreateSubcat(ICategory** out) override;
+  HRESULT CreateSubcatIDed(GUID id, ICategory** out) override;
+  HRESULT AddSubcat(GUID childID) override;
+  HRESULT ForgetSubcat(GUID childID) override;
+  HRESULT AddHandler(CLSID handler) override;
+  HRESULT RemoveHandler(CLSID handler) override;
+  HRESULT ListHandlers(IObjectEnum** out) override;
+  HRESULT GetHandlerClsid(IID iid, LONG depth, CLSID* out) override;
+  HRESULT QueryHandler(IID iid, LONG depth, IUnknown** out) override;
+  HRESULT AggregateHandler(GUID typeCategory, IID iid, LONG depth, IUnknown** out) override;
+  HRESULT Reserved(LONG unused) override;
+
+  // ISubcatOrder
+  HRESULT GetSubcatList(IGuidList** out) override;
+  HRESULT MarkSubcatsDirty() override;
+  HRESULT ReplaceSubcats(IGuidList* newList) override;
+
+  // IObjectRecheck
+  HRESULT RecheckObjects() override;
+
+  // For the server object.
+  const GUID& Id() const { return id_; }
+  const std::string& Name() const { return name_; }
+  LONG RefCount() const { return refs_; }
+  // Writes the name when it changed and every list whose changed flag is set. Never commits.
+  void Save();
+  // Runs the destructor and frees the category.
+  virtual void Destroy();
+  // Back out of the released-category cache: the count is 0 again.
+  virtual void Revive();
+  // While the server stops: cuts the clients off and runs the final release when referenced.
+  void ForceFinalRelease();
+
+  // S_OK unless `id` is this category's parent or ancestor (0x80008014); a walk that fails
+  // answers E_UNEXPECTED. Parent lists that loop are walked once.
+  HRESULT HasAncestor(const GUID& id);
+  // Announces a change on this category and its ancestors (for the root's property-change
+  // reports; the category's own methods announce their changes themselves).
+  void NotifyChange(const CategoryChange& change) { Notify(change); }
+
+ protected:
+  Category(Curator& curator, const GUID& id, IPropertySet* set);
+  virtual ~Category();
+
+  // Interfaces the object answers itself (without a reference added); NULL for the others.
+  virtual void* OwnInterface(REFIID iid);
+  // Runs when the count reaches 0: saves and parks the category while the server runs, else
+  // destroys it.
+  virtual void OnFinalRelease();
+  virtual void OnRelease() {}
+  virtual void OnAddRef() {}
+
+  // Announces a change on this category and its ancestors.
+  void Notify(const CategoryChange& change);
+  // The in-memory name, without saving or announcing it.
+  void SetNameInMemory(std::string name) { name_ = std::move(name); }
+
+  Curator& curator_;
+
+ private:
+  // One of the four stored lists. readStatus: the failure of the last load of a stored list that
+  // could not be read (then the list is not to be taken as complete); S_OK otherwise.
+  struct StoredList {
+    GUID propertyID;
+    Face<IGuidList> list;
+    HRESULT readStatus = S_OK;
+  };
+
+  void EnsureLists();
+  bool HasAllLists() const;
+  // Throws PEL_E_OTHERHOME (as an HRESULT value) when the stored object is no category.
+  void Load();
+  void LoadList(IGuidHandler* handler, StoredList& stored);
+  void SaveList(IGuidHandler* handler, StoredList& stored);
+  // The ids of a list, in order (throws when the list is missing).
+  std::vector<GUID> Ids(const StoredList& stored) const;
+  IGuidList* Required(const StoredList& stored) const;
+  void FireUpward(const CategoryChange& change, std::vector<GUID>& path);
+
+  // Tree.
+  void LinkChild(Category& child);
+  void CreateChild(const GUID& id, IPropertySet* set, Category** out);
+  HRESULT CreateStoredSubcat(const GUID& id, ICategory** out);
+  // Drops parentID from the parent list; a category left without parents forgets its
+  // subcategories and objects. Fails, changing nothing, when the parent list could not be read.
+  HRESULT RemoveParent(const GUID& parentID);
+  HRESULT HasAncestorWalk(const GUID& id, GuidSet& visited);
+
+  // Objects.
+  void RecordMembership(const GUID& objectID);
+  HRESULT DropMembership(const GUID& objectID);
+  void TellForgetNotify(const GUID& objectID);
+
+  // Handlers.
+  static bool IsInfrastructureIID(const IID& iid);
+  HRESULT GetHandlerClsidWalk(const IID& iid, LONG depth, CLSID* out, std::vector<GUID>& path);
+  IUnknown* LookupHandler(const IID& iid, LONG depth);
+  IUnknown* FindAggregated(const IID& iid);
+  IUnknown* FindHandler(const IID& iid, LONG depth, std::vector<GUID>& path);
+  IUnknown* AggregateFromType(const GUID& typeCategory, const IID& iid, LONG depth,
+                              std::vector<GUID>& path);
+  // The handler class aggregated into this category (made once per in-memory category) and its
+  // interface for iid (one reference). CLASS_E_NOAGGREGATION when the class cannot be made,
+  // E_NOINTERFACE when it does not serve iid.
+  HRESULT AggregateClsid(const CLSID& clsid, const IID& iid, IUnknown** inner, IUnknown** found);
+  void BindHandler(IUnknown* inner);
+  // The IOrphanControl hook that the handler search finds for this category (one reference);
+  // NULL when none.
+  IOrphanControl* FindForgetHook();
+
+  GUID id_;
+  std::string name_;
+  std::string previousName_;
+  Face<IPropertySet> set_;
+  std::atomic<LONG> refs_{0};
+  StoredList objects_;
+  StoredList subcats_;
+  StoredList parents_;
+  StoredList handlers_;
+  // CLSID -> inner unknown of a handler aggregated into this category (NULL: being made, or its
+  // creation failed), in order of aggregation.
+  std::vector<std::pair<CLSID, IUnknown*>> aggregated_;
+  // IIDs for which a handler search found nothing; never searched again by this object.
+  GuidSet withoutHandler_;
+  // Set while the category, left without parents, forgets its contents: a loop in stored lists
+  // that leads back here does not start the cascade again.
+  bool emptying_ = false;
+};
+
+}  // namespace curator

@@ -1,0 +1,262 @@
+#include "curator/Curator.h"
+
+#include "Common/ReportMacros.h"
+#include "client/PelServices.h"
+#include "curator/Category.h"
+#include "curator/CuratorErrors.h"
+#include "curator/interfaces/CuratorIds.h"
+#include "platform/com/com.h"
+
+namespace curator {
+
+Curator::Curator(CuratorHost* host, std::function<time_t()> clock)
+    : host_(host ? host : &defaultHost_), released_(std::move(clock)), timers_(*this) {}
+
+Curator::~Curator() {
+  if (started_ || persistence_) Stop();
+  if (listCodec_) std::exchange(listCodec_, nullptr)->Release();
+}
+
+HRESULT Curator::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  try {
+    if (iid == IID_IUnknown || iid == IID_OF(ICurator)) {
+      *out = static_cast<ICurator*>(this);
+    } else if (iid == IID_OF(ICuratorAdmin)) {
+      *out = static_cast<ICuratorAdmin*>(this);
+    } else {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  } catch (...) {
+    *out = nullptr;
+    return E_UNEXPECTED;
+  }
+}
+
+ULONG Curator::AddRef() {
+  if (refs_ <= 0) {
+    host_->LockServer();
+    refs_ = 0;
+  }
+  return static_cast<ULONG>(++refs_);
+}
+
+ULONG Curator::Release() {
+  if (refs_ > 0 && --refs_ == 0) host_->UnlockServer();
+  return static_cast<ULONG>(refs_ < 0 ? 0 : refs_.load());
+}
+
+HRESULT Curator::GetCategoryIDed(GUID id, ICategory** out) {
+  if (!out) return E_INVALIDARG;
+  try {
+    Category* category = FindCategory(id);
+    if (!category) return E_INVALIDARG;
+    *out = category;
+    return S_OK;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT Curator::GetRootCategory(ICategory** out) { return GetCategoryIDed(ArkID_Root, out); }
+
+HRESULT Curator::MakeAggregatable(IUnknown*, IUnknown** out) {
+  if (out) *out = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT Curator::CreateBaseCategory(GUID, ICategory** out) {
+  if (out) *out = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT Curator::ForceShutdown() {
+  try {
+    commitDue_ = true;
+    CommitIfDue();
+    host_->DisconnectSessions();
+    host_->StopServer();
+    return S_OK;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+void Curator::Start() {
+  CriticalSectionLock lock(startLock_);
+  if (!persistence_) OpenPersistenceChain();
+  if (timers_.CreateWindow()) {
+    timers_.SetTimer(TimerID_CountThreads, kCountThreadsMs, false);
+    timers_.SetTimer(TimerID_CommitDue, kCommitDueMs, false);
+    timers_.SetTimer(TimerID_SweepReleased, kSweepReleasedMs, false);
+  }
+  started_ = true;
+}
+
+void Curator::OpenPersistenceChain() {
+  HRESULT hr =
+      CoCreateInstance(CLSID_PersistenceManager, nullptr, CLSCTX_INPROC_SERVER,
+                       IID_OF(IPersistenceManager), reinterpret_cast<void**>(&persistence_));
+  if (FAILED(hr) || !persistence_) {
+    persistence_ = nullptr;
+    REPORT_HRESULT(hr);
+    throw AbortException();
+  }
+  // The root first (a new store gets it here), then the category that carries the persistence
+  // manager from now on.
+  Face<ICategory> root;
+  GetCategoryIDed(ArkID_Root, &root.p);
+  Face<ICategory> carrier;
+  if (FAILED(GetCategoryIDed(ArkID_LocalPersistManager, &carrier.p))) {
+    carrier.p = nullptr;
+    if (root.p) root->CreateSubcatIDed(ArkID_LocalPersistManager, &carrier.p);
+  }
+  root.Release();
+  if (!carrier.p) {
+    std::exchange(persistence_, nullptr)->Release();
+    throw AbortException();
+  }
+  carrier->SetName("Local Persist Manager");
+  carrier->AddHandler(CLSID_PersistenceManager);
+
+  std::exchange(persistence_, nullptr)->Release();
+  IPersistenceManager* inside = nullptr;
+  hr = carrier->QueryInterface(IID_OF(IPersistenceManager), reinterpret_cast<void**>(&inside));
+  if (FAILED(hr) || !inside) {
+    REPORT_HRESULT(hr);
+    throw AbortException();
+  }
+  persistence_ = inside;
+}
+
+void Curator::Stop() {
+  timers_.KillTimer(TimerID_SweepReleased);
+  {
+    CriticalSectionLock lock(categoryLock_);
+    released_.EvictOlderThan(-1);
+  }
+  started_ = false;
+  timers_.KillTimer(TimerID_CommitDue);
+  timers_.KillTimer(TimerID_CountThreads);
+  timers_.DestroyWindow();
+  // The carrier of the persistence manager stays alive through the manager's reference.
+  live_.erase(ArkID_LocalPersistManager);
+  if (!live_.empty()) {
+    REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".", "categoriesByID.IsEmpty()");
+    while (!live_.empty()) {
+      Category* category = live_.begin()->second;
+      size_t before = live_.size();
+      category->ForceFinalRelease();
+      // A category that does not leave the table by itself is taken out here.
+      if (live_.size() == before && live_.begin()->second == category) live_.erase(live_.begin());
+    }
+  }
+  if (persistence_) std::exchange(persistence_, nullptr)->Release();
+  if (listCodec_) std::exchange(listCodec_, nullptr)->Release();
+}
+
+IGuidHandler* Curator::ListCodec() {
+  if (!listCodec_) {
+    Interface<IGuidHandler> made = PelServices::CreateGuidHandler();
+    listCodec_ = std::exchange(made.p, nullptr);
+  }
+  return listCodec_;
+}
+
+void Curator::CommitIfDue() {
+  if (!commitDue_) return;
+  commitDue_ = false;
+  if (!persistence_) return;
+  try {
+    Face<IStorageCommit> commit;
+    if (SUCCEEDED(persistence_->QueryInterface(IID_OF(IStorageCommit),
+                                               reinterpret_cast<void**>(&commit.p)))) {
+      HRESULT hr = commit->CommitStorages();
+      if (FAILED(hr)) REPORT_HRESULT(hr);
+    } else {
+      commit.p = nullptr;
+    }
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught committing storages.");
+  }
+}
+
+void Curator::OnTimer(UINT_PTR id) {
+  switch (id) {
+    case TimerID_SweepReleased: {
+      CriticalSectionLock lock(categoryLock_);
+      released_.EvictOlderThan(kReleasedAgeLimit);
+      break;
+    }
+    case TimerID_CountThreads:
+      host_->CountCallerThreads();
+      break;
+    case TimerID_CommitDue:
+      commitDue_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+Category* Curator::FindCategory(const GUID& id) {
+  CriticalSectionLock lock(categoryLock_);
+  auto live = live_.find(id);
+  if (live != live_.end()) {
+    live->second->AddRef();
+    return live->second;
+  }
+  if (Category* cached = released_.Take(id)) {
+    cached->Revive();
+    cached->AddRef();
+    AddLiveCategory(cached);
+    return cached;
+  }
+  Category* loaded = LoadCategory(id);
+  if (!loaded) return nullptr;
+  loaded->AddRef();
+  AddLiveCategory(loaded);
+  return loaded;
+}
+
+Category* Curator::LoadCategory(const GUID& id) {
+  if (!persistence_ || id == GUID_NULL) return nullptr;
+  Face<IPropertySet> set;
+  HRESULT hr = persistence_->OpenObject(nullptr, id, &set.p);
+  if (FAILED(hr) || !set.p) {
+    set.p = nullptr;
+    if (id != ArkID_Root) return nullptr;
+    // A store without a root gets one, made as every stored category is.
+    hr = persistence_->CreateObject(nullptr, id, &set.p);
+    if (FAILED(hr) || !set.p) {
+      set.p = nullptr;
+      REPORT_HRESULT(hr);
+      throw hr;
+    }
+    Face<IProperty> marker;
+    hr = set->CreateProperty(PropID_CategoryMarker, &marker.p);
+    if (FAILED(hr)) {
+      marker.p = nullptr;
+      REPORT_HRESULT(hr);
+      throw hr;
+    }
+  }
+  return Category::Make(*this, id, set.p);
+}
+
+void Curator::AddLiveCategory(Category* category) { live_[category->Id()] = category; }
+
+void Curator::RemoveLiveCategory(Category* category) {
+  CriticalSectionLock lock(categoryLock_);
+  auto found = live_.find(category->Id());
+  if (found != live_.end() && found->second == category) live_.erase(found);
+}
+
+void Curator::SaveLiveCategories() {
+  for (auto& [id, category] : live_) category->Save();
+}
+
+}  // namespace curator

@@ -1,0 +1,110 @@
+// The server object: the one entry through which clients reach categories. It owns the process's
+// persistence manager (living inside the category "Local Persist Manager" as its installed
+// handler), the table of live categories, the cache of released categories, and three periodic
+// jobs on its timer window: sweeping released categories, counting caller threads and marking a
+// storage commit due.
+//
+// Its reference count locks the server process (CuratorHost::LockServer) but never frees the
+// object. All calls and timers arrive on the server's message-loop thread.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "curator/CuratorHost.h"
+#include "curator/GuidOrder.h"
+#include "curator/ReleasedCategoryCache.h"
+#include "curator/TimerCallback.h"
+#include "curator/interfaces/Curator.h"
+#include "platform/base/threads.h"
+#include "store/interfaces/PersistenceManager.h"
+#include "store/interfaces/TypedHandlers.h"
+
+namespace curator {
+
+class Category;
+
+inline constexpr UINT_PTR TimerID_SweepReleased = 2087;
+inline constexpr UINT_PTR TimerID_CountThreads = 2088;
+inline constexpr UINT_PTR TimerID_CommitDue = 2089;
+inline constexpr UINT kSweepReleasedMs = 4000;
+inline constexpr UINT kCountThreadsMs = 60000;
+inline constexpr UINT kCommitDueMs = 5000;
+// A released category older than this (seconds) is destroyed by the sweep.
+inline constexpr time_t kReleasedAgeLimit = 10;
+
+class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
+ public:
+  // host: the program's hooks (NULL: none); kept, not owned. clock: see ReleasedCategoryCache.
+  explicit Curator(CuratorHost* host = nullptr, std::function<time_t()> clock = nullptr);
+  ~Curator();
+  Curator(const Curator&) = delete;
+  Curator& operator=(const Curator&) = delete;
+
+  // IUnknown: the first reference locks the server, the last unlocks it; never freed.
+  HRESULT QueryInterface(REFIID iid, void** out) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+
+  // ICurator
+  HRESULT GetCategoryIDed(GUID id, ICategory** out) override;
+  HRESULT GetRootCategory(ICategory** out) override;
+  HRESULT MakeAggregatable(IUnknown* outer, IUnknown** out) override;
+  HRESULT CreateBaseCategory(GUID id, ICategory** out) override;
+
+  // ICuratorAdmin
+  HRESULT ForceShutdown() override;
+
+  // Opens the persistence chain (once) and sets the timers. Throws AbortException when there is
+  // no persistence manager. Idempotent.
+  void Start();
+  // Destroys the released categories, stops the timers, force-releases the live categories and
+  // releases the persistence manager.
+  void Stop();
+  // Commits every open object file when a commit is due.
+  void CommitIfDue();
+  void MarkCommitDue() { commitDue_ = true; }
+  bool Started() const { return started_; }
+
+  // The category with a reference added (live, revived from the cache, or loaded); NULL when the
+  // id names no stored category. Loading the root of a store without one creates it. Throws
+  // when the root can be neither opened nor created.
+  Category* FindCategory(const GUID& id);
+  void AddLiveCategory(Category* category);
+  void RemoveLiveCategory(Category* category);
+  // Saves every live category (the session set's end).
+  void SaveLiveCategories();
+
+  // The persistence manager (no reference added); NULL before Start and after Stop.
+  IPersistenceManager* PersistenceManager() const { return persistence_; }
+  // An unbound GUID handler for the stream form of the categories' lists (no reference added);
+  // made on first need, NULL when it cannot be made.
+  IGuidHandler* ListCodec();
+  CriticalSection& CategoryLock() { return categoryLock_; }
+  ReleasedCategoryCache& ReleasedCache() { return released_; }
+  CuratorHost& Host() { return *host_; }
+  size_t LiveCount() const { return live_.size(); }
+  bool IsLive(const GUID& id) const { return live_.count(id) != 0; }
+
+  // TimerOwner: the server's periodic jobs.
+  void OnTimer(UINT_PTR id) override;
+
+ private:
+  Category* LoadCategory(const GUID& id);
+  void OpenPersistenceChain();
+
+  CuratorHost defaultHost_;
+  CuratorHost* host_;
+  std::map<GUID, Category*, GuidLess> live_;  // no references held
+  ReleasedCategoryCache released_;
+  TimerCallback timers_;
+  IPersistenceManager* persistence_ = nullptr;  // one reference
+  IGuidHandler* listCodec_ = nullptr;           // one reference
+  CriticalSection categoryLock_;
+  CriticalSection startLock_;
+  bool started_ = false;
+  bool commitDue_ = false;
+  std::atomic<LONG> refs_{0};
+};
+
+}  // namespace curator

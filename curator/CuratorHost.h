@@ -1,0 +1,37 @@
+// What the server object needs of the program that runs it: the server's process lock, its
+// stop, its sessions and caller threads, and the delivery of category changes to listeners.
+// Every hook does nothing by default, so the server object also runs on its own (in tests, and
+// before the program supplies them).
+#pragma once
+
+#include "curator/CategoryChange.h"
+
+namespace curator {
+
+class Category;
+
+class CuratorHost {
+ public:
+  virtual ~CuratorHost() = default;
+
+  // The server object gained its first reference, or lost its last one.
+  virtual void LockServer() {}
+  virtual void UnlockServer() {}
+  // ForceShutdown: disconnect every client session, then revoke the factories, stop the server
+  // object and quit.
+  virtual void DisconnectSessions() {}
+  virtual void StopServer() {}
+  // The periodic count of caller threads (pings every sink, prunes ended threads).
+  virtual void CountCallerThreads() {}
+
+  // One change is about to be announced (BeginChange), is announced on `at` (once on the changed
+  // category and once per path on each ancestor), and has been queued completely (EndChange).
+  virtual void BeginChange() {}
+  virtual void FireChange(Category& at, const CategoryChange& change) {
+    (void)at;
+    (void)change;
+  }
+  virtual void EndChange() {}
+};
+
+}  // namespace curator

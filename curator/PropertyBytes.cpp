@@ -1,0 +1,44 @@
+#include "curator/PropertyBytes.h"
+
+#include "Common/COM/Face.h"
+#include "platform/storage/hglobal_streams.h"
+
+namespace curator {
+
+HRESULT ReplacePropertyBytes(IStream* property, const std::string& bytes) {
+  LARGE_INTEGER start{};
+  HRESULT hr = property->Seek(start, STREAM_SEEK_SET, nullptr);
+  if (FAILED(hr)) return hr;
+  ULONG written = 0;
+  hr = property->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+  if (FAILED(hr)) return hr;
+  if (written != bytes.size()) return E_FAIL;
+  STATSTG stat{};
+  hr = property->Stat(&stat, STATFLAG_NONAME);
+  if (SUCCEEDED(hr) && stat.cbSize.QuadPart > bytes.size()) {
+    ULARGE_INTEGER size{};
+    size.QuadPart = bytes.size();
+    hr = property->SetSize(size);
+  }
+  return hr;
+}
+
+HRESULT ListStreamBytes(IGuidHandler* handler, IGuidList* list, std::string* bytes) {
+  Face<IStream> memory;
+  HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, &memory.p);
+  if (FAILED(hr)) return hr;
+  hr = handler->ListToStream(memory.p, list);
+  if (FAILED(hr)) return hr;
+  LARGE_INTEGER start{};
+  ULARGE_INTEGER end{};
+  hr = memory->Seek(start, STREAM_SEEK_END, &end);
+  if (FAILED(hr)) return hr;
+  bytes->assign(end.QuadPart, '\0');
+  memory->Seek(start, STREAM_SEEK_SET, nullptr);
+  ULONG read = 0;
+  hr = memory->Read(bytes->data(), static_cast<ULONG>(bytes->size()), &read);
+  if (FAILED(hr)) return hr;
+  return read == bytes->size() ? S_OK : E_FAIL;
+}
+
+}  // namespace curator

@@ -1,0 +1,235 @@
+// The server object: lookups, the live table and the cache of released categories, its timers,
+// the forced shut-down, and the category's own name and reference count.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Common/StateStreamError.h"
+#include "curator/CountedString.h"
+#include "curator/TimerCallback.h"
+#include "curator/tests/curator_fixture.h"
+#include "platform/base/threads.h"
+#include "platform/storage/hglobal_streams.h"
+
+namespace curatortest {
+namespace {
+
+using ::testing::ElementsAre;
+
+bool Contains(const std::string& bytes, const std::string& part) {
+  return bytes.find(part) != std::string::npos;
+}
+
+TEST_F(CuratorTest, LookupsOfWhatIsNoCategoryAnswerInvalidArg) {
+  ICategory* out = nullptr;
+  const GUID unknown = MakeGuid("{2F4A6C8E-0B1D-4E3F-A5B7-C9D1E3F5A7B9}");
+  EXPECT_EQ(curator_->GetCategoryIDed(unknown, &out), E_INVALIDARG);
+  EXPECT_EQ(curator_->GetCategoryIDed(ArkID_Root, nullptr), E_INVALIDARG);
+  EXPECT_EQ(curator_->GetCategoryIDed(NewObject(), &out), E_INVALIDARG);
+  EXPECT_EQ(out, nullptr);
+  IUnknown* none = reinterpret_cast<IUnknown*>(1);
+  EXPECT_EQ(curator_->MakeAggregatable(nullptr, &none), E_NOTIMPL);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(CuratorTest, StartMakesTheRootAndTheCarrierOfThePersistenceManager) {
+  Face<ICategory> root = Root();
+  ASSERT_TRUE(root.p);
+  Face<ICategory> carrier = Get(ArkID_LocalPersistManager);
+  ASSERT_TRUE(carrier.p);
+  EXPECT_EQ(NameOf(carrier), "Local Persist Manager");
+  EXPECT_THAT(Handlers(carrier), ElementsAre(CLSID_PersistenceManager));
+  Face<IPersistenceManager> manager;
+  ASSERT_EQ(
+      carrier->QueryInterface(IID_OF(IPersistenceManager), reinterpret_cast<void**>(&manager.p)),
+      S_OK);
+  EXPECT_EQ(static_cast<IUnknown*>(manager.p),
+            static_cast<IUnknown*>(curator_->PersistenceManager()));
+  // Starting again changes nothing.
+  curator_->Start();
+  EXPECT_EQ(static_cast<IUnknown*>(manager.p),
+            static_cast<IUnknown*>(curator_->PersistenceManager()));
+}
+
+TEST_F(CuratorTest, ReleasedCategoryComesBackAsTheSameObject) {
+  Face<ICategory> a = NewSubcat(Root(), "a");
+  GUID id = IdOf(a);
+  ICategory* before = a.p;
+  a.Release();
+  EXPECT_FALSE(curator_->IsLive(id));
+  // A released category answers AddRef with 0 and does not count it.
+  EXPECT_EQ(before->AddRef(), 0u);
+  Face<ICategory> again = Get(id);
+  EXPECT_EQ(again.p, before);
+  EXPECT_EQ(NameOf(again), "a");
+}
+
+TEST_F(CuratorTest, CacheKeepsFiftyAndSweepsByAge) {
+  time_t now = 1000;
+  EndServer();
+  NewServer([&now] { return now; });
+  std::vector<GUID> ids;
+  {
+    Face<ICategory> root = Root();
+    for (int i = 0; i < 52; ++i) ids.push_back(IdOf(NewSubcat(root, "c")));
+  }
+  // The root was released too: 53 released, 50 kept, the oldest three destroyed.
+  EXPECT_EQ(curator_->ReleasedCache().Count(), 50u);
+  Category* oldest = curator_->ReleasedCache().Take(ids[0]);
+  EXPECT_EQ(oldest, nullptr);
+  EXPECT_EQ(curator_->ReleasedCache().Take(ids[1]), nullptr);
+
+  now += 10;
+  curator_->OnTimer(curator::TimerID_SweepReleased);
+  EXPECT_EQ(curator_->ReleasedCache().Count(), 50u);
+  now += 1;
+  curator_->OnTimer(curator::TimerID_SweepReleased);
+  EXPECT_EQ(curator_->ReleasedCache().Count(), 0u);
+  // Evicted categories were saved: they load again with their names and parents.
+  Face<ICategory> reloaded = Get(ids[5]);
+  EXPECT_EQ(NameOf(reloaded), "c");
+  EXPECT_THAT(Parents(reloaded), ElementsAre(ArkID_Root));
+}
+
+TEST_F(CuratorTest, TimersMarkACommitThatWritesTheObjectFiles) {
+  Face<ICategory> a = NewSubcat(Root(), "a");
+  std::string file = ObjectPath(IdOf(a));
+  ASSERT_EQ(a->SetName("Written at the commit"), S_OK);
+  EXPECT_FALSE(Contains(FileBytes(file), "Written at the commit"));
+  curator_->CommitIfDue();
+  EXPECT_FALSE(Contains(FileBytes(file), "Written at the commit"));
+  curator_->OnTimer(curator::TimerID_CommitDue);
+  curator_->CommitIfDue();
+  EXPECT_TRUE(Contains(FileBytes(file), "Written at the commit"));
+  curator_->OnTimer(curator::TimerID_CountThreads);
+  EXPECT_THAT(host_.steps, ElementsAre("count"));
+}
+
+TEST_F(CuratorTest, ForceShutdownCommitsBeforeItStops) {
+  Face<ICategory> a = NewSubcat(Root(), "a");
+  std::string file = ObjectPath(IdOf(a));
+  ASSERT_EQ(a->SetName("Written at the commit"), S_OK);
+  ASSERT_FALSE(Contains(FileBytes(file), "Written at the commit"));
+  Face<ICuratorAdmin> admin;
+  ASSERT_EQ(curator_->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(&admin.p)),
+            S_OK);
+  EXPECT_EQ(admin->ForceShutdown(), S_OK);
+  EXPECT_TRUE(Contains(FileBytes(file), "Written at the commit"));
+  EXPECT_THAT(host_.steps, ElementsAre("disconnect", "stop"));
+}
+
+TEST_F(CuratorTest, ServerReferencesLockTheServer) {
+  EXPECT_EQ(host_.locks, 0);
+  curator_->AddRef();
+  curator_->AddRef();
+  EXPECT_EQ(host_.locks, 1);
+  curator_->Release();
+  EXPECT_EQ(host_.locks, 1);
+  EXPECT_EQ(curator_->Release(), 0u);
+  EXPECT_EQ(host_.locks, 0);
+  // An open enumerator holds the server.
+  Face<ICategoryEnum> subcats;
+  ASSERT_EQ(Root()->ListSubcats(&subcats.p), S_OK);
+  EXPECT_EQ(host_.locks, 1);
+  subcats.Release();
+  EXPECT_EQ(host_.locks, 0);
+}
+
+TEST_F(CuratorTest, SetNameAnnouncesEachChangeWithThePreviousName) {
+  Face<ICategory> a = NewSubcat(Root(), "first");
+  host_.fired.clear();
+  ASSERT_EQ(a->SetName("first"), S_OK);
+  EXPECT_TRUE(host_.fired.empty());
+  ASSERT_EQ(a->SetName("second"), S_OK);
+  ASSERT_EQ(a->SetName(nullptr), S_OK);
+  ASSERT_GE(host_.fired.size(), 2u);
+  EXPECT_EQ(host_.fired[0].oldName, "first");
+  EXPECT_EQ(host_.fired[0].newName, "second");
+  // The same change reaches the root.
+  EXPECT_EQ(host_.fired[1].at, ArkID_Root);
+  EXPECT_EQ(host_.fired.back().oldName, "second");
+  EXPECT_EQ(host_.fired.back().newName, "");
+}
+
+TEST_F(CuratorTest, StoredCategoryWithoutNameLoadsUnnamed) {
+  ExpectReport("Failed \"!ourName.IsEmpty()\".");
+  GUID id;
+  {
+    Face<ICategory> unnamed;
+    ASSERT_EQ(Root()->CreateSubcat(&unnamed.p), S_OK);
+    id = IdOf(unnamed);
+  }
+  Reopen();
+  Face<ICategory> again = Get(id);
+  ASSERT_TRUE(again.p);
+  EXPECT_EQ(NameOf(again), "");
+  EXPECT_EQ(CountLogged("!ourName.IsEmpty()"), 1);
+}
+
+class TimerCallbackTest : public tamsel::testing::TamselTest {
+ protected:
+  void SetUp() override { ASSERT_EQ(CoInitialize(nullptr), S_OK); }
+  void TearDown() override { CoUninitialize(); }
+};
+
+TEST_F(TimerCallbackTest, RepeatingAndOneShotTimersReachTheOwner) {
+  struct Owner : curator::TimerOwner {
+    void OnTimer(UINT_PTR id) override { fired.push_back(id); }
+    std::vector<UINT_PTR> fired;
+  } owner;
+  curator::TimerCallback timers(owner);
+  ASSERT_TRUE(timers.CreateWindow());
+  ASSERT_TRUE(timers.SetTimer(7, 10, true));
+  ASSERT_TRUE(timers.SetTimer(8, 10, false));
+  EXPECT_TRUE(timers.SetTimer(8, 99999, false));  // a running timer is left as it is
+  // Pump the thread's messages until the repeating timer came three times (bounded wait).
+  DWORD start = GetTickCount();
+  while (std::count(owner.fired.begin(), owner.fired.end(), 8u) < 3 &&
+         GetTickCount() - start < 10000) {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    Sleep(1);
+  }
+  EXPECT_EQ(std::count(owner.fired.begin(), owner.fired.end(), 7u), 1);
+  EXPECT_GE(std::count(owner.fired.begin(), owner.fired.end(), 8u), 3);
+  EXPECT_FALSE(timers.IsSet(7));
+  EXPECT_TRUE(timers.IsSet(8));
+  timers.DestroyWindow();
+  EXPECT_FALSE(timers.IsSet(8));
+}
+
+class CountedStringTest : public tamsel::testing::TamselTest {};
+
+TEST_F(CountedStringTest, ReadsEscapedAndNegativeCountsAndRefusesCountsPastTheEnd) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool readable;
+    std::string text;
+  };
+  auto word = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  const Case cases[] = {
+      {"plain", word(3) + "abc", true, "abc"},
+      {"escaped", word(0x11111111) + word(2) + "xy", true, "xy"},
+      {"negative", word(static_cast<uint32_t>(-2)) + "pq", true, "pq"},
+      {"empty", word(0), true, ""},
+      {"past the end", word(1000) + "abc", false, ""},
+      {"no count", "ab", false, ""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    IStream* stream = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    stream->Write(test.bytes.data(), static_cast<ULONG>(test.bytes.size()), nullptr);
+    LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    if (test.readable) {
+      EXPECT_EQ(curator::ReadCountedString(stream), test.text);
+    } else {
+      EXPECT_THROW(curator::ReadCountedString(stream), StateStreamError);
+    }
+    stream->Release();
+  }
+}
+
+}  // namespace
+}  // namespace curatortest

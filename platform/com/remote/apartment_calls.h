@@ -1,0 +1,87 @@
+// Where calls run and how callers wait. A single-threaded apartment (STA) runs the calls for its
+// objects on its own thread: they are queued in its inbox and its message loop picks them up
+// through the apartment's message window; a thread of an STA that waits for a reply keeps running
+// its inbox meanwhile. The multithreaded apartment (MTA) runs calls on a pool of worker threads.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/base/hresult.h"
+#include "platform/com/remoting.h"
+
+namespace tamsel::remote {
+
+// The thread id of an STA; kMta for the multithreaded apartment.
+using ApartmentId = DWORD;
+constexpr ApartmentId kMta = 0;
+
+// The calling thread's apartment (kMta also for a thread that never entered one).
+ApartmentId CurrentApartment();
+bool CurrentThreadInApartment();
+
+// Work for an apartment. `abandon` (may be empty) runs instead of `run`, on any thread, when the
+// apartment ends before it could run the task (a call is then answered RPC_E_DISCONNECTED).
+struct ApartmentTask {
+  std::function<void()> run;
+  std::function<void()> abandon;
+};
+
+// Queues a task for the apartment: an STA's inbox, or a worker of the MTA. `housekeeping` tasks of
+// the MTA (reference-count changes of its objects) run one after another on one thread. When the
+// STA has ended the task is abandoned at once.
+void PostToApartment(ApartmentId apartment, ApartmentTask task, bool housekeeping = false);
+
+// Makes sure the calling STA can receive calls (its message window exists). Called on the thread
+// that exports an object.
+void PrepareCurrentApartment();
+
+// The calling STA leaves: queued calls are dropped, objects it exported are disconnected.
+void EndCurrentApartment();
+
+// One outgoing request waiting for its reply.
+struct Waiter;
+struct PendingCall {
+  std::shared_ptr<Waiter> waiter;
+  std::atomic<bool> done{false};
+  HRESULT status = S_OK;  // transport status; S_OK when `reply` holds the reply frame
+  std::vector<uint8_t> reply;
+  uint64_t causality = 0;
+  DWORD calleeTask = 0;
+  PendingCall();
+};
+
+// Delivers the outcome of a request (any thread, once).
+void CompleteCall(PendingCall* call, HRESULT status, std::vector<uint8_t>&& reply);
+
+// Waits for the reply. A thread of an STA runs its inbox meanwhile and asks its message filter
+// about other messages; the answer is the transport status (RPC_E_CALL_CANCELED when the filter
+// cancelled the call). `cancel` is run when the call is given up.
+HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel);
+
+// The logical thread of the call that runs on the calling thread (0 outside any call); outgoing
+// calls carry it, so that a call coming back during a wait is recognised as nested.
+uint64_t CurrentCausality();
+class CausalityScope {
+ public:
+  explicit CausalityScope(uint64_t causality);
+  ~CausalityScope();
+
+ private:
+  uint64_t previous_;
+};
+uint64_t NewCausality();
+
+// The message filter's verdict on an incoming call for the calling STA: SERVERCALL_ISHANDLED,
+// or REJECTED / RETRYLATER.
+DWORD FilterIncomingCall(uint64_t causality, DWORD callerTask, IUnknown* object, REFIID iid,
+                         uint32_t method);
+// The calling apartment's answer to a rejected call: <0 gives up, else the delay in ms.
+long RetryAfterRejection(DWORD calleeTask, DWORD elapsed, DWORD rejectType);
+
+}  // namespace tamsel::remote

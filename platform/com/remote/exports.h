@@ -1,0 +1,60 @@
+// The objects this process lends to other apartments and processes (the stub table). Each entry
+// holds one reference on the object and counts the references others hold, per holder: the
+// endpoint of the process that holds them (this process's own endpoint for other apartments).
+// When a holder's connections end, all it held is released at once; at a count of zero the entry
+// goes and its references on the object are released in the object's apartment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/com/remote/apartment_calls.h"
+#include "platform/com/remote/wire.h"
+
+namespace tamsel::remote {
+
+class ExportTable {
+ public:
+  // On obj's own apartment: the object id of obj (exported now if it is not yet), with `count`
+  // more references for holder. CO_E_NOTINITIALIZED outside any apartment.
+  HRESULT Export(IUnknown* obj, const std::string& holder, uint32_t count, uint64_t* oid);
+
+  // The apartment of an exported object; false when there is no such object (any more).
+  bool ApartmentOf(uint64_t oid, ApartmentId* apartment);
+
+  // On the object's apartment. Runs method `method` of iid with the marshalled arguments and
+  // writes the return value and out-values to `reply`. The answer is the transport status: S_OK
+  // when the method ran, RPC_E_DISCONNECTED for an unknown object, E_NOINTERFACE, or
+  // RPC_E_CALL_REJECTED / RPC_E_SERVERCALL_RETRYLATER when the message filter refused the call.
+  HRESULT Invoke(uint64_t oid, REFIID iid, uint32_t method, uint64_t causality, DWORD callerTask,
+                 const std::string& caller, WireReader& args, WireWriter& reply);
+
+  // On the object's apartment: S_OK when the object answers iid.
+  HRESULT QueryInterface(uint64_t oid, REFIID iid);
+  // On the object's apartment: the object as iid, with a reference.
+  HRESULT Object(uint64_t oid, REFIID iid, void** ppv);
+
+  // Reference counts; any thread. Adding answers RPC_E_DISCONNECTED for an unknown object.
+  HRESULT AddRefs(uint64_t oid, const std::string& holder, uint32_t count);
+  void Release(uint64_t oid, const std::string& holder, uint32_t count);
+  // Moves references from one holder to another (a reference passed on by a third process).
+  // RPC_E_DISCONNECTED when the object is gone.
+  HRESULT Claim(uint64_t oid, const std::string& from, const std::string& to, uint32_t count);
+  // Everything the holder held: its process died or closed its last connection.
+  void DropHolder(const std::string& holder);
+
+  // CoDisconnectObject: drops every reference others hold on obj; later calls fail.
+  HRESULT Disconnect(IUnknown* obj);
+  // The STA ends: its objects are disconnected.
+  void DisconnectApartment(ApartmentId apartment);
+
+  // The external references of an object, summed over holders (for tests and diagnostics).
+  uint32_t ExternalReferences(IUnknown* obj);
+};
+
+ExportTable& Exports();
+
+// RPC_E_SERVERCALL_RETRYLATER as the transport status of a call the callee asks to repeat.
+constexpr HRESULT RPC_E_SERVERCALL_RETRYLATER = HResult(0x8001010A);
+
+}  // namespace tamsel::remote

@@ -1,0 +1,110 @@
+// Interface pointers on the wire: object references. A reference names the object's process
+// (owner endpoint) and object id, the interface it was marshalled as, and the holder: the process
+// to whose account the owner has counted the one reference that travels with it.
+#include <unistd.h>
+
+#include "platform/com/remote/apartment_calls.h"
+#include "platform/com/remote/exports.h"
+#include "platform/com/remote/proxy_manager.h"
+#include "platform/com/remote/router.h"
+#include "platform/com/remote/socket.h"
+
+namespace tamsel::remote {
+
+namespace {
+constexpr uint8_t kNullReference = 0;
+constexpr uint8_t kObjectReference = 1;
+}  // namespace
+
+void WireWriter::Interface(IUnknown* p, REFIID iid) {
+  if (!p) {
+    Pod(kNullReference);
+    return;
+  }
+  const std::string& self = SelfEndpoint();
+  const std::string& receiver = target_ ? target_->endpoint : self;
+  std::string owner;
+  std::string holder;
+  uint64_t oid = 0;
+  if (ProxyManager* m = Proxies().Find(p)) {
+    // A proxy passes on a reference to the original object, never a proxy of a proxy.
+    HRESULT hr = m->TakeReferenceToPassOn();
+    if (FAILED(hr)) return Fail(hr);
+    owner = m->Owner();
+    oid = m->Oid();
+    holder = self;
+  } else {
+    // The receiver's account is charged at once, so nothing is left over if it dies.
+    HRESULT hr = Exports().Export(p, receiver, 1, &oid);
+    if (FAILED(hr)) return Fail(hr);
+    owner = self;
+    holder = receiver;
+  }
+  Pod(kObjectReference);
+  Pod(oid);
+  Pod(iid);
+  String(owner);
+  String(holder);
+}
+
+bool WireReader::Interface(REFIID iid, void** out) {
+  *out = nullptr;
+  uint8_t tag = 0;
+  if (!Pod(tag)) return false;
+  if (tag == kNullReference) return true;
+  uint64_t oid = 0;
+  IID marshalledAs{};
+  Pod(oid);
+  Pod(marshalledAs);
+  const char* owner = String();
+  const char* holder = String();
+  if (tag != kObjectReference || !ok() || !owner || !holder || !IsValidEndpointName(owner) ||
+      !IsValidEndpointName(holder)) {
+    Fail();
+    return false;
+  }
+  const std::string& self = SelfEndpoint();
+  if (owner == self) {
+    // One of this process's objects comes back: the reference is this process's own now.
+    if (holder != self) Exports().Claim(oid, holder, self, 1);
+    ApartmentId apartment;
+    if (!Exports().ApartmentOf(oid, &apartment)) {
+      Fail();
+      return false;
+    }
+    if (CurrentThreadInApartment() && apartment == CurrentApartment()) {
+      // The caller's own apartment: the object itself, not a proxy.
+      HRESULT hr = Exports().Object(oid, iid, out);
+      Exports().Release(oid, self, 1);
+      if (FAILED(hr)) Fail();
+      return SUCCEEDED(hr);
+    }
+  } else if (holder != self) {
+    // Passed on by a third process: the owner moves the reference to this process's account
+    // before the passer can let go of it.
+    std::vector<uint8_t> frame = NewFrame();
+    WireWriter w;
+    w.Pod(oid);
+    w.String(holder);
+    w.Pod<uint32_t>(1);
+    frame.insert(frame.end(), w.buffer().begin(), w.buffer().end());
+    std::vector<uint8_t> reply;
+    HRESULT status = Transact(owner, FrameType::Claim, frame, &reply, nullptr);
+    if (status == S_OK) std::memcpy(&status, reply.data() + kFrameHeaderBytes, sizeof status);
+    if (status != S_OK) {
+      Fail();
+      return false;
+    }
+  }
+  ProxyManager* m = Proxies().Get(owner, oid);
+  m->AddRemoteReferences(1);
+  HRESULT hr = m->InterfaceFor(iid, iid == marshalledAs, out);
+  m->Release();
+  if (FAILED(hr)) {
+    Fail();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tamsel::remote

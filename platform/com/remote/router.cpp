@@ -1,0 +1,221 @@
+#include "platform/com/remote/router.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+
+#include "platform/com/remote/class_table.h"
+#include "platform/com/remote/connection.h"
+#include "platform/com/remote/exports.h"
+#include "platform/com/remote/socket.h"
+
+namespace tamsel::remote {
+
+namespace {
+
+std::string& EndpointPath() {
+  static std::string* path = new std::string;
+  return *path;
+}
+
+void RemoveEndpointSocket() {
+  if (!EndpointPath().empty()) unlink(EndpointPath().c_str());
+}
+
+std::string MakeEndpoint() {
+  std::random_device random;
+  char name[40];
+  std::snprintf(name, sizeof name, "p%ld-%08x", static_cast<long>(getpid()), random());
+  std::string endpoint = name;
+  const std::string path = SocketPath(endpoint);
+  int fd = ListenAt(path);
+  if (fd < 0) {
+    std::fprintf(stderr, "tamsel_com: cannot listen at %s: %s\n", path.c_str(),
+                 std::strerror(errno));
+  } else {
+    EndpointPath() = path;
+    std::atexit(RemoveEndpointSocket);
+    AcceptOn(fd, path);
+  }
+  return endpoint;
+}
+
+// Runs a request's work in the object's apartment: at once when the caller is already there.
+void RunIn(ApartmentId apartment, ApartmentTask task, bool local) {
+  if (local && CurrentThreadInApartment() && CurrentApartment() == apartment) {
+    task.run();
+    return;
+  }
+  PostToApartment(apartment, std::move(task));
+}
+
+void ReplyStatus(const std::shared_ptr<Requester>& from, uint32_t callId, HRESULT status) {
+  from->reply(MakeReply(callId, status, NewFrame(kReplyHeaderBytes)));
+}
+
+}  // namespace
+
+const std::string& SelfEndpoint() {
+  static const std::string* endpoint = new std::string(MakeEndpoint());
+  return *endpoint;
+}
+
+std::vector<uint8_t> MakeReply(uint32_t callId, HRESULT status, std::vector<uint8_t>&& payload) {
+  std::vector<uint8_t> frame = std::move(payload);
+  if (frame.size() < kReplyHeaderBytes) frame.resize(kReplyHeaderBytes);
+  if (status != S_OK) frame.resize(kReplyHeaderBytes);
+  std::memcpy(frame.data() + kFrameHeaderBytes, &status, sizeof status);
+  SealFrame(frame, FrameType::Reply, callId);
+  return frame;
+}
+
+void ServeRequest(std::vector<uint8_t>&& frameIn, const std::shared_ptr<Requester>& from) {
+  auto frame = std::make_shared<std::vector<uint8_t>>(std::move(frameIn));
+  const FrameHeader h = ReadFrameHeader(*frame);
+  const uint32_t callId = h.callId;
+  const bool local = from->endpoint == SelfEndpoint();
+  WireReader body(frame->data() + kFrameHeaderBytes, frame->size() - kFrameHeaderBytes);
+  auto abandon = [from, callId] { ReplyStatus(from, callId, RPC_E_DISCONNECTED); };
+
+  switch (h.type) {
+    case FrameType::Call: {
+      CallHeader c;
+      if (!body.Pod(c)) return ReplyStatus(from, callId, RPC_E_INVALID_DATA);
+      ApartmentId apartment;
+      if (!Exports().ApartmentOf(c.oid, &apartment))
+        return ReplyStatus(from, callId, RPC_E_DISCONNECTED);
+      auto run = [frame, from, c, callId] {
+        WireReader args(frame->data() + kCallHeaderBytes, frame->size() - kCallHeaderBytes);
+        MarshalTarget target{from->endpoint};
+        WireWriter reply(&target);
+        reply.buffer().resize(kReplyHeaderBytes);
+        const HRESULT status = Exports().Invoke(c.oid, c.iid, c.method, c.causality, from->pid,
+                                                from->endpoint, args, reply);
+        from->reply(MakeReply(callId, status, std::move(reply.buffer())));
+      };
+      return RunIn(apartment, {run, abandon}, local);
+    }
+    case FrameType::QueryInterface: {
+      uint64_t oid = 0;
+      IID iid{};
+      body.Pod(oid);
+      body.Pod(iid);
+      ApartmentId apartment;
+      if (!body.ok() || !Exports().ApartmentOf(oid, &apartment))
+        return ReplyStatus(from, callId, RPC_E_DISCONNECTED);
+      auto run = [from, oid, iid, callId] {
+        ReplyStatus(from, callId, Exports().QueryInterface(oid, iid));
+      };
+      return RunIn(apartment, {run, abandon}, local);
+    }
+    case FrameType::AddRef: {
+      uint64_t oid = 0;
+      uint32_t count = 0;
+      body.Pod(oid);
+      body.Pod(count);
+      if (!body.ok()) return ReplyStatus(from, callId, RPC_E_INVALID_DATA);
+      return ReplyStatus(from, callId, Exports().AddRefs(oid, from->endpoint, count));
+    }
+    case FrameType::Release: {
+      uint64_t oid = 0;
+      uint32_t count = 0;
+      body.Pod(oid);
+      body.Pod(count);
+      if (body.ok()) Exports().Release(oid, from->endpoint, count);
+      return;
+    }
+    case FrameType::Claim: {
+      uint64_t oid = 0;
+      uint32_t count = 0;
+      body.Pod(oid);
+      const char* holder = body.String();
+      body.Pod(count);
+      if (!body.ok() || !holder) return ReplyStatus(from, callId, RPC_E_INVALID_DATA);
+      return ReplyStatus(from, callId, Exports().Claim(oid, holder, from->endpoint, count));
+    }
+    case FrameType::GetClassObject: {
+      CLSID clsid{};
+      IID iid{};
+      body.Pod(clsid);
+      body.Pod(iid);
+      if (!body.ok()) return ReplyStatus(from, callId, RPC_E_INVALID_DATA);
+      IUnknown* object = nullptr;
+      ApartmentId apartment;
+      HRESULT hr = FindClassObject(clsid, CLSCTX_LOCAL_SERVER, &object, &apartment);
+      if (FAILED(hr)) return ReplyStatus(from, callId, hr);
+      auto run = [from, object, iid, callId] {
+        IUnknown* itf = nullptr;
+        HRESULT hr = object->QueryInterface(iid, reinterpret_cast<void**>(&itf));
+        object->Release();
+        if (FAILED(hr)) return ReplyStatus(from, callId, hr);
+        MarshalTarget target{from->endpoint};
+        WireWriter reply(&target);
+        reply.buffer().resize(kReplyHeaderBytes);
+        reply.Interface(itf, iid);
+        itf->Release();
+        from->reply(MakeReply(callId, reply.status(), std::move(reply.buffer())));
+      };
+      return RunIn(apartment,
+                   {run,
+                    [object, abandon] {
+                      object->Release();
+                      abandon();
+                    }},
+                   local);
+    }
+    default:
+      return ReplyStatus(from, callId, RPC_E_INVALID_DATA);
+  }
+}
+
+HRESULT Transact(const std::string& endpoint, FrameType type, std::vector<uint8_t>& frame,
+                 std::vector<uint8_t>* reply, DWORD* calleeTask) {
+  if (endpoint == SelfEndpoint()) {
+    if (calleeTask) *calleeTask = static_cast<DWORD>(getpid());
+    auto call = std::make_shared<PendingCall>();
+    call->calleeTask = static_cast<DWORD>(getpid());
+    if (type == FrameType::Call && frame.size() >= kCallHeaderBytes) {
+      CallHeader h;
+      std::memcpy(&h, frame.data() + kFrameHeaderBytes, sizeof h);
+      call->causality = h.causality;
+    }
+    auto from = std::make_shared<Requester>();
+    from->endpoint = endpoint;
+    from->pid = static_cast<DWORD>(getpid());
+    std::weak_ptr<PendingCall> weak = call;
+    from->reply = [weak](std::vector<uint8_t>&& r) {
+      if (auto c = weak.lock()) CompleteCall(c.get(), S_OK, std::move(r));
+    };
+    SealFrame(frame, type, 1);
+    ServeRequest(std::vector<uint8_t>(frame), from);
+    HRESULT status = WaitForCall(call.get(), [] {});
+    if (status == S_OK) *reply = std::move(call->reply);
+    return status;
+  }
+  std::shared_ptr<Connection> c = ConnectionTo(endpoint);
+  if (!c) return RPC_E_DISCONNECTED;
+  if (calleeTask) *calleeTask = c->PeerPid();
+  return c->Request(type, frame, reply);
+}
+
+void SendOneWay(const std::string& endpoint, FrameType type, std::vector<uint8_t>& frame) {
+  if (endpoint == SelfEndpoint()) {
+    auto from = std::make_shared<Requester>();
+    from->endpoint = endpoint;
+    from->pid = static_cast<DWORD>(getpid());
+    from->reply = [](std::vector<uint8_t>&&) {};
+    SealFrame(frame, type, 0);
+    ServeRequest(std::move(frame), from);
+    return;
+  }
+  // A release needs no new connection: when none is open, the owner has let go of everything
+  // this process held already.
+  std::shared_ptr<Connection> c =
+      type == FrameType::Release ? OpenConnectionTo(endpoint) : ConnectionTo(endpoint);
+  if (c) c->Send(frame, type, 0);
+}
+
+}  // namespace tamsel::remote

@@ -1,0 +1,46 @@
+// Requests between processes and apartments: where a request frame goes (a connection to the
+// object's process, or this process's own apartments), how one is served, and the process's own
+// endpoint.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/com/remote/frames.h"
+#include "platform/com/remote/wire.h"
+
+namespace tamsel::remote {
+
+// This process's endpoint name ("p<pid>-<random>"); its socket is listening from the first call.
+const std::string& SelfEndpoint();
+
+// Who sent a request: the endpoint that holds the references a reply carries, its process id
+// and where the reply frame goes.
+struct Requester {
+  std::string endpoint;
+  DWORD pid = 0;
+  std::function<void(std::vector<uint8_t>&&)> reply;
+};
+
+// Serves one request frame (Call, QueryInterface, AddRef, Release, Claim, GetClassObject) from
+// `from`: in the object's apartment where it must, replying through from->reply.
+void ServeRequest(std::vector<uint8_t>&& frame, const std::shared_ptr<Requester>& from);
+
+// Sends a request frame (header space reserved at its start) to the process of `endpoint` and
+// waits for the reply frame; requests for this process's own endpoint are served here. The answer
+// is the transport status (RPC_E_DISCONNECTED when the process cannot be reached).
+HRESULT Transact(const std::string& endpoint, FrameType type, std::vector<uint8_t>& frame,
+                 std::vector<uint8_t>* reply, DWORD* calleeTask);
+// A one-way frame (Release, Claim); dropped when the process cannot be reached.
+void SendOneWay(const std::string& endpoint, FrameType type, std::vector<uint8_t>& frame);
+
+// A reply frame: header, transport status, then what `payload` holds after its reserved header.
+std::vector<uint8_t> MakeReply(uint32_t callId, HRESULT status, std::vector<uint8_t>&& payload);
+// A frame buffer with its header reserved.
+inline std::vector<uint8_t> NewFrame(size_t header = kFrameHeaderBytes) {
+  return std::vector<uint8_t>(header, 0);
+}
+
+}  // namespace tamsel::remote

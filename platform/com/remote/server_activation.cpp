@@ -1,0 +1,193 @@
+// Activation of a class served by a local server program: one running server per user and class.
+// The client holds the class's activation lock (a lock file in the runtime folder) while it looks
+// for the server's socket and, when nobody answers there, starts the program with /Embedding and
+// waits until the class is published, the program ends, or the time limit passes.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#undef LOCK_WRITE
+#include "platform/base/files.h"
+#include "platform/base/threads.h"
+#include "platform/base/userdirs.h"
+#include "platform/com/remote/builtin_classes.h"
+#include "platform/com/remote/class_table.h"
+#include "platform/com/remote/connection.h"
+#include "platform/com/remote/socket.h"
+
+// <fcntl.h> names a flock flag LOCK_WRITE, as stream.h names a stream lock type.
+#undef LOCK_WRITE
+
+extern char** environ;
+
+namespace tamsel::remote {
+namespace {
+
+constexpr DWORD kServerStartLimitMs = 30000;
+constexpr int kPollMs = 10;
+// The descriptor through which a started server tells its starter that it still runs: the
+// starter sees the pipe close when the server ends. The server's runtime keeps it away from the
+// programs the server starts in turn.
+constexpr const char* kActivationFdVariable = "TAMSEL_ACTIVATION_FD";
+
+// Splits a command line at blanks; double quotes group.
+std::vector<std::string> SplitCommandLine(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, any = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (any) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words.push_back(word);
+  return words;
+}
+
+// Starts the server detached from this process. *alive is the read end of a pipe that closes
+// when the server ends. CO_E_SERVER_EXEC_FAILURE when it cannot be started.
+HRESULT StartServer(const std::string& commandLine, int* alive) {
+  std::vector<std::string> args = SplitCommandLine(commandLine);
+  if (args.empty()) return CO_E_SERVER_EXEC_FAILURE;
+  args.push_back("/Embedding");
+  int status[2], life[2];
+  if (pipe2(status, O_CLOEXEC) != 0) return CO_E_SERVER_EXEC_FAILURE;
+  if (pipe2(life, O_CLOEXEC) != 0) {
+    close(status[0]);
+    close(status[1]);
+    return CO_E_SERVER_EXEC_FAILURE;
+  }
+  // Everything the child needs is made before fork: after it only async-signal-safe calls.
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string lifeVariable = std::string(kActivationFdVariable) + "=" + std::to_string(life[1]);
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, kActivationFdVariable, std::strlen(kActivationFdVariable)) != 0)
+      envp.push_back(*e);
+  envp.push_back(lifeVariable.data());
+  envp.push_back(nullptr);
+  const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    if (fork() != 0) _exit(0);  // the server is nobody's child but init's
+    if (devNull >= 0) {
+      dup2(devNull, 0);
+      dup2(devNull, 1);
+    }
+    fcntl(life[1], F_SETFD, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(argv[0], argv.data(), envp.data());
+    const int e = errno;
+    ssize_t ignored = write(status[1], &e, sizeof e);
+    (void)ignored;
+    _exit(127);
+  }
+  if (devNull >= 0) close(devNull);
+  close(status[1]);
+  close(life[1]);
+  if (child < 0) {
+    close(status[0]);
+    close(life[0]);
+    return CO_E_SERVER_EXEC_FAILURE;
+  }
+  int ignored;
+  while (waitpid(child, &ignored, 0) < 0 && errno == EINTR) {
+  }
+  int execError = 0;
+  ssize_t n;
+  while ((n = read(status[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+  }
+  close(status[0]);
+  if (n > 0) {
+    std::fprintf(stderr, "tamsel_com: cannot start %s: %s\n", argv[0], std::strerror(execError));
+    close(life[0]);
+    return CO_E_SERVER_EXEC_FAILURE;
+  }
+  *alive = life[0];
+  return S_OK;
+}
+
+// The published class object: S_OK with *ppv, CO_E_SERVER_STOPPING or RPC_E_DISCONNECTED when
+// nobody serves it now (no socket, or a server on its way out), else the server's answer.
+HRESULT AskServer(REFCLSID clsid, REFIID riid, void** ppv) {
+  std::shared_ptr<Connection> c = ConnectVia(SocketPath(ClassSocketName(clsid)));
+  if (!c) return RPC_E_DISCONNECTED;
+  std::vector<uint8_t> frame = NewFrame();
+  WireWriter w;
+  w.Pod(clsid);
+  w.Pod(riid);
+  frame.insert(frame.end(), w.buffer().begin(), w.buffer().end());
+  std::vector<uint8_t> reply;
+  HRESULT status = c->Request(FrameType::GetClassObject, frame, &reply);
+  if (status != S_OK) return status;
+  std::memcpy(&status, reply.data() + kFrameHeaderBytes, sizeof status);
+  if (status != S_OK) return status;
+  WireReader r(reply.data() + kReplyHeaderBytes, reply.size() - kReplyHeaderBytes);
+  if (!r.Interface(riid, ppv)) return RPC_E_DISCONNECTED;
+  return *ppv ? S_OK : E_NOINTERFACE;
+}
+
+bool NobodyServes(HRESULT hr) { return hr == RPC_E_DISCONNECTED || hr == CO_E_SERVER_STOPPING; }
+
+// Marks the descriptor inherited from the starter so that it is not handed on.
+struct ActivationDescriptor {
+  ActivationDescriptor() {
+    const char* v = std::getenv(kActivationFdVariable);
+    if (!v) return;
+    const int fd = std::atoi(v);
+    if (fd > 2) fcntl(fd, F_SETFD, FD_CLOEXEC);
+    unsetenv(kActivationFdVariable);
+  }
+} activationDescriptor;
+
+}  // namespace
+
+HRESULT GetLocalServerObject(REFCLSID clsid, const std::string& commandLine, REFIID riid,
+                             void** ppv) {
+  *ppv = nullptr;
+  FileLock lock(RuntimeFolder() + "/" + ClassSocketName(clsid) + ".lock", true);
+  if (!lock.Held()) return CO_E_SERVER_EXEC_FAILURE;
+  HRESULT hr = AskServer(clsid, riid, ppv);
+  if (!NobodyServes(hr)) return hr;
+  int alive = -1;
+  hr = StartServer(commandLine, &alive);
+  if (FAILED(hr)) return hr;
+  const DWORD started = GetTickCount();
+  for (;;) {
+    hr = AskServer(clsid, riid, ppv);
+    if (!NobodyServes(hr)) break;
+    pollfd p{alive, POLLIN, 0};
+    const bool ended = poll(&p, 1, kPollMs) > 0;
+    if (ended || GetTickCount() - started > kServerStartLimitMs) {
+      hr = AskServer(clsid, riid, ppv);  // it may have published just before it ended
+      if (NobodyServes(hr)) hr = CO_E_SERVER_EXEC_FAILURE;
+      break;
+    }
+  }
+  close(alive);
+  return hr;
+}
+
+}  // namespace tamsel::remote

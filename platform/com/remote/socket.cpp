@@ -1,0 +1,148 @@
+#include "platform/com/remote/socket.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/base/userdirs.h"
+
+namespace tamsel::remote {
+
+namespace {
+
+// Paths longer than sun_path are reached through the folder's descriptor.
+struct SocketAddress {
+  sockaddr_un addr{};
+  socklen_t length = 0;
+  int folderFd = -1;
+
+  explicit SocketAddress(const std::string& path) {
+    addr.sun_family = AF_UNIX;
+    std::string target = path;
+    if (path.size() >= sizeof addr.sun_path) {
+      const size_t slash = path.rfind('/');
+      folderFd = open(path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      target = "/proc/self/fd/" + std::to_string(folderFd) + path.substr(slash);
+    }
+    std::strncpy(addr.sun_path, target.c_str(), sizeof addr.sun_path - 1);
+    length =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + std::strlen(addr.sun_path) + 1);
+  }
+  ~SocketAddress() {
+    if (folderFd >= 0) close(folderFd);
+  }
+  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&addr); }
+};
+
+int NewSocket() { return socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+
+}  // namespace
+
+std::string SocketPath(const std::string& name) { return RuntimeFolder() + "/" + name + ".sock"; }
+
+bool IsValidEndpointName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '{' || c == '}'))
+      return false;
+  return true;
+}
+
+int ListenAt(const std::string& path) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = NewSocket();
+    if (fd < 0) return -1;
+    SocketAddress address(path);
+    if (bind(fd, address.get(), address.length) == 0) {
+      chmod(path.c_str(), 0600);
+      if (listen(fd, 64) == 0) return fd;
+      const int e = errno;
+      close(fd);
+      errno = e;
+      return -1;
+    }
+    const int e = errno;
+    close(fd);
+    if (e != EADDRINUSE || attempt > 0) {
+      errno = e;
+      return -1;
+    }
+    // A file is there: replace it only when nobody listens on it any more.
+    int probe = ConnectTo(path);
+    if (probe >= 0) {
+      close(probe);
+      errno = EADDRINUSE;
+      return -1;
+    }
+    unlink(path.c_str());
+  }
+  return -1;
+}
+
+int ConnectTo(const std::string& path) {
+  int fd = NewSocket();
+  if (fd < 0) return -1;
+  SocketAddress address(path);
+  while (connect(fd, address.get(), address.length) != 0) {
+    if (errno == EINTR) continue;
+    const int e = errno;
+    close(fd);
+    errno = e;
+    return -1;
+  }
+  return fd;
+}
+
+bool PeerIsSameUser(int fd, const char* what, pid_t* peerPid) {
+  ucred cred{};
+  socklen_t length = sizeof cred;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) {
+    std::fprintf(stderr, "tamsel_com: %s: cannot identify the peer (%s); connection refused\n",
+                 what, std::strerror(errno));
+    return false;
+  }
+  if (cred.uid != getuid()) {
+    std::fprintf(stderr,
+                 "tamsel_com: %s: refused a connection from process %ld of user %ld (this user "
+                 "is %ld)\n",
+                 what, static_cast<long>(cred.pid), static_cast<long>(cred.uid),
+                 static_cast<long>(getuid()));
+    return false;
+  }
+  if (peerPid) *peerPid = cred.pid;
+  return true;
+}
+
+bool SendAll(int fd, const void* data, size_t size) {
+  const auto* p = static_cast<const char*>(data);
+  while (size) {
+    ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool RecvAll(int fd, void* data, size_t size) {
+  auto* p = static_cast<char*>(data);
+  while (size) {
+    ssize_t n = recv(fd, p, size, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace tamsel::remote

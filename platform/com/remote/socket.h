@@ -1,0 +1,33 @@
+// Unix-domain stream sockets in the user's runtime folder, with the peer's user id checked on
+// every connection.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace tamsel::remote {
+
+// The socket file of an endpoint ("p<pid>-<hex>" for a process, "class-{CLSID}" for a published
+// class): RuntimeFolder()/<name>.sock.
+std::string SocketPath(const std::string& name);
+
+// Endpoint names that come from a peer are used in paths only when they pass this check.
+bool IsValidEndpointName(const std::string& name);
+
+// A listening socket bound to path (a stale file left by a dead process is replaced; a live
+// listener is not). -1 with errno on failure; EADDRINUSE when a live listener has the path.
+int ListenAt(const std::string& path);
+
+// A connected socket, or -1 with errno (ENOENT or ECONNREFUSED: nobody listens there).
+int ConnectTo(const std::string& path);
+
+// True when the peer of fd runs as this process's user. Otherwise logs the refusal on stderr
+// (naming `what`) and answers false; the caller closes fd.
+bool PeerIsSameUser(int fd, const char* what, pid_t* peerPid = nullptr);
+
+// Whole writes and reads; false when the peer is gone or the socket failed.
+bool SendAll(int fd, const void* data, size_t size);
+bool RecvAll(int fd, void* data, size_t size);
+
+}  // namespace tamsel::remote

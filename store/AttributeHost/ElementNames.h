@@ -1,0 +1,12 @@
+// The element that holds a property or a subset is named by the braced text of its GUID with the
+// braces removed and cut to 30 characters, at every level of a set: the name an object's root
+// storage stores for the braced text (store/Vault/ElementName.h), and one that fits the compound
+// file's limit of 31 characters inside subsets too. Two GUIDs that agree in their first 30
+// characters (all but the last six hexadecimal digits) name the same element.
+#pragma once
+
+#include <string>
+
+#include "platform/base/guid.h"
+
+std::u16string ElementNameOf(const GUID& id);

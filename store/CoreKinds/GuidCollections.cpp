@@ -1,0 +1,158 @@
+// GUID sets (IIdBag) and lists (IGuidList) in properties, and GUID lists in a caller's stream.
+#include <vector>
+
+#include "Common/ReportMacros.h"
+#include "Common/StateStreamError.h"
+#include "platform/com/com.h"
+#include "store/CoreKinds/GuidArrayBuffer.h"
+#include "store/CoreKinds/GuidHandler.h"
+#include "store/CoreKinds/ValueStreams.h"
+
+using namespace corekinds;
+
+namespace {
+
+// A new IdBag or GuidList; a failure is reported and leaves the face empty.
+template <class I>
+Face<I> CreateCollection(REFCLSID clsid) {
+  Face<I> made;
+  HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_OF(I),
+                                reinterpret_cast<void**>(&made.p));
+  if (FAILED(hr)) {
+    made.p = nullptr;
+    REPORT_HRESULT(hr);
+  }
+  return made;
+}
+
+// Reads the array and hands each GUID to `add` on the collection in *io (a new one from clsid
+// when *io is NULL, returned when the read succeeds). The read's result.
+template <class I, class Add>
+HRESULT ReadInto(IGuidHandler* self, REFCLSID clsid, const GUID& PropID, I** io, Add add) {
+  Face<I> collection;
+  const bool made = *io == nullptr;
+  if (made)
+    collection = CreateCollection<I>(clsid);
+  else
+    collection = *io;
+  GuidArrayBuffer stored;
+  HRESULT hr = self->ReadArray(PropID, &stored.array);
+  if (FAILED(hr)) return hr;
+  if (stored.array.size > 0 && collection.IsEmpty()) return E_UNEXPECTED;
+  for (LONG i = 0; i < stored.array.size; ++i) add(collection.p, stored.array.Guids[i]);
+  if (made && !collection.IsEmpty()) {
+    *io = collection.p;
+    collection.p = nullptr;  // the caller's reference
+  }
+  return hr;
+}
+
+}  // namespace
+
+std::vector<GUID> GuidHandler::Drain(IObjectEnum* guids, LONG limit) {
+  std::vector<GUID> out;
+  while (static_cast<LONG>(out.size()) < limit && guids->HasMore() == S_OK) {
+    GUID next{};
+    if (FAILED(guids->GetNext(&next))) break;
+    out.push_back(next);
+  }
+  return out;
+}
+
+HRESULT GuidHandler::ReadSet(GUID PropID, IIdBag** iSet) {
+  if (!IsBound()) return PEL_E_NOTBOUND;
+  if (!iSet) return E_INVALIDARG;
+  try {
+    return ReadInto<IIdBag>(this, CLSID_IdBag, PropID, iSet,
+                            [](IIdBag* bag, const GUID& id) { bag->Insert(id); });
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT GuidHandler::ReadList(GUID PropID, IGuidList** iSet) {
+  if (!IsBound()) return PEL_E_NOTBOUND;
+  if (!iSet) return E_INVALIDARG;
+  try {
+    return ReadInto<IGuidList>(this, CLSID_GuidList, PropID, iSet,
+                               [](IGuidList* list, const GUID& id) { list->AddTail(id); });
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT GuidHandler::WriteSet(GUID PropID, IIdBag* iSet) {
+  if (!IsBound()) return PEL_E_NOTBOUND;
+  if (!iSet) return E_INVALIDARG;
+  try {
+    LONG length = 0;
+    iSet->GetLength(&length);
+    Face<IObjectEnum> guids;
+    if (FAILED(iSet->ListGuids(&guids.p)) || guids.IsEmpty()) {
+      guids.p = nullptr;
+      return E_UNEXPECTED;
+    }
+    // Only the GUIDs the enumerator gave are stored, in the bag's (ascending) order.
+    std::vector<GUID> set = Drain(guids, length);
+    return WriteGuids(PropID, set);
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT GuidHandler::WriteList(GUID PropID, IGuidList* iSet) {
+  if (!IsBound()) return PEL_E_NOTBOUND;
+  if (!iSet) return E_INVALIDARG;
+  try {
+    LONG length = 0;
+    iSet->GetLength(&length);
+    Face<IObjectEnum> guids;
+    if (FAILED(iSet->ListGuids(&guids.p)) || guids.IsEmpty()) {
+      guids.p = nullptr;
+      return E_UNEXPECTED;
+    }
+    std::vector<GUID> list = Drain(guids, length);
+    return WriteGuids(PropID, list);
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT GuidHandler::ListToStream(IStream* iStm, IGuidList* iGuids) {
+  try {
+    LONG count = 0;
+    if (iGuids) iGuids->GetLength(&count);
+    WriteLong(iStm, count);
+    if (!iGuids) return S_OK;
+    Face<IObjectEnum> guids;
+    if (FAILED(iGuids->ListGuids(&guids.p)) || guids.IsEmpty()) {
+      guids.p = nullptr;
+      return count > 0 ? E_FAIL : S_OK;
+    }
+    const std::vector<GUID> ids = Drain(guids, count);
+    for (const GUID& id : ids)
+      if (FAILED(WriteGuid(iStm, id))) return E_FAIL;
+    // E_FAIL when the list ended before its count.
+    return static_cast<LONG>(ids.size()) < count ? E_FAIL : S_OK;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT GuidHandler::ListFromStream(IStream* iStm, IGuidList* iGuids) {
+  if (!iGuids) return E_INVALIDARG;
+  try {
+    LONG count = ReadLong(iStm);
+    HRESULT hr = S_OK;
+    while (count > 0 && SUCCEEDED(hr)) {
+      GUID id{};
+      hr = ReadGuid(iStm, &id);
+      // A GUID cut short is not added.
+      if (SUCCEEDED(hr)) iGuids->AddTail(id);
+      --count;
+    }
+    return hr;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}

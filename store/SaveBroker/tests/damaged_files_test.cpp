@@ -1,0 +1,243 @@
+// Damaged and hostile object files fed to the open path of the store: every one ends in a status,
+// none crashes, hangs or is replaced, and a file that does not open keeps its bytes.
+#include <cstring>
+#include <random>
+
+#include "store/SaveBroker/tests/persistence_fixture.h"
+
+namespace storetest {
+namespace {
+
+constexpr GUID kObject = MakeGuid("{FFFFFFFF-0000-4000-8000-000000000001}");
+constexpr GUID kSmall = MakeGuid("{11111111-0000-0000-0000-000000000001}");
+constexpr GUID kLarge = MakeGuid("{22222222-0000-0000-0000-000000000002}");
+constexpr GUID kSubset = MakeGuid("{33333333-0000-0000-0000-000000000003}");
+constexpr GUID kInside = MakeGuid("{44444444-0000-0000-0000-000000000004}");
+constexpr GUID kNested = MakeGuid("{66666666-0000-0000-0000-000000000006}");
+
+// What walking an object found: the statuses met on the way.
+struct Walk {
+  int failures = 0;
+  size_t bytes = 0;
+};
+
+void WalkSet(IPropertySet* set, int depth, Walk* walk) {
+  for (const GUID& id : PropertiesOf(set)) {
+    Ref<IProperty> property;
+    HRESULT hr = set->OpenProperty(id, property.Out());
+    if (FAILED(hr)) {
+      ++walk->failures;
+      continue;
+    }
+    char buffer[4096];
+    ULONG got = 0;
+    // Bounded: a stream never yields more than the file could hold.
+    for (int reads = 0; reads < 1024; ++reads) {
+      hr = property->Read(buffer, sizeof buffer, &got);
+      if (FAILED(hr)) ++walk->failures;
+      if (FAILED(hr) || got == 0) break;
+      walk->bytes += got;
+    }
+  }
+  if (depth == 0) return;
+  for (const GUID& id : SubsetsOf(set)) {
+    Ref<IPropertySet> subset;
+    if (FAILED(set->OpenSubSet(id, subset.Out()))) {
+      ++walk->failures;
+      continue;
+    }
+    WalkSet(subset.get(), depth - 1, walk);
+  }
+}
+
+class DamagedFiles : public PersistenceTest {
+ protected:
+  void SetUp() override {
+    PersistenceTest::SetUp();
+    manager_ = CreateManager();
+    ASSERT_TRUE(manager_);
+    Ref<IPropertySet> set;
+    ASSERT_EQ(manager_->CreateObject(nullptr, kObject, set.Out()), S_OK);
+    ASSERT_EQ(WriteProperty(set.get(), kSmall, Pattern(300, 1)), S_OK);
+    ASSERT_EQ(WriteProperty(set.get(), kLarge, Pattern(9000, 2)), S_OK);
+    Ref<IPropertySet> subset;
+    ASSERT_EQ(set->CreateSubSet(kSubset, subset.Out()), S_OK);
+    ASSERT_EQ(WriteProperty(subset.get(), kInside, Pattern(5000, 3)), S_OK);
+    Ref<IPropertySet> nested;
+    ASSERT_EQ(subset->CreateSubSet(kNested, nested.Out()), S_OK);
+    ASSERT_EQ(WriteProperty(nested.get(), kSmall, Pattern(70, 4)), S_OK);
+    set.Reset();
+    subset.Reset();
+    nested.Reset();
+    sample_ = FileBytes(ObjectPath(kObject));
+    ASSERT_GT(sample_.size(), 10000u);
+  }
+  void TearDown() override {
+    manager_.Reset();
+    PersistenceTest::TearDown();
+  }
+
+  // Puts bytes in place of the object file and opens, walks and releases the object. Returns the
+  // open's status; *walk (when given) gets what the walk met.
+  HRESULT Feed(const std::string& bytes, Walk* walk = nullptr) {
+    PutFile(ObjectPath(kObject), bytes);
+    Ref<IPropertySet> set;
+    HRESULT opened = manager_->OpenObject(nullptr, kObject, set.Out());
+    Walk local;
+    if (SUCCEEDED(opened)) {
+      EXPECT_TRUE(set);
+      WalkSet(set.get(), 4, walk ? walk : &local);
+    } else {
+      EXPECT_FALSE(set);
+      // A file that does not open is never replaced.
+      EXPECT_TRUE(FAILED(manager_->CreateObject(nullptr, kObject, Ref<IPropertySet>().Out())));
+      EXPECT_EQ(FileBytes(ObjectPath(kObject)), bytes);
+    }
+    return opened;
+  }
+
+  Ref<IPersistenceManager> manager_;
+  std::string sample_;
+};
+
+TEST_F(DamagedFiles, TheSampleItselfOpensWhole) {
+  Walk walk;
+  ASSERT_EQ(Feed(sample_, &walk), S_OK);
+  EXPECT_EQ(walk.failures, 0);
+  // The values, and the property index of each of the three sets.
+  EXPECT_EQ(walk.bytes, 300u + 9000u + 5000u + 70u + (8 + 3 * 16) + 2 * (8 + 2 * 16));
+}
+
+TEST_F(DamagedFiles, TruncatedFilesEndInAStatus) {
+  int refused = 0;
+  for (size_t length = 0; length < sample_.size(); length += length < 2048 ? 61 : 509) {
+    SCOPED_TRACE(length);
+    if (FAILED(Feed(sample_.substr(0, length)))) ++refused;
+  }
+  EXPECT_GT(refused, 0);
+}
+
+TEST_F(DamagedFiles, BitFlippedFilesEndInAStatus) {
+  std::mt19937 random(20240229);
+  int refused = 0;
+  int walkedWithFailures = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::string bytes = sample_;
+    // Half of the rounds hit the header and the first sectors, where the structure lives.
+    const size_t span = round % 2 ? bytes.size() : std::min<size_t>(bytes.size(), 2048);
+    const int flips = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < flips; ++i) {
+      size_t at = random() % span;
+      bytes[at] = static_cast<char>(bytes[at] ^ (1u << (random() % 8)));
+    }
+    SCOPED_TRACE(round);
+    Walk walk;
+    if (FAILED(Feed(bytes, &walk)))
+      ++refused;
+    else if (walk.failures)
+      ++walkedWithFailures;
+  }
+  EXPECT_GT(refused + walkedWithFailures, 0);
+}
+
+// Little-endian fields of the compound file, for the hand-made damage below.
+uint32_t Get32(const std::string& bytes, size_t at) {
+  uint32_t v;
+  std::memcpy(&v, bytes.data() + at, 4);
+  return v;
+}
+void Put32(std::string& bytes, size_t at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
+size_t SectorAt(uint32_t sector) { return (static_cast<size_t>(sector) + 1) * 512; }
+// Where the FAT entry of a sector lies.
+size_t FatEntryAt(const std::string& bytes, uint32_t sector) {
+  uint32_t fatSector = Get32(bytes, 76 + 4 * (sector / 128));
+  return SectorAt(fatSector) + 4 * (sector % 128);
+}
+// The offset of the directory entry named name (UTF-16 of ASCII), in the first directory sector.
+size_t EntryAt(const std::string& bytes, const std::string& name) {
+  const size_t directory = SectorAt(Get32(bytes, 48));
+  for (size_t entry = directory; entry < directory + 512; entry += 128) {
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i)
+      same = bytes[entry + 2 * i] == name[i] && bytes[entry + 2 * i + 1] == 0;
+    if (same) return entry;
+  }
+  return std::string::npos;
+}
+
+struct Damage {
+  const char* name;
+  void (*apply)(std::string& bytes);
+};
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+const Damage kDamages[] = {
+    {"BadSignature", [](std::string& b) { b[0] = 'X'; }},
+    {"FatChainLoops",
+     [](std::string& b) {
+       size_t entry = EntryAt(b, StoredNameOf(kLarge));
+       uint32_t start = Get32(b, entry + 116);
+       uint32_t second = Get32(b, FatEntryAt(b, start));
+       Put32(b, FatEntryAt(b, second), start);
+     }},
+    {"ChainPastTheEnd",
+     [](std::string& b) {
+       size_t entry = EntryAt(b, StoredNameOf(kLarge));
+       Put32(b, FatEntryAt(b, Get32(b, entry + 116)), 0x00FFFFF0);
+     }},
+    {"DirectoryChainLoops",
+     [](std::string& b) {
+       uint32_t directory = Get32(b, 48);
+       Put32(b, FatEntryAt(b, directory), directory);
+     }},
+    {"NameOver31Characters",
+     [](std::string& b) {
+       size_t entry = EntryAt(b, StoredNameOf(kSmall));
+       for (size_t i = 0; i < 32; ++i) b[entry + 2 * i] = 'N', b[entry + 2 * i + 1] = 0;
+       b[entry + 64] = 66;
+     }},
+    {"StreamLongerThanItsChain",
+     [](std::string& b) { Put32(b, EntryAt(b, StoredNameOf(kLarge)) + 120, 0x7FFFFFF0); }},
+};
+
+class HostileFile : public DamagedFiles, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(HostileFile, EndsInAFailureStatus) {
+  std::string bytes = sample_;
+  ASSERT_NE(EntryAt(bytes, StoredNameOf(kLarge)), std::string::npos);
+  GetParam().apply(bytes);
+  ASSERT_NE(bytes, sample_);
+  Walk walk;
+  HRESULT opened = Feed(bytes, &walk);
+  EXPECT_TRUE(FAILED(opened) || walk.failures > 0) << std::hex << opened;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, HostileFile, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Index streams whose counts promise more GUIDs than they hold.
+TEST_F(DamagedFiles, IndexCountsAreBoundedByTheStreamSize) {
+  for (DWORD count : {DWORD{4}, DWORD{0x10000000}, DWORD{0xFFFFFFFF}}) {
+    SCOPED_TRACE(count);
+    PutFile(ObjectPath(kObject), sample_);
+    {
+      Ref<IPropertySet> set;
+      ASSERT_EQ(manager_->OpenObject(nullptr, kObject, set.Out()), S_OK);
+      // Written through the open index stream; the set's lists stay as they are and are not saved.
+      Ref<IProperty> index;
+      ASSERT_EQ(set->OpenProperty(PropID_PropertyIndex, index.Out()), S_OK);
+      LARGE_INTEGER countField{};
+      countField.QuadPart = 4;
+      ASSERT_EQ(index->Seek(countField, STREAM_SEEK_SET, nullptr), S_OK);
+      ASSERT_EQ(index->Write(&count, 4, nullptr), S_OK);
+    }
+    const std::string hostile = FileBytes(ObjectPath(kObject));
+    Ref<IPropertySet> set;
+    EXPECT_EQ(manager_->OpenObject(nullptr, kObject, set.Out()), STG_E_DOCFILECORRUPT);
+    EXPECT_FALSE(set);
+    EXPECT_EQ(FileBytes(ObjectPath(kObject)), hostile);
+  }
+}
+
+}  // namespace
+}  // namespace storetest

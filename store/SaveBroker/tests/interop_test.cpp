@@ -1,0 +1,195 @@
+// Object files of the store read by python3-olefile, and object files written by gsf (libgsf-bin)
+// read and changed through the store. Each test skips when its tool is missing.
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "store/SaveBroker/tests/persistence_fixture.h"
+
+namespace storetest {
+namespace {
+
+constexpr GUID kObject = MakeGuid("{EEEEEEEE-1234-5678-9ABC-DEF012345678}");
+constexpr GUID kSmall = MakeGuid("{11111111-0000-0000-0000-000000000001}");
+constexpr GUID kLarge = MakeGuid("{22222222-0000-0000-0000-000000000002}");
+constexpr GUID kSubset = MakeGuid("{33333333-0000-0000-0000-000000000003}");
+constexpr GUID kInside = MakeGuid("{44444444-0000-0000-0000-000000000004}");
+
+bool RunCommand(const std::string& command, std::string* out = nullptr) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  std::string text;
+  char buffer[65536];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  int status = pclose(pipe);
+  if (out) *out = std::move(text);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool HaveOlefile() { return RunCommand("/usr/bin/python3 -c 'import olefile' 2>/dev/null"); }
+bool HaveGsf() { return RunCommand("command -v gsf >/dev/null 2>&1"); }
+std::string Quote(const std::string& path) { return "'" + path + "'"; }
+
+// Every element as olefile sees it, sorted; each stream's bytes go to a file named after its
+// path ('/' as "__"). Strict: any structural defect fails.
+constexpr char kOlefileLister[] = R"(
+import os, sys, olefile
+path, out = sys.argv[1], sys.argv[2]
+ole = olefile.OleFileIO(path, raise_defects=olefile.DEFECT_INCORRECT)
+lines = ["root %s" % ole.root.clsid]
+for entry in ole.listdir(streams=True, storages=True):
+    name = "/".join(entry)
+    if ole.get_type(entry) == olefile.STGTY_STREAM:
+        data = ole.openstream(entry).read()
+        with open(os.path.join(out, name.replace("/", "__")), "wb") as f:
+            f.write(data)
+        lines.append("stream %s %d" % (name, len(data)))
+    else:
+        lines.append("storage %s %s" % (name, ole.getclsid(entry)))
+print("\n".join(sorted(lines)))
+)";
+
+// The stored form of an index.
+std::string IndexBytes(std::vector<GUID> ids) {
+  std::sort(ids.begin(), ids.end(), GuidLess());
+  const DWORD header[2] = {1, static_cast<DWORD>(ids.size())};
+  std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
+  for (const GUID& id : ids) bytes.append(reinterpret_cast<const char*>(&id), sizeof id);
+  return bytes;
+}
+
+class StoreInterop : public PersistenceTest {
+ protected:
+  std::string PathOf(const std::string& name) const { return home() + "/" + name; }
+
+  // Lists the file with olefile; streams_ receives each stream's bytes by path.
+  std::string ListWithOlefile(const std::string& path) {
+    const std::string script = PathOf("lister.py");
+    const std::string out = PathOf("olefile-out");
+    EXPECT_TRUE(WriteFileAtomically(script, kOlefileLister));
+    RemoveDirectoryContents(out);
+    EXPECT_TRUE(CreateDirectories(out));
+    std::string listing;
+    EXPECT_TRUE(RunCommand(
+        "/usr/bin/python3 " + Quote(script) + " " + Quote(path) + " " + Quote(out) + " 2>&1",
+        &listing))
+        << listing;
+    streams_.clear();
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("stream ", 0) != 0) continue;
+      std::string name = line.substr(7, line.rfind(' ') - 7);
+      std::string file = name;
+      for (size_t at; (at = file.find('/')) != std::string::npos;) file.replace(at, 1, "__");
+      streams_[name] = ReadWholeFile(out + "/" + file).value_or("<missing>");
+    }
+    return listing;
+  }
+
+  static void RemoveDirectoryContents(const std::string& folder) {
+    tamsel::testing::RemoveTree(folder);
+  }
+
+  std::map<std::string, std::string> streams_;
+};
+
+TEST_F(StoreInterop, OlefileReadsTheObjectFilesOfTheStore) {
+  if (!HaveOlefile()) GTEST_SKIP() << "python3-olefile is not installed";
+  const std::string small = Pattern(100, 1);
+  const std::string large = Pattern(20000, 2);
+  const std::string inside = Pattern(4096, 3);
+  {
+    Ref<IPersistenceManager> manager = CreateManager();
+    Ref<IPropertySet> set;
+    ASSERT_EQ(manager->CreateObject(nullptr, kObject, set.Out()), S_OK);
+    ASSERT_EQ(WriteProperty(set.get(), kSmall, small), S_OK);
+    ASSERT_EQ(WriteProperty(set.get(), kLarge, large), S_OK);
+    Ref<IPropertySet> subset;
+    ASSERT_EQ(set->CreateSubSet(kSubset, subset.Out()), S_OK);
+    ASSERT_EQ(WriteProperty(subset.get(), kInside, inside), S_OK);
+  }
+  const std::string listing = ListWithOlefile(ObjectPath(kObject));
+  const std::string s = StoredNameOf(kSubset) + "/";
+  std::vector<std::string> expected = {
+      "root " + GuidToString(kObject).substr(1, 36),
+      "stream " + StoredNameOf(kSmall) + " 100",
+      "stream " + StoredNameOf(kLarge) + " 20000",
+      "stream " + StoredNameOf(PropID_PropertyIndex) + " " + std::to_string(8 + 3 * 16),
+      "stream " + StoredNameOf(PropID_SubSetIndex) + " 24",
+      "storage " + StoredNameOf(kSubset) + " ",
+      "stream " + s + StoredNameOf(kInside) + " 4096",
+      "stream " + s + StoredNameOf(PropID_PropertyIndex) + " " + std::to_string(8 + 2 * 16),
+  };
+  std::sort(expected.begin(), expected.end());
+  std::string text;
+  for (const std::string& line : expected) text += line + "\n";
+  EXPECT_EQ(listing, text);
+
+  EXPECT_EQ(streams_[StoredNameOf(kSmall)], small);
+  EXPECT_EQ(streams_[StoredNameOf(kLarge)], large);
+  EXPECT_EQ(streams_[s + StoredNameOf(kInside)], inside);
+  EXPECT_EQ(streams_[StoredNameOf(PropID_PropertyIndex)],
+            IndexBytes({kSmall, kLarge, PropID_PropertyIndex}));
+  EXPECT_EQ(streams_[StoredNameOf(PropID_SubSetIndex)], IndexBytes({kSubset}));
+  EXPECT_EQ(streams_[s + StoredNameOf(PropID_PropertyIndex)],
+            IndexBytes({kInside, PropID_PropertyIndex}));
+}
+
+TEST_F(StoreInterop, TheStoreReadsAndChangesAnObjectFileGsfWrote) {
+  if (!HaveGsf()) GTEST_SKIP() << "gsf (libgsf-bin) is not installed";
+  const std::string source = PathOf("source");
+  const std::string sub = source + "/" + StoredNameOf(kSubset);
+  ASSERT_TRUE(CreateDirectories(sub));
+  const std::map<std::string, std::string> files = {
+      {StoredNameOf(kSmall), Pattern(10, 4)},
+      {StoredNameOf(kLarge), Pattern(70000, 5)},
+      {StoredNameOf(PropID_SubSetIndex), IndexBytes({kSubset})},
+      {StoredNameOf(kSubset) + "/" + StoredNameOf(kInside), Pattern(5000, 6)},
+  };
+  for (const auto& [name, data] : files)
+    ASSERT_TRUE(WriteFileAtomically(source + "/" + name, data));
+  std::string output;
+  ASSERT_TRUE(RunCommand("cd " + Quote(source) + " && gsf createole " + Quote(ObjectPath(kObject)) +
+                             " " + StoredNameOf(kSmall) + " " + StoredNameOf(kLarge) + " " +
+                             StoredNameOf(PropID_SubSetIndex) + " " + StoredNameOf(kSubset) +
+                             " 2>&1",
+                         &output))
+      << output;
+
+  constexpr GUID kAdded = MakeGuid("{55555555-0000-0000-0000-000000000005}");
+  {
+    Ref<IPersistenceManager> manager = CreateManager();
+    Ref<IPropertySet> set;
+    ASSERT_EQ(manager->OpenObject(nullptr, kObject, set.Out()), S_OK);
+    EXPECT_EQ(ReadProperty(set.get(), kSmall), files.at(StoredNameOf(kSmall)));
+    EXPECT_EQ(ReadProperty(set.get(), kLarge), files.at(StoredNameOf(kLarge)));
+    EXPECT_EQ(SubsetsOf(set.get()), std::vector<GUID>{kSubset});
+    Ref<IPropertySet> subset;
+    ASSERT_EQ(set->OpenSubSet(kSubset, subset.Out()), S_OK);
+    EXPECT_EQ(ReadProperty(subset.get(), kInside),
+              files.at(StoredNameOf(kSubset) + "/" + StoredNameOf(kInside)));
+    ASSERT_EQ(WriteProperty(set.get(), kAdded, "added"), S_OK);
+  }
+
+  // Changed by the store, the file still reads whole, in olefile and in the store.
+  if (HaveOlefile()) {
+    ListWithOlefile(ObjectPath(kObject));
+    EXPECT_EQ(streams_[StoredNameOf(kLarge)], files.at(StoredNameOf(kLarge)));
+    EXPECT_EQ(streams_[StoredNameOf(kAdded)], "added");
+    EXPECT_EQ(streams_[StoredNameOf(PropID_PropertyIndex)],
+              IndexBytes({kSmall, kLarge, kAdded, PropID_PropertyIndex}));
+  }
+  Ref<IPersistenceManager> manager = CreateManager();
+  Ref<IPropertySet> set;
+  ASSERT_EQ(manager->OpenObject(nullptr, kObject, set.Out()), S_OK);
+  EXPECT_EQ(PropertiesOf(set.get()),
+            (std::vector<GUID>{kSmall, kLarge, kAdded, PropID_PropertyIndex}));
+  EXPECT_EQ(ReadProperty(set.get(), kAdded), "added");
+}
+
+}  // namespace
+}  // namespace storetest

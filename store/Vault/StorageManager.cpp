@@ -1,0 +1,199 @@
+#include "store/Vault/StorageManager.h"
+
+#include "Common/ErrorAndMessage.h"
+#include "Common/PrimaryDB.h"
+#include "Common/ReportMacros.h"
+#include "platform/base/files.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/unicode.h"
+#include "platform/com/module/module_lock.h"
+#include "store/Vault/ObjectFiles.h"
+#include "store/Vault/ObjectStorage.h"
+
+namespace {
+
+constexpr char kNoDatabaseText[] =
+    "The database hasn't been created;  please use the Create Database tool.";
+constexpr char kBootErrorText[] =
+    "<p><b>Serious Error</b><br>A serious error has been encountered during the boot of the "
+    "object server.  At this time, no alternatives are available to correct the error.</p><p>The "
+    "object server will continue to run, but you may experience unexpected effects.</p>";
+constexpr UINT kBootErrorStyle = 0x10;
+
+}  // namespace
+
+std::unique_ptr<RootWrapper> DatabaseFromRecord() {
+  RegistryKey record = OpenPrimaryDBKey(KEY_READ);
+  std::string folder = record.GetString("Path");
+  std::string description = record.GetString("Desc");
+  std::u16string guidText = Utf8ToUtf16(record.GetString("GUID"));
+  GUID dbGuid = GUID_NULL;
+  HRESULT hr = CLSIDFromString(guidText.c_str(), &dbGuid);
+  if (FAILED(hr)) throw hr;
+  return std::make_unique<RootWrapper>("Primary", description, folder, dbGuid);
+}
+
+StorageManager& StorageManager::Instance() {
+  static StorageManager instance;
+  return instance;
+}
+
+// At unload: a database still open is reported and closed.
+StorageManager::~StorageManager() {
+  REPORT_ASSERT(NULL == m_theDB);
+  CloseDatabase();
+}
+
+HRESULT StorageManager::Boot() {
+  if (m_theDB) return S_OK;
+  if (!PrimaryDBRegExists()) {
+    MessageBox(nullptr, kNoDatabaseText, nullptr, MB_OK);
+    return E_UNEXPECTED;
+  }
+  try {
+    std::unique_ptr<RootWrapper> db = DatabaseFromRecord();
+    // Temporary files of writes that a crash interrupted are of no use.
+    ObjectFiles::RemoveStrayTemporaries(db->Folder());
+    db->SetOpenState(S_OK);
+    m_theDB = std::move(db);
+  } catch (const RegKeyError& e) {
+    REPORT_EXCEPTION(e);
+    e.ReportError(MB_OK);
+  } catch (HRESULT hr) {
+    REPORT_HRESULT(hr);
+    ErrorAndMessage::Show(ErrorAndMessage::FormatString("%s", kBootErrorText).c_str(), "Boot error",
+                          kBootErrorStyle, "");
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught booting the storage manager.");
+  }
+  return S_OK;
+}
+
+void StorageManager::CloseDatabase() {
+  if (!m_theDB) return;
+  m_theDB->CommitAll();
+  m_theDB.reset();
+}
+
+HRESULT StorageManager::QueryInterface(REFIID iid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_OF(IStorageManager))
+    *ppv = static_cast<IStorageManager*>(this);
+  else if (iid == IID_OF(IStorageCommit))
+    *ppv = static_cast<IStorageCommit*>(this);
+  else {
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+ULONG StorageManager::AddRef() {
+  LONG now = ++refs_;
+  if (now == 1) ModuleLock();
+  return static_cast<ULONG>(now);
+}
+
+ULONG StorageManager::Release() {
+  CriticalSectionLock lock(releaseLock_);
+  LONG now = --refs_;
+  if (now == 0) ModuleUnlock();
+  return static_cast<ULONG>(now);
+}
+
+HRESULT StorageManager::Reserved(void*) { return E_NOTIMPL; }
+
+HRESULT StorageManager::OpenExisting(const GUID& objectID, IStorage** out) {
+  if (ObjectStorage* open = m_theDB->FindOpen(objectID)) {
+    open->AddRef();
+    *out = open;
+    return S_OK;
+  }
+  auto* storage = new ObjectStorage(objectID);
+  storage->AddRef();
+  HRESULT hr = m_theDB->OpenObjectFor(storage, false);
+  if (SUCCEEDED(hr)) {
+    m_theDB->Enter(storage);
+    *out = storage;
+  } else {
+    storage->Release();
+  }
+  return hr;
+}
+
+HRESULT StorageManager::OpenStorage(GUID objectID, IStorage** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  if (!m_theDB) return E_FAIL;
+  try {
+    return OpenExisting(objectID, out);
+  } catch (...) {
+    if (*out) (*out)->Release();
+    *out = nullptr;
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT StorageManager::CreateStorage(GUID objectID, IStorage** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  if (!m_theDB) return E_FAIL;
+  try {
+    if (objectID != GUID_NULL) {
+      IStorage* existing = nullptr;
+      HRESULT hr = OpenExisting(objectID, &existing);
+      if (existing) {
+        existing->Release();
+        return STG_E_FILEALREADYEXISTS;
+      }
+      // A file that exists but cannot be opened is kept: it is never replaced by an empty object.
+      if (hr != STG_E_FILENOTFOUND) return hr;
+    } else {
+      HRESULT hr = CoCreateGuid(&objectID);
+      if (FAILED(hr)) return hr;
+    }
+    auto* storage = new ObjectStorage(objectID);
+    storage->AddRef();
+    HRESULT hr = m_theDB->OpenObjectFor(storage, true);
+    if (SUCCEEDED(hr)) hr = storage->SetClass(objectID);
+    if (FAILED(hr)) {
+      storage->Discard();
+      storage->Release();
+      return hr;
+    }
+    m_theDB->SetOpenState(S_OK);
+    m_theDB->Enter(storage);
+    *out = storage;
+    return hr;
+  } catch (...) {
+    if (*out) (*out)->Release();
+    *out = nullptr;
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT StorageManager::DestroyStorage(GUID objectID) {
+  if (!m_theDB || objectID == GUID_NULL) return E_FAIL;
+  try {
+    m_theDB->DiscardUnheld(objectID);
+    if (!IsDirectory(m_theDB->Folder())) return S_OK;
+    StateManager file(m_theDB->PathOf(objectID));
+    return file.Destroy();
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT StorageManager::ListStorages(IObjectEnum**) { return E_NOTIMPL; }
+
+HRESULT StorageManager::CommitStorages() {
+  if (!m_theDB) return PEL_E_NOTOPEN;
+  try {
+    return m_theDB->CommitAll();
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}

@@ -1,0 +1,53 @@
+// StorageManager: the one storage manager of the process (a static object that is never
+// deleted), handed out by every class factory of the library. The database opens at the first
+// creation (Boot) and closes when the library may be unloaded.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "platform/base/threads.h"
+#include "store/Vault/RootWrapper.h"
+#include "store/interfaces/StorageManager.h"
+
+class StorageManager final : public IStorageManager, public IStorageCommit {
+ public:
+  static StorageManager& Instance();
+
+  // Opens the database from the per-user record unless it is open. E_UNEXPECTED (after telling the
+  // user) when there is no record. When the record cannot be read, the failure is reported and
+  // shown and the result is S_OK with no database: every call then answers a failure status,
+  // and the next creation tries again.
+  HRESULT Boot();
+  // Writes back the open objects and closes the database.
+  void CloseDatabase();
+  bool HasDatabase() const { return m_theDB != nullptr; }
+
+  HRESULT QueryInterface(REFIID iid, void** ppv) override;
+  // The first reference locks the library, the last unlocks it; the object is never deleted.
+  ULONG AddRef() override;
+  ULONG Release() override;
+
+  HRESULT Reserved(void* unused) override;
+  HRESULT OpenStorage(GUID objectID, IStorage** out) override;
+  HRESULT CreateStorage(GUID objectID, IStorage** out) override;
+  HRESULT DestroyStorage(GUID objectID) override;
+  HRESULT ListStorages(IObjectEnum** iEnumer) override;
+
+  HRESULT CommitStorages() override;
+
+ private:
+  StorageManager() = default;
+  ~StorageManager();
+
+  // Steps 2-3 of OpenStorage: the open storage, or a new one with the file's image.
+  HRESULT OpenExisting(const GUID& objectID, IStorage** out);
+
+  std::atomic<LONG> refs_{0};
+  CriticalSection releaseLock_;
+  std::unique_ptr<RootWrapper> m_theDB;
+};
+
+// The database object built from the per-user record, as the boot builds it; throws RegKeyError
+// when the record or one of its values is missing and the HRESULT of a GUID that does not parse.
+std::unique_ptr<RootWrapper> DatabaseFromRecord();

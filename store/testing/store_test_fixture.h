@@ -1,0 +1,132 @@
+// The fixture of the store's tests: a fresh TAMSEL_HOME with every report logged (none shown),
+// message boxes recorded, the store libraries registered from their own entry points, a
+// single-threaded apartment, and helpers for the database record and object files. The
+// libraries are used only the way clients use them: created by CLSID through the runtime.
+//
+// A test target defines the paths of the libraries it registers: VAULT_LIBRARY_PATH,
+// ATTRIBUTEHOST_LIBRARY_PATH, SAVEBROKER_LIBRARY_PATH.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "Common/PrimaryDB.h"
+#include "Common/tests/report_fixture.h"
+#include "platform/base/files.h"
+#include "platform/base/guid.h"
+#include "platform/com/com.h"
+#include "testsupport/component_library.h"
+
+namespace storetest {
+
+// Holds one reference.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  explicit Ref(T* p) : p_(p) {}
+  Ref(Ref&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+  Ref& operator=(Ref&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      p_ = other.p_;
+      other.p_ = nullptr;
+    }
+    return *this;
+  }
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  ~Ref() { Reset(); }
+  void Reset() {
+    if (p_) p_->Release();
+    p_ = nullptr;
+  }
+  T** Out() {
+    Reset();
+    return &p_;
+  }
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+inline std::vector<std::string> StoreLibraries() {
+  std::vector<std::string> paths;
+#ifdef VAULT_LIBRARY_PATH
+  paths.push_back(tamsel::testing::Canonical(VAULT_LIBRARY_PATH));
+#endif
+#ifdef ATTRIBUTEHOST_LIBRARY_PATH
+  paths.push_back(tamsel::testing::Canonical(ATTRIBUTEHOST_LIBRARY_PATH));
+#endif
+#ifdef SAVEBROKER_LIBRARY_PATH
+  paths.push_back(tamsel::testing::Canonical(SAVEBROKER_LIBRARY_PATH));
+#endif
+  return paths;
+}
+
+class StoreTest : public commontest::ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    // Before any library is loaded: each reads the masks when it loads.
+    Configure(0, kReportTrace | kReportLifetime | kReportFailure);
+    for (const std::string& path : StoreLibraries())
+      ASSERT_EQ(tamsel::testing::CallEntryPoint(path, "DllRegisterServer"), S_OK) << path;
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  }
+  void TearDown() override {
+    CoUninitialize();
+    SetWriteFaultHook(nullptr);
+    ReportTest::TearDown();
+  }
+
+  std::string Folder() const { return home() + "/database"; }
+  std::string ObjectPath(const GUID& id) const {
+    return Folder() + "/" + GuidToString(id) + ".lin";
+  }
+
+  // The per-user database record naming Folder() (made when makeFolder).
+  void MakeDatabase(bool makeFolder = true) {
+    if (makeFolder) {
+      ASSERT_TRUE(CreateDirectories(Folder()));
+    }
+    RegistryKey record = PrimaryDBKey(KEY_ALL_ACCESS);
+    record.SetString("Path", Folder());
+    record.SetString("Desc", "The category database of the current user.");
+    record.SetString("GUID", "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+  }
+
+  // The message texts of the log lines.
+  std::vector<std::string> LogMessages() const {
+    std::vector<std::string> messages;
+    for (const std::string& line : LogLines()) {
+      std::vector<std::string> fields = Fields(line);
+      if (fields.size() > 7) messages.push_back(fields[7]);
+    }
+    return messages;
+  }
+  int CountLogged(const std::string& part) const {
+    int n = 0;
+    for (const std::string& message : LogMessages())
+      if (message.find(part) != std::string::npos) ++n;
+    return n;
+  }
+
+  static std::string FileBytes(const std::string& path) { return ReadWholeFile(path).value_or(""); }
+  static void PutFile(const std::string& path, const std::string& bytes) {
+    ASSERT_TRUE(WriteFileAtomically(path, bytes));
+  }
+  // The file's modification time in nanoseconds; 0 when it is missing.
+  static long long ModifiedAt(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return 0;
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  }
+};
+
+}  // namespace storetest
