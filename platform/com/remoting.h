@@ -17,7 +17,8 @@ constexpr DWORD REGCLS_MULTI_SEPARATE = 2;
 
 // Registers a class object of this process. With CLSCTX_LOCAL_SERVER other processes of the user
 // reach it (the class's socket is published); the class object lives in the registering thread's
-// apartment. *cookie receives the registration's cookie for CoRevokeClassObject.
+// apartment. *cookie receives the registration's cookie for CoRevokeClassObject. CO_E_OBJISREG
+// when another running process of the user publishes the class already.
 HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsctx, DWORD flags,
                               DWORD* cookie);
 HRESULT CoRevokeClassObject(DWORD cookie);

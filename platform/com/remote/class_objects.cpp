@@ -135,7 +135,7 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsct
       const int e = errno;
       std::fprintf(stderr, "tamsel_com: cannot publish class %s at %s: %s\n",
                    GuidToString(clsid).c_str(), r.socketPath.c_str(), std::strerror(e));
-      return e == EADDRINUSE ? CO_E_SERVER_STOPPING : E_FAIL;
+      return e == EADDRINUSE ? CO_E_OBJISREG : E_FAIL;  // another server publishes the class
     }
   }
   classObject->AddRef();

@@ -50,12 +50,13 @@ struct Aftermath {
 };
 
 void Dispatch(Aftermath&& a) {
-  if (a.Empty()) {
-    if (a.external || a.factory) a.Run();  // only our own references to drop
-    return;
-  }
+  // Even when only our own references are left to drop: the last of them may end the object,
+  // which must happen in its apartment.
+  if (a.Empty() && !a.external && !a.factory) return;
   auto shared = std::make_shared<Aftermath>(std::move(a));
-  PostToApartment(shared->apartment, {[shared] { shared->Run(); }, {}}, true);
+  // An apartment that ends first still gets its references back.
+  auto run = [shared] { shared->Run(); };
+  PostToApartment(shared->apartment, {run, run}, true);
 }
 
 }  // namespace

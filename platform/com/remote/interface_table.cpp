@@ -21,8 +21,7 @@ Table& Interfaces() {
 }  // namespace
 
 InterfaceRegistration::InterfaceRegistration(const IID& iid, const char* name,
-                                             ProxyFactory makeProxy, StubInvoke invoke)
-    : iid_(iid) {
+                                             ProxyFactory makeProxy, StubInvoke invoke) {
   Table& t = Interfaces();
   std::lock_guard<std::mutex> lock(t.mutex);
   t.entries.push_back({this, {iid, name, makeProxy, invoke}});

@@ -55,9 +55,6 @@ class InterfaceRegistration {
   ~InterfaceRegistration();
   InterfaceRegistration(const InterfaceRegistration&) = delete;
   InterfaceRegistration& operator=(const InterfaceRegistration&) = delete;
-
- private:
-  IID iid_;
 };
 
 // The code registered for iid (the latest registration wins); false when there is none.

@@ -4,6 +4,7 @@
 // waits until the class is published, the program ends, or the time limit passes.
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -94,6 +95,8 @@ HRESULT StartServer(const std::string& commandLine, int* alive) {
       dup2(devNull, 0);
       dup2(devNull, 1);
     }
+    // Nothing of the client's but the standard streams and the life pipe reaches the server.
+    close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
     fcntl(life[1], F_SETFD, 0);
     sigset_t none;
     sigemptyset(&none);

@@ -1,26 +1,23 @@
-// Helpers of the runtime's tests: the test component libraries, their entry points, and direct
-// registry writes for class keys the component would not write itself.
+// Helpers of the runtime's tests: the test component libraries and direct registry writes for
+// class keys the component would not write itself; loading libraries and reading the registry
+// come from testsupport/component_library.h.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <limits.h>
-#include <stdlib.h>
 
-#include <cstring>
-#include <optional>
 #include <string>
 
-#include "platform/base/module.h"
-#include "platform/com/com.h"
 #include "platform/registry/registry.h"
+#include "testsupport/component_library.h"
 
 namespace comtest {
 
-inline std::string Canonical(const char* path) {
-  char resolved[PATH_MAX];
-  return realpath(path, resolved) ? resolved : path;
-}
+using tamsel::testing::CallEntryPoint;
+using tamsel::testing::Canonical;
+using tamsel::testing::ClassKey;
+using tamsel::testing::IsLoaded;
+using tamsel::testing::KeyExists;
+using tamsel::testing::ReadText;
 
 inline const std::string& ComponentPath() {
   static const std::string path = Canonical(TEST_COMPONENT_PATH);
@@ -30,22 +27,6 @@ inline const std::string& ComponentPath() {
 inline const std::string& NoEntryPointsPath() {
   static const std::string path = Canonical(TEST_NOEXPORT_PATH);
   return path;
-}
-
-// Calls an entry point of a library the way an installer does: load, call, free.
-inline HRESULT CallEntryPoint(const std::string& path, const char* name) {
-  HMODULE module = LoadLibrary(path.c_str());
-  if (!module) return E_FAIL;
-  auto entry = reinterpret_cast<DllRegisterServerFn>(GetProcAddress(module, name));
-  HRESULT hr = entry ? entry() : E_NOTIMPL;
-  FreeLibrary(module);
-  return hr;
-}
-
-inline bool IsLoaded(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (handle) dlclose(handle);
-  return handle != nullptr;
 }
 
 inline void WriteText(const std::string& subKey, const char* name, const std::string& text) {
@@ -58,27 +39,5 @@ inline void WriteText(const std::string& subKey, const char* name, const std::st
             ERROR_SUCCESS);
   RegCloseKey(key);
 }
-
-inline std::optional<std::string> ReadText(const std::string& subKey, const char* name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return std::nullopt;
-  char text[1024] = {};
-  DWORD size = sizeof text - 1;
-  LONG rc = RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS) return std::nullopt;
-  return std::string(text, strnlen(text, size));
-}
-
-inline bool KeyExists(const std::string& subKey) {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(key);
-  return true;
-}
-
-inline std::string ClassKey(REFCLSID clsid) { return "CLSID\\" + GuidToString(clsid); }
 
 }  // namespace comtest

@@ -208,8 +208,13 @@ TEST_F(CrossProcessTest, KilledClientReleasesEverythingItHeld) {
       if (FAILED(CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
                                   IID_OF(ITestCalls), reinterpret_cast<void**>(&calls))))
         return 1;
-    // The server holds a proxy of this process's sink, too.
+    // The server holds a proxy of this process's sink, and a lock this process took.
     held[0]->Hold(new TestSink(1));
+    IClassFactory* factory = nullptr;
+    if (FAILED(CoGetClassObject(CLSID_RemoteTestServer, CLSCTX_LOCAL_SERVER, nullptr,
+                                IID_OF(IClassFactory), reinterpret_cast<void**>(&factory))) ||
+        FAILED(factory->LockServer(TRUE)))
+      return 2;
     IStream* stream = nullptr;
     held[1]->MakeStream(&stream);
     Report(out, 1);
@@ -232,7 +237,9 @@ TEST_F(CrossProcessTest, KilledClientReleasesEverythingItHeld) {
     const Counts now = CountsOf(calls);
     return now.external == before.external && now.live == before.live;
   }));
+  // Its server lock went with it: the server ends with this client's last reference.
   calls->Release();
+  EXPECT_TRUE(Eventually([&] { return ProcessGone(before.pid); }));
 }
 
 TEST_F(CrossProcessTest, ConnectionFromAnotherUserIsRefused) {
