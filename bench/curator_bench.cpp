@@ -31,11 +31,10 @@
 #include <vector>
 
 #include "Common/COM/Face.h"
-#include "Common/PrimaryDB.h"
+#include "bench/bench_support.h"
 #include "curator/Curator.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "platform/base/files.h"
-#include "platform/base/module.h"
 #include "platform/base/taskmem.h"
 #include "platform/com/com.h"
 
@@ -303,46 +302,22 @@ BENCHMARK(SqliteLookup)->MinTime(0.5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TamselReopen)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SqliteReopen)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-bool RegisterLibrary(const char* path) {
-  HMODULE library = LoadLibrary(path);
-  auto entry = library
-                   ? reinterpret_cast<HRESULT (*)()>(GetProcAddress(library, "DllRegisterServer"))
-                   : nullptr;
-  bool registered = entry && SUCCEEDED(entry());
-  if (library) FreeLibrary(library);
-  if (!registered) std::fprintf(stderr, "cannot register %s\n", path);
-  return registered;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  char home[] = "/tmp/tamsel-bench-XXXXXX";
-  if (!mkdtemp(home)) return 1;
-  setenv("TAMSEL_HOME", home, 1);
-  g_home = home;
+  bench::PrivateHome home;
+  if (!home.ok()) return 1;
+  g_home = home.path();
   g_folder = g_home + "/database";
   if (const char* n = getenv("TAMSEL_BENCH_CATEGORIES")) g_categories = std::max(10, atoi(n));
   PlanTree();
-  int result = 1;
-  if (CreateDirectories(g_folder) && RegisterLibrary(VAULT_LIBRARY_PATH) &&
-      RegisterLibrary(ATTRIBUTEHOST_LIBRARY_PATH) && RegisterLibrary(SAVEBROKER_LIBRARY_PATH) &&
-      RegisterLibrary(IDBAG_LIBRARY_PATH) && RegisterLibrary(COREKINDS_LIBRARY_PATH)) {
-    {
-      RegistryKey record = PrimaryDBKey(KEY_ALL_ACCESS);
-      record.SetString("Path", g_folder);
-      record.SetString("Desc", "The category database of the current user.");
-      record.SetString("GUID", "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
-    }
-    CoInitialize(nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CoUninitialize();
-    result = 0;
-  }
-  nftw(home, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-  return result;
+  if (!CreateDirectories(g_folder) || !bench::RegisterLibrary(VAULT_LIBRARY_PATH) ||
+      !bench::RegisterLibrary(ATTRIBUTEHOST_LIBRARY_PATH) ||
+      !bench::RegisterLibrary(SAVEBROKER_LIBRARY_PATH) ||
+      !bench::RegisterLibrary(IDBAG_LIBRARY_PATH) ||
+      !bench::RegisterLibrary(COREKINDS_LIBRARY_PATH))
+    return 1;
+  bench::WriteDatabaseRecord(g_folder, "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+  bench::RunBenchmarksInApartment(&argc, argv);
+  return 0;
 }

@@ -2,14 +2,12 @@
 // whose masks leave traces out), of a report that is logged, and of a registry value read and
 // write through RegistryKey. Runs for a few seconds in a TAMSEL_HOME of its own.
 #include <benchmark/benchmark.h>
-#include <ftw.h>
-#include <stdlib.h>
 
-#include <cstdio>
 #include <string>
 
 #include "Common/RegistryKey.h"
 #include "Common/ReportMacros.h"
+#include "bench/bench_support.h"
 
 namespace {
 
@@ -39,14 +37,11 @@ void RegistryWrite(benchmark::State& state) {
 }
 BENCHMARK(RegistryWrite)->MinTime(0.3)->UseRealTime();  // each write reaches the disk
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  char home[] = "/tmp/tamsel-bench-XXXXXX";
-  if (!mkdtemp(home)) return 1;
-  setenv("TAMSEL_HOME", home, 1);
+  bench::PrivateHome home;
+  if (!home.ok()) return 1;
   {
     // Failures are logged, traces are not.
     RegistryKey settings;
@@ -54,13 +49,12 @@ int main(int argc, char** argv) {
     DWORD toLog = kReportFailure, toMessage = 0;
     RegSetValueEx(settings, "TypesToLog", 0, REG_DWORD, reinterpret_cast<BYTE*>(&toLog), 4);
     RegSetValueEx(settings, "TypesToMessage", 0, REG_DWORD, reinterpret_cast<BYTE*>(&toMessage), 4);
-    settings.SetString("LogFileName", std::string(home) + "/bench.log");
+    settings.SetString("LogFileName", home.path() + "/bench.log");
   }
   DebugReports::RereadSettingsForTesting();
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  nftw(home, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
   return 0;
 }

@@ -4,16 +4,13 @@
 // lookup of 10^3..10^5 GUIDs against std::set<GUID>. Runs in a TAMSEL_HOME of its own, where the
 // library is registered through its own entry point.
 #include <benchmark/benchmark.h>
-#include <ftw.h>
-#include <stdlib.h>
 
-#include <cstdio>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/base/module.h"
+#include "bench/bench_support.h"
 #include "platform/com/com.h"
 #include "store/interfaces/GuidCollections.h"
 
@@ -24,10 +21,7 @@ std::vector<GUID> RandomGuids(size_t n) {
   std::vector<GUID> ids(n);
   for (GUID& id : ids) {
     uint64_t a = random(), b = random();
-    id.Data1 = static_cast<uint32_t>(a);
-    id.Data2 = static_cast<uint16_t>(a >> 32);
-    id.Data3 = static_cast<uint16_t>(a >> 48);
-    for (int i = 0; i < 8; ++i) id.Data4[i] = static_cast<uint8_t>(b >> (8 * i));
+    id = bench::GuidFromBits(a, b);
   }
   return ids;
 }
@@ -152,31 +146,13 @@ void StdSetLookup(benchmark::State& state) {
 }
 BENCHMARK(StdSetLookup)->RangeMultiplier(10)->Range(1000, 100000);
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  char home[] = "/tmp/tamsel-bench-XXXXXX";
-  if (!mkdtemp(home)) return 1;
-  setenv("TAMSEL_HOME", home, 1);
+  bench::PrivateHome home;
+  if (!home.ok()) return 1;
   wantList = argc > 1000;
-  int result = 1;
-  HMODULE library = LoadLibrary(IDBAG_LIBRARY_PATH);
-  auto registerServer =
-      library ? reinterpret_cast<DllRegisterServerFn>(GetProcAddress(library, "DllRegisterServer"))
-              : nullptr;
-  if (registerServer && SUCCEEDED(registerServer())) {
-    FreeLibrary(library);
-    CoInitialize(nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CoUninitialize();
-    result = 0;
-  } else {
-    std::fprintf(stderr, "cannot register %s\n", IDBAG_LIBRARY_PATH);
-  }
-  nftw(home, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-  return result;
+  if (!bench::RegisterLibrary(IDBAG_LIBRARY_PATH)) return 1;
+  bench::RunBenchmarksInApartment(&argc, argv);
+  return 0;
 }

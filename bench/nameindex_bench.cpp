@@ -11,20 +11,17 @@
 // and an index on (id, name), in an in-memory database. Runs in a TAMSEL_HOME of its own, where
 // the library is registered through its own entry point.
 #include <benchmark/benchmark.h>
-#include <ftw.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/base/module.h"
+#include "bench/bench_support.h"
 #include "platform/com/com.h"
-#include "store/NameIndex/tests/fake_property_set.h"
 #include "store/interfaces/StringToGuidMap.h"
+#include "store/testing/fake_property_set.h"
 
 namespace {
 
@@ -41,11 +38,7 @@ std::vector<Mapping> RandomMappings(size_t n) {
   std::vector<Mapping> mappings(n);
   for (size_t i = 0; i < n; ++i) {
     uint64_t a = random(), b = random();
-    GUID& id = mappings[i].id;
-    id.Data1 = static_cast<uint32_t>(a);
-    id.Data2 = static_cast<uint16_t>(a >> 32);
-    id.Data3 = static_cast<uint16_t>(a >> 48);
-    for (int k = 0; k < 8; ++k) id.Data4[k] = static_cast<uint8_t>(b >> (8 * k));
+    mappings[i].id = bench::GuidFromBits(a, b);
     mappings[i].name = "/home/user/Documents/clips/" + std::to_string(b % 997) + "/page-" +
                        std::to_string(a % 1000003) + ".html";
   }
@@ -197,7 +190,7 @@ void SqliteInsert(benchmark::State& state) {
 
 void IndexSave(benchmark::State& state) {
   const auto mappings = RandomMappings(static_cast<size_t>(state.range(0)));
-  nameindextest::FakePropertySet* set = nameindextest::NewPropertySet(kHolder);
+  storetest::FakePropertySet* set = storetest::NewPropertySet(kHolder);
   IStringToGuidMap* index = FilledIndex(mappings);
   IPelPersist* persist = PersistOf(index);
   persist->SetObject(set, kHolder);
@@ -208,7 +201,7 @@ void IndexSave(benchmark::State& state) {
     state.ResumeTiming();
     if (persist->Commit() != S_OK) state.SkipWithError("the index was not saved");
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(set->Bytes(kHolder).size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(set->Get(kHolder).size()));
   index->Release();
   set->Release();
 }
@@ -228,7 +221,7 @@ void SqliteSave(benchmark::State& state) {
 
 void IndexLoad(benchmark::State& state) {
   const auto mappings = RandomMappings(static_cast<size_t>(state.range(0)));
-  nameindextest::FakePropertySet* set = nameindextest::NewPropertySet(kHolder);
+  storetest::FakePropertySet* set = storetest::NewPropertySet(kHolder);
   IStringToGuidMap* saved = FilledIndex(mappings);
   PersistOf(saved)->SetObject(set, kHolder);
   PersistOf(saved)->Commit();
@@ -242,7 +235,7 @@ void IndexLoad(benchmark::State& state) {
     index->Release();
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(set->Bytes(kHolder).size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(set->Get(kHolder).size()));
   set->Release();
 }
 
@@ -278,30 +271,12 @@ BENCHMARK(SqliteSave)->NAMES_RANGE;
 BENCHMARK(IndexLoad)->NAMES_RANGE;
 BENCHMARK(SqliteLoad)->NAMES_RANGE;
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  char home[] = "/tmp/tamsel-bench-XXXXXX";
-  if (!mkdtemp(home)) return 1;
-  setenv("TAMSEL_HOME", home, 1);
-  int result = 1;
-  HMODULE library = LoadLibrary(NAMEINDEX_LIBRARY_PATH);
-  auto registerServer =
-      library ? reinterpret_cast<DllRegisterServerFn>(GetProcAddress(library, "DllRegisterServer"))
-              : nullptr;
-  if (registerServer && SUCCEEDED(registerServer())) {
-    FreeLibrary(library);
-    CoInitialize(nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CoUninitialize();
-    result = 0;
-  } else {
-    std::fprintf(stderr, "cannot register %s\n", NAMEINDEX_LIBRARY_PATH);
-  }
-  nftw(home, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-  return result;
+  bench::PrivateHome home;
+  if (!home.ok()) return 1;
+  if (!bench::RegisterLibrary(NAMEINDEX_LIBRARY_PATH)) return 1;
+  bench::RunBenchmarksInApartment(&argc, argv);
+  return 0;
 }

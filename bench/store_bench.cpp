@@ -12,19 +12,15 @@
 // files, so all three pay for durable writes. Runs in a TAMSEL_HOME of its own (under /tmp),
 // where the store libraries are registered through their own entry points.
 #include <benchmark/benchmark.h>
-#include <ftw.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
-#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "Common/PrimaryDB.h"
+#include "bench/bench_support.h"
 #include "platform/base/files.h"
-#include "platform/base/module.h"
 #include "platform/com/com.h"
 #include "store/interfaces/PersistenceManager.h"
 
@@ -269,42 +265,17 @@ BENCHMARK(StoreCommitChanged)->DURABLE;
 BENCHMARK(SqliteCommitChanged)->DURABLE;
 BENCHMARK(FilesCommitChanged)->DURABLE;
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
-bool RegisterLibrary(const char* path) {
-  HMODULE library = LoadLibrary(path);
-  auto registerServer =
-      library ? reinterpret_cast<DllRegisterServerFn>(GetProcAddress(library, "DllRegisterServer"))
-              : nullptr;
-  bool registered = registerServer && SUCCEEDED(registerServer());
-  if (library) FreeLibrary(library);
-  if (!registered) std::fprintf(stderr, "cannot register %s\n", path);
-  return registered;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  char home[] = "/tmp/tamsel-bench-XXXXXX";
-  if (!mkdtemp(home)) return 1;
-  setenv("TAMSEL_HOME", home, 1);
-  g_folder = std::string(home) + "/database";
-  int result = 1;
-  if (CreateDirectories(g_folder) && RegisterLibrary(VAULT_LIBRARY_PATH) &&
-      RegisterLibrary(ATTRIBUTEHOST_LIBRARY_PATH) && RegisterLibrary(SAVEBROKER_LIBRARY_PATH)) {
-    {
-      RegistryKey record = PrimaryDBKey(KEY_ALL_ACCESS);
-      record.SetString("Path", g_folder);
-      record.SetString("Desc", "The category database of the current user.");
-      record.SetString("GUID", GuidToString(NewGuid()));
-    }
-    CoInitialize(nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CoUninitialize();
-    result = 0;
-  }
-  nftw(home, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-  return result;
+  bench::PrivateHome home;
+  if (!home.ok()) return 1;
+  g_folder = home.path() + "/database";
+  if (!CreateDirectories(g_folder) || !bench::RegisterLibrary(VAULT_LIBRARY_PATH) ||
+      !bench::RegisterLibrary(ATTRIBUTEHOST_LIBRARY_PATH) ||
+      !bench::RegisterLibrary(SAVEBROKER_LIBRARY_PATH))
+    return 1;
+  bench::WriteDatabaseRecord(g_folder, GuidToString(NewGuid()));
+  bench::RunBenchmarksInApartment(&argc, argv);
+  return 0;
 }

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Common/COM/NewClassObject.h"
 #include "Common/ReportMacros.h"
 #include "Common/ValMap.h"
 #include "platform/base/threads.h"
@@ -88,17 +89,7 @@ class SingletonFactory : public ComObject<IClassFactory> {
   // A new factory, QueryInterface'd for riid, the local reference dropped; *ppv is NULL on
   // failure.
   static HRESULT GetClassObject(REFIID riid, void** ppv) {
-    if (!ppv) return E_INVALIDARG;
-    *ppv = nullptr;
-    try {
-      IUnknown* factory = (new SingletonFactory)->NonDelegatingUnknown();
-      factory->AddRef();
-      HRESULT hr = factory->QueryInterface(riid, ppv);
-      factory->Release();
-      return hr;
-    } catch (...) {
-      return E_UNEXPECTED;
-    }
+    return NewClassObject<SingletonFactory>(riid, ppv);
   }
 
   // No aggregation. The calling apartment's singleton, queried for riid.

@@ -5,7 +5,7 @@
 #include "platform/com/module/module_lock.h"
 #include "store/IdBag/GuidList.h"
 #include "store/IdBag/IdBag.h"
-#include "store/IdBag/ValueClassFactory.h"
+#include "store/StoreClassObjects.h"
 #include "store/interfaces/PellinRegister.h"
 
 namespace {
@@ -19,8 +19,8 @@ constexpr CoClass kCoClasses[] = {{"IdBag", CLSID_IdBag}, {"GuidList", CLSID_Gui
 }  // namespace
 
 TAMSEL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  if (clsid == CLSID_IdBag) return ValueClassFactory<IdBag>::GetClassObject(riid, ppv);
-  if (clsid == CLSID_GuidList) return ValueClassFactory<GuidList>::GetClassObject(riid, ppv);
+  if (clsid == CLSID_IdBag) return StoreClassFactory<IdBag>::GetClassObject(riid, ppv);
+  if (clsid == CLSID_GuidList) return StoreClassFactory<GuidList>::GetClassObject(riid, ppv);
   if (ppv) *ppv = nullptr;
   return CLASS_E_CLASSNOTAVAILABLE;
 }
@@ -45,13 +45,13 @@ TAMSEL_EXPORT HRESULT DllRegisterServer() {
   return S_OK;
 }
 
+// Stops at the first class that fails (E_FAIL).
 TAMSEL_EXPORT HRESULT DllUnregisterServer() {
-  try {
-    for (const CoClass& c : kCoClasses) ClassRegistration(c.clsid, KEY_ALL_ACCESS).Unregister();
-    return S_OK;
-  } catch (...) {
-    return E_FAIL;
+  for (const CoClass& c : kCoClasses) {
+    HRESULT hr = UnregisterStoreClass(c.clsid);
+    if (FAILED(hr)) return hr;
   }
+  return S_OK;
 }
 
 TAMSEL_EXPORT LONG PellinRegisterInfo() { return kPellinPhaseHandlers; }

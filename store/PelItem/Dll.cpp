@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "Common/COM/ClassRegistration.h"
 #include "Common/ReportMacros.h"
 #include "platform/com/com.h"
 #include "platform/com/module/class_factory.h"
 #include "platform/com/module/module_lock.h"
 #include "store/PelItem/PelItem.h"
-#include "store/StoreModule.h"
+#include "store/StoreClassObjects.h"
 #include "store/interfaces/PellinRegister.h"
 
 namespace {
@@ -44,29 +43,12 @@ TAMSEL_EXPORT HRESULT DllCanUnloadNow() { return ModuleCanUnloadNow(); }
 
 // The class key with its description and InprocServer32 (apartment-threaded).
 TAMSEL_EXPORT HRESULT DllRegisterServer() {
-  StartStoreModule();
-  try {
-    ClassRegistration registration(CLSID_PelItem, KEY_ALL_ACCESS);
-    registration.ClassKey().SetString(nullptr, "Pellin.PelItem");
-    registration.RegisterServer(ClassRegistration::kInprocServer, ClassRegistration::kApartment);
-    return S_OK;
-  } catch (const CException& e) {
-    REPORT_EXCEPTION(e);
-  } catch (...) {
-    REPORT_CAUGHT("An undescribed exception was caught registering the PelItem DLL.");
-  }
-  return E_UNEXPECTED;
+  return RegisterStoreClass({CLSID_PelItem, "Pellin.PelItem", nullptr,
+                             "An undescribed exception was caught registering the PelItem DLL."});
 }
 
 // Removes the class key with everything below it.
-TAMSEL_EXPORT HRESULT DllUnregisterServer() {
-  try {
-    ClassRegistration(CLSID_PelItem, KEY_ALL_ACCESS).Unregister();
-    return S_OK;
-  } catch (...) {
-    return E_FAIL;
-  }
-}
+TAMSEL_EXPORT HRESULT DllUnregisterServer() { return UnregisterStoreClass(CLSID_PelItem); }
 
 TAMSEL_EXPORT LONG PellinRegisterInfo() { return kPellinPhaseHandlers; }
 

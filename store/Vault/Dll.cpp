@@ -1,12 +1,11 @@
 // The entry points of the Vault library: the class object of StorageManager, its registration,
 // and the population entry points.
-#include "Common/COM/ClassRegistration.h"
 #include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
 #include "platform/com/com.h"
 #include "platform/com/module/com_object.h"
 #include "platform/com/module/module_lock.h"
-#include "store/StoreModule.h"
+#include "store/StoreClassObjects.h"
 #include "store/Vault/StorageManager.h"
 #include "store/interfaces/PellinRegister.h"
 
@@ -26,22 +25,14 @@ class StorageManagerFactory final : public ComObject<IClassFactory> {
   HRESULT LockServer(BOOL lock) override { return ModuleLockServer(lock); }
 };
 
+constexpr StoreClass kStorageManagerClass = {
+    CLSID_StorageManager, "Pellin.StorageManager.Local", nullptr,
+    "An undescribed exception was caught registering the Vault DLL."};
+
 }  // namespace
 
 TAMSEL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  if (!ppv) return E_INVALIDARG;
-  *ppv = nullptr;
-  StartStoreModule();
-  if (clsid != CLSID_StorageManager) return CLASS_E_CLASSNOTAVAILABLE;
-  try {
-    IUnknown* factory = (new StorageManagerFactory)->NonDelegatingUnknown();
-    factory->AddRef();
-    HRESULT hr = factory->QueryInterface(riid, ppv);
-    factory->Release();
-    return hr;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
+  return GetStoreClassObject<StorageManagerFactory>(CLSID_StorageManager, clsid, riid, ppv);
 }
 
 // S_FALSE while the storage manager, an object storage, a class factory or a server lock is
@@ -52,29 +43,9 @@ TAMSEL_EXPORT HRESULT DllCanUnloadNow() {
   return S_OK;
 }
 
-TAMSEL_EXPORT HRESULT DllRegisterServer() {
-  StartStoreModule();
-  try {
-    ClassRegistration registration(CLSID_StorageManager, KEY_ALL_ACCESS);
-    registration.ClassKey().SetString(nullptr, "Pellin.StorageManager.Local");
-    registration.RegisterServer(ClassRegistration::kInprocServer, ClassRegistration::kApartment);
-    return S_OK;
-  } catch (const CException& e) {
-    REPORT_EXCEPTION(e);
-  } catch (...) {
-    REPORT_CAUGHT("An undescribed exception was caught registering the Vault DLL.");
-  }
-  return E_UNEXPECTED;
-}
+TAMSEL_EXPORT HRESULT DllRegisterServer() { return RegisterStoreClass(kStorageManagerClass); }
 
-TAMSEL_EXPORT HRESULT DllUnregisterServer() {
-  try {
-    ClassRegistration(CLSID_StorageManager, KEY_ALL_ACCESS).Unregister();
-    return S_OK;
-  } catch (...) {
-    return E_FAIL;
-  }
-}
+TAMSEL_EXPORT HRESULT DllUnregisterServer() { return UnregisterStoreClass(CLSID_StorageManager); }
 
 TAMSEL_EXPORT LONG PellinRegisterInfo() { return kPellinPhaseStore; }
 

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/taskmem.h"
-#include "platform/base/unicode.h"
 #include "store/interfaces/PropertySet.h"
 #include "store/testing/store_test_fixture.h"
+#include "testsupport/storage_elements.h"
 
 // GUIDs in test messages in their braced form.
 inline void PrintTo(const GUID& id, std::ostream* out) { *out << GuidToString(id); }
@@ -64,18 +63,7 @@ inline std::vector<GUID> SubsetsOf(IPropertySet* set) {
   return Drain(enumerator.get());
 }
 
-// The names of a storage's elements, in enumeration order.
-inline std::vector<std::string> ElementNamesOf(IStorage* storage) {
-  std::vector<std::string> names;
-  Ref<IEnumSTATSTG> elements;
-  if (FAILED(storage->EnumElements(0, nullptr, 0, elements.Out()))) return names;
-  STATSTG stat{};
-  while (elements->Next(1, &stat, nullptr) == S_OK) {
-    names.push_back(Utf16ToUtf8(stat.pwcsName));
-    CoTaskMemFree(stat.pwcsName);
-  }
-  return names;
-}
+using tamsel::testing::ElementNames;
 
 // The name under which a property or subset is stored: the braced text without braces, cut to 30.
 inline std::string StoredNameOf(const GUID& id) { return GuidToString(id).substr(1, 30); }

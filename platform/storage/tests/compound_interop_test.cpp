@@ -2,7 +2,6 @@
 // gsf tool of libgsf-bin), and a file written by gsf, read and changed by this layer. Each test
 // skips when its tool is missing.
 #include <stdio.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <map>
@@ -12,6 +11,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/unicode.h"
 #include "platform/storage/tests/storage_test_util.h"
+#include "testsupport/interop_tools.h"
 #include "testsupport/tamsel_home.h"
 
 namespace tamsel::storage::testing {
@@ -20,23 +20,10 @@ namespace {
 constexpr CLSID kRootClass = MakeGuid("{9C211AD0-2104-11D2-A2E3-000000000000}");
 constexpr CLSID kFolderClass = MakeGuid("{83924740-0AB0-11D3-BD4B-00C0F01CA6A0}");
 
-// Runs a shell command; its standard output goes to *out. True when it exits with 0.
-bool RunCommand(const std::string& command, std::string* out = nullptr) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  std::string text;
-  char buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  int status = pclose(pipe);
-  if (out) *out = std::move(text);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-bool HaveOlefile() { return RunCommand("/usr/bin/python3 -c 'import olefile' 2>/dev/null"); }
-bool HaveGsf() { return RunCommand("command -v gsf >/dev/null 2>&1"); }
-
-std::string Quote(const std::string& path) { return "'" + path + "'"; }
+using tamsel::testing::HaveGsf;
+using tamsel::testing::HaveOlefile;
+using tamsel::testing::Quote;
+using tamsel::testing::RunCommand;
 
 // A class id as olefile prints it: without braces, empty for none.
 std::string ClassText(const CLSID& clsid) {
@@ -44,26 +31,6 @@ std::string ClassText(const CLSID& clsid) {
   std::string text = GuidToString(clsid);
   return text.substr(1, 36);
 }
-
-// Prints every element of a file as olefile sees it, sorted, and writes each stream's bytes to a
-// file named after its path ('/' as "__") in the output folder. Reading is strict: any defect
-// olefile notices in the structure fails.
-constexpr char kOlefileLister[] = R"(
-import os, sys, olefile
-path, out = sys.argv[1], sys.argv[2]
-ole = olefile.OleFileIO(path, raise_defects=olefile.DEFECT_INCORRECT)
-lines = ["root %s" % ole.root.clsid]
-for entry in ole.listdir(streams=True, storages=True):
-    name = "/".join(entry)
-    if ole.get_type(entry) == olefile.STGTY_STREAM:
-        data = ole.openstream(entry).read()
-        with open(os.path.join(out, name.replace("/", "__")), "wb") as f:
-            f.write(data)
-        lines.append("stream %s %d" % (name, len(data)))
-    else:
-        lines.append("storage %s %s" % (name, ole.getclsid(entry)))
-print("\n".join(sorted(lines)))
-)";
 
 class CompoundInterop : public tamsel::testing::TamselTest {
  protected:
@@ -125,20 +92,15 @@ class CompoundInterop : public tamsel::testing::TamselTest {
 
   // Reads the file with olefile and compares listing and stream bytes with what was recorded.
   void CheckWithOlefile(const std::string& path, const std::string& rootClass) {
-    std::string script = PathOf("lister.py");
     std::string out = PathOf("olefile-out");
-    ASSERT_TRUE(WriteFileAtomically(script, kOlefileLister));
-    ASSERT_TRUE(CreateDirectories(out));
     std::string listing;
-    ASSERT_TRUE(RunCommand(
-        "/usr/bin/python3 " + Quote(script) + " " + Quote(path) + " " + Quote(out) + " 2>&1",
-        &listing))
+    ASSERT_TRUE(tamsel::testing::ListWithOlefile(path, PathOf("lister.py"), out, &listing))
         << listing;
     EXPECT_EQ(listing, ExpectedListing(rootClass));
     for (const auto& [name, data] : streams_) {
-      std::string file = name;
-      for (size_t at; (at = file.find('/')) != std::string::npos;) file.replace(at, 1, "__");
-      EXPECT_EQ(ReadWholeFile(out + "/" + file).value_or("<missing>"), data) << name;
+      EXPECT_EQ(ReadWholeFile(tamsel::testing::OlefileStreamFile(out, name)).value_or("<missing>"),
+                data)
+          << name;
     }
   }
 

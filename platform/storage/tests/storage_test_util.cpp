@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-#include "platform/base/taskmem.h"
-#include "platform/base/unicode.h"
-
 namespace tamsel::storage::testing {
 
 std::string Pattern(size_t size, uint32_t seed) {
@@ -65,18 +62,6 @@ std::string GetStream(IStorage* storage, const char16_t* name, HRESULT* status) 
   }
   if (status) *status = hr;
   return out;
-}
-
-std::vector<std::string> ElementNames(IStorage* storage) {
-  std::vector<std::string> names;
-  Ref<IEnumSTATSTG> elements;
-  if (FAILED(storage->EnumElements(0, nullptr, 0, elements.Out()))) return names;
-  STATSTG stat;
-  while (elements->Next(1, &stat, nullptr) == S_OK) {
-    names.push_back(Utf16ToUtf8(stat.pwcsName));
-    CoTaskMemFree(stat.pwcsName);
-  }
-  return names;
 }
 
 }  // namespace tamsel::storage::testing

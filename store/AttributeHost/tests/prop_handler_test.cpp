@@ -18,7 +18,7 @@ TEST_F(PropHandlerTest, PropertiesAreListedInGuidOrderAfterTheSetIsBoundAgain) {
   EXPECT_TRUE(SubsetsOf(set.get()).empty());
 
   // Each element is named by its GUID without braces, cut to 30 characters.
-  std::vector<std::string> names = ElementNamesOf(root_.get());
+  std::vector<std::string> names = ElementNames(root_.get());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names,
             (std::vector<std::string>{StoredNameOf(kLow), StoredNameOf(kMiddle),

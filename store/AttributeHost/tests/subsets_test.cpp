@@ -25,7 +25,7 @@ TEST_F(PropHandlerTest, PropertiesInsideSubsetsAreStoredUnderNamesThatFit) {
   ASSERT_EQ(root_->OpenStorage(Utf8ToUtf16(StoredNameOf(kSubset)).c_str(), nullptr, kOpenMode,
                                nullptr, 0, subStorage.Out()),
             S_OK);
-  std::vector<std::string> names = ElementNamesOf(subStorage.get());
+  std::vector<std::string> names = ElementNames(subStorage.get());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{StoredNameOf(kLow), StoredNameOf(kNested),
                                              StoredNameOf(PropID_PropertyIndex),

@@ -8,13 +8,15 @@
 #include <string>
 
 #include "platform/com/com.h"
-#include "store/CoreKinds/tests/fake_property_set.h"
 #include "store/interfaces/CoreKinds.h"
 #include "store/interfaces/TypedHandlers.h"
+#include "store/testing/fake_property_set.h"
 #include "testsupport/component_library.h"
 #include "testsupport/tamsel_home.h"
 
 namespace corekindstest {
+
+using storetest::FakePropertySet;
 
 inline const std::string& CoreKindsPath() {
   static const std::string path = tamsel::testing::Canonical(COREKINDS_LIBRARY_PATH);

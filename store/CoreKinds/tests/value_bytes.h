@@ -1,12 +1,16 @@
 // Byte images of stored values, built independently of the handlers' own encoding.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
-#include "store/CoreKinds/tests/fake_property_set.h"
+#include "platform/base/guid.h"
 
 namespace corekindstest {
+
+using Bytes = std::vector<unsigned char>;
 
 // The stored form of a GUID: Data1, Data2, Data3 little-endian, then Data4.
 inline Bytes GuidBytes(const GUID& g) {

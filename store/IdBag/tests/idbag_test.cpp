@@ -1,16 +1,16 @@
 // The IdBag class through IIdBag, its registration, aggregation and unloading.
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "store/IdBag/tests/guid_values.h"
 #include "store/IdBag/tests/library_fixture.h"
 #include "store/interfaces/PellinRegister.h"
+#include "store/testing/aggregating_outer.h"
 
 namespace {
 
 using namespace idbagtest;
 using namespace tamsel::testing;
+using Outer = storetest::AggregatingOuter;
 
 class IdBagTest : public LibraryTest {
  protected:
@@ -105,37 +105,6 @@ TEST_F(IdBagTest, EnumeratorFollowsTheContractOverTheLiveSet) {
   EXPECT_EQ(e->HasMore(), S_FALSE);
   e->Release();
 }
-
-// An outer object that aggregates an IdBag and answers IIdBag through it.
-class Outer final : public IUnknown {
- public:
-  HRESULT Aggregate(REFCLSID clsid) {
-    return CoCreateInstance(clsid, this, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                            reinterpret_cast<void**>(&inner_));
-  }
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (iid == IID_IUnknown) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    return inner_ ? inner_->QueryInterface(iid, ppv) : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) {
-      refs_ = 1;
-      if (inner_) inner_->Release();
-      delete this;
-    }
-    return left;
-  }
-
- private:
-  std::atomic<ULONG> refs_{1};
-  IUnknown* inner_ = nullptr;
-};
 
 TEST_F(IdBagTest, AggregatedIntoAnOuterObjectAndUnloadedOnceReleased) {
   bag->Release();

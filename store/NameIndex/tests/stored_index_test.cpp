@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "Common/btree/tests/tree_test_support.h"
-#include "store/NameIndex/tests/fake_property_set.h"
 #include "store/NameIndex/tests/name_index_fixture.h"
+#include "store/testing/fake_property_set.h"
 
 namespace {
 
 using namespace nameindextest;
 using btreetest::Image;
+using storetest::FakePropertySet;
+using storetest::NewPropertySet;
 
 const GUID kObject = MakeGuid("{44055C70-8CDD-4EC3-BD62-331F7C9B37D4}");
 const GUID kOtherObject = MakeGuid("{E78E7D5A-9250-4625-BC34-3A99F00427C8}");
@@ -94,13 +96,13 @@ TEST_F(StoredIndexTest, StoredFormIsTheObjectTreeThenTheNameTree) {
   IStringToGuidMap* index = BoundIndex();
   index->Map("n", A);
   ASSERT_EQ(PersistOf(index)->Commit(), S_OK);
-  EXPECT_EQ(set->Bytes(kObject), OneMapping().bytes);
+  EXPECT_EQ(set->Get(kObject), OneMapping().bytes);
 
   // Saving over a longer image leaves its tail, which loading never reaches.
   index->Unmap("n", A);
   ASSERT_EQ(PersistOf(index)->Commit(), S_OK);
   std::vector<BYTE> expected = Image().Node(0, 0).Node(0, 0).bytes;
-  const std::vector<BYTE> stored = set->Bytes(kObject);
+  const std::vector<BYTE> stored = set->Get(kObject);
   ASSERT_EQ(stored.size(), OneMapping().bytes.size());
   EXPECT_EQ(std::vector<BYTE>(stored.begin(), stored.begin() + 12), expected);
   index->Release();
@@ -109,7 +111,7 @@ TEST_F(StoredIndexTest, StoredFormIsTheObjectTreeThenTheNameTree) {
   reopened->Release();
 
   // An image written by hand, with bytes behind it.
-  set->SetBytes(kObject, OneMapping().Pad(40).bytes);
+  set->Put(kObject, OneMapping().Pad(40).bytes);
   reopened = BoundIndex();
   EXPECT_EQ(Dump(reopened), "n -> A | A <- n");
   reopened->Release();
@@ -172,7 +174,7 @@ TEST_F(StoredIndexTest, HostileStoredIndexFailsAndIsNeverWrittenOver) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    set->SetBytes(kObject, c.image);
+    set->Put(kObject, c.image);
     IStringToGuidMap* index = NewIndex();
     IPelPersist* persist = PersistOf(index);
     index->Map("kept", D);
@@ -186,7 +188,7 @@ TEST_F(StoredIndexTest, HostileStoredIndexFailsAndIsNeverWrittenOver) {
     EXPECT_EQ(Dump(index), " | ");
     index->Map("after revert", A);
     index->Release();
-    EXPECT_EQ(set->Bytes(kObject), c.image);
+    EXPECT_EQ(set->Get(kObject), c.image);
 
     // The same image fails a fresh index too; an object without an index binds again.
     IStringToGuidMap* fresh = BoundIndex(&loaded);
@@ -195,7 +197,7 @@ TEST_F(StoredIndexTest, HostileStoredIndexFailsAndIsNeverWrittenOver) {
     fresh->Map("saved elsewhere", A);
     EXPECT_EQ(PersistOf(fresh)->Commit(), S_OK);
     fresh->Release();
-    EXPECT_EQ(set->Bytes(kObject), c.image);
+    EXPECT_EQ(set->Get(kObject), c.image);
     EXPECT_TRUE(set->Has(kOtherObject));
     set->DeleteProperty(kOtherObject);
   }
@@ -213,7 +215,7 @@ TEST_F(StoredIndexTest, AFailedSaveLeavesTheIndexUnsaved) {
   EXPECT_EQ(persist->Commit(), E_FAIL);
   set->writeBudget = ~0ull;
   EXPECT_EQ(persist->Commit(), S_OK);
-  EXPECT_EQ(set->Bytes(kObject), OneMapping().bytes);
+  EXPECT_EQ(set->Get(kObject), OneMapping().bytes);
   index->Release();
 }
 

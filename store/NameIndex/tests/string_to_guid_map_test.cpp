@@ -2,17 +2,18 @@
 // while the index changes, aggregation and unloading.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 
 #include "platform/base/module.h"
 #include "store/NameIndex/tests/name_index_fixture.h"
 #include "store/interfaces/PellinRegister.h"
+#include "store/testing/aggregating_outer.h"
 
 namespace {
 
 using namespace nameindextest;
 using namespace tamsel::testing;
+using Outer = storetest::AggregatingOuter;
 
 TEST_F(NameIndexTest, RegistersItsClassAndAnswersItsPopulationPhase) {
   const std::string key = ClassKey(CLSID_StringToGuidMap);
@@ -300,37 +301,6 @@ TEST_F(NameIndexTest, EntryEnumeratorsStayValidWhileTheIndexChanges) {
   objects->Release();
 }
 
-// An outer object that aggregates the index and answers its interfaces through it.
-class Outer final : public IUnknown {
- public:
-  HRESULT Aggregate() {
-    return CoCreateInstance(CLSID_StringToGuidMap, this, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                            reinterpret_cast<void**>(&inner_));
-  }
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (iid == IID_IUnknown) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    return inner_ ? inner_->QueryInterface(iid, ppv) : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) {
-      refs_ = 1;
-      if (inner_) inner_->Release();
-      delete this;
-    }
-    return left;
-  }
-
- private:
-  std::atomic<ULONG> refs_{1};
-  IUnknown* inner_ = nullptr;
-};
-
 TEST_F(NameIndexTest, AggregatedIntoAnOuterObjectAndUnloadedOnceAllIsReleased) {
   Outer probe;
   void* refused = reinterpret_cast<void*>(1);
@@ -340,7 +310,7 @@ TEST_F(NameIndexTest, AggregatedIntoAnOuterObjectAndUnloadedOnceAllIsReleased) {
   EXPECT_EQ(refused, nullptr);
 
   Outer* outer = new Outer;
-  ASSERT_EQ(outer->Aggregate(), S_OK);
+  ASSERT_EQ(outer->Aggregate(CLSID_StringToGuidMap), S_OK);
   IStringToGuidMap* index = nullptr;
   IPelPersist* persist = nullptr;
   ASSERT_EQ(outer->QueryInterface(IID_OF(IStringToGuidMap), reinterpret_cast<void**>(&index)),

@@ -1,13 +1,11 @@
 // Object files of the store read by python3-olefile, and object files written by gsf (libgsf-bin)
 // read and changed through the store. Each test skips when its tool is missing.
-#include <stdio.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <map>
 #include <sstream>
 
 #include "store/SaveBroker/tests/persistence_fixture.h"
+#include "testsupport/interop_tools.h"
 
 namespace storetest {
 namespace {
@@ -18,40 +16,10 @@ constexpr GUID kLarge = MakeGuid("{22222222-0000-0000-0000-000000000002}");
 constexpr GUID kSubset = MakeGuid("{33333333-0000-0000-0000-000000000003}");
 constexpr GUID kInside = MakeGuid("{44444444-0000-0000-0000-000000000004}");
 
-bool RunCommand(const std::string& command, std::string* out = nullptr) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  std::string text;
-  char buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  int status = pclose(pipe);
-  if (out) *out = std::move(text);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-bool HaveOlefile() { return RunCommand("/usr/bin/python3 -c 'import olefile' 2>/dev/null"); }
-bool HaveGsf() { return RunCommand("command -v gsf >/dev/null 2>&1"); }
-std::string Quote(const std::string& path) { return "'" + path + "'"; }
-
-// Every element as olefile sees it, sorted; each stream's bytes go to a file named after its
-// path ('/' as "__"). Strict: any structural defect fails.
-constexpr char kOlefileLister[] = R"(
-import os, sys, olefile
-path, out = sys.argv[1], sys.argv[2]
-ole = olefile.OleFileIO(path, raise_defects=olefile.DEFECT_INCORRECT)
-lines = ["root %s" % ole.root.clsid]
-for entry in ole.listdir(streams=True, storages=True):
-    name = "/".join(entry)
-    if ole.get_type(entry) == olefile.STGTY_STREAM:
-        data = ole.openstream(entry).read()
-        with open(os.path.join(out, name.replace("/", "__")), "wb") as f:
-            f.write(data)
-        lines.append("stream %s %d" % (name, len(data)))
-    else:
-        lines.append("storage %s %s" % (name, ole.getclsid(entry)))
-print("\n".join(sorted(lines)))
-)";
+using tamsel::testing::HaveGsf;
+using tamsel::testing::HaveOlefile;
+using tamsel::testing::Quote;
+using tamsel::testing::RunCommand;
 
 // The stored form of an index.
 std::string IndexBytes(std::vector<GUID> ids) {
@@ -68,30 +36,19 @@ class StoreInterop : public PersistenceTest {
 
   // Lists the file with olefile; streams_ receives each stream's bytes by path.
   std::string ListWithOlefile(const std::string& path) {
-    const std::string script = PathOf("lister.py");
     const std::string out = PathOf("olefile-out");
-    EXPECT_TRUE(WriteFileAtomically(script, kOlefileLister));
-    RemoveDirectoryContents(out);
-    EXPECT_TRUE(CreateDirectories(out));
     std::string listing;
-    EXPECT_TRUE(RunCommand(
-        "/usr/bin/python3 " + Quote(script) + " " + Quote(path) + " " + Quote(out) + " 2>&1",
-        &listing))
+    EXPECT_TRUE(tamsel::testing::ListWithOlefile(path, PathOf("lister.py"), out, &listing))
         << listing;
     streams_.clear();
     std::istringstream lines(listing);
     for (std::string line; std::getline(lines, line);) {
       if (line.rfind("stream ", 0) != 0) continue;
       std::string name = line.substr(7, line.rfind(' ') - 7);
-      std::string file = name;
-      for (size_t at; (at = file.find('/')) != std::string::npos;) file.replace(at, 1, "__");
-      streams_[name] = ReadWholeFile(out + "/" + file).value_or("<missing>");
+      streams_[name] =
+          ReadWholeFile(tamsel::testing::OlefileStreamFile(out, name)).value_or("<missing>");
     }
     return listing;
-  }
-
-  static void RemoveDirectoryContents(const std::string& folder) {
-    tamsel::testing::RemoveTree(folder);
   }
 
   std::map<std::string, std::string> streams_;

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/taskmem.h"
-#include "platform/base/unicode.h"
 #include "store/interfaces/StorageManager.h"
 #include "store/testing/store_test_fixture.h"
+#include "testsupport/storage_elements.h"
 
 namespace storetest {
+
+using tamsel::testing::ElementNames;
 
 constexpr DWORD kCreateMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kOpenMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
@@ -45,18 +46,6 @@ class VaultTest : public StoreTest {
     while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &got)) && got > 0)
       data.append(buffer, got);
     return data;
-  }
-
-  static std::vector<std::string> ElementNames(IStorage* storage) {
-    std::vector<std::string> names;
-    Ref<IEnumSTATSTG> elements;
-    if (FAILED(storage->EnumElements(0, nullptr, 0, elements.Out()))) return names;
-    STATSTG stat{};
-    while (elements->Next(1, &stat, nullptr) == S_OK) {
-      names.push_back(Utf16ToUtf8(stat.pwcsName));
-      CoTaskMemFree(stat.pwcsName);
-    }
-    return names;
   }
 
   static CLSID ClassOf(IStorage* storage) {

@@ -1,32 +1,47 @@
-// A property set in memory for binding handlers in tests: each property is a memory stream, each
-// open hands out an IProperty on its own clone (seek pointer at 0), as the store's sets do. Writes
-// can be made to fail, and the bytes of every property can be read and planted.
+// A property set in memory for binding handlers and indexes in tests: each property is a memory
+// stream, and each open hands out an IProperty on its own clone (seek pointer at 0), as the
+// store's sets do. Failures on demand: property writes can be made to fail, or limited to a byte
+// budget; OpenOrCreateProp can be made to fail. The bytes of every property can be read and
+// planted.
+//
+// A set made on the stack (or as a member) belongs to the test: Release counts but never deletes
+// it. NewPropertySet makes one that its last Release deletes.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <atomic>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/storage/hglobal_streams.h"
 #include "store/interfaces/PropertySet.h"
 
-namespace corekindstest {
-
-using Bytes = std::vector<unsigned char>;
+namespace storetest {
 
 class FakePropertySet final : public IPropertySet {
  public:
+  // GetID answers E_UNEXPECTED.
   FakePropertySet() = default;
+  // GetID answers id.
+  explicit FakePropertySet(const GUID& id) : id_(id) {}
+  FakePropertySet(const FakePropertySet&) = delete;
+  FakePropertySet& operator=(const FakePropertySet&) = delete;
   ~FakePropertySet() {
     for (auto& [id, stream] : streams_) stream->Release();
   }
 
-  bool failWrites = false;  // every Write of a property fails and writes nothing
-  int openCount = 0;        // properties handed out
+  // Every Write and SetSize of a property fails (STG_E_MEDIUMFULL), writing nothing.
+  bool failWrites = false;
+  // The bytes all property writes together may move; a Write past it fails (STG_E_MEDIUMFULL).
+  uint64_t writeBudget = ~0ull;
+  // What OpenOrCreateProp answers, when a failure.
+  HRESULT openOrCreateFailure = S_OK;
+  // Properties handed out.
+  int openCount = 0;
 
   // The property's bytes; empty when it does not exist.
-  Bytes Get(const GUID& id) {
+  std::vector<BYTE> Get(const GUID& id) const {
     auto it = streams_.find(id);
     if (it == streams_.end()) return {};
     IStream* clone = nullptr;
@@ -34,25 +49,24 @@ class FakePropertySet final : public IPropertySet {
     ULARGE_INTEGER end{};
     clone->Seek(LARGE_INTEGER{}, STREAM_SEEK_END, &end);
     clone->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
-    Bytes bytes(static_cast<size_t>(end.QuadPart));
+    std::vector<BYTE> bytes(static_cast<size_t>(end.QuadPart));
     ULONG read = 0;
     if (!bytes.empty()) clone->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
     clone->Release();
     return bytes;
   }
   bool Has(const GUID& id) const { return streams_.count(id) != 0; }
-  // Creates or replaces the property with these bytes.
-  void Put(const GUID& id, const Bytes& bytes) {
+  // Creates the property or replaces its bytes in place (properties open on it see the new ones).
+  void Put(const GUID& id, const std::vector<BYTE>& bytes) {
     IStream* stream = StreamOf(id, true);
-    ULARGE_INTEGER size{};
-    stream->SetSize(size);
+    if (!stream) return;
+    stream->SetSize(ULARGE_INTEGER{});
     stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
     ULONG written = 0;
     if (!bytes.empty()) stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
   }
   ULONG References() const { return refs_; }
 
-  // IUnknown: counted, never deleted by Release (the test owns the object).
   HRESULT QueryInterface(REFIID iid, void** ppv) override {
     if (iid == IID_IUnknown || iid == IID_OF(IPropertySet)) {
       *ppv = static_cast<IPropertySet*>(this);
@@ -63,27 +77,37 @@ class FakePropertySet final : public IPropertySet {
     return E_NOINTERFACE;
   }
   ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override { return --refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (left == 0 && deleteOnLastRelease_) delete this;
+    return left;
+  }
 
   HRESULT GetID(GUID* objectID) override {
-    *objectID = GUID_NULL;
-    return E_UNEXPECTED;
+    *objectID = id_.value_or(GUID_NULL);
+    return id_ ? S_OK : E_UNEXPECTED;
   }
   HRESULT CreateProperty(GUID withId, IProperty** out) override {
     if (Has(withId)) return STG_E_FILEALREADYEXISTS;
-    return HandOut(StreamOf(withId, true), out);
+    IStream* stream = StreamOf(withId, true);
+    if (!stream) return E_OUTOFMEMORY;
+    return out ? HandOut(stream, out) : S_OK;
   }
   HRESULT CreateSubSet(GUID, IPropertySet**) override { return E_FAIL; }
   HRESULT OpenProperty(GUID withId, IProperty** out) override {
-    if (!Has(withId)) {
-      *out = nullptr;
-      return STG_E_FILENOTFOUND;
-    }
+    if (!out) return E_FAIL;
+    *out = nullptr;
+    if (!Has(withId)) return STG_E_FILENOTFOUND;
     return HandOut(StreamOf(withId, false), out);
   }
   HRESULT OpenSubSet(GUID, IPropertySet**) override { return STG_E_FILENOTFOUND; }
   HRESULT OpenOrCreateProp(GUID withId, IProperty** out) override {
-    return HandOut(StreamOf(withId, true), out);
+    if (FAILED(openOrCreateFailure)) return openOrCreateFailure;
+    if (!out) return E_FAIL;
+    *out = nullptr;
+    IStream* stream = StreamOf(withId, true);
+    if (!stream) return E_OUTOFMEMORY;
+    return HandOut(stream, out);
   }
   HRESULT DeleteProperty(GUID withId) override {
     auto it = streams_.find(withId);
@@ -100,10 +124,12 @@ class FakePropertySet final : public IPropertySet {
   HRESULT ListFilters(IObjectEnum**) override { return E_NOTIMPL; }
 
  private:
-  // An IProperty over its own clone of a property's stream.
+  friend FakePropertySet* NewPropertySet(const GUID& id);
+
+  // An IProperty over its own clone of a property's stream; writes obey the set's failures.
   class Property final : public IProperty {
    public:
-    Property(IStream* stream, const bool& failWrites) : stream_(stream), failWrites_(failWrites) {}
+    Property(IStream* stream, FakePropertySet* set) : stream_(stream), set_(set) {}
     HRESULT QueryInterface(REFIID iid, void** ppv) override {
       if (iid == IID_IUnknown || iid == IID_OF(IStream) || iid == IID_OF(IProperty)) {
         *ppv = static_cast<IProperty*>(this);
@@ -124,17 +150,16 @@ class FakePropertySet final : public IPropertySet {
     }
     HRESULT Read(void* pv, ULONG cb, ULONG* read) override { return stream_->Read(pv, cb, read); }
     HRESULT Write(const void* pv, ULONG cb, ULONG* written) override {
-      if (failWrites_) {
-        if (written) *written = 0;
-        return STG_E_MEDIUMFULL;
-      }
+      if (written) *written = 0;
+      if (set_->failWrites || set_->written_ + cb > set_->writeBudget) return STG_E_MEDIUMFULL;
+      set_->written_ += cb;
       return stream_->Write(pv, cb, written);
     }
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* at) override {
       return stream_->Seek(move, origin, at);
     }
     HRESULT SetSize(ULARGE_INTEGER size) override {
-      return failWrites_ ? STG_E_MEDIUMFULL : stream_->SetSize(size);
+      return set_->failWrites ? STG_E_MEDIUMFULL : stream_->SetSize(size);
     }
     HRESULT CopyTo(IStream* to, ULARGE_INTEGER cb, ULARGE_INTEGER* r, ULARGE_INTEGER* w) override {
       return stream_->CopyTo(to, cb, r, w);
@@ -151,16 +176,17 @@ class FakePropertySet final : public IPropertySet {
 
    private:
     IStream* stream_;
-    const bool& failWrites_;
-    ULONG refs_ = 0;
+    FakePropertySet* set_;
+    std::atomic<ULONG> refs_{0};
   };
 
+  // The property's stream; NULL when it does not exist and create is false, or cannot be made.
   IStream* StreamOf(const GUID& id, bool create) {
     auto it = streams_.find(id);
     if (it != streams_.end()) return it->second;
     if (!create) return nullptr;
     IStream* stream = nullptr;
-    EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return nullptr;
     streams_[id] = stream;
     return stream;
   }
@@ -168,18 +194,27 @@ class FakePropertySet final : public IPropertySet {
     IStream* clone = nullptr;
     if (FAILED(stream->Clone(&clone))) return E_FAIL;
     clone->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
-    auto* property = new Property(clone, failWrites);
+    auto* property = new Property(clone, this);
     property->AddRef();
     *out = property;
     ++openCount;
     return S_OK;
   }
 
-  struct GuidLess {
-    bool operator()(const GUID& a, const GUID& b) const { return CompareGuids(a, b) < 0; }
-  };
+  std::optional<GUID> id_;
   std::map<GUID, IStream*, GuidLess> streams_;
-  ULONG refs_ = 0;
+  uint64_t written_ = 0;  // bytes property writes have moved
+  std::atomic<ULONG> refs_{0};
+  bool deleteOnLastRelease_ = false;
 };
 
-}  // namespace corekindstest
+// A new set whose GetID answers id, with one reference for the caller; its last Release deletes
+// it.
+inline FakePropertySet* NewPropertySet(const GUID& id) {
+  auto* set = new FakePropertySet(id);
+  set->deleteOnLastRelease_ = true;
+  set->AddRef();
+  return set;
+}
+
+}  // namespace storetest

@@ -1,0 +1,43 @@
+// An outer object for aggregation tests: it aggregates one class and answers every interface but
+// IUnknown through the inner object. It starts with one reference, held by whoever made it; the
+// last Release releases the inner object and deletes the outer one.
+#pragma once
+
+#include <atomic>
+
+#include "platform/com/com.h"
+
+namespace storetest {
+
+class AggregatingOuter final : public IUnknown {
+ public:
+  // Creates clsid aggregated into this object.
+  HRESULT Aggregate(REFCLSID clsid) {
+    return CoCreateInstance(clsid, this, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                            reinterpret_cast<void**>(&inner_));
+  }
+  HRESULT QueryInterface(REFIID iid, void** ppv) override {
+    if (iid == IID_IUnknown) {
+      *ppv = this;
+      AddRef();
+      return S_OK;
+    }
+    return inner_ ? inner_->QueryInterface(iid, ppv) : E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (left == 0) {
+      refs_ = 1;
+      if (inner_) inner_->Release();
+      delete this;
+    }
+    return left;
+  }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+  IUnknown* inner_ = nullptr;
+};
+
+}  // namespace storetest
