@@ -29,6 +29,24 @@ struct STATSTG {
   DWORD reserved;
 };
 
+// The position a Seek moves to from `current` in a stream of `size` bytes. STG_E_INVALIDFUNCTION
+// for an unknown origin or a position before the start (or past 2^63); *target is set only on
+// success.
+inline HRESULT SeekTarget(uint64_t current, uint64_t size, LARGE_INTEGER move, DWORD origin,
+                          uint64_t* target) {
+  int64_t base = 0;
+  switch (origin) {
+    case STREAM_SEEK_SET: base = 0; break;
+    case STREAM_SEEK_CUR: base = static_cast<int64_t>(current); break;
+    case STREAM_SEEK_END: base = static_cast<int64_t>(size); break;
+    default: return STG_E_INVALIDFUNCTION;
+  }
+  int64_t to = 0;
+  if (__builtin_add_overflow(base, move.QuadPart, &to) || to < 0) return STG_E_INVALIDFUNCTION;
+  *target = static_cast<uint64_t>(to);
+  return S_OK;
+}
+
 struct ISequentialStream : IUnknown {
   // S_OK when all cb bytes were read; S_FALSE when fewer were (end of stream).
   virtual HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;

@@ -76,24 +76,10 @@ class StreamOnHGlobal final : public IStream {
 
   HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
     std::lock_guard lock(shared_->mutex);
-    int64_t base = 0;
-    switch (origin) {
-      case STREAM_SEEK_SET:
-        base = 0;
-        break;
-      case STREAM_SEEK_CUR:
-        base = static_cast<int64_t>(position_);
-        break;
-      case STREAM_SEEK_END:
-        base = static_cast<int64_t>(GlobalSize(shared_->block));
-        break;
-      default:
-        return STG_E_INVALIDFUNCTION;
-    }
-    int64_t target = 0;
-    if (__builtin_add_overflow(base, move.QuadPart, &target) || target < 0)
-      return STG_E_INVALIDFUNCTION;
-    position_ = static_cast<uint64_t>(target);
+    uint64_t target = 0;
+    HRESULT hr = SeekTarget(position_, GlobalSize(shared_->block), move, origin, &target);
+    if (FAILED(hr)) return hr;
+    position_ = target;
     if (newPosition) newPosition->QuadPart = position_;
     return S_OK;
   }
