@@ -81,41 +81,33 @@ HRESULT GuidHandler::ReadList(GUID PropID, IGuidList** iSet) {
   }
 }
 
-HRESULT GuidHandler::WriteSet(GUID PropID, IIdBag* iSet) {
-  if (!IsBound()) return PEL_E_NOTBOUND;
-  if (!iSet) return E_INVALIDARG;
+// Only the GUIDs the enumerator actually gave are stored.
+template <class I>
+HRESULT GuidHandler::WriteCollection(const GUID& PropID, I* collection) {
+  if (!collection) return E_INVALIDARG;
   try {
     LONG length = 0;
-    iSet->GetLength(&length);
+    collection->GetLength(&length);
     Face<IObjectEnum> guids;
-    if (FAILED(iSet->ListGuids(&guids.p)) || guids.IsEmpty()) {
+    if (FAILED(collection->ListGuids(&guids.p)) || guids.IsEmpty()) {
       guids.p = nullptr;
       return E_UNEXPECTED;
     }
-    // Only the GUIDs the enumerator gave are stored, in the bag's (ascending) order.
-    std::vector<GUID> set = Drain(guids, length);
-    return WriteGuids(PropID, set);
+    std::vector<GUID> given = Drain(guids, length);
+    return WriteGuids(PropID, given);
   } catch (...) {
     return E_UNEXPECTED;
   }
 }
 
+HRESULT GuidHandler::WriteSet(GUID PropID, IIdBag* iSet) {
+  if (!IsBound()) return PEL_E_NOTBOUND;
+  return WriteCollection(PropID, iSet);  // the bag's ascending order
+}
+
 HRESULT GuidHandler::WriteList(GUID PropID, IGuidList* iSet) {
   if (!IsBound()) return PEL_E_NOTBOUND;
-  if (!iSet) return E_INVALIDARG;
-  try {
-    LONG length = 0;
-    iSet->GetLength(&length);
-    Face<IObjectEnum> guids;
-    if (FAILED(iSet->ListGuids(&guids.p)) || guids.IsEmpty()) {
-      guids.p = nullptr;
-      return E_UNEXPECTED;
-    }
-    std::vector<GUID> list = Drain(guids, length);
-    return WriteGuids(PropID, list);
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
+  return WriteCollection(PropID, iSet);
 }
 
 HRESULT GuidHandler::ListToStream(IStream* iStm, IGuidList* iGuids) {

@@ -31,4 +31,7 @@ class GuidHandler final : public PelHandler<IGuidHandler> {
   // The GUIDs an enumerator yields, at most `limit` of them, while HasMore answers S_OK.
   static std::vector<GUID> Drain(IObjectEnum* guids, LONG limit);
   HRESULT WriteGuids(const GUID& PropID, std::vector<GUID>& guids);
+  // Writes the GUIDs that a set's or list's enumerator gives, in its order.
+  template <class I>
+  HRESULT WriteCollection(const GUID& PropID, I* collection);
 };
