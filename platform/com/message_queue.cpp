@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/base/syserror.h"
@@ -10,6 +12,10 @@
 #include "platform/com/thread_loop.h"
 
 namespace {
+
+// How long an idle owner looks for an arrival before it sleeps in its Qt loop: about as long as
+// a call between processes takes to come in.
+constexpr int kArrivalSpinUs = 50;
 
 std::mutex queuesMutex;
 std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>>& Queues() {
@@ -168,7 +174,32 @@ void ThreadQueue::WakeHandled() {
   wakePending_ = false;
 }
 
+bool ThreadQueue::SpinForArrival() {
+  static const bool manyCpus = std::thread::hardware_concurrency() > 1;
+  if (!manyCpus) return false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ended_ || !waker_) return false;
+    ownerSpinning_ = true;
+    arrived_.store(false, std::memory_order_relaxed);
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kArrivalSpinUs);
+  for (int spin = 1; !arrived_.load(std::memory_order_acquire); ++spin) {
+    if (spin % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  ownerSpinning_ = false;
+  return arrived_.load(std::memory_order_relaxed);
+}
+
 void ThreadQueue::WakeLocked() {
+  if (ownerSpinning_) {
+    arrived_.store(true, std::memory_order_release);
+    return;
+  }
   if (!waker_ || wakePending_) return;
   wakePending_ = true;
   auto* wake = new QEvent(static_cast<QEvent::Type>(QueueWakeEventType()));
@@ -219,6 +250,10 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     ServeQtEvents();
     if (PeekOnce(msg, hwnd, filterMin, filterMax, true))
       return msg->message == WM_QUIT ? FALSE : TRUE;
+    if (loop.Queue().SpinForArrival()) {
+      loop.StopWaiting();  // as the skipped wake would: outer waits look at the queue too
+      continue;
+    }
     loop.Wait();
   }
 }

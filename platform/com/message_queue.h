@@ -2,6 +2,7 @@
 // takes messages out. Threads get their queue on first use; it ends with the thread.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -46,6 +47,10 @@ class ThreadQueue {
   // The owner's Qt object that Post and Send wake (NULL: the owner has no loop yet or any more).
   void AttachWaker(QObject* waker);
   void WakeHandled();
+  // Busy-waits a short while for a post or send, so that one arriving right away is taken
+  // without the Qt wake-up; while it waits, arrivals do not wake the Qt loop. True when something
+  // arrived meanwhile.
+  bool SpinForArrival();
   // The owner ends: later posts fail, senders still waiting get 0.
   void End();
 
@@ -63,6 +68,8 @@ class ThreadQueue {
   bool ended_ = false;
   QObject* waker_ = nullptr;
   bool wakePending_ = false;
+  bool ownerSpinning_ = false;
+  std::atomic<bool> arrived_{false};
 };
 
 // The calling thread's queue, made on first use.

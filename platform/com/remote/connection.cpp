@@ -44,6 +44,25 @@ bool ReadFrame(int fd, std::vector<uint8_t>* frame) {
   return RecvAll(fd, frame->data() + 4, length);
 }
 
+// One whole frame if one has begun to arrive; the length is read without waiting, so that no
+// separate look at the socket is needed.
+enum class Take { Frame, Absent, Failed };
+Take TakeFrame(int fd, std::vector<uint8_t>* frame) {
+  uint32_t length = 0;
+  ssize_t n;
+  while ((n = recv(fd, &length, sizeof length, MSG_DONTWAIT)) < 0 && errno == EINTR) {
+  }
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Take::Absent;
+  if (n <= 0) return Take::Failed;
+  if (static_cast<size_t>(n) < sizeof length &&
+      !RecvAll(fd, reinterpret_cast<uint8_t*>(&length) + n, sizeof length - n))
+    return Take::Failed;
+  if (length < kFrameHeaderBytes - 4 || length > kMaxMessageBytes) return Take::Failed;
+  frame->resize(4 + length);
+  std::memcpy(frame->data(), &length, 4);
+  return RecvAll(fd, frame->data() + 4, length) ? Take::Frame : Take::Failed;
+}
+
 // Enters a connection that finished its greeting; answers the one to use for its peer.
 std::shared_ptr<Connection> Enter(const std::shared_ptr<Connection>& c) {
   ConnectionTable& t = Table();
@@ -158,15 +177,15 @@ void Connection::ReadWhileWaiting(const std::shared_ptr<PendingCall>& call) {
 }
 
 Connection::Read Connection::ReadOneIfReady() {
-  uint8_t probe;
-  ssize_t n;
-  while ((n = recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT)) < 0 && errno == EINTR) {
-  }
-  if (n <= 0) return Read::Nothing;  // or closed: the reader thread ends the connection
   std::vector<uint8_t> frame;
-  if (!ReadFrame(fd_, &frame)) {
-    shutdown(fd_, SHUT_RDWR);
-    return Read::Nothing;
+  switch (TakeFrame(fd_, &frame)) {
+    case Take::Absent:
+      return Read::Nothing;
+    case Take::Failed:  // closed or malformed: the reader thread ends the connection
+      shutdown(fd_, SHUT_RDWR);
+      return Read::Nothing;
+    case Take::Frame:
+      break;
   }
   return Dispatch(std::move(frame));
 }
@@ -201,12 +220,10 @@ void Connection::Serve() {
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, -1) < 0 && errno != EINTR) break;
     std::lock_guard<std::mutex> reading(readMutex_);
-    uint8_t probe;
-    const ssize_t n = recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-      continue;  // a waiting caller took it
     std::vector<uint8_t> frame;
-    if (n <= 0 || !ReadFrame(fd_, &frame)) break;
+    const Take take = TakeFrame(fd_, &frame);
+    if (take == Take::Absent) continue;  // a waiting caller took it
+    if (take == Take::Failed) break;
     Dispatch(std::move(frame));
   }
   Close();
