@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-webengine-dev libgl-dev
   libcurl4-openssl-dev libsqlite3-dev
-  xvfb xauth
+  xvfb xauth xdg-utils
   python3 python3-olefile libgsf-bin
 )
 
