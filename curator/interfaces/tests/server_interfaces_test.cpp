@@ -443,4 +443,194 @@ TEST_F(ServerInterfacesTest, EventSinkHearsCallbacksWithItsCategory) {
   category->Release();
 }
 
+// Keeps what the argument kinds of the typed handlers bring in, and answers with it.
+class FakeUri final : public Fake<IURIProperty> {
+ public:
+  bool gotText = false;
+  std::string text;
+  char mapIt = 0;
+  HRESULT ReadURI(GUID, LPSTR* out) override {
+    *out = gotText ? static_cast<LPSTR>(CoTaskMemAlloc(text.size() + 1)) : nullptr;
+    if (*out) std::memcpy(*out, text.c_str(), text.size() + 1);
+    return S_OK;
+  }
+  HRESULT WriteURI(GUID, LPSTR uri, char map) override {
+    gotText = uri != nullptr;
+    text = uri ? uri : "";
+    if (uri && *uri) uri[0] = '#';  // the callee may write to its copy
+    mapIt = map;
+    return S_OK;
+  }
+};
+
+class FakeNumbers final : public Fake<INumericHandler> {
+ public:
+  char bit = 0;
+  HRESULT GetPropDouble(GUID, double*) override { return E_NOTIMPL; }
+  HRESULT SetPropDouble(GUID, double) override { return E_NOTIMPL; }
+  HRESULT GetPropLong(GUID, LONG*) override { return E_NOTIMPL; }
+  HRESULT SetPropLong(GUID, LONG) override { return E_NOTIMPL; }
+  HRESULT GetPropByte(GUID, unsigned char*) override { return E_NOTIMPL; }
+  HRESULT SetPropByte(GUID, unsigned char) override { return E_NOTIMPL; }
+  HRESULT GetPropBit(GUID, char* out) override {
+    *out = bit;
+    return S_OK;
+  }
+  HRESULT SetPropBit(GUID, char to) override {
+    bit = to;
+    return S_OK;
+  }
+};
+
+class FakeGuidHandler final : public Fake<IGuidHandler> {
+ public:
+  std::vector<GUID> stored;
+  bool gotArray = false;
+  HRESULT GuidFromProp(GUID, GUID*) override { return E_NOTIMPL; }
+  HRESULT GuidToProp(GUID, GUID) override { return E_NOTIMPL; }
+  HRESULT GuidFromStream(IStream*, GUID*) override { return E_NOTIMPL; }
+  HRESULT GuidToStream(IStream*, GUID) override { return E_NOTIMPL; }
+  HRESULT ReadArray(GUID, GuidArray* out) override {
+    out->size = static_cast<LONG>(stored.size());
+    out->Guids = nullptr;
+    if (!stored.empty()) {
+      out->Guids = static_cast<GUID*>(CoTaskMemAlloc(stored.size() * sizeof(GUID)));
+      std::memcpy(out->Guids, stored.data(), stored.size() * sizeof(GUID));
+    }
+    return S_OK;
+  }
+  HRESULT WriteArray(GUID, GuidArray* set) override {
+    gotArray = set != nullptr;
+    if (!set) return E_POINTER;
+    stored.assign(set->Guids, set->Guids + set->size);
+    return S_OK;
+  }
+  HRESULT ReadSet(GUID, IIdBag**) override { return E_NOTIMPL; }
+  HRESULT WriteSet(GUID, IIdBag*) override { return E_NOTIMPL; }
+  HRESULT AddToSet(GUID, GUID) override { return E_NOTIMPL; }
+  HRESULT RemoveFromSet(GUID, GUID) override { return E_NOTIMPL; }
+  HRESULT ReadList(GUID, IGuidList**) override { return E_NOTIMPL; }
+  HRESULT WriteList(GUID, IGuidList*) override { return E_NOTIMPL; }
+  HRESULT ListToStream(IStream*, IGuidList*) override { return E_NOTIMPL; }
+  HRESULT ListFromStream(IStream*, IGuidList*) override { return E_NOTIMPL; }
+};
+
+class FakeManager final : public Fake<IPersistenceManager> {
+ public:
+  std::vector<void*> reserved;
+  GUID deleted{};
+  HRESULT OpenObject(void* r, GUID, IPropertySet** out) override {
+    reserved.push_back(r);
+    *out = new FakePropertySet;
+    return S_OK;
+  }
+  HRESULT CreateObject(void* r, GUID, IPropertySet**) override {
+    reserved.push_back(r);
+    return E_NOTIMPL;
+  }
+  HRESULT DeleteObject(void* r, GUID id) override {
+    reserved.push_back(r);
+    deleted = id;
+    return S_OK;
+  }
+  HRESULT ListObjects(void* r, IObjectEnum** out) override {
+    reserved.push_back(r);
+    *out = new FakeIds({kObjectA});
+    return S_OK;
+  }
+  HRESULT GetEmptyEnum(IEmptyObjectEnum**) override { return E_NOTIMPL; }
+};
+
+TEST_F(ServerInterfacesTest, WritableTextAndCharsRoundTrip) {
+  FakeUri* uri = new FakeUri;
+  FakeNumbers* numbers = new FakeNumbers;
+  IStream* uriStream = MarshalForThread<IURIProperty>(uri);
+  IStream* numbersStream = MarshalForThread<INumericHandler>(numbers);
+  RunInMta([&] {
+    Ref<IURIProperty> uriProxy(Unmarshal<IURIProperty>(uriStream));
+    Ref<INumericHandler> numbersProxy(Unmarshal<INumericHandler>(numbersStream));
+    ASSERT_TRUE(uriProxy);
+    ASSERT_TRUE(numbersProxy);
+    struct Case {
+      const char* text;
+      char mapIt;
+    };
+    for (const Case& c : {Case{"file:///Bücher/a b", 1}, Case{"", -1}, Case{nullptr, 0}}) {
+      SCOPED_TRACE(c.text ? c.text : "NULL");
+      std::string mine = c.text ? c.text : "";
+      EXPECT_EQ(S_OK, uriProxy->WriteURI(kPropID, c.text ? mine.data() : nullptr, c.mapIt));
+      EXPECT_EQ(c.text ? c.text : "", mine);  // the callee wrote to its own copy only
+      EXPECT_EQ(c.text != nullptr, uri->gotText);
+      EXPECT_EQ(c.text ? c.text : "", uri->text);
+      EXPECT_EQ(c.mapIt, uri->mapIt);
+      char* back = reinterpret_cast<char*>(1);
+      EXPECT_EQ(S_OK, uriProxy->ReadURI(kPropID, &back));
+      if (c.text) {
+        ASSERT_NE(nullptr, back);
+        EXPECT_STREQ(c.text, back);
+      } else {
+        EXPECT_EQ(nullptr, back);
+      }
+      CoTaskMemFree(back);
+
+      EXPECT_EQ(S_OK, numbersProxy->SetPropBit(kPropID, c.mapIt));
+      char bit = 42;
+      EXPECT_EQ(S_OK, numbersProxy->GetPropBit(kPropID, &bit));
+      EXPECT_EQ(c.mapIt, bit);
+    }
+  });
+  uri->Release();
+  numbers->Release();
+}
+
+TEST_F(ServerInterfacesTest, GuidArraysTravelTaskAllocated) {
+  FakeGuidHandler* handler = new FakeGuidHandler;
+  IStream* stream = MarshalForThread<IGuidHandler>(handler);
+  RunInMta([&] {
+    Ref<IGuidHandler> proxy(Unmarshal<IGuidHandler>(stream));
+    ASSERT_TRUE(proxy);
+    for (const std::vector<GUID>& ids :
+         {std::vector<GUID>{kObjectA, kObjectB, kChildID}, std::vector<GUID>{}}) {
+      std::vector<GUID> sent = ids;
+      GuidArray in{static_cast<LONG>(sent.size()), sent.empty() ? nullptr : sent.data()};
+      EXPECT_EQ(S_OK, proxy->WriteArray(kPropID, &in));
+      EXPECT_EQ(ids, handler->stored);
+      GuidArray out{-1, nullptr};
+      ASSERT_EQ(S_OK, proxy->ReadArray(kPropID, &out));
+      ASSERT_EQ(static_cast<LONG>(ids.size()), out.size);
+      EXPECT_EQ(ids, std::vector<GUID>(out.Guids, out.Guids + out.size));
+      CoTaskMemFree(out.Guids);
+    }
+    EXPECT_EQ(E_POINTER, proxy->WriteArray(kPropID, nullptr));
+    EXPECT_FALSE(handler->gotArray);
+  });
+  handler->Release();
+}
+
+TEST_F(ServerInterfacesTest, ReservedPointerIsNotCarried) {
+  FakeManager* manager = new FakeManager;
+  IStream* stream = MarshalForThread<IPersistenceManager>(manager);
+  int local = 0;
+  RunInMta([&] {
+    Ref<IPersistenceManager> proxy(Unmarshal<IPersistenceManager>(stream));
+    ASSERT_TRUE(proxy);
+    Ref<IPropertySet> set;
+    ASSERT_EQ(S_OK, proxy->OpenObject(nullptr, kObjectA, set.Out()));
+    GUID id{};
+    EXPECT_EQ(S_OK, set->GetID(&id));
+    EXPECT_EQ(kObjectA, id);
+    EXPECT_EQ(E_NOTIMPL, proxy->CreateObject(nullptr, kObjectB, set.Out()));
+    EXPECT_EQ(S_OK, proxy->DeleteObject(&local, kObjectB));  // a stray pointer stays home
+    Ref<IObjectEnum> ids;
+    ASSERT_EQ(S_OK, proxy->ListObjects(nullptr, ids.Out()));
+    EXPECT_EQ(S_OK, ids->GetNext(&id));
+    EXPECT_EQ(kObjectA, id);
+    Ref<IEmptyObjectEnum> empty;
+    EXPECT_EQ(E_NOTIMPL, proxy->GetEmptyEnum(empty.Out()));
+  });
+  EXPECT_EQ((std::vector<void*>(4, nullptr)), manager->reserved);
+  EXPECT_EQ(kObjectB, manager->deleted);
+  manager->Release();
+}
+
 }  // namespace

@@ -16,7 +16,7 @@ import sys
 SCALARS = {
     "LONG", "ULONG", "DWORD", "INT", "UINT", "BOOL", "BYTE", "SHORT", "USHORT", "WORD",
     "LONGLONG", "ULONGLONG", "HRESULT", "double", "float", "LARGE_INTEGER", "ULARGE_INTEGER",
-    "FILETIME", "GUID", "IID", "CLSID", "char16_t",
+    "FILETIME", "GUID", "IID", "CLSID", "char16_t", "char",
 }
 ALIASES = {"long": "LONG", "byte": "BYTE", "boolean": "BOOL", "LPSTR": "char*",
            "LPCSTR": "const char*", "LPOLESTR": "OLECHAR*", "LPVOID": "void*"}
@@ -314,6 +314,12 @@ class Param:
         where = "%s::%s(%s)" % (itf.name, method.name, f.name)
         self.where = where
         t = f.type
+        if "ignore" in a:
+            # an untyped pointer callers pass NULL; nothing travels and the callee gets NULL
+            if not set(a) <= {"in", "ignore"} or t.base != "void" or t.ptr != 1:
+                raise IdlError("%s: only [in, ignore] void* is supported" % where)
+            self.kind = "ignored"
+            return
         iid_is = a.get("iid_is")
         self.size, self.length = a.get("size_is"), a.get("length_is")
         if self.size:
@@ -355,7 +361,7 @@ class Param:
             self.kind = "pod"
         elif t.base in REFS or (t.ref and t.base in ("GUID", "IID", "CLSID")):
             self.kind = "pod"
-        elif t.ptr == 1 and t.base == "char" and t.const:
+        elif t.ptr == 1 and t.base == "char":
             self.kind = "str_in"
         elif t.ptr == 1 and t.base == "OLECHAR" and t.const:
             self.kind = "wstr_in"
@@ -531,6 +537,9 @@ def proxy_method(world, itf, m, index):
             w("    if (%s) *%s = {};" % (p.name, p.name))
         elif p.kind == "record_out":
             w("    if (%s) *%s = {};" % (p.name, p.name))
+    for p in ps:
+        if p.kind == "ignored":
+            w("    (void)%s;" % p.name)
     for phase in (0, 1):
         for p in ps:
             itf_kind = p.kind == "itf_in"
@@ -643,8 +652,13 @@ def stub_case(world, itf, m, index):
                     base = "GUID"
                 w("      %s %s_v{};" % (base, n))
                 w("      r.Pod(%s_v);" % n)
-            elif k == "str_in":
+            elif k == "str_in" and p.t.const:
                 w("      const char* %s_v = r.String();" % n)
+            elif k == "str_in":
+                # the callee gets a writable copy of the text
+                w("      const char* %s_c = r.String();" % n)
+                w("      std::string %s_s(%s_c ? %s_c : \"\");" % (n, n, n))
+                w("      char* %s_v = %s_c ? %s_s.data() : nullptr;" % (n, n, n))
             elif k == "wstr_in":
                 w("      OLECHAR* %s_v = r.TaskWideString();" % n)
             elif k == "itf_in":
@@ -723,7 +737,9 @@ def stub_case(world, itf, m, index):
     args = []
     for p in ps:
         k, n = p.kind, p.name
-        if k == "pod":
+        if k == "ignored":
+            args.append("nullptr")
+        elif k == "pod":
             args.append("%s_v" % n)
         elif k in ("str_in", "wstr_in"):
             args.append("%s_v" % n)
@@ -805,6 +821,7 @@ def emit_source(world, idl, stem, header_include):
     w('#include "%s"' % header_include)
     w("")
     w("#include <algorithm>")
+    w("#include <string>")
     w("#include <vector>")
     w("")
     w('#include "platform/base/taskmem.h"')
