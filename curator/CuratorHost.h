@@ -32,6 +32,9 @@ class CuratorHost {
     (void)change;
   }
   virtual void EndChange() {}
+
+  // The session set began: the sinks of ICuratorEvents connected on the root hear OnCuratorStart.
+  virtual void CuratorStarted(Category& root) { (void)root; }
 };
 
 }  // namespace curator

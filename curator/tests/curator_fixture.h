@@ -42,6 +42,7 @@ class RecordingHost : public curator::CuratorHost {
   void DisconnectSessions() override { steps.push_back("disconnect"); }
   void StopServer() override { steps.push_back("stop"); }
   void CountCallerThreads() override { steps.push_back("count"); }
+  void CuratorStarted(Category& root) override { started.push_back(root.Id()); }
   void LockServer() override { ++locks; }
   void UnlockServer() override { --locks; }
 
@@ -54,6 +55,7 @@ class RecordingHost : public curator::CuratorHost {
 
   std::vector<Fired> fired;
   std::vector<std::string> steps;
+  std::vector<GUID> started;  // the roots told that the server started
   int locks = 0;
 };
 

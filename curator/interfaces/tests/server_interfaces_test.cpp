@@ -633,4 +633,80 @@ TEST_F(ServerInterfacesTest, ReservedPointerIsNotCarried) {
   manager->Release();
 }
 
+class FakeSession final : public Fake<ISession> {
+ public:
+  HRESULT SetName(const char* name) override {
+    Called();
+    this->name = name ? name : "";
+    return S_OK;
+  }
+  HRESULT GetName(char** out) override {
+    *out = static_cast<char*>(CoTaskMemAlloc(name.size() + 1));
+    std::memcpy(*out, name.c_str(), name.size() + 1);
+    return S_OK;
+  }
+  std::string name;
+};
+
+class FakeSessionList final : public Fake<ISessionEnum> {
+ public:
+  explicit FakeSessionList(ISession* only) : only_(only) {}
+  HRESULT HasMore() override { return given_ ? S_FALSE : S_OK; }
+  HRESULT GetNext(ISession** out) override {
+    if (given_) return E_UNEXPECTED;
+    given_ = true;
+    only_->AddRef();
+    *out = only_;
+    return S_OK;
+  }
+
+ private:
+  ISession* only_;
+  bool given_ = false;
+};
+
+class FakeSessionSet final : public Fake<ISessionSet> {
+ public:
+  ~FakeSessionSet() override { session->Release(); }
+  HRESULT OpenSession(LONG value, ISession** out) override {
+    this->value = value;
+    session->AddRef();
+    *out = session;
+    return S_OK;
+  }
+  HRESULT ListSessions(ISessionEnum** out) override {
+    *out = new FakeSessionList(session);
+    return S_OK;
+  }
+  FakeSession* session = new FakeSession;
+  LONG value = 0;
+};
+
+TEST_F(ServerInterfacesTest, SessionsCarryTheirValueNameAndList) {
+  FakeSessionSet* set = new FakeSessionSet;
+  IStream* stream = MarshalForThread<ISessionSet>(set);
+  RunInMta([&] {
+    Ref<ISessionSet> proxy(Unmarshal<ISessionSet>(stream));
+    ASSERT_TRUE(proxy);
+    Ref<ISession> session;
+    ASSERT_EQ(S_OK, proxy->OpenSession(-7, session.Out()));
+    ASSERT_TRUE(session);
+    EXPECT_EQ(S_OK, session->SetName("Bücher client"));
+    Ref<ISessionEnum> list;
+    ASSERT_EQ(S_OK, proxy->ListSessions(list.Out()));
+    EXPECT_EQ(S_OK, list->HasMore());
+    Ref<ISession> listed;
+    ASSERT_EQ(S_OK, list->GetNext(listed.Out()));
+    char* name = nullptr;
+    ASSERT_EQ(S_OK, listed->GetName(&name));
+    EXPECT_STREQ("Bücher client", name);
+    CoTaskMemFree(name);
+    EXPECT_EQ(S_FALSE, list->HasMore());
+    EXPECT_EQ(E_UNEXPECTED, list->GetNext(listed.Out()));
+  });
+  EXPECT_EQ(-7, set->value);
+  EXPECT_EQ("Bücher client", set->session->name);
+  set->Release();
+}
+
 }  // namespace

@@ -1,0 +1,153 @@
+#include "curator/SessionSet.h"
+
+#include <vector>
+
+#include "Common/COM/SingletonFactory.h"
+#include "Common/ReportMacros.h"
+#include "curator/Category.h"
+#include "curator/Curator.h"
+#include "curator/Session.h"
+#include "curator/SessionEnum.h"
+#include "curator/SessionSetFactory.h"
+#include "curator/interfaces/CuratorIds.h"
+#include "platform/base/exception.h"
+
+namespace curator {
+
+namespace {
+std::atomic<SessionSet*> currentSet{nullptr};
+}  // namespace
+
+SessionSet* SessionSet::Current() { return currentSet.load(); }
+
+SessionSet::SessionSet() : server_(SessionSetFactory::Instance().Server()) {
+  sessions_.InitHashTable(17);
+  SessionSetFactory::Instance().Lock();
+  currentSet.store(this);
+  Begin();
+  REPORT_LIFETIME_BEGIN("Starting SessionSet 0x%p", static_cast<void*>(this));
+}
+
+SessionSet::~SessionSet() {
+  REPORT_LIFETIME_END("Ending SessionSet 0x%p", static_cast<void*>(this));
+  try {
+    End();
+    if (server_) server_->SaveLiveCategories();
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught destroying the SessionSet.");
+  }
+  SingletonFactory<SessionSet>::OnSingletonDestroy(static_cast<ISessionSet*>(this));
+  SessionSet* self = this;
+  currentSet.compare_exchange_strong(self, nullptr);
+  SessionSetFactory::Instance().Unlock();
+}
+
+void SessionSet::Begin() {
+  if (!server_) return;
+  // Failures here are the server's own: the set works without a scheduler or a root.
+  try {
+    scheduler_.Begin(server_);
+    if (!server_->Started()) return;
+    Category* root = server_->FindCategory(ArkID_Root);
+    if (!root) return;
+    server_->Host().CuratorStarted(*root);
+    root->Release();
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught starting the SessionSet.");
+  }
+}
+
+void SessionSet::End() { scheduler_.End(); }
+
+HRESULT SessionSet::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  if (iid != IID_IUnknown && iid != IID_OF(ISessionSet)) return E_NOINTERFACE;
+  if (AddRef() == 0) return E_UNEXPECTED;
+  *out = static_cast<ISessionSet*>(this);
+  return S_OK;
+}
+
+ULONG SessionSet::AddRef() {
+  LONG count = refs_.load();
+  do {
+    if (count < 0) return 0;
+  } while (!refs_.compare_exchange_weak(count, count + 1));
+  return static_cast<ULONG>(count + 1);
+}
+
+ULONG SessionSet::Release() {
+  LONG count = refs_.load();
+  LONG next;
+  do {
+    if (count <= 0) return 0;
+    next = count == 1 ? -1 : count - 1;
+  } while (!refs_.compare_exchange_weak(count, next));
+  if (next > 0) return static_cast<ULONG>(next);
+  delete this;
+  return 0;
+}
+
+HRESULT SessionSet::OpenSession(LONG value, ISession** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  try {
+    auto* session = new Session(this, value);
+    session->AddRef();
+    sessions_[session] = 1;
+    *out = session;
+    return S_OK;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT SessionSet::ListSessions(ISessionEnum** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  try {
+    std::vector<ISession*> open;
+    open.reserve(static_cast<size_t>(sessions_.GetCount()));
+    POSITION pos = sessions_.GetStartPosition();
+    while (pos) {
+      Session* session = nullptr;
+      BYTE present = 0;
+      sessions_.GetNextAssoc(pos, session, present);
+      open.push_back(session);
+    }
+    auto* list = new SessionEnum(std::move(open));
+    list->AddRef();
+    *out = list;
+    return S_OK;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+void SessionSet::RemoveSession(Session* session) { sessions_.RemoveKey(session); }
+
+void SessionSet::DisconnectAll() {
+  // The clients' own references go; each session keeps the one it holds until it is released.
+  LONG held = sessions_.GetCount();
+  LONG count = refs_.load();
+  while (count > held && !refs_.compare_exchange_weak(count, held)) {
+  }
+  // Kept alive to the end of this call, then ended when nothing else holds it.
+  if (AddRef() == 0) return;
+  while (!sessions_.IsEmpty()) {
+    POSITION pos = sessions_.GetStartPosition();
+    Session* session = nullptr;
+    BYTE present = 0;
+    sessions_.GetNextAssoc(pos, session, present);
+    sessions_.RemoveKey(session);
+    CoDisconnectObject(static_cast<ISession*>(session), 0);
+  }
+  CoDisconnectObject(static_cast<ISessionSet*>(this), 0);
+  Release();
+}
+
+}  // namespace curator
