@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Common/StateStreamError.h"
 #include "curator/CountedString.h"
 #include "curator/TimerCallback.h"
@@ -64,9 +66,10 @@ TEST_F(CuratorTest, ReleasedCategoryComesBackAsTheSameObject) {
 }
 
 TEST_F(CuratorTest, CacheKeepsFiftyAndSweepsByAge) {
-  time_t now = 1000;
+  // The clock outlives this body (the fixture stops the server after it), so it reads shared state.
+  auto now = std::make_shared<time_t>(1000);
   EndServer();
-  NewServer([&now] { return now; });
+  NewServer([now] { return *now; });
   std::vector<GUID> ids;
   {
     Face<ICategory> root = Root();
@@ -78,10 +81,10 @@ TEST_F(CuratorTest, CacheKeepsFiftyAndSweepsByAge) {
   EXPECT_EQ(oldest, nullptr);
   EXPECT_EQ(curator_->ReleasedCache().Take(ids[1]), nullptr);
 
-  now += 10;
+  *now += 10;
   curator_->OnTimer(curator::TimerID_SweepReleased);
   EXPECT_EQ(curator_->ReleasedCache().Count(), 50u);
-  now += 1;
+  *now += 1;
   curator_->OnTimer(curator::TimerID_SweepReleased);
   EXPECT_EQ(curator_->ReleasedCache().Count(), 0u);
   // Evicted categories were saved: they load again with their names and parents.
