@@ -24,21 +24,12 @@ HRESULT Session::QueryInterface(REFIID iid, void** out) {
 }
 
 ULONG Session::AddRef() {
-  LONG count = refs_.load();
-  do {
-    if (count < 0) return 0;
-  } while (!refs_.compare_exchange_weak(count, count + 1));
-  return static_cast<ULONG>(count + 1);
+  return refs_.Add();
 }
 
 ULONG Session::Release() {
-  LONG count = refs_.load();
-  LONG next;
-  do {
-    if (count <= 0) return 0;
-    next = count == 1 ? -1 : count - 1;
-  } while (!refs_.compare_exchange_weak(count, next));
-  if (next > 0) return static_cast<ULONG>(next);
+  LONG next = refs_.Drop();
+  if (next >= 0) return static_cast<ULONG>(next);
   delete this;
   return 0;
 }

@@ -2,9 +2,9 @@
 // It holds its session set, and leaves the set's list at its last release.
 #pragma once
 
-#include <atomic>
 #include <string>
 
+#include "Common/COM/SelfCount.h"
 #include "curator/interfaces/Sessions.h"
 
 namespace curator {
@@ -34,7 +34,7 @@ class Session final : public ISession {
   SessionSet* set_;
   LONG value_;
   std::string name_;
-  std::atomic<LONG> refs_{0};
+  SelfCount refs_;
 };
 
 }  // namespace curator

@@ -22,22 +22,14 @@ HRESULT SessionEnum::QueryInterface(REFIID iid, void** out) {
 }
 
 ULONG SessionEnum::AddRef() {
-  LONG count = refs_.load();
-  do {
-    if (count < 0) return 0;
-  } while (!refs_.compare_exchange_weak(count, count + 1));
-  if (count == 0) REPORT_LIFETIME_BEGIN("In SessionEnum::PreInitialAddRef.");
-  return static_cast<ULONG>(count + 1);
+  ULONG count = refs_.Add();
+  if (count == 1) REPORT_LIFETIME_BEGIN("In SessionEnum::PreInitialAddRef.");
+  return count;
 }
 
 ULONG SessionEnum::Release() {
-  LONG count = refs_.load();
-  LONG next;
-  do {
-    if (count <= 0) return 0;
-    next = count == 1 ? -1 : count - 1;
-  } while (!refs_.compare_exchange_weak(count, next));
-  if (next > 0) return static_cast<ULONG>(next);
+  LONG next = refs_.Drop();
+  if (next >= 0) return static_cast<ULONG>(next);
   REPORT_LIFETIME_END("In SessionEnum::PostFinalRelease.");
   delete this;
   return 0;

@@ -1,9 +1,9 @@
 // A snapshot of the sessions open when it was made, each held by a reference, walked once.
 #pragma once
 
-#include <atomic>
 #include <vector>
 
+#include "Common/COM/SelfCount.h"
 #include "curator/interfaces/Sessions.h"
 
 namespace curator {
@@ -27,7 +27,7 @@ class SessionEnum final : public ISessionEnum {
 
   std::vector<ISession*> sessions_;  // one reference each
   size_t next_ = 0;
-  std::atomic<LONG> refs_{0};
+  SelfCount refs_;
 };
 
 }  // namespace curator

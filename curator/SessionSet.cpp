@@ -73,21 +73,12 @@ HRESULT SessionSet::QueryInterface(REFIID iid, void** out) {
 }
 
 ULONG SessionSet::AddRef() {
-  LONG count = refs_.load();
-  do {
-    if (count < 0) return 0;
-  } while (!refs_.compare_exchange_weak(count, count + 1));
-  return static_cast<ULONG>(count + 1);
+  return refs_.Add();
 }
 
 ULONG SessionSet::Release() {
-  LONG count = refs_.load();
-  LONG next;
-  do {
-    if (count <= 0) return 0;
-    next = count == 1 ? -1 : count - 1;
-  } while (!refs_.compare_exchange_weak(count, next));
-  if (next > 0) return static_cast<ULONG>(next);
+  LONG next = refs_.Drop();
+  if (next >= 0) return static_cast<ULONG>(next);
   delete this;
   return 0;
 }
@@ -132,10 +123,7 @@ void SessionSet::RemoveSession(Session* session) { sessions_.RemoveKey(session);
 
 void SessionSet::DisconnectAll() {
   // The clients' own references go; each session keeps the one it holds until it is released.
-  LONG held = sessions_.GetCount();
-  LONG count = refs_.load();
-  while (count > held && !refs_.compare_exchange_weak(count, held)) {
-  }
+  refs_.LowerTo(sessions_.GetCount());
   // Kept alive to the end of this call, then ended when nothing else holds it.
   if (AddRef() == 0) return;
   while (!sessions_.IsEmpty()) {

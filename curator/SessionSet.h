@@ -4,8 +4,7 @@
 // saves every live category.
 #pragma once
 
-#include <atomic>
-
+#include "Common/COM/SelfCount.h"
 #include "Common/ValMap.h"
 #include "curator/SchedulerLink.h"
 #include "curator/interfaces/Sessions.h"
@@ -55,7 +54,7 @@ class SessionSet final : public ISessionSet {
   Curator* server_;
   ValMap<Session*, BYTE> sessions_;  // no references held
   SchedulerLink scheduler_;
-  std::atomic<LONG> refs_{0};
+  SelfCount refs_;
 };
 
 }  // namespace curator

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Common/COM/SelfCount.h"
 #include "Common/COM/NewClassObject.h"
 #include "Common/ReportMacros.h"
 #include "Common/ValMap.h"
@@ -154,21 +155,10 @@ class SingletonObject : public Interfaces... {
     }
     return S_OK;
   }
-  ULONG AddRef() override {
-    LONG count = refs_.load();
-    do {
-      if (count < 0) return 0;
-    } while (!refs_.compare_exchange_weak(count, count + 1));
-    return static_cast<ULONG>(count + 1);
-  }
+  ULONG AddRef() override { return refs_.Add(); }
   ULONG Release() override {
-    LONG count = refs_.load();
-    LONG next;
-    do {
-      if (count <= 0) return 0;
-      next = count == 1 ? -1 : count - 1;
-    } while (!refs_.compare_exchange_weak(count, next));
-    if (next > 0) return static_cast<ULONG>(next);
+    LONG next = refs_.Drop();
+    if (next >= 0) return static_cast<ULONG>(next);
     SingletonFactory<Derived>::OnSingletonDestroy(NonDelegatingUnknown());
     delete this;
     return 0;
@@ -185,5 +175,5 @@ class SingletonObject : public Interfaces... {
   }
 
  private:
-  std::atomic<LONG> refs_{0};
+  SelfCount refs_;
 };
