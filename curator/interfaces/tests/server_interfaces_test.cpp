@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/apartments.h"
 #include "curator/interfaces/curator_idl.h"
 #include "platform/base/taskmem.h"
 #include "platform/base/threads.h"
@@ -266,27 +267,8 @@ class TreeSink final : public Fake<ICategoryTreeEvents> {
   HRESULT OnCategoryForget(ICategory*, GUID) override { return E_NOTIMPL; }
 };
 
-// Serves the calling thread's messages until done() holds.
-void PumpUntil(const std::function<bool()>& done) {
-  while (!done()) {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-    Sleep(1);
-  }
-}
-
-// Runs body on a new thread of the multithreaded apartment while this STA serves its messages.
-void RunInMta(const std::function<void()>& body) {
-  std::atomic<bool> finished{false};
-  std::thread worker([&] {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    body();
-    CoUninitialize();
-    finished = true;
-  });
-  PumpUntil([&] { return finished.load(); });
-  worker.join();
-}
+using tamsel::testing::PumpUntil;
+using tamsel::testing::RunInMta;
 
 // A stream that carries object's interface I to another apartment.
 template <class I>

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "testsupport/apartments.h"
 #include "platform/base/threads.h"
 #include "platform/com/messages.h"
 #include "platform/com/remote/tests/argument_checks.h"
@@ -15,27 +16,8 @@
 
 namespace {
 
-// Serves the calling thread's messages until done() holds.
-void PumpUntil(const std::function<bool()>& done) {
-  while (!done()) {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-    Sleep(1);
-  }
-}
-
-// Runs body on a new thread of the multithreaded apartment while this STA serves its messages.
-void RunInMta(const std::function<void()>& body) {
-  std::atomic<bool> finished{false};
-  std::thread worker([&] {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    body();
-    CoUninitialize();
-    finished = true;
-  });
-  PumpUntil([&] { return finished.load(); });
-  worker.join();
-}
+using tamsel::testing::PumpUntil;
+using tamsel::testing::RunInMta;
 
 template <class I>
 I* Unmarshal(IStream* stream) {
