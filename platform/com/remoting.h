@@ -123,3 +123,10 @@ HRESULT CoReleaseMarshalData(IStream* stream);
 // Drops every reference other apartments and processes hold on obj now: its stubs are released
 // and later calls through their proxies answer RPC_E_DISCONNECTED.
 HRESULT CoDisconnectObject(IUnknown* obj, DWORD reserved);
+
+// The longest the calling thread waits for the reply to a call it makes through a proxy into
+// another process (milliseconds; 0, the default, waits as long as the peer lives). A call that is
+// not answered in time answers RPC_E_TIMEOUT; its late reply is dropped. Returns the previous
+// setting.
+DWORD CoSetThreadCallTimeout(DWORD milliseconds);
+DWORD CoGetThreadCallTimeout();
