@@ -125,7 +125,7 @@ HRESULT CoReleaseMarshalData(IStream* stream);
 HRESULT CoDisconnectObject(IUnknown* obj, DWORD reserved);
 
 // The longest the calling thread waits for the reply to a call it makes through a proxy into
-// another process (milliseconds; 0, the default, waits as long as the peer lives). A call that is
+// another apartment or process (milliseconds; 0, the default, waits as long as the peer lives). A call that is
 // not answered in time answers RPC_E_TIMEOUT; its late reply is dropped. Returns the previous
 // setting.
 DWORD CoSetThreadCallTimeout(DWORD milliseconds);
