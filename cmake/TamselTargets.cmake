@@ -32,9 +32,20 @@ function(tamsel_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "TAMSEL_HOME=${PROJECT_BINARY_DIR}/test-home/${name};QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;TAMSEL_BUILD_DIR=${PROJECT_BINARY_DIR};TAMSEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENV}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # The environment is set by a file that CTest reads after the discovered tests: passed through
+  # gtest_discover_tests, a list value would be cut at its first element.
+  set(env
+    "TAMSEL_HOME=${PROJECT_BINARY_DIR}/test-home/${name}"
+    "QT_QPA_PLATFORM=offscreen"
+    "QTWEBENGINE_DISABLE_SANDBOX=1"
+    "TAMSEL_BUILD_DIR=${PROJECT_BINARY_DIR}"
+    "TAMSEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    ${T_ENV})
+  set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${env_file}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
 endfunction()

@@ -5,6 +5,14 @@
 // A call through a proxy whose object is gone, whose process died or closed its connection, or
 // which was disconnected with CoDisconnectObject answers RPC_E_DISCONNECTED; its out-parameters are
 // NULL/zero.
+//
+// A process that stops answering counts as dead: every connection to another process is pinged
+// when it has been quiet for a while (the peer's runtime answers from its connection's own
+// thread, so a busy apartment does not matter), and a connection that receives nothing for 30 s
+// is closed as if the peer had died: waiting calls answer RPC_E_DISCONNECTED, every reference the
+// peer held on this process's objects is released, and the peer is not connected to again. The
+// environment variable TAMSEL_PEER_SILENCE_MS (milliseconds, read once) sets another bound, for
+// tests.
 #pragma once
 
 #include "platform/com/com.h"
@@ -125,8 +133,8 @@ HRESULT CoReleaseMarshalData(IStream* stream);
 HRESULT CoDisconnectObject(IUnknown* obj, DWORD reserved);
 
 // The longest the calling thread waits for the reply to a call it makes through a proxy into
-// another apartment or process (milliseconds; 0, the default, waits as long as the peer lives). A call that is
-// not answered in time answers RPC_E_TIMEOUT; its late reply is dropped. Returns the previous
-// setting.
+// another apartment or process (milliseconds; 0, the default, waits as long as the peer lives).
+// A call that is not answered in time answers RPC_E_TIMEOUT with NULL/zero out-parameters; the
+// call may still run in the callee, and its late reply is dropped. Returns the previous setting.
 DWORD CoSetThreadCallTimeout(DWORD milliseconds);
 DWORD CoGetThreadCallTimeout();

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <thread>
 #include <unordered_map>
@@ -19,6 +21,8 @@ struct Waiter {
 };
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr UINT WM_APARTMENT_CALLS = WM_APP + 0x3A1;
 constexpr int kMessageCheckMs = 50;
@@ -181,6 +185,14 @@ bool IsOwnWakeMessage(const MSG& msg) {
   return msg.message == WM_APARTMENT_CALLS && t_sta && msg.hwnd == t_sta->window;
 }
 
+// Gives the call up: `cancel` stops a later reply from being delivered, and a reply that came
+// just before that still counts.
+HRESULT GiveUp(PendingCall* call, const std::function<void()>& cancel, HRESULT why) {
+  cancel();
+  std::lock_guard<std::mutex> lock(call->waiter->mutex);
+  return call->done.load(std::memory_order_relaxed) ? call->status : why;
+}
+
 }  // namespace
 
 ApartmentId CurrentApartment() {
@@ -270,14 +282,24 @@ HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel) {
     }
     CpuRelax();
   }
+  const DWORD timeoutMs = CoGetThreadCallTimeout();
+  const bool timed = timeoutMs != 0;
+  const Clock::time_point deadline =
+      timed ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
   Sta* sta = t_sta && !t_sta->ended && CurrentApartmentKind() == ApartmentKind::SingleThreaded
                  ? t_sta.get()
                  : nullptr;
   Waiter& w = *call->waiter;
+  auto done = [call] { return call->done.load(std::memory_order_relaxed); };
   if (!sta) {
     std::unique_lock<std::mutex> lock(w.mutex);
-    w.changed.wait(lock, [call] { return call->done.load(std::memory_order_relaxed); });
-    return call->status;
+    if (!timed) {
+      w.changed.wait(lock, done);
+      return call->status;
+    }
+    if (w.changed.wait_until(lock, deadline, done)) return call->status;
+    lock.unlock();
+    return GiveUp(call, cancel, RPC_E_TIMEOUT);
   }
   sta->waiting.push_back(call->causality);
   const DWORD started = GetTickCount();
@@ -286,19 +308,27 @@ HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel) {
     bool checkMessages = false;
     {
       std::unique_lock<std::mutex> lock(w.mutex);
-      while (!call->done.load(std::memory_order_relaxed) && sta->inbox.empty()) {
-        if (!sta->filter) {
+      while (!done() && sta->inbox.empty()) {
+        if (!sta->filter && !timed) {
           w.changed.wait(lock);
-        } else if (w.changed.wait_for(lock, std::chrono::milliseconds(kMessageCheckMs)) ==
-                   std::cv_status::timeout) {
-          checkMessages = true;
+          continue;
+        }
+        Clock::time_point until = deadline;
+        if (sta->filter)
+          until = std::min(until, Clock::now() + std::chrono::milliseconds(kMessageCheckMs));
+        if (w.changed.wait_until(lock, until) == std::cv_status::timeout) {
+          checkMessages = sta->filter != nullptr;
           break;
         }
       }
-      if (call->done.load(std::memory_order_relaxed)) {
+      if (done()) {
         result = call->status;
         break;
       }
+    }
+    if (timed && Clock::now() >= deadline) {
+      result = GiveUp(call, cancel, RPC_E_TIMEOUT);
+      break;
     }
     if (RunOneInboxTask(sta)) continue;
     if (!checkMessages || !sta->filter) continue;

@@ -61,7 +61,8 @@ void CompleteCall(PendingCall* call, HRESULT status, std::vector<uint8_t>&& repl
 
 // Waits for the reply. A thread of an STA runs its inbox meanwhile and asks its message filter
 // about other messages; the answer is the transport status (RPC_E_CALL_CANCELED when the filter
-// cancelled the call). `cancel` is run when the call is given up.
+// cancelled the call, RPC_E_TIMEOUT when the calling thread's call timeout passed first).
+// `cancel` is run when the call is given up; a reply that comes after it is not delivered.
 HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel);
 
 // The logical thread of the call that runs on the calling thread (0 outside any call); outgoing

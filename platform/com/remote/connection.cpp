@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <thread>
+#include <unordered_set>
 
 #include "platform/com/remote/exports.h"
+#include "platform/com/remote/keep_alive.h"
 #include "platform/com/remote/socket.h"
 
 namespace tamsel::remote {
@@ -23,6 +25,7 @@ struct ConnectionTable {
   std::mutex mutex;
   std::unordered_map<std::string, std::shared_ptr<Connection>> byPeer;  // the one used for calls
   std::unordered_map<std::string, int> live;                            // open ones per peer
+  std::unordered_set<std::string> silenced;  // peers taken for dead: never connected to again
 };
 ConnectionTable& Table() {
   static ConnectionTable* table = new ConnectionTable;  // used by reader threads until exit
@@ -65,6 +68,7 @@ Take TakeFrame(int fd, std::vector<uint8_t>* frame) {
 
 // Enters a connection that finished its greeting; answers the one to use for its peer.
 std::shared_ptr<Connection> Enter(const std::shared_ptr<Connection>& c) {
+  WatchConnection(c);
   ConnectionTable& t = Table();
   std::lock_guard<std::mutex> lock(t.mutex);
   ++t.live[c->Peer()];
@@ -191,6 +195,7 @@ Connection::Read Connection::ReadOneIfReady() {
 }
 
 Connection::Read Connection::Dispatch(std::vector<uint8_t>&& frame) {
+  framesIn_.store(framesIn_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   const FrameHeader h = ReadFrameHeader(frame);
   if (h.type == FrameType::Reply) {
     std::shared_ptr<PendingCall> call;
@@ -208,12 +213,41 @@ Connection::Read Connection::Dispatch(std::vector<uint8_t>&& frame) {
     shutdown(fd_, SHUT_RDWR);
     return Read::Nothing;
   }
+  // Answered here, whatever the apartments are doing; a Pong that cannot go at once is left out
+  // (the peer asks again).
+  if (h.type == FrameType::Ping) TrySendSignal(FrameType::Pong);
+  if (h.type == FrameType::Ping || h.type == FrameType::Pong) return Read::Nothing;
   // Requests are queued for their apartments, never run here.
   ServeRequest(std::move(frame), requester_);
   return Read::Request;
 }
 
 void Connection::Shutdown() { shutdown(fd_, SHUT_RDWR); }
+
+void Connection::DropSilentPeer() {
+  {
+    ConnectionTable& t = Table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    t.silenced.insert(peer_);
+  }
+  Shutdown();
+}
+
+bool Connection::TrySendSignal(FrameType type) {
+  std::vector<uint8_t> frame = NewFrame();
+  SealFrame(frame, type, 0);
+  std::unique_lock<std::mutex> lock(sendMutex_, std::try_to_lock);
+  if (!lock || closed_.load()) return false;
+  ssize_t n;
+  while ((n = send(fd_, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL)) < 0 &&
+         errno == EINTR) {
+  }
+  if (n == static_cast<ssize_t>(frame.size())) return true;
+  // A Unix socket takes a frame this small whole or not at all; part of one would garble the
+  // stream.
+  if (n > 0) shutdown(fd_, SHUT_RDWR);
+  return false;
+}
 
 void Connection::Serve() {
   for (;;) {
@@ -292,6 +326,11 @@ std::shared_ptr<Connection> OpenConnectionTo(const std::string& endpoint) {
 std::shared_ptr<Connection> ConnectionTo(const std::string& endpoint) {
   if (auto open = OpenConnectionTo(endpoint)) return open;
   if (!IsValidEndpointName(endpoint)) return nullptr;
+  {
+    ConnectionTable& t = Table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    if (t.silenced.count(endpoint)) return nullptr;
+  }
   std::shared_ptr<Connection> c = ConnectVia(SocketPath(endpoint));
   if (c && c->Peer() != endpoint) return nullptr;  // someone else answers at that name
   return c;

@@ -2,7 +2,8 @@
 // requests and one-way frames and answers the other's requests. A reader thread takes the frames
 // in: replies go to the waiting caller, requests are served in their object's apartment. When the
 // socket closes (the peer exited, died or hung up) every waiting call answers RPC_E_DISCONNECTED
-// and every reference the peer held on this process's objects is released.
+// and every reference the peer held on this process's objects is released. A peer that sends
+// nothing for too long is treated the same way (keep_alive.h).
 #pragma once
 
 #include <atomic>
@@ -34,6 +35,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool Send(std::vector<uint8_t>& frame, FrameType type, uint32_t callId);
   // Ends the connection (the reader thread finishes the work).
   void Shutdown();
+  // The peer is taken for dead: this connection ends as above, and no new connection to the
+  // peer's endpoint is made from now on (calls on proxies of its objects answer
+  // RPC_E_DISCONNECTED).
+  void DropSilentPeer();
+  // Sends a frame without a body (Ping, Pong) if that can be done at once, without waiting for
+  // the socket or for another sender; false when it was not sent.
+  bool TrySendSignal(FrameType type);
+  // How many frames came in so far (of any kind); a count that stays put means a quiet peer.
+  uint32_t FramesReceived() const { return framesIn_.load(std::memory_order_relaxed); }
   // The reader loop; runs on the connection's own thread until the socket closes.
   void Serve();
 
@@ -53,6 +63,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string peer_;
   DWORD peerPid_ = 0;
   std::atomic<bool> closed_{false};
+  std::atomic<uint32_t> framesIn_{0};  // written by whoever holds readMutex_
   std::mutex sendMutex_;
   std::mutex readMutex_;  // whoever holds it reads from fd_
   std::mutex pendingMutex_;

@@ -19,6 +19,8 @@ enum class FrameType : uint8_t {
   Release = 6,         // oid, count (one-way)
   Claim = 7,           // oid, holder endpoint, count
   GetClassObject = 8,  // clsid, iid
+  Ping = 9,            // nothing (one-way; answered with Pong by the peer's reader thread)
+  Pong = 10,           // nothing (one-way)
 };
 
 constexpr uint32_t kProtocolVersion = 1;

@@ -7,6 +7,7 @@ target_sources(tamsel_com PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/global_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/interface_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keep_alive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/marshal_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_ref.cpp
   ${CMAKE_CURRENT_LIST_DIR}/proxy_manager.cpp

@@ -1,7 +1,8 @@
 // Calls between the apartments of one process: into a single-threaded apartment through its
 // message loop, the global interface table, marshalling between threads, disconnecting, the
-// message filter.
+// message filter, the call timeout.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -185,6 +186,48 @@ TEST_F(ApartmentsTest, WaitingStaServesCallsIntoItsOwnApartment) {
   sink->Release();
   stop = true;
   other.join();
+}
+
+// A call into an STA whose thread serves nothing: with a timeout the caller gives up, the late
+// reply is dropped once the thread serves again and the proxy works as before; without a timeout
+// the caller waits for as long as it takes.
+TEST_F(ApartmentsTest, CallIntoABlockedStaTimesOutAndTheProxyWorksOnceItServesAgain) {
+  constexpr DWORD kTimeoutMs = 100;
+  ITestCalls* calls = NewTestCalls();
+  IStream* stream = nullptr;
+  ASSERT_EQ(S_OK, CoMarshalInterThreadInterfaceInStream(IID_OF(ITestCalls), calls, &stream));
+  std::atomic<bool> timedOut{false}, servedAgain{false}, blocked{false}, returned{false};
+  std::thread caller([&] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    ITestCalls* proxy = Unmarshal<ITestCalls>(stream);
+    EXPECT_EQ(0u, CoSetThreadCallTimeout(kTimeoutMs));
+    LONG external = 7, live = 7, pid = 7;
+    EXPECT_EQ(RPC_E_TIMEOUT, proxy->Counts(&external, &live, &pid));
+    EXPECT_EQ(0, external);
+    EXPECT_EQ(0, live);
+    EXPECT_EQ(0, pid);
+    timedOut = true;
+    // The STA runs the given-up call first; its reply goes nowhere.
+    EXPECT_EQ(S_OK, proxy->Counts(&external, &live, &pid));
+    EXPECT_EQ(getpid(), pid);
+    EXPECT_EQ(kTimeoutMs, CoSetThreadCallTimeout(0));
+    servedAgain = true;
+    while (!blocked) Sleep(1);
+    EXPECT_EQ(S_OK, proxy->Nothing());
+    returned = true;
+    proxy->Release();
+    CoUninitialize();
+  });
+  while (!timedOut) Sleep(1);  // this STA serves nothing meanwhile
+  PumpUntil([&] { return servedAgain.load(); });
+  blocked = true;
+  Sleep(3 * kTimeoutMs);
+  EXPECT_FALSE(returned);
+  PumpUntil([&] { return returned.load(); });
+  caller.join();
+  EXPECT_EQ(0u, CoGetThreadCallTimeout());  // the setting is the calling thread's own
+  calls->Release();
+  PumpUntil([] { return g_liveObjects.load() == 0; });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The test server program and client processes: activation, sharing one server, every argument
 // kind, callbacks into a waiting client, references of a killed client, a peer of another user,
-// the server's exit, references passed on to a third process.
+// the server's exit, references passed on to a third process, peers that stop answering.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -73,13 +73,22 @@ bool Eventually(const std::function<bool()>& done) {
   return true;
 }
 
-bool ProcessGone(pid_t pid) {
+// The process's state letter (R, S, T, Z ...); 0 when there is no such process.
+char ProcessState(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return true;
+  if (!stat) return 0;
   std::string line;
   std::getline(stat, line);
   const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+}
+bool ProcessGone(pid_t pid) {
+  const char state = ProcessState(pid);
+  return state == 0 || state == 'Z';
+}
+void Stop(pid_t pid) {
+  kill(pid, SIGSTOP);
+  EXPECT_TRUE(Eventually([pid] { return ProcessState(pid) == 'T'; }));
 }
 
 // A client process: forked before this process uses the runtime, so it starts clean.
@@ -352,6 +361,67 @@ TEST_F(CrossProcessTest, ServerThatCannotStartFailsActivation) {
     CoUninitialize();
   }
   RegCloseKey(h);
+}
+
+TEST_F(CrossProcessTest, CallIntoAStoppedServerTimesOutAndTheProxyWorksOnceItRuns) {
+  StartRuntime();
+  ITestCalls* calls = Activate();
+  ASSERT_NE(nullptr, calls);
+  const LONG server = CountsOf(calls).pid;
+  Stop(server);
+  CoSetThreadCallTimeout(200);
+  LONG external = 7, live = 7, pid = 7;
+  EXPECT_EQ(RPC_E_TIMEOUT, calls->Counts(&external, &live, &pid));
+  EXPECT_EQ(0, pid);
+  kill(server, SIGCONT);
+  // The given-up call's reply comes first and is dropped; this call gets its own.
+  EXPECT_EQ(S_OK, calls->Counts(&external, &live, &pid));
+  EXPECT_EQ(server, pid);
+  CoSetThreadCallTimeout(0);
+  calls->Release();
+}
+
+// A client whose process stops is dropped by the server once it has been silent for the bound:
+// what it held is released and the server ends with its last live client. A live client that
+// only keeps quiet is kept: the runtimes' pings speak for it.
+TEST_F(CrossProcessTest, StoppedClientIsDroppedAndAnIdleOneIsKept) {
+  constexpr DWORD kSilenceMs = 1000;
+  setenv("TAMSEL_PEER_SILENCE_MS", std::to_string(kSilenceMs).c_str(), 1);  // for every process
+  Child frozen([](int in, int out) {
+    Await(in);
+    CoInitialize(nullptr);
+    ITestCalls* calls = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
+                                IID_OF(ITestCalls), reinterpret_cast<void**>(&calls))))
+      return 1;
+    TestSink* sink = new TestSink(1);
+    if (FAILED(calls->Hold(sink))) return 2;  // the server holds this process's object too
+    Report(out, 1);
+    for (;;) pause();
+  });
+  StartRuntime();
+  ITestCalls* calls = Activate();
+  ASSERT_NE(nullptr, calls);
+  const Counts before = CountsOf(calls);
+  frozen.Tell();
+  frozen.Read();
+  EXPECT_EQ(before.external + 1, CountsOf(calls).external);
+  Stop(frozen.pid);
+  Sleep(3 * kSilenceMs);  // no call from this client meanwhile
+  LONG external = -1, live = -1, pid = -1;
+  EXPECT_EQ(S_OK, calls->Counts(&external, &live, &pid));
+  EXPECT_TRUE(Eventually([&] {
+    const Counts now = CountsOf(calls);
+    return now.external == before.external && now.live == before.live;
+  }));
+  // The stopped client's object is out of reach at once, not after a wait for its greeting.
+  LONG answer = 0;
+  EXPECT_TRUE(FAILED(calls->CallHeld(1, &answer)));
+  EXPECT_EQ(S_OK, calls->Hold(nullptr));
+  calls->Release();
+  EXPECT_TRUE(Eventually([&] { return ProcessGone(before.pid); }));
+  kill(frozen.pid, SIGKILL);
+  EXPECT_EQ(128 + SIGKILL, frozen.Wait());
 }
 
 }  // namespace
