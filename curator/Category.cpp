@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Common/COM/CallerThreadHolder.h"
+#include "Common/COM/ConnectionEnums.h"
 #include "Common/ReportMacros.h"
 #include "Common/StateStreamError.h"
 #include "client/PelServices.h"
+#include "curator/CategoryNotifications.h"
 #include "curator/CountedString.h"
 #include "curator/Curator.h"
 #include "curator/PropertyBytes.h"
 #include "curator/RootCategory.h"
+#include "curator/interfaces/CategoryEvents.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "platform/base/taskmem.h"
 #include "platform/com/connectionpoints.h"
@@ -40,6 +44,10 @@ Category::Category(Curator& curator, const GUID& id, IPropertySet* set)
     : curator_(curator),
       id_(id),
       set_(set),
+      treeEvents_(this, IID_OF(ICategoryTreeEvents)),
+      objectEvents_(this, IID_OF(ICategoryObjectEvents)),
+      curatorEvents_(this, IID_OF(ICuratorEvents)),
+      propEvents_(this, IID_OF(IObjectPropEvents)),
       objects_{PropID_CategoryObjects, {}, S_OK},
       subcats_{PropID_CategorySubcats, {}, S_OK},
       parents_{PropID_CategoryParents, {}, S_OK},
@@ -88,6 +96,10 @@ Category::~Category() {
     }
   }
   refs_ = kDestroyedMark;
+  // Clients still holding a connection point get RPC_E_DISCONNECTED from now on; the advised sinks
+  // go with the category.
+  for (Caller* point : {&propEvents_, &curatorEvents_, &objectEvents_, &treeEvents_})
+    point->Close();
   for (auto& [clsid, inner] : aggregated_) {
     if (inner) inner->Release();
   }
@@ -100,6 +112,8 @@ void Category::Revive() { refs_ = 0; }
 
 void* Category::OwnInterface(REFIID iid) {
   if (iid == IID_IUnknown || iid == IID_OF(ICategory)) return static_cast<ICategory*>(this);
+  if (iid == IID_OF(IConnectionPointContainer))
+    return static_cast<IConnectionPointContainer*>(this);
   if (iid == IID_OF(ISubcatOrder)) return static_cast<ISubcatOrder*>(this);
   if (iid == IID_OF(IObjectRecheck)) return static_cast<IObjectRecheck*>(this);
   return nullptr;
@@ -114,9 +128,6 @@ HRESULT Category::QueryInterface(REFIID iid, void** out) {
       AddRef();
       return S_OK;
     }
-    // The connection-point container is the category's own and is never searched among the
-    // handlers; it is answered once change events are delivered to clients.
-    if (iid == IID_OF(IConnectionPointContainer)) return E_NOINTERFACE;
     IUnknown* handler = LookupHandler(iid, -1);
     if (!handler) return E_NOINTERFACE;
     *out = handler;
@@ -143,6 +154,7 @@ ULONG Category::Release() {
   if (left != 0) return left < 0 ? 0 : static_cast<ULONG>(left);
   refs_ = -1;
   CoDisconnectObject(static_cast<ICategory*>(this), 0);
+  DisconnectCallers();
   OnFinalRelease();
   return 0;
 }
@@ -158,11 +170,54 @@ void Category::OnFinalRelease() {
 }
 
 void Category::ForceFinalRelease() {
+  if (refs_ <= 0 || refs_ == kDestroyedMark) return;
+  // Held across the disconnection, whose release of the clients' references would otherwise
+  // end the category inside it.
+  ++refs_;
   CoDisconnectObject(static_cast<ICategory*>(this), 0);
-  if (refs_ > 0 && refs_ != kDestroyedMark) {
-    refs_ = -1;
-    OnFinalRelease();
+  DisconnectCallers();
+  refs_ = -1;
+  OnFinalRelease();
+}
+
+void Category::DisconnectCallers() {
+  for (Caller* point : {&treeEvents_, &objectEvents_, &curatorEvents_, &propEvents_})
+    point->Disconnect();
+}
+
+HRESULT Category::EnumConnectionPoints(IEnumConnectionPoints** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  try {
+    std::vector<IConnectionPoint*> points{&treeEvents_, &objectEvents_, &curatorEvents_,
+                                          &propEvents_};
+    *out = ConnectionPointEnum::Make(std::move(points), static_cast<ICategory*>(this));
+    return S_OK;
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught listing connpoints.");
   }
+  return E_UNEXPECTED;
+}
+
+HRESULT Category::FindConnectionPoint(REFIID iid, IConnectionPoint** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  try {
+    for (Caller* point : {&treeEvents_, &objectEvents_, &curatorEvents_, &propEvents_}) {
+      if (point->Iid() != iid) continue;
+      point->AddRef();
+      *out = point;
+      return S_OK;
+    }
+    return CONNECT_E_NOCONNECTION;
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught finding a connpoint.");
+  }
+  return E_UNEXPECTED;
 }
 
 void Category::EnsureLists() {
@@ -336,11 +391,15 @@ HRESULT Category::SetName(const char* name) {
 HRESULT Category::Reserved(LONG) { return E_NOTIMPL; }
 
 void Category::Notify(const CategoryChange& change) {
+  // No caller thread starts on this change before it is queued completely.
+  CallerThreadHolder& threads = CallerThreadHolder::Instance();
+  threads.ResetAll();
   try {
     CuratorHost& host = curator_.Host();
     host.BeginChange();
+    Ptr<NotificationBase> notification = MakeNotification(static_cast<ICategory*>(this), change);
     std::vector<GUID> path;
-    FireUpward(change, path);
+    FireUpward(change, notification, path);
     host.EndChange();
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
@@ -348,11 +407,15 @@ void Category::Notify(const CategoryChange& change) {
     REPORT_CAUGHT("Category(%s): caught an unnamed exception while notifying clients.",
                   GuidToString(id_).c_str());
   }
+  threads.WakeAll();
 }
 
-void Category::FireUpward(const CategoryChange& change, std::vector<GUID>& path) {
+void Category::FireUpward(const CategoryChange& change, const Ptr<NotificationBase>& notification,
+                          std::vector<GUID>& path) {
   size_t depth = path.size();
   try {
+    for (Caller* point : {&treeEvents_, &objectEvents_, &curatorEvents_, &propEvents_})
+      point->Fire(notification);
     curator_.Host().FireChange(*this, change);
     path.push_back(id_);
     for (const GUID& parentID : Ids(parents_)) {
@@ -361,7 +424,7 @@ void Category::FireUpward(const CategoryChange& change, std::vector<GUID>& path)
       if (std::find(path.begin(), path.end(), parentID) != path.end()) continue;
       Category* parent = curator_.FindCategory(parentID);
       if (!parent) continue;
-      parent->FireUpward(change, path);
+      parent->FireUpward(change, notification, path);
       parent->Release();
     }
     path.pop_back();

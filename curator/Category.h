@@ -5,8 +5,11 @@
 // categories until it is revived or destroyed.
 //
 // Every mutating method stores its change first (list change and Save, which never commits) and
-// announces it last (Notify). Methods run on the server's message-loop thread; the reference
-// count is guarded by the server's category lock.
+// announces it last (Notify). A category is a connection-point container with four connection
+// points, in this order: ICategoryTreeEvents, ICategoryObjectEvents, ICuratorEvents,
+// IObjectPropEvents; a change is fired on the changed category and then on each ancestor, once
+// per path, and only queued there for the sinks' caller threads. Methods run on the server's
+// message-loop thread; the reference count is guarded by the server's category lock.
 #pragma once
 
 #include <atomic>
@@ -14,10 +17,14 @@
 #include <utility>
 #include <vector>
 
+#include "Common/COM/Caller.h"
 #include "Common/COM/Face.h"
+#include "Common/COM/NotificationBase.h"
+#include "Common/Ptr.h"
 #include "curator/CategoryChange.h"
 #include "curator/GuidOrder.h"
 #include "curator/interfaces/Category.h"
+#include "platform/com/connectionpoints.h"
 #include "store/interfaces/PropertySet.h"
 #include "store/interfaces/TypedHandlers.h"
 
@@ -27,7 +34,10 @@ namespace curator {
 
 class Curator;
 
-class Category : public ICategory, public ISubcatOrder, public IObjectRecheck {
+class Category : public ICategory,
+                 public IConnectionPointContainer,
+                 public ISubcatOrder,
+                 public IObjectRecheck {
  public:
   // The category over its stored object (set may be NULL: nothing is loaded or saved), with no
   // reference. NULL, with *why = 0x8000800F, when the stored object is no category (it lacks the
@@ -63,6 +73,11 @@ class Category : public ICategory, public ISubcatOrder, public IObjectRecheck {
   HRESULT AggregateHandler(GUID typeCategory, IID iid, LONG depth, IUnknown** out) override;
   HRESULT Reserved(LONG unused) override;
 
+  // IConnectionPointContainer: the four connection points in their order.
+  HRESULT EnumConnectionPoints(IEnumConnectionPoints** out) override;
+  // CONNECT_E_NOCONNECTION (out NULL) for an interface none of the four serves.
+  HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** out) override;
+
   // ISubcatOrder
   HRESULT GetSubcatList(IGuidList** out) override;
   HRESULT MarkSubcatsDirty() override;
@@ -81,14 +96,16 @@ class Category : public ICategory, public ISubcatOrder, public IObjectRecheck {
   virtual void Destroy();
   // Back out of the released-category cache: the count is 0 again.
   virtual void Revive();
-  // While the server stops: cuts the clients off and runs the final release when referenced.
+  // While the server stops: cuts the clients off (the category's and its connection points'
+  // proxies) and runs the final release when referenced.
   void ForceFinalRelease();
 
   // S_OK unless `id` is this category's parent or ancestor (0x80008014); a walk that fails
   // answers E_UNEXPECTED. Parent lists that loop are walked once.
   HRESULT HasAncestor(const GUID& id);
   // Announces a change on this category and its ancestors (for the root's property-change
-  // reports; the category's own methods announce their changes themselves).
+  // reports and the session set's start; the category's own methods announce their changes
+  // themselves).
   void NotifyChange(const CategoryChange& change) { Notify(change); }
 
  protected:
@@ -103,7 +120,8 @@ class Category : public ICategory, public ISubcatOrder, public IObjectRecheck {
   virtual void OnRelease() {}
   virtual void OnAddRef() {}
 
-  // Announces a change on this category and its ancestors.
+  // Announces a change on this category and its ancestors: every caller thread's wake-up is held
+  // back until the change is queued completely.
   void Notify(const CategoryChange& change);
   // The in-memory name, without saving or announcing it.
   void SetNameInMemory(std::string name) { name_ = std::move(name); }
@@ -128,7 +146,10 @@ class Category : public ICategory, public ISubcatOrder, public IObjectRecheck {
   // The ids of a list, in order (throws when the list is missing).
   std::vector<GUID> Ids(const StoredList& stored) const;
   IGuidList* Required(const StoredList& stored) const;
-  void FireUpward(const CategoryChange& change, std::vector<GUID>& path);
+  void FireUpward(const CategoryChange& change, const Ptr<NotificationBase>& notification,
+                  std::vector<GUID>& path);
+  // Cuts off the clients' proxies of the four connection points.
+  void DisconnectCallers();
 
   // Tree.
   void LinkChild(Category& child);
@@ -166,6 +187,11 @@ class Category : public ICategory, public ISubcatOrder, public IObjectRecheck {
   std::string previousName_;
   Face<IPropertySet> set_;
   std::atomic<LONG> refs_{0};
+  // The connection points, in their order.
+  Caller treeEvents_;
+  Caller objectEvents_;
+  Caller curatorEvents_;
+  Caller propEvents_;
   StoredList objects_;
   StoredList subcats_;
   StoredList parents_;

@@ -1,5 +1,6 @@
 #include "curator/Curator.h"
 
+#include "Common/COM/CallerThreadHolder.h"
 #include "Common/ReportMacros.h"
 #include "client/PelServices.h"
 #include "curator/Category.h"
@@ -191,9 +192,12 @@ void Curator::OnTimer(UINT_PTR id) {
       released_.EvictOlderThan(kReleasedAgeLimit);
       break;
     }
-    case TimerID_CountThreads:
-      host_->CountCallerThreads();
+    case TimerID_CountThreads: {
+      // Pings every sink and prunes the caller threads that ended; the count is not used.
+      LONG threads = 0;
+      CallerThreadHolder::Instance().GetNumThreads(&threads);
       break;
+    }
     case TimerID_CommitDue:
       commitDue_ = true;
       break;

@@ -1,5 +1,6 @@
 // What the server object needs of the program that runs it: the server's process lock, its
-// stop, its sessions and caller threads, and the delivery of category changes to listeners.
+// stop and its sessions, and a view of the category changes as they are fired (the change events
+// themselves go to the connection points' sinks).
 // Every hook does nothing by default, so the server object also runs on its own (in tests, and
 // before the program supplies them).
 #pragma once
@@ -21,8 +22,6 @@ class CuratorHost {
   // object and quit.
   virtual void DisconnectSessions() {}
   virtual void StopServer() {}
-  // The periodic count of caller threads (pings every sink, prunes ended threads).
-  virtual void CountCallerThreads() {}
 
   // One change is about to be announced (BeginChange), is announced on `at` (once on the changed
   // category and once per path on each ancestor), and has been queued completely (EndChange).
@@ -32,9 +31,6 @@ class CuratorHost {
     (void)change;
   }
   virtual void EndChange() {}
-
-  // The session set began: the sinks of ICuratorEvents connected on the root hear OnCuratorStart.
-  virtual void CuratorStarted(Category& root) { (void)root; }
 };
 
 }  // namespace curator

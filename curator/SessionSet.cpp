@@ -52,7 +52,8 @@ void SessionSet::Begin() {
     if (!server_->Started()) return;
     Category* root = server_->FindCategory(ArkID_Root);
     if (!root) return;
-    server_->Host().CuratorStarted(*root);
+    // Only the root's ICuratorEvents connection point carries it.
+    root->NotifyChange({ChangeKind::CuratorStart, ArkID_Root, GUID_NULL, GUID_NULL, {}, {}});
     root->Release();
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
@@ -122,19 +123,24 @@ HRESULT SessionSet::ListSessions(ISessionEnum** out) {
 void SessionSet::RemoveSession(Session* session) { sessions_.RemoveKey(session); }
 
 void SessionSet::DisconnectAll() {
-  // The clients' own references go; each session keeps the one it holds until it is released.
-  refs_.LowerTo(sessions_.GetCount());
   // Kept alive to the end of this call, then ended when nothing else holds it.
   if (AddRef() == 0) return;
+  // The disconnections drop exactly the references other processes hold; a session that
+  // survives its disconnection (held by an enumerator) keeps its reference on the set.
+  LONG survivors = 0;
   while (!sessions_.IsEmpty()) {
     POSITION pos = sessions_.GetStartPosition();
     Session* session = nullptr;
     BYTE present = 0;
     sessions_.GetNextAssoc(pos, session, present);
     sessions_.RemoveKey(session);
+    session->AddRef();
     CoDisconnectObject(static_cast<ISession*>(session), 0);
+    if (session->Release() > 0) ++survivors;
   }
   CoDisconnectObject(static_cast<ISessionSet*>(this), 0);
+  // The references clients of this process still hold go too.
+  refs_.LowerTo(survivors + 1);
   Release();
 }
 

@@ -5,6 +5,7 @@
 // on a thread of the server's own, never from inside the call that made the change.
 #pragma once
 
+#include "Common/COM/IKeepAlive.h"
 #include "curator/interfaces/Category.h"
 
 struct ICategoryTreeEvents : IUnknown {
@@ -39,9 +40,3 @@ struct IEventReflector : IUnknown {
   virtual HRESULT PropChanged(GUID objectID, GUID propertyID) = 0;
 };
 TAMSEL_INTERFACE(IEventReflector, "{FBF9E3E1-AF96-439E-A0DB-BF0885ED1055}")
-
-// Implemented by clients' event sinks, so that the server can tell a sink that went away.
-struct IKeepAlive : IUnknown {
-  virtual HRESULT Ping() = 0;
-};
-TAMSEL_INTERFACE(IKeepAlive, "{C1E593CF-E40F-4F90-B7F9-B67DD3876C7A}")

@@ -103,8 +103,6 @@ TEST_F(CuratorTest, TimersMarkACommitThatWritesTheObjectFiles) {
   curator_->OnTimer(curator::TimerID_CommitDue);
   curator_->CommitIfDue();
   EXPECT_TRUE(Contains(FileBytes(file), "Written at the commit"));
-  curator_->OnTimer(curator::TimerID_CountThreads);
-  EXPECT_THAT(host_.steps, ElementsAre("count"));
 }
 
 TEST_F(CuratorTest, ForceShutdownCommitsBeforeItStops) {

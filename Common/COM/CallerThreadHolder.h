@@ -1,0 +1,77 @@
+// CallerThreadHolder: the caller threads of the process, one per distinct sink pointer (keyed by
+// the whole pointer), shared by every connection point the sink is advised on. One per module,
+// never freed; used on the server's message-loop thread (a lock keeps it sound when the thread
+// manager calls from another thread).
+//
+// As IThreadHolder it lets the thread manager count, stop and prune the threads. TerminateThreads
+// cannot kill a thread on this platform: it tells every thread to stop and drops them from the
+// holder; each thread ends by itself at its next wake-up, or when the sink call it is in returns
+// (bounded by CallTimeout), releasing what it holds.
+#pragma once
+
+#include <atomic>
+
+#include "Common/COM/CallerThread.h"
+#include "Common/COM/NotificationBase.h"
+#include "Common/Ptr.h"
+#include "Common/ValMap.h"
+#include "platform/base/threads.h"
+#include "services/interfaces/ThreadManager.h"
+
+// The longest a caller thread waits for a sink to answer one call (milliseconds).
+constexpr DWORD kSinkCallTimeoutMs = 20000;
+
+class CallerThreadHolder final : public IThreadHolder {
+ public:
+  static CallerThreadHolder& Instance();
+
+  // IUnknown: IUnknown and IThreadHolder. The count only counts; the holder is never freed.
+  HRESULT QueryInterface(REFIID iid, void** out) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+
+  // IThreadHolder
+  // Pings every sink, drops the threads that have ended and answers how many are left; at 0 the
+  // thread manager's registry is let go (the next Advise registers again). E_INVALIDARG for NULL.
+  HRESULT GetNumThreads(LONG* count) override;
+  // Tells every thread to stop. S_OK.
+  HRESULT StopThreads() override;
+  // Tells every thread to stop and drops them all (see above). S_OK.
+  HRESULT TerminateThreads() override;
+
+  // Registers with the thread manager (WorkerRoster, in-process) when it is active; otherwise the
+  // holder stays unregistered and only counting and stopping from outside are lost.
+  void RegisterWithRoster();
+  bool IsRegistered();
+
+  // The work events of every thread: reset before a change is queued, set after.
+  void ResetAll();
+  void WakeAll();
+  // Posts a keep-alive ping to every thread, dropping entries without one.
+  void PingAll();
+
+  // One more connection of the sink, served by its running thread (an ended or stopped one is
+  // replaced by a new thread); registers with the thread manager when not registered. The
+  // connections are counted per sink, whichever thread serves them.
+  Ptr<CallerThread> Connect(IUnknown* sink);
+  // One connection of the sink fewer; at 0 its thread is told to stop.
+  void Disconnect(IUnknown* sink);
+  // Posts to the sink's thread. false (and the entry dropped) when the sink has no running thread.
+  bool Post(IUnknown* sink, const Ptr<NotificationBase>& notification);
+  // The sink's thread; empty when it has none.
+  Ptr<CallerThread> Find(IUnknown* sink);
+
+  // How long caller threads started from now on wait for a sink's answer (kSinkCallTimeoutMs unless
+  // a test lowers it).
+  static DWORD CallTimeout();
+  static void SetCallTimeout(DWORD milliseconds);
+
+ private:
+  CallerThreadHolder();
+
+  CriticalSection lock_;
+  ValMap<IUnknown*, Ptr<CallerThread>> threads_;
+  ValMap<IUnknown*, LONG> connections_;
+  std::atomic<LONG> refs_{0};
+  IThreadHolderRegistry* registry_ = nullptr;
+};

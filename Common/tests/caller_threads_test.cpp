@@ -1,0 +1,405 @@
+// Caller threads and connection points: the notification queue and Ptr, delivery on a caller
+// thread to a sink in another apartment, sinks that refuse, go away or stop answering, and the
+// connection-point contract.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Common/COM/Caller.h"
+#include "Common/COM/CallerThreadHolder.h"
+#include "Common/COM/KeepAliveNotification.h"
+#include "Common/Queue.h"
+#include "Common/tests/event_sink.h"
+#include "Common/tests/report_fixture.h"
+#include "testsupport/apartments.h"
+
+namespace {
+
+using eventtest::EventSink;
+using eventtest::SinkApartment;
+using tamsel::testing::PumpUntil;
+
+TEST(NotificationQueue, KeepsOrderAcrossBlocksAndThrowsWhenEmpty) {
+  Queue<int, 10> queue;
+  EXPECT_TRUE(queue.IsEmpty());
+  EXPECT_THROW(queue.Pop(), Queue<int>::Error);
+  for (int i = 1; i <= 25; ++i) queue.Push(i);
+  EXPECT_EQ(queue.BlockCount(), 3);
+  EXPECT_EQ(queue.Back(), 25);
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(queue.Pop(), i);
+  EXPECT_EQ(queue.BlockCount(), 2);  // the tenth entry of a block frees it
+  for (int i = 11; i <= 25; ++i) EXPECT_EQ(queue.Pop(), i);
+  EXPECT_TRUE(queue.IsEmpty());
+  EXPECT_EQ(queue.BlockCount(), 1);  // emptied before its block was used up: kept
+  queue.Push(26);
+  EXPECT_EQ(queue.BlockCount(), 1);
+  EXPECT_EQ(queue.Pop(), 26);
+  try {
+    queue.Back();
+    ADD_FAILURE();
+  } catch (Queue<int>::Error e) {
+    EXPECT_EQ(e, Queue<int>::Empty);
+  }
+}
+
+struct Counted {
+  static inline int destroyed = 0;
+  ~Counted() { ++destroyed; }
+  std::atomic<LONG> refCount{0};
+};
+
+class PtrTest : public commontest::ReportTest {};
+
+TEST_F(PtrTest, CountsReferencesAndReportsACountOutOfRange) {
+  Configure(0, 8);
+  Counted::destroyed = 0;
+  {
+    Ptr<Counted> a(new Counted);
+    EXPECT_EQ(a->refCount, 1);
+    Ptr<Counted> b = a;
+    Ptr<Counted> c;
+    c = b;
+    EXPECT_EQ(a->refCount, 3);
+    b.Release();
+    c = Ptr<Counted>();
+    EXPECT_EQ(a->refCount, 1);
+    EXPECT_EQ(Counted::destroyed, 0);
+  }
+  EXPECT_EQ(Counted::destroyed, 1);
+  EXPECT_EQ(LogText(), "");
+
+  Counted* odd = new Counted;
+  odd->refCount = 101;
+  {
+    Ptr<Counted> held(odd);  // reported, still counted
+    EXPECT_EQ(odd->refCount, 102);
+  }
+  EXPECT_NE(LogText().find("Failed \"obj->refCount>=0 && obj->refCount<=100\"."),
+            std::string::npos);
+  EXPECT_NE(LogText().find("Failed \"obj->refCount>=1 && obj->refCount<=100\"."),
+            std::string::npos);
+  delete odd;
+}
+
+// A notification for ICategoryObjectEvents carrying a number in its object id.
+class Numbered final : public NotificationBase {
+ public:
+  explicit Numbered(uint32_t n) : NotificationBase(IID_OF(ICategoryObjectEvents)), n_(n) {}
+  Ptr<NotificationBase> Clone() const override {
+    return Ptr<NotificationBase>(new Numbered(*this));
+  }
+  HRESULT Invoke(IUnknown* itf) override {
+    GUID id{};
+    id.Data1 = n_;
+    return static_cast<ICategoryObjectEvents*>(itf)->OnObjectAdd(nullptr, id);
+  }
+
+ private:
+  Numbered(const Numbered&) = default;
+  uint32_t n_;
+};
+
+// The container of the connection points: counts the references sinks take on it.
+class Container final : public IConnectionPointContainer {
+ public:
+  HRESULT QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+  HRESULT EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
+  HRESULT FindConnectionPoint(REFIID, IConnectionPoint**) override { return E_NOTIMPL; }
+  std::atomic<ULONG> refs{0};
+};
+
+class CallerThreadTest : public commontest::ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    Configure(0, 8);
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  }
+  void TearDown() override {
+    CallerThreadHolder::Instance().TerminateThreads();
+    for (Ptr<CallerThread>& thread : watched_) PumpUntil([&] { return Ended(thread); });
+    watched_.clear();
+    CoUninitialize();
+    ReportTest::TearDown();
+  }
+  static bool Ended(const Ptr<CallerThread>& thread) { return thread->ExitCode() != STILL_ACTIVE; }
+  // The sink's caller thread, kept so that the test ends only after it.
+  Ptr<CallerThread> ThreadOf(IUnknown* sink) {
+    Ptr<CallerThread> thread = CallerThreadHolder::Instance().Find(sink);
+    if (thread) watched_.push_back(thread);
+    return thread;
+  }
+  // One change: every thread's wake-up waits until all of it is queued.
+  static void FireNumbers(Caller& point, uint32_t from, uint32_t to) {
+    CallerThreadHolder::Instance().ResetAll();
+    for (uint32_t n = from; n <= to; ++n) point.Fire(Ptr<NotificationBase>(new Numbered(n)));
+    CallerThreadHolder::Instance().WakeAll();
+  }
+  static std::vector<uint32_t> Numbers(EventSink& sink) {
+    std::vector<uint32_t> numbers;
+    for (const eventtest::Heard& heard : sink.Log()) numbers.push_back(heard.id.Data1);
+    return numbers;
+  }
+  size_t Reports(const std::string& part) {
+    size_t n = 0;
+    for (const std::string& line : LogLines())
+      if (line.find(part) != std::string::npos) ++n;
+    return n;
+  }
+
+  Container container_;
+  std::vector<Ptr<CallerThread>> watched_;
+};
+
+TEST_F(CallerThreadTest, DeliversInOrderOnItsOwnThreadToASinkInAnotherApartment) {
+  SinkApartment client;
+  Caller point(&container_, IID_OF(ICategoryObjectEvents));
+  DWORD cookie = 0;
+  ASSERT_EQ(point.Advise(client.Proxy(), &cookie), S_OK);
+  Ptr<CallerThread> thread = ThreadOf(client.Proxy());
+  ASSERT_TRUE(thread);
+  // Queued while this thread is busy, and while the caller thread drains.
+  FireNumbers(point, 1, 12);
+  FireNumbers(point, 13, 25);
+  PumpUntil([&] { return client.Sink().Count() == 25; });
+  std::vector<uint32_t> expected;
+  for (uint32_t n = 1; n <= 25; ++n) expected.push_back(n);
+  EXPECT_EQ(Numbers(client.Sink()), expected);
+  for (const eventtest::Heard& heard : client.Sink().Log())
+    EXPECT_EQ(heard.thread, client.ThreadId());
+  EXPECT_EQ(point.Unadvise(cookie), S_OK);
+  PumpUntil([&] { return Ended(thread); });
+}
+
+TEST_F(CallerThreadTest, ConnectionPointCountsCookiesAndRefusesWhatItCannotServe) {
+  SinkApartment first, second, refusing;
+  refusing.Sink().eventQi = E_NOINTERFACE;
+  Caller point(&container_, IID_OF(ICategoryObjectEvents));
+  DWORD a = 0, b = 0, c = 7;
+  ASSERT_EQ(point.Advise(first.Proxy(), &a), S_OK);
+  ASSERT_EQ(point.Advise(second.Proxy(), &b), S_OK);
+  ThreadOf(first.Proxy());
+  ThreadOf(second.Proxy());
+  EXPECT_EQ(a, 1u);
+  EXPECT_EQ(b, 2u);
+  EXPECT_EQ(container_.refs, 2u);  // each connection holds the container
+
+  EXPECT_EQ(point.Advise(refusing.Proxy(), &c), CONNECT_E_CANNOTCONNECT);
+  EXPECT_FALSE(CallerThreadHolder::Instance().Find(refusing.Proxy()));
+  EXPECT_EQ(Reports("A sink for IID {334A58B1-8041-11D2-95E2-00006E248512} does not support that "
+                    "interface."),
+            1u);
+  EXPECT_EQ(point.Advise(nullptr, &c), E_POINTER);
+
+  IEnumConnections* list = nullptr;
+  ASSERT_EQ(point.EnumConnections(&list), S_OK);
+  CONNECTDATA got[3] = {};
+  ULONG fetched = 0;
+  EXPECT_EQ(list->Next(3, got, &fetched), S_FALSE);
+  ASSERT_EQ(fetched, 2u);
+  EXPECT_EQ(got[0].dwCookie + got[1].dwCookie, 3u);
+  for (ULONG i = 0; i < fetched; ++i) got[i].pUnk->Release();
+  list->Release();
+
+  EXPECT_EQ(point.Unadvise(a), S_OK);
+  EXPECT_EQ(point.Unadvise(a), CONNECT_E_NOCONNECTION);
+  EXPECT_EQ(point.Unadvise(b), S_OK);
+  EXPECT_EQ(container_.refs, 0u);
+  IID iid{};
+  EXPECT_EQ(point.GetConnectionInterface(&iid), S_OK);
+  EXPECT_EQ(iid, IID_OF(ICategoryObjectEvents));
+}
+
+TEST_F(CallerThreadTest, OneSinkOnTwoConnectionPointsHasOneThread) {
+  SinkApartment client;
+  Caller objects(&container_, IID_OF(ICategoryObjectEvents));
+  Caller props(&container_, IID_OF(IObjectPropEvents));
+  DWORD a = 0, b = 0;
+  ASSERT_EQ(objects.Advise(client.Proxy(), &a), S_OK);
+  Ptr<CallerThread> thread = ThreadOf(client.Proxy());
+  ASSERT_EQ(props.Advise(client.Proxy(), &b), S_OK);
+  EXPECT_EQ(ThreadOf(client.Proxy()).get(), thread.get());
+  EXPECT_EQ(thread->Connections(), 2);
+  ASSERT_EQ(objects.Unadvise(a), S_OK);
+  EXPECT_TRUE(thread->Running());
+  FireNumbers(objects, 1, 1);  // nobody listens there any more
+  FireNumbers(props, 2, 2);    // not for this interface: nothing queued
+  EXPECT_FALSE(thread->HasQueued());
+  ASSERT_EQ(props.Unadvise(b), S_OK);
+  EXPECT_FALSE(thread->Running());
+  PumpUntil([&] { return Ended(thread); });
+  EXPECT_EQ(client.Sink().calls, 0);
+}
+
+// How a sink answers, what is sent to it, and whether its thread goes on.
+struct SinkCase {
+  const char* name;
+  std::function<void(SinkApartment&)> arrange;
+  bool ping;    // a keep-alive ping, else one notification
+  int calls;    // calls of the sink's event method
+  bool goesOn;  // the thread still runs afterwards
+  const char* report;
+};
+
+TEST_F(CallerThreadTest, SinksThatLackAnInterfaceRetryFailOrWereDisconnected) {
+  const SinkCase cases[] = {
+      {"lacks IKeepAlive", [](SinkApartment& c) { c.Sink().keepAlive = false; }, true, 0, true,
+       "A connection-point client (IID {C1E593CF-E40F-4F90-B7F9-B67DD3876C7A}) QueryInterface "
+       "returned E_NOINTERFACE."},
+      {"asks twice for a retry", [](SinkApartment& c) { c.Sink().retries = 2; }, false, 3, true,
+       nullptr},
+      {"fails its ping", [](SinkApartment& c) { c.Sink().pingAnswer = E_FAIL; }, true, 0, false,
+       "(IID {C1E593CF-E40F-4F90-B7F9-B67DD3876C7A}) has been unexpectedly cut off."},
+      {"was disconnected", [](SinkApartment& c) { c.Disconnect(); }, false, 0, false,
+       "(IID {334A58B1-8041-11D2-95E2-00006E248512}) has been unexpectedly cut off."},
+  };
+  for (const SinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SinkApartment client;
+    Caller point(&container_, IID_OF(ICategoryObjectEvents));
+    DWORD cookie = 0;
+    ASSERT_EQ(point.Advise(client.Proxy(), &cookie), S_OK);
+    Ptr<CallerThread> thread = ThreadOf(client.Proxy());
+    c.arrange(client);
+    if (c.ping)
+      CallerThreadHolder::Instance().PingAll();
+    else
+      FireNumbers(point, 1, 1);
+    if (c.goesOn) {
+      PumpUntil([&] { return c.report ? Reports(c.report) == 1 : client.Sink().calls == c.calls; });
+      // The next notification is served.
+      FireNumbers(point, 2, 2);
+      PumpUntil([&] { return client.Sink().Count() > 0 && Numbers(client.Sink()).back() == 2; });
+      EXPECT_TRUE(thread->Running());
+      EXPECT_EQ(client.Sink().calls, c.calls + 1);
+    } else {
+      PumpUntil([&] { return Ended(thread); });
+      EXPECT_EQ(client.Sink().calls, 0);
+      // Firing again finds no thread: reported, and the entry goes.
+      const size_t removed = Reports("Fire: removed (exited) thread for sink");
+      FireNumbers(point, 2, 2);
+      EXPECT_EQ(Reports("Fire: removed (exited) thread for sink"), removed + 1);
+      EXPECT_FALSE(CallerThreadHolder::Instance().Find(client.Proxy()));
+    }
+    if (c.report) {
+      EXPECT_EQ(Reports(c.report), 1u);
+    }
+    point.Unadvise(cookie);
+    PumpUntil([&] { return Ended(thread); });
+  }
+}
+
+TEST_F(CallerThreadTest, ASinkThatStaysBusyIsCutOffWithoutHoldingUpThePoster) {
+  CallerThreadHolder::SetCallTimeout(300);
+  SinkApartment client;
+  Event busy(true, false);
+  client.Sink().busy = &busy;
+  Caller point(&container_, IID_OF(ICategoryObjectEvents));
+  DWORD cookie = 0;
+  ASSERT_EQ(point.Advise(client.Proxy(), &cookie), S_OK);
+  Ptr<CallerThread> thread = ThreadOf(client.Proxy());
+  FireNumbers(point, 1, 1);
+  // This thread goes on while the sink is stuck in the call.
+  PumpUntil([&] { return client.Sink().inCall.load(); });
+  FireNumbers(point, 2, 3);
+  // The sink would be stuck for 30 s: the thread must end well before it returns.
+  PumpUntil([&] { return Ended(thread) || !client.Sink().inCall; });
+  EXPECT_TRUE(Ended(thread)) << "the call timeout did not end the call";
+  EXPECT_TRUE(client.Sink().inCall);
+  EXPECT_EQ(Reports("has been unexpectedly cut off."), 1u);
+  busy.Set();
+  point.Unadvise(cookie);
+  CallerThreadHolder::SetCallTimeout(kSinkCallTimeoutMs);
+}
+
+TEST_F(CallerThreadTest, PingsEndTheThreadsOfSinksThatFailAndTheCountDropsThem) {
+  SinkApartment alive, failing;
+  failing.Sink().pingAnswer = E_FAIL;
+  Caller point(&container_, IID_OF(ICategoryObjectEvents));
+  DWORD a = 0, b = 0;
+  ASSERT_EQ(point.Advise(alive.Proxy(), &a), S_OK);
+  ASSERT_EQ(point.Advise(failing.Proxy(), &b), S_OK);
+  Ptr<CallerThread> kept = ThreadOf(alive.Proxy());
+  Ptr<CallerThread> ended = ThreadOf(failing.Proxy());
+  CallerThreadHolder& holder = CallerThreadHolder::Instance();
+  LONG count = 0;
+  ASSERT_EQ(holder.GetNumThreads(&count), S_OK);
+  EXPECT_EQ(count, 2);
+  PumpUntil([&] { return Ended(ended) && alive.Sink().pings == 1; });
+  ASSERT_EQ(holder.GetNumThreads(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(kept->Running());
+  EXPECT_EQ(holder.GetNumThreads(nullptr), E_INVALIDARG);
+  point.Unadvise(a);
+  point.Unadvise(b);
+  PumpUntil([&] { return Ended(kept); });
+  ASSERT_EQ(holder.GetNumThreads(&count), S_OK);
+  EXPECT_EQ(count, 0);
+}
+
+// Sinks at two addresses that differ only above the low 32 bits.
+class FarSink final : public IUnknown {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    *out = iid == IID_IUnknown ? this : nullptr;
+    if (!*out) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+  std::atomic<ULONG> refs{1};
+};
+
+TEST_F(CallerThreadTest, SinksAreKeyedByTheirWholePointer) {
+  const uintptr_t places[] = {0x100000000000, 0x200000000000};
+  std::vector<FarSink*> sinks;
+  for (uintptr_t place : places) {
+    void* page = mmap(reinterpret_cast<void*>(place), 4096, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    ASSERT_EQ(page, reinterpret_cast<void*>(place));
+    sinks.push_back(new (page) FarSink);
+  }
+  CallerThreadHolder& holder = CallerThreadHolder::Instance();
+  Ptr<CallerThread> first = holder.Connect(sinks[0]);
+  Ptr<CallerThread> second = holder.Connect(sinks[1]);
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_EQ(holder.Find(sinks[0]).get(), first.get());
+  EXPECT_EQ(holder.Find(sinks[1]).get(), second.get());
+  holder.Disconnect(sinks[0]);
+  holder.Disconnect(sinks[1]);
+  PumpUntil([&] { return Ended(first) && Ended(second); });
+  // The threads' proxies let go of the sinks through this apartment's queue.
+  PumpUntil([&] { return sinks[0]->refs == 1 && sinks[1]->refs == 1; });
+  for (uintptr_t place : places) munmap(reinterpret_cast<void*>(place), 4096);
+}
+
+TEST_F(CallerThreadTest, TerminateThreadsDropsEveryThreadAndTheyEnd) {
+  SinkApartment client;
+  Caller point(&container_, IID_OF(ICategoryObjectEvents));
+  DWORD cookie = 0;
+  ASSERT_EQ(point.Advise(client.Proxy(), &cookie), S_OK);
+  Ptr<CallerThread> thread = ThreadOf(client.Proxy());
+  EXPECT_EQ(CallerThreadHolder::Instance().TerminateThreads(), S_OK);
+  EXPECT_FALSE(CallerThreadHolder::Instance().Find(client.Proxy()));
+  PumpUntil([&] { return Ended(thread); });
+  // Advising again starts a new thread for the sink.
+  DWORD again = 0;
+  ASSERT_EQ(point.Advise(client.Proxy(), &again), S_OK);
+  Ptr<CallerThread> next = ThreadOf(client.Proxy());
+  EXPECT_TRUE(next->Running());
+  EXPECT_EQ(next->Connections(), 2);  // the first connection is still advised
+  point.Unadvise(cookie);
+  point.Unadvise(again);
+  PumpUntil([&] { return Ended(next); });
+}
+
+}  // namespace
