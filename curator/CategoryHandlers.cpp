@@ -2,6 +2,7 @@
 // it, the interfaces it does not implement itself, for the category and for its descendants.
 #include <algorithm>
 
+#include "Common/COM/HandlerClasses.h"
 #include "Common/ReportMacros.h"
 #include "curator/Category.h"
 #include "curator/Curator.h"
@@ -48,6 +49,13 @@ bool Category::IsInfrastructureIID(const IID& iid) {
 
 HRESULT Category::AddHandler(CLSID handler) {
   try {
+    // Only a class registered as a handler class may be named: the list decides which libraries
+    // the server and every client load.
+    if (!IsHandlerClass(handler)) {
+      REPORT_COM_FAILURE("Category::AddHandler: CLSID %s is not registered as a handler class.",
+                         GuidToString(handler).c_str());
+      return E_ACCESSDENIED;
+    }
     Required(handlers_)->AddTail(handler);
     return S_OK;
   } catch (...) {
@@ -85,6 +93,13 @@ HRESULT Category::GetHandlerClsidWalk(const IID& iid, LONG depth, CLSID* out,
   try {
     PathStep step(path, id_);
     for (const CLSID& clsid : Ids(handlers_)) {
+      // A stored list may name any class: only handler classes are made.
+      if (!IsHandlerClass(clsid)) {
+        REPORT_COM_FAILURE(
+            "Category::GetHandlerClsid: CLSID %s is not registered as a handler class.",
+            GuidToString(clsid).c_str());
+        continue;
+      }
       Face<IUnknown> probe;
       HRESULT hr = CoCreateInstance(clsid, nullptr, kHandlerContext, iid,
                                     reinterpret_cast<void**>(&probe.p));
@@ -229,11 +244,17 @@ HRESULT Category::AggregateClsid(const CLSID& clsid, const IID& iid, IUnknown** 
     // make the class a second time.
     aggregated_.emplace_back(clsid, nullptr);
     isNew = true;
-    HRESULT hr = CoCreateInstance(clsid, static_cast<ICategory*>(this), kHandlerContext,
-                                  IID_IUnknown, reinterpret_cast<void**>(&made));
-    if (FAILED(hr)) {
-      made = nullptr;
-      REPORT_HRESULT(hr);
+    if (!IsHandlerClass(clsid)) {
+      // Blocked like a class that cannot be made.
+      REPORT_COM_FAILURE("Category::AggregateClsid: CLSID %s is not registered as a handler class.",
+                         GuidToString(clsid).c_str());
+    } else {
+      HRESULT hr = CoCreateInstance(clsid, static_cast<ICategory*>(this), kHandlerContext,
+                                    IID_IUnknown, reinterpret_cast<void**>(&made));
+      if (FAILED(hr)) {
+        made = nullptr;
+        REPORT_HRESULT(hr);
+      }
     }
   }
   if (!made) return CLASS_E_NOAGGREGATION;

@@ -68,12 +68,14 @@ struct StoreClass {
   const char* description;  // the class key's default value
   const char* progId;       // the default value of the class key's "ProgID" subkey; NULL: none
   const char* undescribedReport;  // reported when registering throws something not a CException
+  bool handler = false;           // marked as a handler class that categories may name
 };
 
 // DllRegisterServer of a library that serves one class: starts the library's module, writes the
 // class key with its description (and ProgID subkey) and InprocServer32 with this library's path,
-// apartment-threaded. S_OK; E_UNEXPECTED when that throws, after a report made at the caller's
-// site (the exception's text, or undescribedReport).
+// apartment-threaded, and for a handler class its mark (Common/COM/HandlerClasses.h). S_OK;
+// E_UNEXPECTED when that throws, after a report made at the caller's site (the exception's text, or
+// undescribedReport).
 inline HRESULT RegisterStoreClass(const StoreClass& c,
                                   std::source_location site = std::source_location::current()) {
   StartStoreModule();
@@ -86,6 +88,7 @@ inline HRESULT RegisterStoreClass(const StoreClass& c,
       progId.SetString(nullptr, c.progId);
     }
     registration.RegisterServer(ClassRegistration::kInprocServer, ClassRegistration::kApartment);
+    if (c.handler) registration.RegisterHandlerClass();
     return S_OK;
   } catch (const CException& e) {
     ReportSite reportSite{site.file_name(), static_cast<LONG>(site.line()), kReportFailure,

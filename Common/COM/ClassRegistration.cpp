@@ -1,5 +1,6 @@
 #include "Common/COM/ClassRegistration.h"
 
+#include "Common/COM/HandlerClasses.h"
 #include "platform/base/module.h"
 
 namespace {
@@ -52,6 +53,8 @@ void ClassRegistration::RegisterServer(int kind, int threading) {
   server.SetString(nullptr, OwnModulePath());
   if (kind == kInprocServer) server.SetString("ThreadingModel", ThreadingModelText(threading));
 }
+
+void ClassRegistration::RegisterHandlerClass() { MarkHandlerClass(classKey_); }
 
 void ClassRegistration::Unregister() {
   RegistryKey classes;

@@ -26,6 +26,10 @@ class ClassRegistration {
   // "Apartment", "Both", "Free" or "Neutral" by threading, "" for any other value.
   void RegisterServer(int kind, int threading);
 
+  // Marks the class as a handler class, one that categories may name and aggregate
+  // (Common/COM/HandlerClasses.h).
+  void RegisterHandlerClass();
+
   // Deletes the class key with everything below it; a failure is reported ("RegistryKey::
   // DeleteKeyTree:  deletion of subkey ..." type 8, "General failure"), not thrown. The ProgID
   // key is left.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/COM/Face.h"
+#include "Common/COM/HandlerClasses.h"
 #include "curator/Category.h"
 #include "curator/Curator.h"
 #include "curator/MemberRecord.h"
@@ -17,6 +18,7 @@
 #include "platform/base/taskmem.h"
 #include "platform/com/remoting.h"
 #include "store/interfaces/CoreKinds.h"
+#include "store/interfaces/StringToGuidMap.h"
 #include "store/testing/store_test_fixture.h"
 #include "testsupport/populate_database.h"
 
@@ -41,8 +43,6 @@ class RecordingHost : public curator::CuratorHost {
   }
   void DisconnectSessions() override { steps.push_back("disconnect"); }
   void StopServer() override { steps.push_back("stop"); }
-  void CountCallerThreads() override { steps.push_back("count"); }
-  void CuratorStarted(Category& root) override { started.push_back(root.Id()); }
   void LockServer() override { ++locks; }
   void UnlockServer() override { --locks; }
 
@@ -55,7 +55,6 @@ class RecordingHost : public curator::CuratorHost {
 
   std::vector<Fired> fired;
   std::vector<std::string> steps;
-  std::vector<GUID> started;  // the roots told that the server started
   int locks = 0;
 };
 
@@ -102,6 +101,8 @@ class CuratorTest : public storetest::StoreTest {
           tamsel::testing::CallEntryPoint(tamsel::testing::Canonical(path), "DllRegisterServer"),
           S_OK)
           << path;
+    // The type categories name the index class as a handler; its library is not loaded here.
+    MarkHandlerClass(CLSID_StringToGuidMap);
     MakeDatabase();
     ASSERT_EQ(CoRegisterClassObject(CLSID_Curator, &factory_, CLSCTX_INPROC_SERVER,
                                     REGCLS_MULTIPLEUSE, &cookie_),

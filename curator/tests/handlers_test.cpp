@@ -35,6 +35,20 @@ TEST_F(HandlerTest, AHandlerListHoldsEachClassOnce) {
   EXPECT_THAT(Handlers(a), ElementsAre(CLSID_StringHandler));
 }
 
+// A registered class that is not registered as a handler class is refused, and reported.
+TEST_F(HandlerTest, OnlyHandlerClassesAreAdded) {
+  const std::string refusal =
+      "Category::AddHandler: CLSID " + GuidToString(CLSID_GuidList) + " is not registered";
+  ExpectReport("is not registered as a handler class.");
+  ASSERT_TRUE(tamsel::testing::KeyExists(tamsel::testing::ClassKey(CLSID_GuidList)));
+  Face<ICategory> a = NewSubcat(Root(), "a");
+  EXPECT_EQ(a->AddHandler(CLSID_GuidList), E_ACCESSDENIED);
+  EXPECT_EQ(a->AddHandler(GUID_NULL), E_ACCESSDENIED);
+  EXPECT_EQ(a->AddHandler(CLSID_GuidHandler), S_OK);
+  EXPECT_THAT(Handlers(a), ElementsAre(CLSID_GuidHandler));
+  EXPECT_EQ(CountLogged(refusal), 1);
+}
+
 TEST_F(HandlerTest, FailedSearchIsRememberedButATypeCategoryStillAnswers) {
   Face<ICategory> a = NewSubcat(Root(), "a");
   Face<IGuidHandler> handler;
@@ -86,6 +100,7 @@ TEST_F(HandlerTest, GetHandlerClsidPassesOverClassesThatCannotBeMade) {
   ExpectReport("Category::GetHandlerClsid: failed to CoCreate CLSID");
   Face<ICategory> a = NewSubcat(Root(), "a");
   const CLSID missing = MakeGuid("{7E1F3A55-6B2C-4D8E-9F01-A2B3C4D5E6F7}");
+  MarkHandlerClass(missing);
   ASSERT_EQ(a->AddHandler(missing), S_OK);
   ASSERT_EQ(a->AddHandler(CLSID_StringHandler), S_OK);
   ASSERT_EQ(a->AddHandler(CLSID_GuidHandler), S_OK);

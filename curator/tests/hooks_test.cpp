@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Common/COM/HandlerClasses.h"
 #include "curator/SchedulerLink.h"
 #include "curator/interfaces/ForgetHooks.h"
 #include "curator/interfaces/TaskControl.h"
@@ -104,6 +105,7 @@ class HookTest : public CuratorTest {
     ASSERT_EQ(CoRegisterClassObject(CLSID_FakeHandler, &factory_, CLSCTX_INPROC_SERVER,
                                     REGCLS_MULTIPLEUSE, &fakeCookie_),
               S_OK);
+    MarkHandlerClass(CLSID_FakeHandler);
   }
   void TearDown() override {
     CuratorTest::TearDown();

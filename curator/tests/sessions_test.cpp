@@ -77,6 +77,7 @@ class SessionTest : public CuratorTest {
     ASSERT_EQ(CoRegisterClassObject(CLSID_FakeScheduler, &schedulerFactory_, CLSCTX_INPROC_SERVER,
                                     REGCLS_MULTIPLEUSE, &schedulerCookie_),
               S_OK);
+    MarkHandlerClass(CLSID_FakeScheduler);
     factory().Attach(curator_);
     baseLocks_ = host_.locks;
   }
@@ -199,7 +200,7 @@ TEST_F(SessionTest, SetStartsAndEndsTheSchedulerAndHoldsTheServer) {
   Face<ISessionSet> set = NewSet();
   EXPECT_EQ(host_.locks, baseLocks_ + 1);
   EXPECT_THAT(schedulerCalls_, ElementsAre("Startup"));
-  EXPECT_THAT(host_.started, ElementsAre(ArkID_Root));
+  EXPECT_EQ(host_.Count(ArkID_Root, curator::ChangeKind::CuratorStart, GUID_NULL), 1);
   EXPECT_EQ(static_cast<ISessionSet*>(SessionSet::Current()), set.p);
 
   // A session holds the set after the client lets it go.
@@ -224,7 +225,7 @@ TEST_F(SessionTest, SetStartsAndEndsTheSchedulerAndHoldsTheServer) {
   // The next client gets a new set, started again.
   Face<ISessionSet> next = NewSet();
   EXPECT_THAT(schedulerCalls_, ElementsAre("Startup", "Shutdown", "Startup"));
-  EXPECT_EQ(host_.started.size(), 2u);
+  EXPECT_EQ(host_.Count(ArkID_Root, curator::ChangeKind::CuratorStart, GUID_NULL), 2);
 }
 
 TEST_F(SessionTest, SetWorksWithoutAServer) {
@@ -232,7 +233,7 @@ TEST_F(SessionTest, SetWorksWithoutAServer) {
   Face<ISessionSet> set = NewSet();
   Face<ISession> session = Open(set, "alone");
   EXPECT_THAT(Names(set), ElementsAre("alone"));
-  EXPECT_TRUE(host_.started.empty());
+  EXPECT_EQ(host_.Count(ArkID_Root, curator::ChangeKind::CuratorStart, GUID_NULL), 0);
   EXPECT_EQ(host_.locks, baseLocks_);
 }
 

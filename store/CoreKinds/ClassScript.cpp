@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "Common/COM/HandlerClasses.h"
 #include "platform/com/module/inproc_registration.h"
 #include "platform/registry/registry.h"
 #include "store/CoreKinds/CoreKindClasses.h"
@@ -60,7 +61,14 @@ HRESULT RegisterCoreKindClass(const CoreKindClass& c) {
             WriteText(c.progId, nullptr, c.description) &&
             WriteText(std::string(c.progId) + "\\CLSID", nullptr, clsid) &&
             WriteText(std::string(c.progId) + "\\CurVer", nullptr, versioned);
-  return ok ? S_OK : SELFREG_E_CLASS;
+  if (!ok) return SELFREG_E_CLASS;
+  // Every class of the library is a handler class.
+  try {
+    MarkHandlerClass(c.clsid);
+  } catch (...) {
+    return SELFREG_E_CLASS;
+  }
+  return S_OK;
 }
 
 HRESULT UnregisterCoreKindClass(const CoreKindClass& c) {

@@ -25,7 +25,8 @@ const CoreKindClass* FindCoreKindClass(REFCLSID clsid);
 //   <progId>.1            (default) description, CLSID
 //   <progId>              (default) description, CLSID, CurVer = <progId>.1
 //   CLSID\{clsid}         (default) description, ProgID, VersionIndependentProgID,
-//                         InprocServer32 = this library, ThreadingModel "Apartment", TypeLib
+//                         InprocServer32 = this library, ThreadingModel "Apartment", TypeLib,
+//                         the handler-class mark (Common/COM/HandlerClasses.h)
 // S_OK, or SELFREG_E_CLASS when a key or value cannot be written.
 HRESULT RegisterCoreKindClass(const CoreKindClass& c);
 // Removes the class key and the ProgID keys that still name the class. S_OK or SELFREG_E_CLASS.

@@ -9,10 +9,10 @@ namespace {
 
 // The class key with the description, its ProgID subkey and InprocServer32 with this library's
 // path and ThreadingModel "Apartment". Nothing is written under the ProgID itself: the class is
-// created by its CLSID.
+// created by its CLSID. The index is the handler of the categories that hold indexes.
 constexpr StoreClass kStringToGuidMapClass = {
     CLSID_StringToGuidMap, "Pellin.StringToGuidMap", "Pellin.StringToGuidMapper",
-    "An undescribed exception was caught registering the NameIndex DLL."};
+    "An undescribed exception was caught registering the NameIndex DLL.", true};
 
 }  // namespace
 

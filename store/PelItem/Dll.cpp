@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "Common/COM/SingletonFactory.h"
 #include "Common/ReportMacros.h"
+#include "curator/interfaces/CuratorIds.h"
 #include "platform/com/com.h"
 #include "platform/com/module/class_factory.h"
 #include "platform/com/module/module_lock.h"
+#include "store/PelItem/CuratorHandler.h"
 #include "store/PelItem/PelItem.h"
 #include "store/StoreClassObjects.h"
 #include "store/interfaces/PellinRegister.h"
@@ -19,9 +22,11 @@ struct ServedClass {
   HRESULT (*getClassObject)(REFIID riid, void** ppv);
 };
 
-// PelItem's class object refuses an outer object.
+// PelItem's class object refuses an outer object; the server object's is the handler's, one
+// handler per apartment.
 constexpr ServedClass kServedClasses[] = {
     {CLSID_PelItem, &ClassFactory<PelItem>::GetClassObject},
+    {CLSID_Curator, &SingletonFactory<CuratorHandler>::GetClassObject},
 };
 
 }  // namespace
@@ -41,13 +46,25 @@ TAMSEL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
 
 TAMSEL_EXPORT HRESULT DllCanUnloadNow() { return ModuleCanUnloadNow(); }
 
-// The class key with its description and InprocServer32 (apartment-threaded).
+// The class key with its description and InprocServer32 (apartment-threaded), and this library
+// as the server object's InprocHandler32.
 TAMSEL_EXPORT HRESULT DllRegisterServer() {
-  return RegisterStoreClass({CLSID_PelItem, "Pellin.PelItem", nullptr,
-                             "An undescribed exception was caught registering the PelItem DLL."});
+  static constexpr char kUndescribed[] =
+      "An undescribed exception was caught registering the PelItem DLL.";
+  HRESULT hr = RegisterStoreClass({CLSID_PelItem, "Pellin.PelItem", nullptr, kUndescribed});
+  if (FAILED(hr)) return hr;
+  try {
+    RegisterCuratorHandler();
+    return S_OK;
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("%s", kUndescribed);
+  }
+  return E_UNEXPECTED;
 }
 
-// Removes the class key with everything below it.
+// Removes the class key with everything below it; the server object's InprocHandler32 stays.
 TAMSEL_EXPORT HRESULT DllUnregisterServer() { return UnregisterStoreClass(CLSID_PelItem); }
 
 TAMSEL_EXPORT LONG PellinRegisterInfo() { return kPellinPhaseHandlers; }

@@ -109,7 +109,8 @@ class PelItem final : public IPelItem {
   // A handler serving iid: aggregated already, or named by the categories and aggregated now.
   void* LookupHandler(const IID& iid, LONG depth);
   // Creates clsid aggregated into the item and queries it for iid; a class is never created
-  // twice for one item (also while its creation is under way). S_OK with *inner and *itf.
+  // twice for one item (also while its creation is under way), and one not registered as a
+  // handler class never (reported). S_OK with *inner and *itf.
   HRESULT QueryHandler(const CLSID& clsid, const IID& iid, IUnknown** inner, void** itf);
   // The handler that the category names for iid, aggregated now; NULL when none.
   void* AggregateFrom(ICategory* category, const IID& iid, LONG depth);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "Common/COM/HandlerClasses.h"
 #include "Common/InterfaceExcep.h"
 #include "Common/ReportMacros.h"
 #include "platform/com/com.h"
@@ -99,6 +100,12 @@ HRESULT PelItem::QueryHandler(const CLSID& clsid, const IID& iid, IUnknown** inn
   // Also while its creation is under way: a handler that asks the item for its own interface
   // then gets none instead of a second instance.
   if (aggregatedClasses_.Contains(clsid)) return E_NOINTERFACE;
+  // The class comes from a category's stored list: only handler classes are loaded.
+  if (!IsHandlerClass(clsid)) {
+    REPORT_COM_FAILURE("PelItem::QueryHandler: CLSID %s is not registered as a handler class.",
+                       GuidToString(clsid).c_str());
+    return E_NOINTERFACE;
+  }
   aggregatedClasses_.Insert(clsid);
   IUnknown* made = nullptr;
   HRESULT hr = CoCreateInstance(clsid, NonDelegatingUnknown(), kHandlerContext, IID_IUnknown,

@@ -7,10 +7,11 @@
 
 namespace {
 
-// The class key with the ProgID as its description and in its ProgID subkey.
+// The class key with the ProgID as its description and in its ProgID subkey. The manager is the
+// handler of the server's category "Local Persist Manager".
 constexpr StoreClass kPersistenceManagerClass = {
     CLSID_PersistenceManager, "Pellin.PersistenceManager", "Pellin.PersistenceManager",
-    "An undescribed exception was caught registering the SaveBroker DLL."};
+    "An undescribed exception was caught registering the SaveBroker DLL.", true};
 
 }  // namespace
 

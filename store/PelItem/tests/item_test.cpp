@@ -28,6 +28,7 @@ class ItemTest : public CuratorTest {
     CuratorTest::SetUp();
     for (const char* path : {PELITEM_LIBRARY_PATH, PROBE_LIBRARY_PATH})
       ASSERT_EQ(CallEntryPoint(Canonical(path), "DllRegisterServer"), S_OK) << path;
+    MarkHandlerClass(CLSID_HandlerProbe);
     ASSERT_TRUE(Populate().ok);
   }
 
@@ -336,6 +337,33 @@ TEST_F(ItemTest, HandlersAggregatedBeforeBindingServeTheBoundObject) {
     }
     EXPECT_EQ(BindingOf(probe), std::make_pair(id, LONG{1}));
   }
+}
+
+// A stored handler list may name any class: one that is registered but not as a handler class is
+// passed over by the server's searches and never loaded, in the server or by an item.
+TEST_F(ItemTest, AStoredClassThatIsNoHandlerClassIsNeverLoaded) {
+  ExpectReport("CLSID " + GuidToString(CLSID_HandlerProbe) +
+               " is not registered as a handler class.");
+  const std::string probeLibrary = Canonical(PROBE_LIBRARY_PATH);
+  ASSERT_EQ(CallEntryPoint(probeLibrary, "DllUnregisterServer"), S_OK);
+  ASSERT_EQ(CallEntryPoint(probeLibrary, "DllRegisterServer"), S_OK);
+  Face<ICategory> a = NewSubcat(Root(), "a");
+  const GUID aID = IdOf(a);
+  const GUID object = IdOf(NewObjectIn(a));
+  a.Release();
+  EndServer();
+  WriteProperty(aID, PropID_CategoryHandlers, CountedGuids({CLSID_HandlerProbe}));
+  NewServer();
+
+  a = Get(aID);
+  ASSERT_THAT(Handlers(a), ElementsAre(CLSID_HandlerProbe));
+  CLSID clsid = kNoSuchID;
+  EXPECT_EQ(a->GetHandlerClsid(IID_OF(IHandlerProbe), -1, &clsid), E_NOINTERFACE);
+  Face<IHandlerProbe> probe;
+  EXPECT_EQ(Query(a, probe), E_NOINTERFACE);
+  EXPECT_EQ(Query(Opened(object), probe), E_NOINTERFACE);
+  EXPECT_FALSE(tamsel::testing::IsLoaded(probeLibrary));
+  EXPECT_GE(CountLogged("Category::AggregateClsid: CLSID " + GuidToString(CLSID_HandlerProbe)), 1);
 }
 
 }  // namespace

@@ -97,8 +97,11 @@ TEST_F(LibraryTest, TheLibraryStaysLoadedWhileAnItemLives) {
   FreeLibrary(module);
 }
 
-// Without a server object nothing can be bound or found, and every method says so.
+// Without a server object nothing can be bound or found, and every method says so. (The
+// library's registration names it as the server object's handler; without that the server object
+// cannot be made at all.)
 TEST_F(LibraryTest, AnItemWithoutAServerBindsNothingAndFindsNothing) {
+  ASSERT_EQ(SHDeleteKey(HKEY_CLASSES_ROOT, ClassKey(CLSID_Curator).c_str()), ERROR_SUCCESS);
   Ref<IPelItem> item = NewItem();
   ASSERT_TRUE(item);
   GUID id = kSomeObject;

@@ -1,0 +1,25 @@
+// Handler classes: the COM classes that categories and stored objects may aggregate as handlers.
+// A category's stored handler list can name any class id, so only a class whose own registration
+// marks it as a handler class is ever added to a list, or created from one. The mark is the
+// component category CATID_PellinHandlers under the class key:
+//
+//   HKEY_CLASSES_ROOT\CLSID\{clsid}\Implemented Categories\{7DCE52E7-50EE-4A49-911A-4E63637954F8}
+//
+// A handler class writes it in its DllRegisterServer (ClassRegistration::RegisterHandlerClass,
+// or the `handler` field of a StoreClass); unregistration removes it with the class key.
+#pragma once
+
+#include "Common/RegistryKey.h"
+#include "platform/base/guid.h"
+
+inline constexpr GUID CATID_PellinHandlers = MakeGuid("{7DCE52E7-50EE-4A49-911A-4E63637954F8}");
+
+// Marks the class whose key is open (with KEY_CREATE_SUB_KEY access) as a handler class.
+// Throws RegKeyError.
+void MarkHandlerClass(RegistryKey& classKey);
+// Marks the class as a handler class, creating its class key when missing. Throws RegKeyError.
+void MarkHandlerClass(REFCLSID clsid);
+
+// Whether the class's registration marks it as a handler class; false for GUID_NULL and on any
+// failure to read the registry.
+bool IsHandlerClass(REFCLSID clsid);
