@@ -11,12 +11,18 @@ endfunction()
 
 # An in-process component: a shared library activated through the registry with dlopen, never
 # linked. Its symbols stay its own (hidden by default, bound inside the library), so each
-# component keeps its own copy of the static client library's module state.
+# component keeps its own copy of the static client library's module state. Components of the
+# tests (declared in a tests folder) go to test-lib/, so that lib/ holds only what setup registers
+# and populates with.
 function(tamsel_component name)
   add_library(${name} SHARED ${ARGN})
   set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
                                            VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests(/|$)")
+    set_target_properties(${name} PROPERTIES
+                          LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/test-lib)
+  endif()
 endfunction()
 
 # A test executable: every test runs in its own process (one CTest test per test case), with

@@ -1,0 +1,26 @@
+// Registration of an installation's components in the user's registry: every component library
+// of the library folder through its own DllRegisterServer, and the database server's two classes
+// as local servers of the server program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tamsel::setup {
+
+struct ComponentRegistration {
+  std::vector<std::string> registered;  // libraries whose DllRegisterServer succeeded
+  std::vector<std::string> failures;    // one line per library whose DllRegisterServer failed
+};
+
+// Calls DllRegisterServer of every library in the folder (ComponentFiles) that exports it; a
+// library without it is left alone. Every library is tried, whatever the others answered.
+ComponentRegistration RegisterComponentLibraries(const std::string& folder);
+
+// Writes HKEY_CLASSES_ROOT\CLSID\{class}\LocalServer32 for the server object and the session
+// set: the program's path, in double quotes when it holds a blank. false, with the reason in
+// *failure, when a key cannot be written or the path holds a double quote (which the command line
+// cannot carry).
+bool RegisterServerProgram(const std::string& program, std::string* failure);
+
+}  // namespace tamsel::setup
