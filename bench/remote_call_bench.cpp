@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/raw_peer.h"
 #include "bench/remote_call_bench_idl.h"
 #include "platform/base/userdirs.h"
 #include "platform/com/messages.h"
@@ -144,53 +145,14 @@ void ComponentCallback(benchmark::State& state) {
 // Manual time counts one callback per 64 that run, so the iterations are fixed.
 BENCHMARK(ComponentCallback)->Name("callback/no-arguments")->UseManualTime()->Iterations(400);
 
-// The raw peer: a process that answers every message of `size` bytes with as many bytes.
-struct RawPeer {
-  int fd = -1;
-  pid_t pid = -1;
-  explicit RawPeer(size_t size) {
-    int pair[2];
-    socketpair(AF_UNIX, SOCK_STREAM, 0, pair);
-    pid = fork();
-    if (pid == 0) {
-      close(pair[0]);
-      std::vector<char> buf(size);
-      for (;;) {
-        size_t got = 0;
-        while (got < size) {
-          ssize_t n = read(pair[1], buf.data() + got, size - got);
-          if (n <= 0) _exit(0);
-          got += static_cast<size_t>(n);
-        }
-        if (write(pair[1], buf.data(), size) != static_cast<ssize_t>(size)) _exit(0);
-      }
-    }
-    close(pair[1]);
-    fd = pair[0];
-  }
-  ~RawPeer() {
-    close(fd);
-    waitpid(pid, nullptr, 0);
-  }
-};
-
 void RawPingPong(benchmark::State& state) {
-  const size_t size = static_cast<size_t>(state.range(0));
-  RawPeer peer(size);
-  std::vector<char> buf(size, 'x');
-  for (auto _ : state) {
-    if (write(peer.fd, buf.data(), size) != static_cast<ssize_t>(size))
-      state.SkipWithError("write");
-    size_t got = 0;
-    while (got < size) {
-      ssize_t n = read(peer.fd, buf.data() + got, size - got);
-      if (n <= 0) {
-        state.SkipWithError("read");
-        break;
-      }
-      got += static_cast<size_t>(n);
+  bench::RawPeer peer(static_cast<size_t>(state.range(0)));
+  std::vector<char> buf(static_cast<size_t>(state.range(0)), 'x');
+  for (auto _ : state)
+    if (!peer.RoundTrip(buf)) {
+      state.SkipWithError("round trip failed");
+      break;
     }
-  }
 }
 BENCHMARK(RawPingPong)->Name("raw-socket/ping-pong")->Arg(4)->Arg(4096);
 
