@@ -25,6 +25,7 @@ struct FakeCategory final : ICategory {
   std::function<FakeCategory*(GUID)> makeChild;
 
   IUnknown* handler = nullptr;  // answers the interfaces the category has not
+  CLSID handlerClass = GUID_NULL;  // GetHandlerClsid's answer for every interface, when set
 
   HRESULT QueryInterface(REFIID iid, void** ppv) override {
     if (iid == IID_IUnknown || iid == IID_OF(ICategory)) {
@@ -66,7 +67,11 @@ struct FakeCategory final : ICategory {
   }
   HRESULT RemoveHandler(CLSID) override { return E_NOTIMPL; }
   HRESULT ListHandlers(IObjectEnum**) override { return E_NOTIMPL; }
-  HRESULT GetHandlerClsid(IID, LONG, CLSID*) override { return E_NOTIMPL; }
+  HRESULT GetHandlerClsid(IID, LONG, CLSID* out) override {
+    if (handlerClass == GUID_NULL) return E_NOTIMPL;
+    *out = handlerClass;
+    return S_OK;
+  }
   HRESULT QueryHandler(IID, LONG, IUnknown**) override { return E_NOTIMPL; }
   HRESULT AggregateHandler(GUID, IID, LONG, IUnknown**) override { return E_NOTIMPL; }
   HRESULT Reserved(LONG) override { return E_NOTIMPL; }

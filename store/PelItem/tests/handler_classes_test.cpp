@@ -2,90 +2,24 @@
 // does not mark it as a handler class is never loaded.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Common/COM/HandlerClasses.h"
-#include "curator/interfaces/Curator.h"
-#include "curator/interfaces/CuratorIds.h"
-#include "platform/com/remoting.h"
+#include "store/CoreKinds/tests/fake_server.h"
 #include "store/PelItem/tests/handler_probe.h"
 #include "store/interfaces/PelItem.h"
 #include "store/testing/store_test_fixture.h"
 
 namespace {
 
+using corekindstest::FakeServer;
+using corekindstest::ServedCurator;
 using storetest::Ref;
 using tamsel::testing::CallEntryPoint;
 using tamsel::testing::Canonical;
 
 constexpr GUID kTypeCategory = MakeGuid("{5A5A0004-0000-4000-8000-00000000C0DE}");
-
-// A type category that names one class for every interface.
-struct NamingCategory final : ICategory {
-  CLSID named = GUID_NULL;
-
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    *ppv =
-        iid == IID_IUnknown || iid == IID_OF(ICategory) ? static_cast<ICategory*>(this) : nullptr;
-    return *ppv ? S_OK : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT GetID(GUID* out) override {
-    *out = kTypeCategory;
-    return S_OK;
-  }
-  HRESULT GetHandlerClsid(IID, LONG, CLSID* out) override {
-    *out = named;
-    return S_OK;
-  }
-  HRESULT GetName(char**) override { return E_NOTIMPL; }
-  HRESULT SetName(const char*) override { return E_NOTIMPL; }
-  HRESULT ListDecreed(IObjectEnum**) override { return E_NOTIMPL; }
-  HRESULT AddObject(GUID) override { return E_NOTIMPL; }
-  HRESULT ForgetObject(GUID) override { return E_NOTIMPL; }
-  HRESULT ListParents(ICategoryEnum**) override { return E_NOTIMPL; }
-  HRESULT ListParentSet(IObjectEnum**) override { return E_NOTIMPL; }
-  HRESULT ListSubcats(ICategoryEnum**) override { return E_NOTIMPL; }
-  HRESULT CreateSubcat(ICategory**) override { return E_NOTIMPL; }
-  HRESULT CreateSubcatIDed(GUID, ICategory**) override { return E_NOTIMPL; }
-  HRESULT AddSubcat(GUID) override { return E_NOTIMPL; }
-  HRESULT ForgetSubcat(GUID) override { return E_NOTIMPL; }
-  HRESULT AddHandler(CLSID) override { return E_NOTIMPL; }
-  HRESULT RemoveHandler(CLSID) override { return E_NOTIMPL; }
-  HRESULT ListHandlers(IObjectEnum**) override { return E_NOTIMPL; }
-  HRESULT QueryHandler(IID, LONG, IUnknown**) override { return E_NOTIMPL; }
-  HRESULT AggregateHandler(GUID, IID, LONG, IUnknown**) override { return E_NOTIMPL; }
-  HRESULT Reserved(LONG) override { return E_NOTIMPL; }
-};
-
-// The server object and its class factory, with the one type category.
-struct TypeServer final : ICurator, IClassFactory {
-  NamingCategory type;
-
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (iid == IID_IUnknown || iid == IID_OF(IClassFactory))
-      *ppv = static_cast<IClassFactory*>(this);
-    else if (iid == IID_OF(ICurator))
-      *ppv = static_cast<ICurator*>(this);
-    else
-      *ppv = nullptr;
-    return *ppv ? S_OK : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT GetCategoryIDed(GUID id, ICategory** out) override {
-    *out = id == kTypeCategory ? &type : nullptr;
-    return *out ? S_OK : E_INVALIDARG;
-  }
-  HRESULT GetRootCategory(ICategory** out) override { return GetCategoryIDed(ArkID_Root, out); }
-  HRESULT MakeAggregatable(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
-  HRESULT CreateBaseCategory(GUID, ICategory**) override { return E_NOTIMPL; }
-  HRESULT CreateInstance(IUnknown*, REFIID iid, void** ppv) override {
-    return QueryInterface(iid, ppv);
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-};
 
 class HandlerClassesTest : public storetest::StoreTest {
  protected:
@@ -93,18 +27,18 @@ class HandlerClassesTest : public storetest::StoreTest {
     StoreTest::SetUp();
     for (const char* path : {PELITEM_LIBRARY_PATH, IDBAG_LIBRARY_PATH, PROBE_LIBRARY_PATH})
       ASSERT_EQ(CallEntryPoint(Canonical(path), "DllRegisterServer"), S_OK) << path;
-    server_.type.named = CLSID_HandlerProbe;
-    ASSERT_EQ(CoRegisterClassObject(CLSID_Curator, static_cast<IClassFactory*>(&server_),
-                                    CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_),
-              S_OK);
+    // A type category that names the probe class for every interface.
+    server_.Make(kTypeCategory)->handlerClass = CLSID_HandlerProbe;
+    served_ = std::make_unique<ServedCurator>(server_);
+    ASSERT_EQ(served_->result, S_OK);
   }
   void TearDown() override {
-    CoRevokeClassObject(cookie_);
+    served_.reset();
     StoreTest::TearDown();
   }
 
-  TypeServer server_;
-  DWORD cookie_ = 0;
+  FakeServer server_;
+  std::unique_ptr<ServedCurator> served_;
 };
 
 // The same request before and after the probe class is marked: refused without loading the
