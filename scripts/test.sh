@@ -6,7 +6,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAMSEL_BUILD:-$top/build}
 
 "$top/scripts/install-deps.sh"
-cmake -S "$top" -B "$build" -G Ninja ${TAMSEL_CMAKE_ARGS:-} >/dev/null
+# The run command may have configured the same folder without tests.
+cmake -S "$top" -B "$build" -G Ninja -DTAMSEL_BUILD_TESTS=ON -DTAMSEL_BUILD_BENCH=ON \
+  ${TAMSEL_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build"
 jobs=$(nproc)
 cd "$build"

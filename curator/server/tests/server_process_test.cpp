@@ -88,6 +88,15 @@ TEST_F(CuratorServerTest, TheServerEndsTenSecondsAfterItsLastClientEvenAKilledOn
   EXPECT_GE(GetTickCount() - released, 9000u);
 }
 
+// Started by the runtime for a client that never calls, the server stops itself after 5 s.
+TEST_F(CuratorServerTest, AServerNobodyCallsEndsFiveSecondsAfterItsStart) {
+  MakeDatabase();
+  const DWORD start = GetTickCount();
+  auto server = StartServer();
+  EXPECT_EQ(server->WaitExitCode(30000), kExitStatus);
+  EXPECT_GE(GetTickCount() - start, 4500u);
+}
+
 TEST_F(CuratorServerTest, SigtermCommitsAndEndsTheServerOnce) {
   MakeDatabase();
   auto server = StartServer();
