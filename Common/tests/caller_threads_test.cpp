@@ -360,14 +360,24 @@ class FarSink final : public IUnknown {
 };
 
 TEST_F(CallerThreadTest, SinksAreKeyedByTheirWholePointer) {
-  const uintptr_t places[] = {0x100000000000, 0x200000000000};
-  std::vector<FarSink*> sinks;
-  for (uintptr_t place : places) {
-    void* page = mmap(reinterpret_cast<void*>(place), 4096, PROT_READ | PROT_WRITE,
+  // Two pages whose addresses differ only above their low 32 bits: the first anywhere, the second
+  // at the first free place a multiple of 4 GiB above it.
+  std::vector<void*> pages;
+  void* base = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(base, MAP_FAILED);
+  pages.push_back(base);
+  for (uintptr_t k = 1; k < 256 && pages.size() < 2; ++k) {
+    void* wanted = reinterpret_cast<char*>(base) + (k << 32);
+    void* page = mmap(wanted, 4096, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-    ASSERT_EQ(page, reinterpret_cast<void*>(place));
-    sinks.push_back(new (page) FarSink);
+    if (page == wanted) pages.push_back(page);
+    else if (page != MAP_FAILED) munmap(page, 4096);
   }
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pages[0])),
+            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pages[1])));
+  std::vector<FarSink*> sinks;
+  for (void* page : pages) sinks.push_back(new (page) FarSink);
   CallerThreadHolder& holder = CallerThreadHolder::Instance();
   Ptr<CallerThread> first = holder.Connect(sinks[0]);
   Ptr<CallerThread> second = holder.Connect(sinks[1]);
@@ -379,7 +389,7 @@ TEST_F(CallerThreadTest, SinksAreKeyedByTheirWholePointer) {
   PumpUntil([&] { return Ended(first) && Ended(second); });
   // The threads' proxies let go of the sinks through this apartment's queue.
   PumpUntil([&] { return sinks[0]->refs == 1 && sinks[1]->refs == 1; });
-  for (uintptr_t place : places) munmap(reinterpret_cast<void*>(place), 4096);
+  for (void* page : pages) munmap(page, 4096);
 }
 
 TEST_F(CallerThreadTest, TerminateThreadsDropsEveryThreadAndTheyEnd) {

@@ -24,10 +24,10 @@ DWORD GetTickCount() {
 void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 void Event::Set() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    set_ = true;
-  }
+  // Notified under the lock: a waiter that wakes may destroy the event at once (a one-shot event
+  // on its stack), so nothing of it may be touched after the lock is released.
+  std::lock_guard<std::mutex> lock(mutex_);
+  set_ = true;
   if (manual_)
     cv_.notify_all();
   else
