@@ -1,7 +1,9 @@
 #include "Common/COM/ClassRegistration.h"
 
 #include "Common/COM/HandlerClasses.h"
+#include "Common/ReportMacros.h"
 #include "platform/base/module.h"
+#include "platform/com/local_server.h"
 
 namespace {
 
@@ -50,6 +52,16 @@ void ClassRegistration::RegisterServer(int kind, int threading) {
   RegistryKey server;
   server.Create(classKey_, kind == kLocalServer ? "LocalServer32" : "InprocServer32",
                 KEY_ALL_ACCESS);
+  if (kind == kLocalServer) {
+    const std::string commandLine = LocalServerCommandLine(OwnModulePath());
+    if (commandLine.empty()) {
+      REPORT_FAILURE("ClassRegistration: the program's path %s holds a double quote.",
+                     OwnModulePath().c_str());
+      return;
+    }
+    server.SetString(nullptr, commandLine);
+    return;
+  }
   server.SetString(nullptr, OwnModulePath());
   if (kind == kInprocServer) server.SetString("ThreadingModel", ThreadingModelText(threading));
 }

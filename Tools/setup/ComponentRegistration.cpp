@@ -5,6 +5,7 @@
 #include "Tools/setup/ComponentFiles.h"
 #include "Tools/setup/EntryPoints.h"
 #include "curator/interfaces/CuratorIds.h"
+#include "platform/com/local_server.h"
 #include "platform/registry/registry.h"
 
 namespace tamsel::setup {
@@ -42,13 +43,11 @@ ComponentRegistration RegisterComponentLibraries(const std::string& folder) {
 }
 
 bool RegisterServerProgram(const std::string& program, std::string* failure) {
-  // The runtime splits the value at blanks and groups words in double quotes.
-  if (program.find('"') != std::string::npos) {
+  const std::string commandLine = LocalServerCommandLine(program);
+  if (commandLine.empty()) {
     *failure = "the server program's path holds a double quote: " + program;
     return false;
   }
-  const std::string commandLine =
-      program.find_first_of(" \t") == std::string::npos ? program : '"' + program + '"';
   for (const CLSID& clsid : {CLSID_Curator, CLSID_CuratorSessionSet}) {
     const std::string key = "CLSID\\" + GuidToString(clsid) + "\\LocalServer32";
     if (!SetClassText(key, commandLine)) {

@@ -1,6 +1,8 @@
 // Activation of a class served by a local server program (LocalServer32).
 #pragma once
 
+#include <string>
+
 #include "platform/base/guid.h"
 #include "platform/com/class_keys.h"
 
@@ -10,3 +12,8 @@
 // cannot be started or does not publish the class in time.
 HRESULT GetLocalServerClassObject(REFCLSID clsid, const ClassServers& servers, REFIID riid,
                                   void** ppv);
+
+// The LocalServer32 value that starts `program`: its path, in double quotes when it holds a blank
+// or a tab (activation splits the value at blanks; double quotes group). Empty when the path holds
+// a double quote, which the value cannot carry.
+std::string LocalServerCommandLine(const std::string& program);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/com/local_server.h"
 #include "platform/base/taskmem.h"
 #include "platform/com/com.h"
 #include "platform/com/tests/test_component/test_classes.h"
@@ -244,6 +245,24 @@ TEST_F(Activation, UnusedLibraryIsUnloadedOnceObjectsAndServerLocksAreGone) {
   first->Release();
   CoFreeUnusedLibraries();
   EXPECT_FALSE(IsLoaded(ComponentPath()));
+}
+
+}  // namespace
+
+namespace {
+
+// The LocalServer32 value of a program: quoted when activation would split its path.
+TEST(LocalServerCommand, QuotesPathsWithBlanksAndRefusesQuotes) {
+  const struct {
+    const char* program;
+    const char* value;
+  } cases[] = {
+      {"/opt/tamsel/bin/Curator", "/opt/tamsel/bin/Curator"},
+      {"/home/a user/bin/Curator", "\"/home/a user/bin/Curator\""},
+      {"/tab\there/Curator", "\"/tab\there/Curator\""},
+      {"/odd\"name/Curator", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LocalServerCommandLine(c.program), c.value) << c.program;
 }
 
 }  // namespace
