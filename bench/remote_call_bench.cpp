@@ -13,9 +13,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/raw_peer.h"
 #include "bench/remote_call_bench_idl.h"
 #include "platform/base/userdirs.h"
@@ -156,17 +158,12 @@ void RawPingPong(benchmark::State& state) {
 }
 BENCHMARK(RawPingPong)->Name("raw-socket/ping-pong")->Arg(4)->Arg(4096);
 
-// Registers this program as the class's local server in a private TAMSEL_HOME.
+// Registers this program as the class's local server in the current TAMSEL_HOME.
 void RegisterSelf() {
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) std::abort();
   self[n] = 0;
-  if (!std::getenv("TAMSEL_HOME")) {
-    char home[] = "/tmp/tamsel-bench-XXXXXX";
-    if (!mkdtemp(home)) std::abort();
-    setenv("TAMSEL_HOME", home, 1);
-  }
   const std::string key =
       "Software\\Classes\\CLSID\\" + GuidToString(CLSID_BenchPeer) + "\\LocalServer32";
   HKEY h = nullptr;
@@ -182,6 +179,9 @@ void RegisterSelf() {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "/Embedding") == 0) return RunServer();
+  // A private TAMSEL_HOME, removed at the end, unless the caller chose one.
+  std::optional<bench::PrivateHome> home;
+  if (!std::getenv("TAMSEL_HOME") && !home.emplace().ok()) std::abort();
   RegisterSelf();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
