@@ -4,7 +4,7 @@
 
 #include "Common/ReportMacros.h"
 #include "curator/Category.h"
-#include "curator/CategoryEnum.h"
+#include "client/CategoryEnum.h"
 #include "curator/Curator.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "curator/interfaces/ForgetHooks.h"

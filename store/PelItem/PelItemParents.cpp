@@ -1,7 +1,7 @@
 // The item's parent categories: a category object's are its server category's; any other
 // object's are the ids recorded in its own PropID_Parents, read through its GuidHandler.
 #include "client/PelServices.h"
-#include "curator/CategoryEnum.h"
+#include "client/CategoryEnum.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "store/PelItem/PelItem.h"
 #include "store/interfaces/CoreKinds.h"
@@ -44,7 +44,7 @@ ICategoryEnum* PelItem::MakeParentEnum() {
   Interface<IGuidList> list;
   list.p = ReadParentList();
   if (list.IsEmpty()) return nullptr;
-  ICategoryEnum* parents = new curator::CategoryEnum(Server(), list.p);
+  ICategoryEnum* parents = new CategoryEnum(Server(), list.p);
   parents->AddRef();
   ICategoryEnum* out = nullptr;
   if (FAILED(parents->QueryInterface(IID_OF(ICategoryEnum), reinterpret_cast<void**>(&out))))

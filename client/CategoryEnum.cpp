@@ -1,6 +1,4 @@
-#include "curator/CategoryEnum.h"
-
-namespace curator {
+#include "client/CategoryEnum.h"
 
 HRESULT CategoryEnum::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
@@ -57,5 +55,3 @@ HRESULT CategoryEnum::PeekAhead(ICategory** out) {
 }
 
 HRESULT CategoryEnum::IsFinite() { return S_OK; }
-
-}  // namespace curator

@@ -1,14 +1,12 @@
-// The enumerator of categories over a category's live subcategory or parent list: entries added
-// while it is open are seen. It holds the server object, so an open enumerator keeps the server
-// running.
+// The enumerator of categories over a live list of category ids (a category's subcategories or
+// parents): entries added while it is open are seen. Each category is found through the server
+// object, which the enumerator holds.
 #pragma once
 
 #include <atomic>
 
 #include "Common/COM/Face.h"
 #include "curator/interfaces/Curator.h"
-
-namespace curator {
 
 class CategoryEnum final : public ICategoryEnum {
  public:
@@ -33,5 +31,3 @@ class CategoryEnum final : public ICategoryEnum {
   LONG index_ = 0;
   Face<IGuidList> list_;
 };
-
-}  // namespace curator
