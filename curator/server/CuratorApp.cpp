@@ -57,14 +57,24 @@ void CuratorApp::ReleaseThreadManager() {
 }
 
 void CuratorApp::RegisterFactories() {
-  if (DatabaseAvailable()) curator_.Start();
+  // The class objects are published first: while another server of the user publishes them, this
+  // one must not open the same database. No call is served before the loop runs, so the server
+  // object is still started before its first client.
   HRESULT hr = CoRegisterClassObject(
       CLSID_CuratorSessionSet, static_cast<IClassFactory*>(&curator::SessionSetFactory::Instance()),
       CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &sessionSetCookie_);
   if (FAILED(hr)) REPORT_HRESULT(hr);
-  hr = CoRegisterClassObject(CLSID_Curator, &factory_, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
-                             factory_.Cookie());
-  if (FAILED(hr)) REPORT_HRESULT(hr);
+  HRESULT own = CoRegisterClassObject(CLSID_Curator, &factory_, CLSCTX_LOCAL_SERVER,
+                                      REGCLS_MULTIPLEUSE, factory_.Cookie());
+  if (FAILED(own)) REPORT_HRESULT(own);
+  if (hr == CO_E_OBJISREG || own == CO_E_OBJISREG) {
+    REPORT_FAILURE("Another Curator of this user is running; this one leaves the database alone.");
+    secondServer_ = true;
+    if (sessionSetCookie_) CoRevokeClassObject(std::exchange(sessionSetCookie_, 0));
+    factory_.Revoke();
+    return;
+  }
+  if (DatabaseAvailable()) curator_.Start();
 }
 
 void CuratorApp::RevokeFactories() {
@@ -79,7 +89,7 @@ void CuratorApp::RevokeFactories() {
   CoDisconnectObject(static_cast<IClassFactory*>(&sessionSets), 0);
   if (sessionSetCookie_) CoRevokeClassObject(std::exchange(sessionSetCookie_, 0));
   // A server object started on a database that went away meanwhile is stopped all the same.
-  if (DatabaseAvailable() || curator_.Started()) {
+  if ((DatabaseAvailable() && !secondServer_) || curator_.Started()) {
     try {
       curator_.Stop();
     } catch (...) {

@@ -31,7 +31,8 @@ class CuratorApp final : public COMServerApp {
   BOOL OnIdle(LONG count) override;
   int ExitInstance() override;
 
-  // Starts the server object when a database exists, then registers both class objects.
+  // Registers both class objects, then starts the server object when a database exists (not when
+  // another server of the user already publishes the classes).
   void RegisterFactories() override;
   // Revokes both class objects and stops the server object.
   void RevokeFactories() override;
@@ -52,4 +53,5 @@ class CuratorApp final : public COMServerApp {
   DWORD sessionSetCookie_ = 0;
   IWorkerRoster* roster_ = nullptr;  // one reference
   DWORD lastThreadCount_ = 0;
+  bool secondServer_ = false;  // another server published the classes first
 };

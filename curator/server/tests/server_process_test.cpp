@@ -88,6 +88,26 @@ TEST_F(CuratorServerTest, TheServerEndsTenSecondsAfterItsLastClientEvenAKilledOn
   EXPECT_GE(GetTickCount() - released, 9000u);
 }
 
+// A second server started by hand while one runs: it opens nothing and ends by itself, and the
+// clients keep reaching the first.
+TEST_F(CuratorServerTest, ASecondServerLeavesTheDatabaseAlone) {
+  MakeDatabase();
+  auto first = StartServer();
+  ICurator* curator = CreateLocal<ICurator>(CLSID_Curator);
+  ASSERT_NE(curator, nullptr);
+  ChildProcess second(tamsel::testing::CuratorProgram(), {});
+  EXPECT_EQ(second.WaitExitCode(30000), kExitStatus);
+  EXPECT_EQ(Logged("Another Curator of this user is running; this one leaves the database alone."),
+            1);
+  EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_Curator), first->pid());
+  ICategory* root = nullptr;
+  EXPECT_EQ(curator->GetRootCategory(&root), S_OK);
+  Drop(root);
+  ForceShutdown(curator);
+  Drop(curator);
+  EXPECT_EQ(first->WaitExitCode(), kExitStatus);
+}
+
 // Started by the runtime for a client that never calls, the server stops itself after 5 s.
 TEST_F(CuratorServerTest, AServerNobodyCallsEndsFiveSecondsAfterItsStart) {
   MakeDatabase();
