@@ -170,14 +170,22 @@ void Category::OnFinalRelease() {
 }
 
 void Category::ForceFinalRelease() {
-  if (refs_ <= 0 || refs_ == kDestroyedMark) return;
-  // Held across the disconnection, whose release of the clients' references would otherwise
-  // end the category inside it.
-  ++refs_;
+  {
+    CriticalSectionLock lock(curator_.CategoryLock());
+    if (refs_ <= 0 || refs_ == kDestroyedMark) return;
+    // Held while the clients are cut off, whose released references would otherwise end the
+    // category in the middle.
+    ++refs_;
+  }
   CoDisconnectObject(static_cast<ICategory*>(this), 0);
   DisconnectCallers();
-  refs_ = -1;
-  OnFinalRelease();
+  for (Caller* point : {&treeEvents_, &objectEvents_, &curatorEvents_, &propEvents_})
+    point->UnadviseAll();
+  curator_.RemoveLiveCategory(this);
+  // Normally the last reference: the stopped server destroys the category. A reference still on
+  // its way back (a release queued for this apartment, a notification in a caller thread) ends
+  // it later instead of finding it freed.
+  Release();
 }
 
 void Category::DisconnectCallers() {

@@ -97,7 +97,9 @@ class Category : public ICategory,
   // Back out of the released-category cache: the count is 0 again.
   virtual void Revive();
   // While the server stops: cuts the clients off (the category's and its connection points'
-  // proxies) and runs the final release when referenced.
+  // proxies), unadvises every sink, leaves the live table and gives up the references those held.
+  // A reference still on its way back (a release queued for this apartment, a notification in a
+  // caller thread) ends the category later instead of finding it freed.
   void ForceFinalRelease();
 
   // S_OK unless `id` is this category's parent or ancestor (0x80008014); a walk that fails

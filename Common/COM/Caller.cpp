@@ -150,3 +150,7 @@ void Caller::Close() {
   }
   sinks_.RemoveAll();
 }
+
+void Caller::UnadviseAll() {
+  for (auto& [cookie, sink] : Sinks(sinks_)) Unadvise(cookie);
+}

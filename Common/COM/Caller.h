@@ -46,6 +46,9 @@ class Caller final : public IConnectionPoint {
   // Disconnect, and every advised sink is released (its thread loses the connection). The
   // container's references taken by Advise are not given back: the container is going.
   void Close();
+  // Every connection is unadvised: its sink and the container's reference taken by Advise are
+  // released. The caller must hold its own reference on the container.
+  void UnadviseAll();
 
  private:
   IConnectionPointContainer* container_;

@@ -35,6 +35,9 @@ class EventsTest : public CuratorTest {
     connections_.clear();
     for (Ptr<CallerThread>& thread : threads_)
       PumpUntil([&] { return thread->ExitCode() != STILL_ACTIVE; });
+    // The references the ended threads gave back (their proxies of categories) are queued here.
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
     threads_.clear();
     sinks_.clear();
     CuratorTest::TearDown();
