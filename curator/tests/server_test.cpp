@@ -118,6 +118,24 @@ TEST_F(CuratorTest, ForceShutdownCommitsBeforeItStops) {
   EXPECT_THAT(host_.steps, ElementsAre("disconnect", "stop"));
 }
 
+// A reference that comes back only after the stop (a release still queued for the server's
+// apartment) ends the category then: the stop never frees a category that is still referenced.
+TEST_F(CuratorTest, ACategoryReferencedPastTheStopIsFreedByItsLastRelease) {
+  Face<ICategory> child = NewSubcat(Root(), "Held past the stop");
+  ICategory* late = child.p;
+  late->AddRef();
+  child.Release();
+  ExpectReport("categoriesByID.IsEmpty()");
+  server_->Stop();
+  EXPECT_FALSE(server_->IsLive(IdOf(late)));
+  char* name = nullptr;
+  EXPECT_EQ(late->GetName(&name), S_OK);
+  EXPECT_STREQ(name, "Held past the stop");
+  CoTaskMemFree(name);
+  late->Release();  // destroyed here, with the server stopped
+  EndServer();
+}
+
 TEST_F(CuratorTest, ServerReferencesLockTheServer) {
   EXPECT_EQ(host_.locks, 0);
   curator_->AddRef();
