@@ -81,24 +81,17 @@ HRESULT GuidList::AddBefore(LONG index, GUID ID) {
 }
 
 HRESULT GuidList::AddList(LONG index, IGuidList* iToInsert) {
-  if (!iToInsert) return E_INVALIDARG;
-  try {
-    Face<IObjectEnum> enumerator;
-    if (FAILED(iToInsert->ListGuids(&enumerator.p)) || enumerator.IsEmpty()) {
-      enumerator.p = nullptr;
-      return S_OK;
-    }
-    return AddFromEnum(index, enumerator);
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
+  return AddEnumerated(index, iToInsert);
 }
 
-HRESULT GuidList::AddSet(LONG index, IIdBag* iToInsert) {
-  if (!iToInsert) return E_INVALIDARG;
+HRESULT GuidList::AddSet(LONG index, IIdBag* iToInsert) { return AddEnumerated(index, iToInsert); }
+
+template <class Source>
+HRESULT GuidList::AddEnumerated(LONG index, Source* source) {
+  if (!source) return E_INVALIDARG;
   try {
     Face<IObjectEnum> enumerator;
-    if (FAILED(iToInsert->ListGuids(&enumerator.p)) || enumerator.IsEmpty()) {
+    if (FAILED(source->ListGuids(&enumerator.p)) || enumerator.IsEmpty()) {
       enumerator.p = nullptr;
       return S_OK;
     }

@@ -39,6 +39,9 @@ class GuidList final : public Aggregatable<IGuidList> {
   HRESULT ListGuids(IObjectEnum** iEnumer) override;
 
  private:
+  // Adds what a set or a list enumerates (AddSet, AddList); nothing from one that cannot list.
+  template <class Source>
+  HRESULT AddEnumerated(LONG index, Source* source);
   // Where AddBefore(index) inserts: the head for a negative index, the GUID at index, else the
   // tail.
   size_t InsertionPoint(LONG index) const;

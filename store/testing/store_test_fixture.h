@@ -14,6 +14,7 @@
 
 #include "Common/PrimaryDB.h"
 #include "Common/tests/report_fixture.h"
+#include "Tools/setup/DatabaseRecord.h"
 #include "platform/base/files.h"
 #include "platform/base/guid.h"
 #include "platform/com/com.h"
@@ -64,10 +65,8 @@ class StoreTest : public commontest::ReportTest {
     if (makeFolder) {
       ASSERT_TRUE(CreateDirectories(Folder()));
     }
-    RegistryKey record = PrimaryDBKey(KEY_ALL_ACCESS);
-    record.SetString("Path", Folder());
-    record.SetString("Desc", "The category database of the current user.");
-    record.SetString("GUID", "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+    ASSERT_TRUE(tamsel::setup::WriteDatabaseRecord(
+        Folder(), MakeGuid("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}")));
   }
 
   // The message texts of the log lines.
