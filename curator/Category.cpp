@@ -403,12 +403,9 @@ void Category::Notify(const CategoryChange& change) {
   CallerThreadHolder& threads = CallerThreadHolder::Instance();
   threads.ResetAll();
   try {
-    CuratorHost& host = curator_.Host();
-    host.BeginChange();
     Ptr<NotificationBase> notification = MakeNotification(static_cast<ICategory*>(this), change);
     std::vector<GUID> path;
     FireUpward(change, notification, path);
-    host.EndChange();
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {

@@ -23,14 +23,12 @@ class CuratorHost {
   virtual void DisconnectSessions() {}
   virtual void StopServer() {}
 
-  // One change is about to be announced (BeginChange), is announced on `at` (once on the changed
-  // category and once per path on each ancestor), and has been queued completely (EndChange).
-  virtual void BeginChange() {}
+  // A change is announced on `at`: once on the changed category and once per path on each
+  // ancestor.
   virtual void FireChange(Category& at, const CategoryChange& change) {
     (void)at;
     (void)change;
   }
-  virtual void EndChange() {}
 };
 
 }  // namespace curator
