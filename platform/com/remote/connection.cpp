@@ -288,14 +288,7 @@ void Connection::Close() {
 }
 
 namespace {
-std::shared_ptr<Connection> Start(int fd) {
-  std::shared_ptr<Connection> c = Connection::Open(fd);
-  if (!c) {
-    close(fd);
-    return nullptr;
-  }
-  return c;
-}
+
 void RunReader(std::shared_ptr<Connection> c) {
   std::thread([c] { c->Serve(); }).detach();
 }
@@ -308,7 +301,7 @@ std::shared_ptr<Connection> ConnectVia(const std::string& socketPath) {
     close(fd);
     return nullptr;
   }
-  std::shared_ptr<Connection> c = Start(fd);
+  std::shared_ptr<Connection> c = Connection::Open(fd);
   if (!c) return nullptr;
   std::shared_ptr<Connection> use = Enter(c);
   RunReader(c);
@@ -349,7 +342,7 @@ void AcceptOn(int listenFd, const std::string& what) {
         continue;
       }
       std::thread([fd] {
-        std::shared_ptr<Connection> c = Start(fd);
+        std::shared_ptr<Connection> c = Connection::Open(fd);
         if (!c) return;
         Enter(c);
         c->Serve();
