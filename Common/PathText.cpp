@@ -1,6 +1,8 @@
 #include "Common/PathText.h"
 
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <initializer_list>
 
 #include "platform/base/unicode.h"
@@ -77,6 +79,21 @@ std::string StripPath(std::string_view path) {
 
 std::string RemoveExtension(std::string_view path) {
   return std::string(path.substr(0, ExtensionDot(path)));
+}
+
+std::string UniversalPath(std::string_view path) {
+  if (path.empty()) return {};
+  std::string full;
+  if (path.front() != '/') {
+    std::error_code error;
+    full = std::filesystem::current_path(error).string();
+    // Without a current folder the path is kept relative.
+    if (!error) full += '/';
+  }
+  for (char c : path)
+    if (c != '/' || full.empty() || full.back() != '/') full += c;
+  if (full.size() > 1 && full.back() == '/') full.pop_back();
+  return full;
 }
 
 std::string SchemeOf(std::string_view text) {

@@ -25,6 +25,13 @@ std::string StripPath(std::string_view path);
 // The path without its extension and the dot before it.
 std::string RemoveExtension(std::string_view path);
 
+// The one form in which file paths are stored in, and looked up in, the index of file paths: a
+// relative path is taken from the current folder; doubled separators and a trailing one are
+// dropped. Nothing else changes: "." and ".." stay as given, since resolving them by the text
+// could name another file behind a symbolic link. The empty path stays empty.
+//   "/home/u//clips/a/../b.html/"  ->  "/home/u/clips/a/../b.html"
+std::string UniversalPath(std::string_view path);
+
 // The scheme of a URL, lower case: letters, then letters, digits, '+', '-' or '.', at least two
 // characters, before the first ':'. Empty when the text has none (a path, "C:x", "-e x").
 std::string SchemeOf(std::string_view text);

@@ -1,6 +1,7 @@
 // The client library's text helpers: navigate URLs and their arguments, path kinds and path text,
 // and the clip-text operations on ordinary and hostile HTML.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "Common/PathText.h"
 #include "client/HtmlClipText.h"
@@ -111,6 +112,23 @@ TEST(PathTextTest, TitlesAndUrls) {
   EXPECT_EQ(PathText::UnescapeUrl("a%20b%zz%2"), "a b%zz%2");
   EXPECT_EQ(PathText::FormatTime(47174400, "%Y"), "1971");  // 1 July 1971
   EXPECT_EQ(PathText::FormatTime(0, std::string(200, 'x').c_str()), "");
+}
+
+TEST(PathTextTest, UniversalPathDropsOnlyDoubledAndTrailingSeparators) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/data/clips/report.html", "/data/clips/report.html"},
+      {"/data//clips///report.html", "/data/clips/report.html"},
+      {"//data/clips/", "/data/clips"},
+      {"/data/./old/../report.html", "/data/./old/../report.html"},
+      {"/", "/"},
+      {"///", "/"},
+      {"", ""},
+  };
+  for (const auto& [given, expected] : cases)
+    EXPECT_EQ(PathText::UniversalPath(given), expected) << given;
+  char folder[4096];
+  ASSERT_NE(getcwd(folder, sizeof folder), nullptr);
+  EXPECT_EQ(PathText::UniversalPath("a//../b/"), std::string(folder) + "/a/../b");
 }
 
 TEST(HtmlClipTextTest, FindsWholeTags) {
