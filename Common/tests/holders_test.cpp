@@ -183,6 +183,11 @@ TEST(TaskStrings, AdoptTaskMemoryAndCopyIt) {
   empty.AdoptTaskMem();
   EXPECT_TRUE(empty.IsEmpty());
   EXPECT_EQ(CoTaskString(std::string("text")).text, "text");
+  char* out = name.CopyToTaskMem();  // what an out-string of a method hands over
+  ASSERT_NE(out, nullptr);
+  EXPECT_NE(out, name.c_str());
+  EXPECT_STREQ(out, "from a method");
+  CoTaskMemFree(out);
 }
 
 class Sink : public ContainerFace {
