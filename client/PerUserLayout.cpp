@@ -22,7 +22,8 @@ IStream* LayoutAccessor::Open(bool create) {
   if (set.IsEmpty()) return nullptr;
   FaceQI<IProperty> property = create ? set.OpenOrCreateProp(guid(propID))
                                       : set.OpenProperty(guid(propID));
-  if (!property.IsEmpty()) stream.Attach(property.p);
+  if (!property.IsEmpty() && stream.Attach(property.p))
+    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
   return stream.p;
 }
 

@@ -26,8 +26,8 @@ class LayoutAccessor {
   LayoutAccessor(const GUID& propID, PerUserLayout& owner) : propID(propID), owner(owner) {}
   virtual ~LayoutAccessor() = default;
 
-  // The stream of the layout's property, opened once; NULL (without a report) when the property
-  // does not exist yet. No reference is added.
+  // The stream of the layout's property, opened once and put at its start; NULL (without a
+  // report) when the property does not exist yet. No reference is added.
   IStream* GetReadStream();
   // The same, the property made when missing.
   IStream* GetWriteStream();

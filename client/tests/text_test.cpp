@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "Common/PathText.h"
+#include "Common/ClientExceptions.h"
+#include "client/Directory.h"
 #include "client/HtmlClipText.h"
 #include "client/NavigateUrl.h"
 #include "client/UrlArguments.h"
@@ -129,6 +131,19 @@ TEST(PathTextTest, UniversalPathDropsOnlyDoubledAndTrailingSeparators) {
   char folder[4096];
   ASSERT_NE(getcwd(folder, sizeof folder), nullptr);
   EXPECT_EQ(PathText::UniversalPath("a//../b/"), std::string(folder) + "/a/../b");
+}
+
+// A name from outside names one file in the folder: never a path elsewhere.
+TEST(DirectoryTest, PathForFileRefusesSeparatorsDotDotAndAbsoluteNames) {
+  const Directory folder("/home/u/clips");
+  EXPECT_EQ(folder.PathForFile("index.htm"), "/home/u/clips/index.htm");
+  EXPECT_EQ(Directory("/home/u/clips/").PathForFile("a b.html"), "/home/u/clips/a b.html");
+  EXPECT_EQ(folder.PathForFile("..x"), "/home/u/clips/..x");
+  EXPECT_EQ(folder.GetPath().text, "/home/u/clips");
+  for (const std::string bad :
+       {"", ".", "..", "../secret", "a/b", "/etc/passwd", "a\nb", std::string("a\0b", 3),
+        std::string(5000, 'x')})
+    EXPECT_THROW(folder.PathForFile(bad), PathManipulationError) << bad;
 }
 
 TEST(HtmlClipTextTest, FindsWholeTags) {
