@@ -140,9 +140,9 @@ TEST(DirectoryTest, PathForFileRefusesSeparatorsDotDotAndAbsoluteNames) {
   EXPECT_EQ(Directory("/home/u/clips/").PathForFile("a b.html"), "/home/u/clips/a b.html");
   EXPECT_EQ(folder.PathForFile("..x"), "/home/u/clips/..x");
   EXPECT_EQ(folder.GetPath().text, "/home/u/clips");
-  for (const std::string bad :
-       {"", ".", "..", "../secret", "a/b", "/etc/passwd", "a\nb", std::string("a\0b", 3),
-        std::string(5000, 'x')})
+  const std::string refused[] = {"",          ".",   "..", "../secret", "a/b", "/etc/passwd",
+                                 "a\nb", std::string("a\0b", 3), std::string(5000, 'x')};
+  for (const std::string& bad : refused)
     EXPECT_THROW(folder.PathForFile(bad), PathManipulationError) << bad;
 }
 
