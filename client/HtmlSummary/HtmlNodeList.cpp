@@ -4,10 +4,6 @@
 
 #include "platform/base/unicode.h"
 
-bool HtmlNodeList::KeyLess::operator()(std::string_view a, std::string_view b) const {
-  return CompareNoCase(a, b) < 0;
-}
-
 HtmlNodeList::~HtmlNodeList() {
   index_.clear();
   for (Entry* entry = head_; entry;) {
@@ -21,7 +17,7 @@ bool HtmlNodeList::Add(const HtmlNodeRef& node, int mode) {
   if (!node || mode < kHtmlAtEnd || mode > kHtmlDescending) return false;
   auto* entry = new Entry;
   entry->node = node;
-  entry->key = node->Key();
+  entry->key = ToLowerAscii(node->Key());
   Entry* before = nullptr;  // the new entry goes before this one; at the end when NULL
   switch (mode) {
     case kHtmlAtFront:
@@ -49,7 +45,7 @@ void HtmlNodeList::WriteTo(std::string& out) const {
 // descending one (the first with a key <= key), found by walking the list.
 HtmlNodeList::Entry* HtmlNodeList::FirstFrom(bool reversed, std::string_view key) const {
   for (Entry* entry = head_; entry; entry = entry->next) {
-    const int order = CompareNoCase(entry->key, key);
+    const int order = entry->key.compare(key);
     if (reversed ? order <= 0 : order >= 0) return entry;
   }
   return nullptr;
@@ -78,8 +74,8 @@ void HtmlNodeList::Link(Entry* entry, Entry* before) {
 void HtmlNodeList::UpdateOrder(Entry* entry) {
   const Entry* prev = entry->prev;
   const Entry* next = entry->next;
-  const int afterPrev = prev ? CompareNoCase(prev->key, entry->key) : 0;
-  const int beforeNext = next ? CompareNoCase(entry->key, next->key) : 0;
+  const int afterPrev = prev ? prev->key.compare(entry->key) : 0;
+  const int beforeNext = next ? entry->key.compare(next->key) : 0;
   ascending_ = ascending_ && afterPrev <= 0 && beforeNext <= 0;
   descending_ = descending_ && afterPrev >= 0 && beforeNext >= 0;
   if (!ascending_ && !descending_) {

@@ -24,13 +24,11 @@ class HtmlNodeList {
 
  private:
   struct Entry;
-  struct KeyLess {
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-  using Index = std::multimap<std::string_view, Entry*, KeyLess>;
+  // Keys compare without regard to ASCII case: as their lower-case forms, byte by byte.
+  using Index = std::multimap<std::string_view, Entry*>;
   struct Entry {
     HtmlNodeRef node;
-    std::string key;
+    std::string key;  // the node's key in lower case
     Entry* prev = nullptr;
     Entry* next = nullptr;
     Index::iterator indexed;
