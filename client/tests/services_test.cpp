@@ -12,7 +12,9 @@
 #include "client/NamePropBinder.h"
 #include "client/ObjectFace.h"
 #include "client/PelServices.h"
+#include "client/PelItemFace.h"
 #include "client/PerUserLayout.h"
+#include "client/ResourceProperty.h"
 #include "client/Stringer.h"
 #include "client/UserProfileArk.h"
 #include "client/tests/object_faces_fixture.h"
@@ -50,6 +52,26 @@ TEST_F(ObjectFacesTest, NamesOfCategoriesAndObjects) {
   EXPECT_THAT(Subcats(shelf), ElementsAre(fresh));
   EXPECT_TRUE(services.GetCategory(GUID_NULL).IsEmpty());
   EXPECT_EQ(services.GetUICategories(IdOf(shelf)), nullptr);
+}
+
+TEST_F(ObjectFacesTest, ParentListAndResourcesOfAnObject) {
+  Face<ICategory> shelf = NewSubcat(Root(), "Shelf");
+  ObjectFace object;
+  ASSERT_FALSE(object.CreateNew(IdOf(shelf)).IsEmpty());
+  FaceQI<IGuidList> parents = PelItemFace(guid(object.id)).GetParentList();
+  ASSERT_FALSE(parents.IsEmpty());
+  GUID first = GUID_NULL;
+  ASSERT_EQ(parents->GetAt(0, &first), S_OK);
+  EXPECT_EQ(first, IdOf(shelf));
+
+  const GUID type = MakeGuid("{7E570001-0000-4000-8000-000000000000}");
+  const GUID resource = MakeGuid("{7E570002-0000-4000-8000-000000000000}");
+  FaceQI<IResourceLocator> locator;
+  ASSERT_TRUE(object.GetHandler(ArkID_ResourceMap, locator));
+  ASSERT_EQ(locator->SetResource(type, resource), S_OK);
+  ResourceProperty resources(object.id);
+  EXPECT_EQ(resources.GetResourceID(type), resource);
+  EXPECT_EQ(resources.GetResourceID(resource), GUID_NULL);
 }
 
 TEST_F(ObjectFacesTest, AccessRightsAreStoredOnlyWhenTheyChange) {
