@@ -28,13 +28,7 @@ bool FileObjectFace::BindToPath(std::string_view path, bool create) {
   return !envelope.IsEmpty();
 }
 
-bool FileObjectFace::BindToEnvelope() {
-  if (envelope.IsEmpty() && EnsureOpen() &&
-      FAILED(pelItem.p->QueryInterface(IID_OF(IFileEnvelope),
-                                       reinterpret_cast<void**>(&envelope.p))))
-    envelope.p = nullptr;
-  return !envelope.IsEmpty();
-}
+bool FileObjectFace::BindToEnvelope() { return BindInterface(envelope); }
 
 bool FileObjectFace::CreateForPath(std::string_view path) {
   Close();

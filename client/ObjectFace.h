@@ -52,6 +52,14 @@ class ObjectFace : public RefCounted {
  protected:
   // A new PelItem in pelItem (reported when it cannot be made).
   bool CreatePelItem();
+  // When `into` is empty: opens the object and asks it for I. Whether `into` holds I.
+  template <class I>
+  bool BindInterface(Interface<I>& into) {
+    if (into.IsEmpty() && EnsureOpen() &&
+        FAILED(pelItem.p->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&into.p))))
+      into.p = nullptr;
+    return !into.IsEmpty();
+  }
 
  private:
   bool nameRead_ = false;

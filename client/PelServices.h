@@ -55,6 +55,9 @@ class PelServices {
   bool CreateStockUserTree();
 
  private:
+  // The given server object, else the services' own.
+  Face<ICurator> ServerOr(ICurator* curator);
+
   Face<ICurator> curator_;
 };
 

@@ -29,15 +29,16 @@ Face<ICurator> PelServices::GetCurator() {
   return curator_;
 }
 
+Face<ICurator> PelServices::ServerOr(ICurator* curator) {
+  if (curator) return Face<ICurator>(curator);
+  return GetCurator();
+}
+
 Interface<ICategory> PelServices::GetCategory(const GUID& id, ICurator* curator) {
   Interface<ICategory> category;
   if (id == GUID_NULL) return category;
   try {
-    Face<ICurator> server;
-    if (curator)
-      server = curator;
-    else
-      server = GetCurator();
+    Face<ICurator> server = ServerOr(curator);
     if (server.IsEmpty()) return category;
     HRESULT hr = server->GetCategoryIDed(id, &category.p);
     if (FAILED(hr)) category.p = nullptr;
@@ -55,11 +56,7 @@ Interface<ICategory> PelServices::CreateCategory(const GUID& id, const GUID& par
       category = GetCategory(id, curator);
       if (!category.IsEmpty()) return category;
     }
-    Face<ICurator> server;
-    if (curator)
-      server = curator;
-    else
-      server = GetCurator();
+    Face<ICurator> server = ServerOr(curator);
     if (server.IsEmpty()) return category;
     Face<ICategory> parent;
     HRESULT hr = server->GetCategoryIDed(parentID, &parent.p);

@@ -44,13 +44,7 @@ bool StockWeb::BindToSource(std::string_view text, bool create) {
   return !envelope.IsEmpty();
 }
 
-bool StockWeb::BindToEnvelope() {
-  if (envelope.IsEmpty() && EnsureOpen() &&
-      FAILED(pelItem.p->QueryInterface(IID_OF(IWebEnvelope),
-                                       reinterpret_cast<void**>(&envelope.p))))
-    envelope.p = nullptr;
-  return !envelope.IsEmpty();
-}
+bool StockWeb::BindToEnvelope() { return BindInterface(envelope); }
 
 bool StockWeb::CreateForSource(std::string_view text) {
   Close();

@@ -31,15 +31,6 @@ class ObjectFacesTest : public curatortest::CuratorTest {
     ASSERT_TRUE(report.ok);
   }
 
-  // The index that the category carries (file paths, wrapped webs, user profiles).
-  Face<IStringToGuidMap> Index(const GUID& category) {
-    Face<IStringToGuidMap> map;
-    Face<ICategory> found = Get(category);
-    if (!found.p ||
-        FAILED(found->QueryInterface(IID_OF(IStringToGuidMap), reinterpret_cast<void**>(&map.p))))
-      map.p = nullptr;
-    return map;
-  }
   std::vector<GUID> IdsOf(const GUID& index, const std::string& name) {
     Face<IStringToGuidMap> map = Index(index);
     IObjectEnum* ids = nullptr;

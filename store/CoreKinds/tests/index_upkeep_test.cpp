@@ -33,16 +33,6 @@ class IndexUpkeepTest : public curatortest::CuratorTest {
     ASSERT_TRUE(Populate().ok);
   }
 
-  // The index that the server's type category serves.
-  Face<IStringToGuidMap> Index(const GUID& category) {
-    Face<IStringToGuidMap> map;
-    Face<ICategory> found = Get(category);
-    if (!found.p ||
-        FAILED(found->QueryInterface(IID_OF(IStringToGuidMap), reinterpret_cast<void**>(&map.p))))
-      map.p = nullptr;
-    return map;
-  }
-
   // Names the stored object, gives it a path and a URI, through the handlers of one item.
   void Describe(const GUID& id, const char* name, const char* path, const char* uri) {
     Face<IPropertySet> set;
