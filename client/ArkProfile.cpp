@@ -19,6 +19,8 @@ ArkProfile::ArkProfile(const GUID& category) {
   dirty = true;
 }
 
+ArkProfile::~ArkProfile() = default;
+
 void ArkProfile::Reset() {
   // The runtime is initialised on the thread for the list's creation; an extra initialisation
   // (the thread had one) is undone at once.

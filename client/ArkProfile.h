@@ -19,6 +19,7 @@ class ArkProfile : public RefCounted {
  public:
   // A fresh profile (Reset) holding the category.
   explicit ArkProfile(const GUID& category);
+  ~ArkProfile() override;
 
   // Flags 2, the two further words 0, no path, a new empty category list; clean and loaded.
   void Reset();

@@ -12,7 +12,7 @@
 
 class FindOrCreateLock {
  public:
-  // name: what is found or made ("profiles", "objects"), the lock file's name.
+  // name: what is found or made ("profiles", "objects", "stock"), the lock file's name.
   explicit FindOrCreateLock(const std::string& name);
   ~FindOrCreateLock();
   FindOrCreateLock(const FindOrCreateLock&) = delete;

@@ -2,6 +2,7 @@
 // rights and version text that the rest of the system relies on.
 #include "Common/ReportMacros.h"
 #include "client/AccessRights.h"
+#include "client/FindOrCreateLock.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"
 #include "client/Stringer.h"
@@ -45,6 +46,8 @@ constexpr StockRights kStockRights[] = {
 
 bool PelServices::CreateStockUserTree() {
   bool complete = true;
+  // Two clients that make the tree at once both find it complete.
+  FindOrCreateLock lock("stock");
   try {
     Interface<ICategory> made[std::size(kStockTree)];
     for (size_t i = 0; i < std::size(kStockTree); ++i) {
