@@ -2,8 +2,8 @@
 
 #include <ctime>
 #include <filesystem>
-#include <system_error>
 #include <initializer_list>
+#include <system_error>
 
 #include "platform/base/unicode.h"
 

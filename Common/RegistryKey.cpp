@@ -70,9 +70,12 @@ void RegistryKey::Create(HKEY parent, const char* subkey, REGSAM access) {
 
 HKEY RegistryKey::RootFromName(std::string_view name) {
   static const std::pair<std::string_view, HKEY> kRoots[] = {
-      {"LOCAL_MACHINE", HKEY_LOCAL_MACHINE}, {"CLASSES_ROOT", HKEY_CLASSES_ROOT},
-      {"CURRENT_CONFIG", nullptr},           {"CURRENT_USER", HKEY_CURRENT_USER},
-      {"USERS", nullptr},                    {"PERFORMANCE_DATA", nullptr},
+      {"LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+      {"CLASSES_ROOT", HKEY_CLASSES_ROOT},
+      {"CURRENT_CONFIG", nullptr},
+      {"CURRENT_USER", HKEY_CURRENT_USER},
+      {"USERS", nullptr},
+      {"PERFORMANCE_DATA", nullptr},
       {"DYN_DATA", nullptr},
   };
   if (name.size() <= 5) return nullptr;

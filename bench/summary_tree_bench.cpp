@@ -47,9 +47,8 @@ std::string TreePage(const std::vector<Row>& rows, int mode) {
 std::string PlainPage(std::vector<Row> rows) {
   // Of rows with equal keys the one added later stands first, as in the tree.
   std::reverse(rows.begin(), rows.end());
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-    return CompareNoCase(a.name, b.name) < 0;
-  });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row& a, const Row& b) { return CompareNoCase(a.name, b.name) < 0; });
   std::string page = "<table class= \"summary\" >";
   for (const Row& row : rows) {
     page += "<tr><td><a title= \"";

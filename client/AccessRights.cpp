@@ -1,6 +1,5 @@
 #include "client/AccessRights.h"
 
-
 #include "Common/ReportMacros.h"
 #include "client/PelServices.h"
 #include "store/interfaces/CoreKinds.h"

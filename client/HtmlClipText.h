@@ -39,7 +39,8 @@ class HtmlClipText {
   std::string GetAttributeValue(std::string_view name, long start = 0, bool decode = false) const;
   // The value of the attribute in the first such tag only; empty when the tag or the attribute
   // is missing.
-  std::string GetTagAttribute(std::string_view tag, std::string_view name, bool decode = false) const;
+  std::string GetTagAttribute(std::string_view tag, std::string_view name,
+                              bool decode = false) const;
 
   // Replaces each numeric character reference ("&#65;", "&#x41;", with or without its ";") by the
   // character's UTF-8 bytes. Code points 0, surrogates and those above U+10FFFF become U+FFFD; an

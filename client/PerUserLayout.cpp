@@ -20,8 +20,8 @@ IStream* LayoutAccessor::Open(bool create) {
     if (set.p) set.p->AddRef();
   }
   if (set.IsEmpty()) return nullptr;
-  FaceQI<IProperty> property = create ? set.OpenOrCreateProp(guid(propID))
-                                      : set.OpenProperty(guid(propID));
+  FaceQI<IProperty> property =
+      create ? set.OpenOrCreateProp(guid(propID)) : set.OpenProperty(guid(propID));
   if (!property.IsEmpty() && stream.Attach(property.p))
     stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
   return stream.p;

@@ -7,7 +7,8 @@
 #include "platform/base/guid.h"
 
 // The stock tree, with each category's display name and parent.
-inline constexpr GUID ArkID_User = MakeGuid("{D394EFE9-30D0-43E7-BCAC-DAA1B06A08CD}");  // "User", root
+inline constexpr GUID ArkID_User =
+    MakeGuid("{D394EFE9-30D0-43E7-BCAC-DAA1B06A08CD}");  // "User", root
 inline constexpr GUID ArkID_UserProfiles =
     MakeGuid("{CBE8ADE0-79CC-11D4-BDA4-00C0F01CA6A0}");  // "User Profiles", User
 inline constexpr GUID ArkID_VisibleObjects =

@@ -60,8 +60,7 @@ bool StockWeb::HasSource(std::string_view text) {
   return !envelope.IsEmpty() && envelope.p->IsFolderPath(std::string(text).c_str()) != S_FALSE;
 }
 
-void StockWeb::Bind(std::string_view text, std::string_view url, bool firstFlag,
-                    bool secondFlag) {
+void StockWeb::Bind(std::string_view text, std::string_view url, bool firstFlag, bool secondFlag) {
   if (!HasSource(text)) BindToSource(text, true);
   if (envelope.IsEmpty()) return;
   Check(envelope.p->SetFolderPath(std::string(text).c_str()));

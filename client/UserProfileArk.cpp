@@ -19,8 +19,8 @@ FaceQI<IStringToGuidMap> UserProfileArk::GetProfileMap() {
         "Could not locate the user profile category. This is unexpected. Trying to create.");
     if (PelServices().CreateStockUserTree()) profiles = services.GetCategory(ArkID_UserProfiles);
   }
-  if (!profiles.IsEmpty() &&
-      FAILED(profiles.p->QueryInterface(IID_OF(IStringToGuidMap), reinterpret_cast<void**>(&map.p))))
+  if (!profiles.IsEmpty() && FAILED(profiles.p->QueryInterface(IID_OF(IStringToGuidMap),
+                                                               reinterpret_cast<void**>(&map.p))))
     map.p = nullptr;
   return map;
 }

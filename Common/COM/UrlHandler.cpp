@@ -80,8 +80,7 @@ std::optional<std::string> OutputOf(std::vector<std::string> words) {
   if (rc != 0) return std::nullopt;
   int status = 0;
   if (!ended) kill(pid, SIGKILL);
-  if (waitpid(pid, &status, 0) != pid || !ended || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0)
+  if (waitpid(pid, &status, 0) != pid || !ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return std::nullopt;
   return text;
 }

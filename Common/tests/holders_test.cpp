@@ -251,11 +251,12 @@ class UrlLaunch : public Holders {
     std::string script = "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + out_ + ".tmp\"\nmv \"" +
                          out_ + ".tmp\" \"" + out_ + "\"\n";
     WriteFileAtomically(bin_ + "/xdg-open", script, 0755);
-    WriteFileAtomically(bin_ + "/xdg-mime",
-                        "#!/bin/sh\ncase \"$3\" in\n"
-                        "  x-scheme-handler/mailto|x-scheme-handler/ftp) echo mail-or-ftp.desktop;;\n"
-                        "  *) echo;;\nesac\n",
-                        0755);
+    WriteFileAtomically(
+        bin_ + "/xdg-mime",
+        "#!/bin/sh\ncase \"$3\" in\n"
+        "  x-scheme-handler/mailto|x-scheme-handler/ftp) echo mail-or-ftp.desktop;;\n"
+        "  *) echo;;\nesac\n",
+        0755);
     oldPath_ = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (bin_ + ":" + oldPath_).c_str(), 1);
   }

@@ -47,11 +47,10 @@ bool ClipHeader::Write(bool refresh) {
     if (clipping->envelope.p->IsLinkOnly() == S_OK) {
       anchor->AddChild(HtmlTextNode::FromText("Refers to this document"), kHtmlAtEnd);
     } else {
-      span->AddChild(HtmlTextNode::FromText("Clipped " +
-                                            PathText::FormatTime(clipping->GetTime(),
-                                                                 "%A, %b %d, %Y") +
-                                            " from "),
-                     kHtmlAtEnd);
+      span->AddChild(
+          HtmlTextNode::FromText(
+              "Clipped " + PathText::FormatTime(clipping->GetTime(), "%A, %b %d, %Y") + " from "),
+          kHtmlAtEnd);
       anchor->AddChild(HtmlTextNode::FromText(SourceName(source)), kHtmlAtEnd);
       anchor->AddAttribute(HtmlAttribute::Create("style", "color: #FFFFCC"));
     }

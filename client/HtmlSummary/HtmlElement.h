@@ -52,8 +52,7 @@ class HtmlEmptyElement : public HtmlTagged {
   void WriteTo(std::string& out) const override { WriteOpeningTag(out); }
 
  protected:
-  HtmlEmptyElement(std::string tag, std::string key)
-      : HtmlTagged(std::move(tag), std::move(key)) {}
+  HtmlEmptyElement(std::string tag, std::string key) : HtmlTagged(std::move(tag), std::move(key)) {}
 };
 
 class HtmlElement : public HtmlTagged {

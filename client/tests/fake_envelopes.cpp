@@ -63,7 +63,8 @@ class Bound {
     std::string bytes;
     char chunk[512];
     ULONG got = 0;
-    while (SUCCEEDED(property->Read(chunk, sizeof chunk, &got)) && got > 0) bytes.append(chunk, got);
+    while (SUCCEEDED(property->Read(chunk, sizeof chunk, &got)) && got > 0)
+      bytes.append(chunk, got);
     return bytes;
   }
   void Put(const GUID& prop, const std::string& bytes) {
@@ -104,8 +105,7 @@ class FakeFileEnvelope final : public Aggregatable<IFileEnvelope, IPelPersist>, 
   Face<IFilename> Files() {
     Face<IPelItem> item;
     Face<IFilename> files;
-    if (FAILED(QueryInterface(IID_OF(IPelItem), reinterpret_cast<void**>(&item.p))))
-      return files;
+    if (FAILED(QueryInterface(IID_OF(IPelItem), reinterpret_cast<void**>(&item.p)))) return files;
     item->AggregateHandler(ArkID_Filename, -1, IID_OF(IFilename));
     if (FAILED(item->QueryInterface(IID_OF(IFilename), reinterpret_cast<void**>(&files.p))))
       files.p = nullptr;
@@ -159,8 +159,8 @@ class FakeWebEnvelope final : public Aggregatable<IWebEnvelope, IPelPersist>, pu
   }
   HRESULT GetLocalFolder(char** out) override { return CopyOut(Folder(), out); }
   HRESULT GetIndexURI(char** out) override {
-    return CopyOut(IsLinkOnly() == S_OK ? Get(kSourceProp) : PathText::ToUrl(Folder() + "/index.htm"),
-                   out);
+    return CopyOut(
+        IsLinkOnly() == S_OK ? Get(kSourceProp) : PathText::ToUrl(Folder() + "/index.htm"), out);
   }
   HRESULT GetBaseURI(char** out) override { return GetIndexURI(out); }
   HRESULT SetCallerFlag(BOOL) override { return S_OK; }
@@ -206,7 +206,8 @@ class FakeWebEnvelope final : public Aggregatable<IWebEnvelope, IPelPersist>, pu
 };
 
 // A category of the root with the handler class.
-HRESULT MakeStockCategory(ICurator* server, const GUID& id, const char* name, const CLSID& handler) {
+HRESULT MakeStockCategory(ICurator* server, const GUID& id, const char* name,
+                          const CLSID& handler) {
   Face<ICategory> root, category;
   HRESULT hr = server->GetRootCategory(&root.p);
   if (FAILED(hr)) return hr;
@@ -254,8 +255,8 @@ TAMSEL_EXPORT LONG PellinRegister() {
   if (FAILED(CoCreateInstance(CLSID_Curator, nullptr, CLSCTX_ALL, IID_OF(ICurator),
                               reinterpret_cast<void**>(&server.p))))
     return -1;
-  if (FAILED(MakeStockCategory(server, ArkID_FileEnvelope, "File Envelope",
-                               CLSID_FakeFileEnvelope)) ||
+  if (FAILED(
+          MakeStockCategory(server, ArkID_FileEnvelope, "File Envelope", CLSID_FakeFileEnvelope)) ||
       FAILED(MakeStockCategory(server, ArkID_WebEnvelope, "Web Envelope", CLSID_FakeWebEnvelope)) ||
       FAILED(MakeStockCategory(server, ArkID_WebsWrapped, "Wrapped Folders/Webs",
                                CLSID_StringToGuidMap)))

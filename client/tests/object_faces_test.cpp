@@ -198,9 +198,9 @@ TEST_F(ObjectFacesTest, DescriptionWebOpensItsIndexPageOrSaysThereIsNone) {
   ExpectReport("Failed to contact Balloon");
   const std::string bin = home() + "/bin", opened = home() + "/opened";
   ASSERT_TRUE(CreateDirectories(bin));
-  ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"" +
-                                                         opened + ".tmp\"\nmv \"" + opened +
-                                                         ".tmp\" \"" + opened + "\"\n",
+  ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open",
+                                  "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened + ".tmp\"\nmv \"" +
+                                      opened + ".tmp\" \"" + opened + "\"\n",
                                   0755));
   const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
   setenv("PATH", (bin + ":" + oldPath).c_str(), 1);

@@ -54,9 +54,9 @@ class ServerClientsTest : public servertest::CuratorServerTest {
   // Everything the stock tree holds that a second run must leave as it is.
   std::vector<std::string> Snapshot() {
     std::vector<std::string> lines;
-    for (const GUID& id : {ArkID_User, ArkID_UserProfiles, ArkID_VisibleObjects,
-                           ArkID_CategoryTree, ArkID_Favorites, ArkID_RemovedItems,
-                           ArkID_MyNewClips, ArkID_BitBucket, ArkID_Version}) {
+    for (const GUID& id :
+         {ArkID_User, ArkID_UserProfiles, ArkID_VisibleObjects, ArkID_CategoryTree, ArkID_Favorites,
+          ArkID_RemovedItems, ArkID_MyNewClips, ArkID_BitBucket, ArkID_Version}) {
       Interface<ICategory> category = services_.GetCategory(id);
       if (category.IsEmpty()) {
         lines.push_back(GuidToString(id) + " missing");
@@ -123,28 +123,25 @@ TEST_F(ServerClientsTest, StockTreeOnAFreshDatabaseIsMadeOnceAndASecondRunChange
   ASSERT_TRUE(services_.CreateStockUserTree());
   const std::vector<std::string> made = Snapshot();
   const std::string stock = " rights " + GuidToString(OwnerID_Stock) + " ";
-  EXPECT_THAT(made,
-              ElementsAre(GuidToString(ArkID_User) + " User parent " + GuidToString(ArkID_Root),
-                          GuidToString(ArkID_UserProfiles) + " User Profiles parent " +
-                              GuidToString(ArkID_User) + " handler " +
-                              GuidToString(CLSID_StringToGuidMap),
-                          GuidToString(ArkID_VisibleObjects) + " Visible Objects parent " +
-                              GuidToString(ArkID_User) + " handler " +
-                              GuidToString(CLSID_RemovedItemHandler),
-                          GuidToString(ArkID_CategoryTree) + " The Category tree parent " +
-                              GuidToString(ArkID_VisibleObjects) + " handler " +
-                              GuidToString(CLSID_UiArkHandler) + stock + "16",
-                          GuidToString(ArkID_Favorites) + " Favorites parent " +
-                              GuidToString(ArkID_CategoryTree) + stock + "118",
-                          GuidToString(ArkID_RemovedItems) + " Removed Items parent " +
-                              GuidToString(ArkID_CategoryTree) + stock + "32",
-                          GuidToString(ArkID_MyNewClips) + " My New Clips parent " +
-                              GuidToString(ArkID_CategoryTree),
-                          GuidToString(ArkID_BitBucket) + " Bit Bucket parent " +
-                              GuidToString(ArkID_Root),
-                          GuidToString(ArkID_Version) + " Version parent " +
-                              GuidToString(ArkID_Root),
-                          "version 2.0"));
+  EXPECT_THAT(
+      made, ElementsAre(
+                GuidToString(ArkID_User) + " User parent " + GuidToString(ArkID_Root),
+                GuidToString(ArkID_UserProfiles) + " User Profiles parent " +
+                    GuidToString(ArkID_User) + " handler " + GuidToString(CLSID_StringToGuidMap),
+                GuidToString(ArkID_VisibleObjects) + " Visible Objects parent " +
+                    GuidToString(ArkID_User) + " handler " + GuidToString(CLSID_RemovedItemHandler),
+                GuidToString(ArkID_CategoryTree) + " The Category tree parent " +
+                    GuidToString(ArkID_VisibleObjects) + " handler " +
+                    GuidToString(CLSID_UiArkHandler) + stock + "16",
+                GuidToString(ArkID_Favorites) + " Favorites parent " +
+                    GuidToString(ArkID_CategoryTree) + stock + "118",
+                GuidToString(ArkID_RemovedItems) + " Removed Items parent " +
+                    GuidToString(ArkID_CategoryTree) + stock + "32",
+                GuidToString(ArkID_MyNewClips) + " My New Clips parent " +
+                    GuidToString(ArkID_CategoryTree),
+                GuidToString(ArkID_BitBucket) + " Bit Bucket parent " + GuidToString(ArkID_Root),
+                GuidToString(ArkID_Version) + " Version parent " + GuidToString(ArkID_Root),
+                "version 2.0"));
   ASSERT_TRUE(PelServices().CreateStockUserTree());
   EXPECT_THAT(Snapshot(), ElementsAreArray(made));
 }

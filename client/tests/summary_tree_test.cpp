@@ -82,8 +82,10 @@ TEST(HtmlTreeTest, MixedModesKeepTheOrderOfAWalk) {
     for (int i = 0; i < 30; ++i) {
       const std::string key = words[random() % 8];
       const int pick = static_cast<int>(random() % 10);
-      const int mode = pick < 7 ? sortedMode : pick == 7 ? kHtmlAtEnd : pick == 8 ? kHtmlAtFront
-                                                                                : 5 - sortedMode;
+      const int mode = pick < 7    ? sortedMode
+                       : pick == 7 ? kHtmlAtEnd
+                       : pick == 8 ? kHtmlAtFront
+                                   : 5 - sortedMode;
       AddByWalk(expected, key, mode);
       HtmlNodeRef child = HtmlFragment::Create(key);
       child->AddChild(HtmlTextNode::Create(key + "|"), kHtmlAtEnd);

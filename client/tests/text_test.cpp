@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "Common/PathText.h"
 #include "Common/ClientExceptions.h"
+#include "Common/PathText.h"
 #include "client/Directory.h"
 #include "client/HtmlClipText.h"
 #include "client/NavigateUrl.h"
@@ -17,8 +17,12 @@ constexpr GUID kRoot = MakeGuid("{5E5FEF80-3EB1-11D2-95C2-00006E248512}");
 TEST(NavigateUrl, CommandsByIndex) {
   const std::string base = "tamsel://navigate?id={5E5FEF80-3EB1-11D2-95C2-00006E248512}";
   const std::pair<int, std::string> cases[] = {
-      {0, base + "&cmd=details"}, {1, base + "&cmd=activate"}, {2, base + "&cmd=print"},
-      {3, base + "&cmd=email"},   {4, base + "&cmd=explore"},  {5, base},
+      {0, base + "&cmd=details"},
+      {1, base + "&cmd=activate"},
+      {2, base + "&cmd=print"},
+      {3, base + "&cmd=email"},
+      {4, base + "&cmd=explore"},
+      {5, base},
       {-1, base},
   };
   for (const auto& [index, url] : cases) EXPECT_EQ(BuildNavigateUrlForCommand(kRoot, index), url);
@@ -140,8 +144,15 @@ TEST(DirectoryTest, PathForFileRefusesSeparatorsDotDotAndAbsoluteNames) {
   EXPECT_EQ(Directory("/home/u/clips/").PathForFile("a b.html"), "/home/u/clips/a b.html");
   EXPECT_EQ(folder.PathForFile("..x"), "/home/u/clips/..x");
   EXPECT_EQ(folder.GetPath().text, "/home/u/clips");
-  const std::string refused[] = {"",          ".",   "..", "../secret", "a/b", "/etc/passwd",
-                                 "a\nb", std::string("a\0b", 3), std::string(5000, 'x')};
+  const std::string refused[] = {"",
+                                 ".",
+                                 "..",
+                                 "../secret",
+                                 "a/b",
+                                 "/etc/passwd",
+                                 "a\nb",
+                                 std::string("a\0b", 3),
+                                 std::string(5000, 'x')};
   for (const std::string& bad : refused)
     EXPECT_THROW(folder.PathForFile(bad), PathManipulationError) << bad;
 }
@@ -201,7 +212,9 @@ TEST(HtmlClipTextTest, DecodesNumericReferencesOnly) {
       {"A&#66;&#x43;", "ABC"},
       {"&amp;&lt;", "&amp;&lt;"},
       {"&#;&#x;&#", "&#;&#x;&#"},
-      {"a&#0;b", "a\xEF\xBF\xBD" "b"},
+      {"a&#0;b",
+       "a\xEF\xBF\xBD"
+       "b"},
       {"&#128512;", "\xF0\x9F\x98\x80"},
       {"&#x1F600", "\xF0\x9F\x98\x80"},
       {"&#xD800;", "\xEF\xBF\xBD"},

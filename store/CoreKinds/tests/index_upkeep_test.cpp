@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "curator/tests/curator_fixture.h"
 #include "Common/PathText.h"
+#include "curator/tests/curator_fixture.h"
 #include "store/CoreKinds/tests/indexed_server.h"
 #include "store/CoreKinds/tests/item_object.h"
 #include "store/interfaces/NamingHandlers.h"
