@@ -37,12 +37,10 @@ class ServerClientsTest : public servertest::CuratorServerTest {
     ASSERT_TRUE(tamsel::setup::PopulateDatabase(libraries).ok);
   }
   void TearDown() override {
-    services_ = PelServices();
-    if (Face<ICurator> server = StockServer(); server.p) ForceShutdown(server.p);
+    if (Face<ICurator> server = services_.GetCurator(); server.p) ForceShutdown(server.p);
+    services_ = PelServices();  // nothing of the server is held past the runtime's end
     CuratorServerTest::TearDown();
   }
-
-  Face<ICurator> StockServer() { return services_.GetCurator(); }
 
   static std::vector<GUID> Drain(IObjectEnum* ids) {
     std::vector<GUID> out;
