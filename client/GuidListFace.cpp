@@ -21,3 +21,13 @@ HRESULT GuidListFace::AddTail(const guid& id) {
   if (!EnsureList()) return PEL_E_EMPTYINTERFACE;
   return p->AddTail(id);
 }
+
+guid GuidListFace::GetAt(LONG index) {
+  GUID id = GUID_NULL;
+  HRESULT hr = p ? p->GetAt(index, &id) : PEL_E_EMPTYINTERFACE;
+  if (FAILED(hr)) {
+    REPORT_HRESULT(hr);
+    return guid(GUID_NULL);
+  }
+  return guid(id);
+}

@@ -12,7 +12,8 @@ class GuidListFace : public Face<IGuidList> {
   // Makes the list when there is none, then appends id. The list's answer, or the creation's
   // failure.
   HRESULT AddTail(const guid& id);
-
- private:
+  // The GUID at the position; GUID_NULL (reported) when there is none.
+  guid GetAt(LONG index);
+  // Makes the list when there is none; whether there is one.
   bool EnsureList();
 };

@@ -40,3 +40,33 @@ guid StringToGuidMapFace::FindFirst(const char* name) {
   if (ids.IsEmpty() || ids->HasMore() != S_OK) return guid(GUID_NULL);
   return ids.GetNext();
 }
+
+StringEnumFace StringToGuidMapFace::ListNames(const GUID& id) {
+  IStringEnum* names = nullptr;
+  if (map_ && FAILED(map_->ListNames(id, &names))) names = nullptr;
+  return StringEnumFace::Adopt(names);
+}
+
+std::string StringToGuidMapFace::FirstName(const GUID& id) {
+  std::string first;
+  ListNames(id).Next(first);
+  return first;
+}
+
+bool StringToGuidMapFace::Create(const guid& category) {
+  try {
+    Attach(category);
+    if (map_) return true;
+    FaceQI<ICategory> holder = CuratorFace().GetCategoryIDed(category);
+    if (holder.IsEmpty()) return false;
+    HRESULT hr = holder->AddHandler(CLSID_StringToGuidMap);
+    if (FAILED(hr)) {
+      REPORT_HRESULT(hr);
+      return false;
+    }
+    Attach(category);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught Creating String To Guid Map on Category.");
+  }
+  return map_ != nullptr;
+}

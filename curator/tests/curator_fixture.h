@@ -152,6 +152,15 @@ class CuratorTest : public storetest::StoreTest {
     return category;
   }
   Face<ICategory> Root() { return Get(ArkID_Root); }
+  // The string-to-GUID index that the category carries (NULL when none).
+  Face<IStringToGuidMap> Index(const GUID& category) {
+    Face<IStringToGuidMap> map;
+    Face<ICategory> found = Get(category);
+    if (!found.p ||
+        FAILED(found->QueryInterface(IID_OF(IStringToGuidMap), reinterpret_cast<void**>(&map.p))))
+      map.p = nullptr;
+    return map;
+  }
   Face<ICategory> NewSubcat(ICategory* parent, const char* name) {
     Face<ICategory> child;
     EXPECT_EQ(parent->CreateSubcat(&child.p), S_OK);
