@@ -235,5 +235,51 @@ TEST_F(CuratorTest, LoopsInStoredListsDoNotSendWalksRoundForever) {
   EXPECT_THAT(Parents(Get(a)), IsEmpty());
 }
 
+// Regression: a category whose first subcategory, first object or name was being created when
+// the server died was left with an empty stream for that list or name, which read as an unreadable
+// list: the category refused to list or change it for good.
+TEST_F(CuratorTest, EmptyListStreamsLeftByACrashAreEmptyLists) {
+  ExpectReport("Failed \"!ourName.IsEmpty()\".");
+  ExpectReport("A COM interface method returned");
+  GUID a, torn;
+  {
+    Face<ICategory> ca = NewSubcat(Root(), "a");
+    Face<ICategory> ct = NewSubcat(Root(), "torn");
+    a = IdOf(ca), torn = IdOf(ct);
+  }
+  EndServer();
+  // As the crash left them: the streams exist, their bytes never reached the file.
+  for (const GUID& list : {PropID_CategorySubcats, PropID_CategoryObjects, PropID_Name})
+    WriteProperty(a, list, "");
+  // A stream that is not a count and whole GUIDs is damaged, not empty.
+  WriteProperty(torn, PropID_CategorySubcats, CountedGuids({a}).substr(0, 11));
+  NewServer();
+
+  Face<ICategory> ca = Get(a);
+  ASSERT_TRUE(ca.p);
+  EXPECT_EQ(NameOf(ca), "");
+  ICategoryEnum* subcats = nullptr;
+  ASSERT_EQ(ca->ListSubcats(&subcats), S_OK);
+  EXPECT_THAT(Drain(subcats), IsEmpty());
+  IObjectEnum* objects = nullptr;
+  ASSERT_EQ(ca->ListDecreed(&objects), S_OK);
+  EXPECT_THAT(Drain(objects), IsEmpty());
+  Face<ICategory> child = NewSubcat(ca, "child");
+  ASSERT_TRUE(child.p);
+  const GUID childID = IdOf(child);
+  const GUID object = NewObject();
+  EXPECT_EQ(ca->AddObject(object), S_OK);
+  ASSERT_EQ(ca->SetName("a again"), S_OK);
+  child.Release();
+  ca.Release();
+  Reopen();
+  EXPECT_THAT(Subcats(Get(a)), ElementsAre(childID));
+  EXPECT_THAT(Objects(Get(a)), ElementsAre(object));
+  EXPECT_EQ(NameOf(Get(a)), "a again");
+
+  ICategoryEnum* refused = nullptr;
+  EXPECT_EQ(Get(torn)->ListSubcats(&refused), STG_E_DOCFILECORRUPT);
+}
+
 }  // namespace
 }  // namespace curatortest
