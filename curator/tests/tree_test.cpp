@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "curator/tests/curator_fixture.h"
 
 namespace curatortest {
@@ -279,6 +282,38 @@ TEST_F(CuratorTest, EmptyListStreamsLeftByACrashAreEmptyLists) {
 
   ICategoryEnum* refused = nullptr;
   EXPECT_EQ(Get(torn)->ListSubcats(&refused), STG_E_DOCFILECORRUPT);
+}
+
+// Regression: a new subcategory whose set could not tell its id was left in the store as an
+// object without the category marker. The category now names the object itself before making it,
+// so the object is always the category's or removed.
+TEST_F(CuratorTest, NewSubcategoriesLeaveNoUnmarkedObjectInTheStore) {
+  auto files = [this] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+      names.insert(entry.path().filename().string());
+    return names;
+  };
+  EndServer();
+  NewServer();
+  const std::set<std::string> before = files();
+  std::set<std::string> made;
+  for (int i = 0; i < 2; ++i) {
+    Face<ICategory> child;
+    ASSERT_EQ(Root()->CreateSubcat(&child.p), S_OK);
+    ASSERT_NE(IdOf(child), GUID_NULL);
+    made.insert(GuidToString(IdOf(child)) + ".lin");
+  }
+  Reopen();
+  std::set<std::string> added;
+  for (const std::string& name : files())
+    if (!before.count(name)) added.insert(name);
+  EXPECT_EQ(added, made);
+  for (const std::string& name : made) {
+    GUID id{};
+    ASSERT_TRUE(ParseGuid(name.substr(0, 38), id));
+    EXPECT_TRUE(Get(id).p) << name;
+  }
 }
 
 }  // namespace
