@@ -102,6 +102,9 @@ class Category : public ICategory,
   // caller thread) ends the category later instead of finding it freed.
   void ForceFinalRelease();
 
+  // The category's parents, in list order; the failure of the stored parent list's last load
+  // when it could not be read.
+  HRESULT ParentIds(std::vector<GUID>* out) const;
   // S_OK unless `id` is this category's parent or ancestor (0x80008014); a walk that fails
   // answers E_UNEXPECTED. Parent lists that loop are walked once.
   HRESULT HasAncestor(const GUID& id);

@@ -38,6 +38,19 @@ HRESULT Category::ListParents(ICategoryEnum** out) {
   return E_UNEXPECTED;
 }
 
+HRESULT Category::ParentIds(std::vector<GUID>* out) const {
+  out->clear();
+  if (FAILED(parents_.readStatus)) return parents_.readStatus;
+  try {
+    *out = Ids(parents_);
+    return S_OK;
+  } catch (HRESULT hr) {
+    return hr;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
 HRESULT Category::ListParentSet(IObjectEnum** out) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
