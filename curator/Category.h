@@ -204,8 +204,10 @@ class Category : public ICategory,
   // CLSID -> inner unknown of a handler aggregated into this category (NULL: being made, or its
   // creation failed), in order of aggregation.
   std::vector<std::pair<CLSID, IUnknown*>> aggregated_;
-  // IIDs for which a handler search found nothing; never searched again by this object.
+  // IIDs for which a handler search found nothing; not searched again by this object until a
+  // handler class is installed (on any category: Curator::HandlerInstallations).
   GuidSet withoutHandler_;
+  uint64_t withoutHandlerSince_ = 0;
   // Set while the category, left without parents, forgets its contents: a loop in stored lists
   // that leads back here does not start the cascade again.
   bool emptying_ = false;
