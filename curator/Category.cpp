@@ -377,12 +377,12 @@ HRESULT Category::GetName(char** out) {
   if (name.empty())
     REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".", "!ourName.IsEmpty()");
   *out = static_cast<char*>(CoTaskMemAlloc(name.size() + 1));
-  if (*out) {
-    std::memcpy(*out, name.c_str(), name.size() + 1);
-    if (name.compare(*out) != 0)
-      REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".",
-                "ourName.Compare(*outName) == 0");
-  }
+  // No memory for the copy is a failure, not a name.
+  if (!*out) return E_OUTOFMEMORY;
+  std::memcpy(*out, name.c_str(), name.size() + 1);
+  if (name.compare(*out) != 0)
+    REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".",
+              "ourName.Compare(*outName) == 0");
   return S_OK;
 }
 
