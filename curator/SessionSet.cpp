@@ -25,11 +25,11 @@ SessionSet::SessionSet() : server_(SessionSetFactory::Instance().Server()) {
   SessionSetFactory::Instance().Lock();
   currentSet.store(this);
   Begin();
-  REPORT_LIFETIME_BEGIN("Starting SessionSet 0x%p", static_cast<void*>(this));
+  REPORT_LIFETIME_BEGIN("Starting SessionSet 0x" REPORT_PTR, ReportPtr(this));
 }
 
 SessionSet::~SessionSet() {
-  REPORT_LIFETIME_END("Ending SessionSet 0x%p", static_cast<void*>(this));
+  REPORT_LIFETIME_END("Ending SessionSet 0x" REPORT_PTR, ReportPtr(this));
   try {
     End();
     if (server_) server_->SaveLiveCategories();

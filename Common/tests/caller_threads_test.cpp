@@ -287,6 +287,7 @@ TEST_F(CallerThreadTest, SinksThatLackAnInterfaceRetryFailOrWereDisconnected) {
       const size_t removed = Reports("Fire: removed (exited) thread for sink");
       FireNumbers(point, 2, 2);
       EXPECT_EQ(Reports("Fire: removed (exited) thread for sink"), removed + 1);
+      EXPECT_EQ(Reports("0x0x"), 0u);  // the address is written once
       EXPECT_FALSE(CallerThreadHolder::Instance().Find(client.Proxy()));
     }
     if (c.report) {

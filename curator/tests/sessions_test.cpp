@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "curator/SessionSet.h"
 #include "curator/SessionSetFactory.h"
 #include "curator/interfaces/TaskControl.h"
@@ -177,6 +179,24 @@ TEST_F(SessionTest, SessionsAreNamedListedAndLeaveTheListWhenTheyEnd) {
   EXPECT_THAT(Names(set), UnorderedElementsAre("alpha", "beta"));
   before.Release();
   EXPECT_THAT(Names(set), ElementsAre("beta"));
+}
+
+// Regression: the set's lifetime reports printed its address as "0x0x...".
+TEST_F(SessionTest, LifetimeReportsWriteTheSetsAddressOnce) {
+  ExpectNoScheduler();
+  NewSet().Release();
+  int reports = 0;
+  for (const std::string& line : LogLines()) {
+    for (const char* start : {"Starting SessionSet 0x", "Ending SessionSet 0x"}) {
+      const size_t at = line.find(start);
+      if (at == std::string::npos) continue;
+      ++reports;
+      const std::string address = line.substr(at + std::strlen(start));
+      EXPECT_EQ(address.size(), 16u) << line;
+      EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF"), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(reports, 2);
 }
 
 TEST_F(SessionTest, MissingOutParametersAreRefused) {
