@@ -298,8 +298,10 @@ TEST_F(CallerThreadTest, SinksThatLackAnInterfaceRetryFailOrWereDisconnected) {
   }
 }
 
-TEST_F(CallerThreadTest, ASinkThatStaysBusyIsCutOffWithoutHoldingUpThePoster) {
-  CallerThreadHolder::SetCallTimeout(300);
+// Regression: a sink call was cut off after a fixed time, so a client that was alive but busy for
+// longer lost its events until it connected again. The call is waited for; the poster goes on.
+TEST_F(CallerThreadTest, ABusySinkKeepsItsThreadAndItsEvents) {
+  CallerThreadHolder::SetStopBound(100);
   SinkApartment client;
   Event busy(true, false);
   client.Sink().busy = &busy;
@@ -311,14 +313,49 @@ TEST_F(CallerThreadTest, ASinkThatStaysBusyIsCutOffWithoutHoldingUpThePoster) {
   // This thread goes on while the sink is stuck in the call.
   PumpUntil([&] { return client.Sink().inCall.load(); });
   FireNumbers(point, 2, 3);
-  // The sink would be stuck for 30 s: the thread must end well before it returns.
-  PumpUntil([&] { return Ended(thread) || !client.Sink().inCall; });
-  EXPECT_TRUE(Ended(thread)) << "the call timeout did not end the call";
+  // Busy far longer than the bound a stopping server allows.
+  const DWORD start = GetTickCount();
+  PumpUntil([&] { return GetTickCount() - start > 5 * CallerThreadHolder::StopBound(); });
   EXPECT_TRUE(client.Sink().inCall);
-  EXPECT_EQ(Reports("has been unexpectedly cut off."), 1u);
+  EXPECT_TRUE(thread->Running());
+  LONG counted = 0;
+  ASSERT_EQ(CallerThreadHolder::Instance().GetNumThreads(&counted), S_OK);
+  EXPECT_EQ(counted, 1);
   busy.Set();
+  PumpUntil([&] { return client.Sink().Count() == 3; });
+  EXPECT_EQ(Numbers(client.Sink()), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_TRUE(thread->Running());
+  EXPECT_EQ(Reports("cut off"), 0u);
   point.Unadvise(cookie);
-  CallerThreadHolder::SetCallTimeout(kSinkCallTimeoutMs);
+  CallerThreadHolder::SetStopBound(kStoppingCallBoundMs);
+}
+
+// While the server stops, a thread stuck in the call of a busy client holds the count up no longer
+// than the bound; it ends by itself when the call returns.
+TEST_F(CallerThreadTest, AStoppedThreadStillInACallIsNoLongerCountedAfterTheBound) {
+  CallerThreadHolder::SetStopBound(200);
+  SinkApartment client;
+  Event busy(true, false);
+  client.Sink().busy = &busy;
+  Caller point(&container_, IID_OF(ICategoryObjectEvents));
+  DWORD cookie = 0;
+  ASSERT_EQ(point.Advise(client.Proxy(), &cookie), S_OK);
+  Ptr<CallerThread> thread = ThreadOf(client.Proxy());
+  FireNumbers(point, 1, 1);
+  PumpUntil([&] { return client.Sink().inCall.load(); });
+  ASSERT_EQ(CallerThreadHolder::Instance().StopThreads(), S_OK);
+  LONG counted = 0;
+  ASSERT_EQ(CallerThreadHolder::Instance().GetNumThreads(&counted), S_OK);
+  EXPECT_EQ(counted, 1);
+  PumpUntil([&] { return thread->StoppedFor() > CallerThreadHolder::StopBound(); });
+  ASSERT_EQ(CallerThreadHolder::Instance().GetNumThreads(&counted), S_OK);
+  EXPECT_EQ(counted, 0);
+  EXPECT_EQ(Reports("the thread is no longer counted"), 1u);
+  EXPECT_FALSE(Ended(thread));
+  busy.Set();
+  PumpUntil([&] { return Ended(thread); });
+  point.Unadvise(cookie);
+  CallerThreadHolder::SetStopBound(kStoppingCallBoundMs);
 }
 
 TEST_F(CallerThreadTest, PingsEndTheThreadsOfSinksThatFailAndTheCountDropsThem) {
