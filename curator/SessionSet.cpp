@@ -6,6 +6,7 @@
 #include "Common/ReportMacros.h"
 #include "curator/Category.h"
 #include "curator/Curator.h"
+#include "curator/DatabaseVersion.h"
 #include "curator/Session.h"
 #include "curator/SessionEnum.h"
 #include "curator/SessionSetFactory.h"
@@ -55,6 +56,7 @@ void SessionSet::Begin() {
     // Only the root's ICuratorEvents connection point carries it.
     root->NotifyChange({ChangeKind::CuratorStart, ArkID_Root, GUID_NULL, GUID_NULL, {}, {}});
     root->Release();
+    OfferUpgradeOfAnOldDatabase(*server_);
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {

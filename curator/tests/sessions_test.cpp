@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "curator/SessionSet.h"
 #include "curator/SessionSetFactory.h"
@@ -197,6 +198,46 @@ TEST_F(SessionTest, LifetimeReportsWriteTheSetsAddressOnce) {
     }
   }
   EXPECT_EQ(reports, 2);
+}
+
+// The start of a session set checks the database version: a database without the "Version"
+// category, or with a version below 2.0, gets the notice "Upgrade Available".
+TEST_F(SessionTest, SetStartOffersTheUpgradeOfAnOldDatabase) {
+  ExpectNoScheduler();
+  auto stored = [](const std::string& text) {
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    return std::string(reinterpret_cast<const char*>(&length), 4) + text;
+  };
+  struct Case {
+    const char* what;
+    std::optional<std::string> version;  // the property's bytes; nothing: no "Version" category
+    bool offered;
+  };
+  const Case cases[] = {
+      {"no Version category", std::nullopt, true},
+      {"no version text", std::string(), true},
+      {"an earlier release", stored("1.5"), true},
+      {"not a number", stored("two"), true},
+      {"this release", stored("2.0"), false},
+      {"a later release", stored(" 10.25 beta"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.version) {
+      Face<ICategory> version = Get(ArkID_Version);
+      if (!version.p) {
+        ASSERT_EQ(Root()->CreateSubcatIDed(ArkID_Version, &version.p), S_OK);
+      }
+      if (!c.version->empty()) WriteProperty(ArkID_Version, PropID_Version, *c.version);
+    }
+    Boxes().clear();
+    NewSet().Release();
+    ASSERT_EQ(Boxes().size(), c.offered ? 1u : 0u);
+    if (c.offered) {
+      EXPECT_EQ(Boxes()[0].caption, "Upgrade Available");
+      EXPECT_NE(Boxes()[0].text.find("earlier release"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(SessionTest, MissingOutParametersAreRefused) {
