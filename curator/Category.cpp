@@ -309,8 +309,8 @@ void Category::LoadList(IGuidHandler* handler, StoredList& stored) {
   STATSTG stat{};
   hr = property->Stat(&stat, STATFLAG_NONAME);
   if (SUCCEEDED(hr) && stat.cbSize.QuadPart == 0) return;
-  if (SUCCEEDED(hr) &&
-      (stat.cbSize.QuadPart < sizeof(DWORD) || (stat.cbSize.QuadPart - sizeof(DWORD)) % sizeof(GUID)))
+  if (SUCCEEDED(hr) && (stat.cbSize.QuadPart < sizeof(DWORD) ||
+                        (stat.cbSize.QuadPart - sizeof(DWORD)) % sizeof(GUID)))
     hr = STG_E_DOCFILECORRUPT;
   if (SUCCEEDED(hr))
     hr = handler ? handler->ListFromStream(property.p, stored.list.p) : PEL_E_EMPTYINTERFACE;

@@ -15,10 +15,10 @@
 //   double, long, byte    8, 4, 1 bytes; a bit is stored as a byte
 //
 // Every property method of a handler that is not bound answers PEL_E_NOTBOUND (0x8000800A), except
-// AddToSet and RemoveFromSet (S_OK, nothing changes; AddToSet refuses GUID_NULL all the same). A read of a property that does not exist
-// answers PEL_E_NOSUCHPROPERTY (0x80008002) where said. Nothing is cached between calls: each
-// method opens the property, and writes go to it at once. Exceptions never cross a method; an
-// unexpected failure answers E_UNEXPECTED.
+// AddToSet and RemoveFromSet (S_OK, nothing changes; AddToSet refuses GUID_NULL all the same). A
+// read of a property that does not exist answers PEL_E_NOSUCHPROPERTY (0x80008002) where said.
+// Nothing is cached between calls: each method opens the property, and writes go to it at once.
+// Exceptions never cross a method; an unexpected failure answers E_UNEXPECTED.
 #pragma once
 
 #include "platform/com/stream.h"

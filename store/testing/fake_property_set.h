@@ -1,8 +1,8 @@
 // A property set in memory for binding handlers and indexes in tests: each property is a memory
 // stream, and each open hands out an IProperty on its own clone (seek pointer at 0), as the
 // store's sets do. Failures on demand: property writes can be made to fail, or limited to a byte
-// budget; OpenOrCreateProp can be made to fail; reads can be made to throw. The bytes of every property can be read and
-// planted.
+// budget; OpenOrCreateProp can be made to fail; reads can be made to throw. The bytes of every
+// property can be read and planted.
 //
 // A set made on the stack (or as a member) belongs to the test: Release counts but never deletes
 // it. NewPropertySet makes one that its last Release deletes.

@@ -108,8 +108,7 @@ TEST_F(PropHandlerTest, AnIndexStreamThatDoesNotOpenIsDamagedNotAbsent) {
     const DWORD claimed = 4000;
     image.replace(entry + 0x78, 4, reinterpret_cast<const char*>(&claimed), 4);
     ULARGE_INTEGER start{};
-    ASSERT_EQ(bytes->WriteAt(start, image.data(), static_cast<ULONG>(image.size()), nullptr),
-              S_OK);
+    ASSERT_EQ(bytes->WriteAt(start, image.data(), static_cast<ULONG>(image.size()), nullptr), S_OK);
     ASSERT_EQ(StgOpenStorageOnILockBytes(bytes.get(), nullptr, kOpenMode, nullptr, 0, root.Out()),
               S_OK);
 
