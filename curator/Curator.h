@@ -85,6 +85,10 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   CuratorHost& Host() { return *host_; }
   size_t LiveCount() const { return live_.size(); }
   bool IsLive(const GUID& id) const { return live_.count(id) != 0; }
+  // Counts the installations of handler classes: a search that found nothing before the last one
+  // may find a handler now (a class installed on the category or on one of its ancestors).
+  uint64_t HandlerInstallations() const { return handlerInstallations_; }
+  void HandlerInstalled() { ++handlerInstallations_; }
 
   // TimerOwner: the server's periodic jobs.
   void OnTimer(UINT_PTR id) override;
@@ -104,6 +108,7 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   CriticalSection startLock_;
   bool started_ = false;
   bool commitDue_ = false;
+  uint64_t handlerInstallations_ = 0;
   std::atomic<LONG> refs_{0};
 };
 
