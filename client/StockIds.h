@@ -4,6 +4,7 @@
 // (curator/interfaces/CuratorIds.h).
 #pragma once
 
+#include "curator/interfaces/CuratorIds.h"
 #include "platform/base/guid.h"
 
 // The stock tree, with each category's display name and parent.
@@ -23,8 +24,7 @@ inline constexpr GUID ArkID_MyNewClips =
     MakeGuid("{9C60F455-E310-4F66-9325-D1CBF92A6AAC}");  // "My New Clips", The Category tree
 inline constexpr GUID ArkID_BitBucket =
     MakeGuid("{EA06392B-3241-45DB-A41F-F98A044C65FD}");  // "Bit Bucket", root
-inline constexpr GUID ArkID_Version =
-    MakeGuid("{A70869B7-937E-4D00-B9BF-FADCE1A9A0C4}");  // "Version", root
+// "Version", root: ArkID_Version (curator/interfaces/CuratorIds.h).
 // "Scheduler": made by the scheduler component with its handler, never by the client library.
 inline constexpr GUID ArkID_Scheduler = MakeGuid("{AD2758C0-234C-11D3-BD4B-00C0F01CA6A0}");
 
@@ -41,8 +41,7 @@ inline constexpr IID IID_UIArks = MakeGuid("{B351A040-2E0D-11D3-BD4B-00C0F01CA6A
 // The owner of the suggested access rights of stock categories: owned by the system.
 inline constexpr GUID OwnerID_Stock = MakeGuid("{1C0BCB20-CA01-11D4-B3AF-0020781C2204}");
 
-// Properties: the database's version text (on ArkID_Version, "2.0"), the GUID of an object's
-// stored description web, and an object's description text.
-inline constexpr GUID PropID_Version = MakeGuid("{9148065B-AB2B-44B2-BB41-94D662CFC5BE}");
+// Properties: the GUID of an object's stored description web, and an object's description text.
+// The database's version text is PropID_Version (curator/interfaces/CuratorIds.h).
 inline constexpr GUID PropID_DescriptionWeb = MakeGuid("{D84D4300-EC83-11D4-B3B2-0020781C2204}");
 inline constexpr GUID PropID_Description = MakeGuid("{26217A94-212E-11D2-A2E3-000000000000}");
