@@ -54,6 +54,8 @@ BOOL DeleteObject(HGDIOBJ object) {
   return TRUE;
 }
 
+BOOL DeleteObject(HRGN region) { return DeleteObject(static_cast<HGDIOBJ>(region)); }
+
 HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
   if (!dc) return nullptr;
   switch (type) {

@@ -138,6 +138,7 @@ HGDIOBJ GetStockObject(int which);
 // object: regions are selected with SelectClipRgn).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
+BOOL DeleteObject(HRGN region);
 constexpr UINT OBJ_PEN = 1;
 constexpr UINT OBJ_BRUSH = 2;
 constexpr UINT OBJ_FONT = 6;
