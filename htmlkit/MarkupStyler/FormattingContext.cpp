@@ -46,11 +46,18 @@ void FormattingContext::AttachDC(HDC dc) {
   dc_ = dc;
   technology = GetDeviceCaps(dc, TECHNOLOGY);
   dcFont_ = GetCurrentObject(dc, OBJ_FONT);
+  dcTextColor_ = GetTextColor(dc);
+  dcBackColor_ = GetBkColor(dc);
+  dcBackMode_ = GetBkMode(dc);
 }
 
 void FormattingContext::DetachDC() {
   if (!dc_) return;
   if (dcFont_ && GetCurrentObject(dc_, OBJ_FONT) != dcFont_) SelectObject(dc_, dcFont_);
+  // The device's colours and background mode are its own again.
+  ::SetTextColor(dc_, dcTextColor_);
+  SetBkColor(dc_, dcBackColor_);
+  SetBkMode(dc_, dcBackMode_);
   dc_ = nullptr;
   dcFont_ = nullptr;
 }
@@ -228,7 +235,11 @@ void FormattingContext::FinishLayout() {
 
 bool FormattingContext::InDrawArea(const RECT& r) const {
   if (!drawArea) return true;
-  RECT grown = r, common;
-  InflateRect(&grown, 2, 2);
-  return IntersectRect(&common, &grown, &*drawArea) != FALSE;
+  RECT painted = r, common;
+  // Etched text is also painted one pixel right and down.
+  if (drawFlags & kDrawEtched) {
+    ++painted.right;
+    ++painted.bottom;
+  }
+  return IntersectRect(&common, &painted, &*drawArea) != FALSE;
 }

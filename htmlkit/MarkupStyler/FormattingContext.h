@@ -29,8 +29,8 @@ class FormattingContext {
   FormattingContext& operator=(const FormattingContext&) = delete;
 
   // --- Device ---
-  // Attaches a device (detaching any other), records its technology and the font selected in
-  // it. Detach selects that font back.
+  // Attaches a device (detaching any other), records its technology, its font, colours and
+  // background mode. Detach gives them back to it.
   void AttachDC(HDC dc);
   void DetachDC();
   HDC dc() const { return dc_; }
@@ -137,7 +137,10 @@ class FormattingContext {
   HFONT FontFor(const LOGFONT& pointFont);
 
   HDC dc_ = nullptr;
-  HGDIOBJ dcFont_ = nullptr;  // the font selected in the device when it was attached
+  // What the device had selected and set when it was attached.
+  HGDIOBJ dcFont_ = nullptr;
+  COLORREF dcTextColor_ = 0, dcBackColor_ = 0;
+  int dcBackMode_ = OPAQUE;
   // Point fonts made for devices, by font and vertical resolution.
   std::map<std::pair<std::string, int>, HFONT> fonts_;
 };

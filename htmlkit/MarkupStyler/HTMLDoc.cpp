@@ -288,23 +288,22 @@ void HTMLDoc::LayoutPass() {
   ctx.currentParagraph = nullptr;
   ctx.currentList = nullptr;
   ctx.FinishLayout();
+  // Every word knows its rectangle from now on, painted or not.
+  struct UpdateRects final : WordVisitor {
+    void Visit(Word& word) override { word.UpdateRect(); }
+  } update;
+  Walk([&](HTMLLayout& element) { element.VisitWords(update); });
 }
 
 void HTMLDoc::DrawPass() {
   HDC dc = ctx.dc();
   ctx.pageCount = 0;
   if (!dc) return;
-  // The device's colours and background mode are its own again afterwards.
-  const COLORREF text = GetTextColor(dc), back = GetBkColor(dc);
-  const int mode = GetBkMode(dc);
   RECT area;
   if (GetClipBox(dc, &area) != ERROR) ctx.drawArea = area;
   ctx.SelectFont();
   Walk([&](HTMLLayout& element) { element.Draw(ctx); });
   ctx.drawArea.reset();
-  ::SetTextColor(dc, text);
-  SetBkColor(dc, back);
-  SetBkMode(dc, mode);
 }
 
 int HTMLDoc::WidthPass(int from, int to) {

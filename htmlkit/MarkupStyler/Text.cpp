@@ -97,8 +97,10 @@ void HTMLText::VisitWords(WordVisitor& visitor) { word_run::Visit(words, visitor
 void HTMLText::WriteRtf(FormattingContext&, RtfWriter& out) { word_run::WriteRtf(words, out); }
 
 Word* HTMLText::HitTest(POINT point) {
-  for (const WordPtr& word : words)
+  for (const WordPtr& word : words) {
+    word->UpdateRect();
     if (word->Placed() && PtInRect(&word->rect, point)) return word.get();
+  }
   return nullptr;
 }
 
