@@ -46,7 +46,8 @@ void CloseBlock(HTMLBlock* block, Counted<HTMLEndTag> end, StyleSheet& styles) {
     end = MakeCounted<HTMLEndTag>();
     end->name = MakeCounted<HTMLName>();
     end->name->name = opening->Name();
-    end->closeToken = ">";
+    // No tokens: it was never written, and its saved state says so.
+    end->openToken.clear();
     end->implied = true;
   }
   end->opening = opening;

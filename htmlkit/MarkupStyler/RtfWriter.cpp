@@ -24,8 +24,9 @@ void AppendColour(std::string* out, COLORREF colour) {
 bool IsDigitOrSign(char c) { return (c >= '0' && c <= '9') || c == '-'; }
 
 void AppendUnicode(std::string* out, char32_t unit) {
-  // \u takes a signed 16-bit number; '?' stands in for readers without Unicode.
-  *out += "\\u" + std::to_string(static_cast<int16_t>(static_cast<uint16_t>(unit))) + "?";
+  // \u takes a signed 16-bit number; a "?" written as \'3f stands in for readers without
+  // Unicode (one character, as \uc1 says).
+  *out += "\\u" + std::to_string(static_cast<int16_t>(static_cast<uint16_t>(unit))) + "\\'3f";
 }
 
 }  // namespace

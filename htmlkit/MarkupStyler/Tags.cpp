@@ -62,6 +62,11 @@ const std::string& HTMLTag::Name() const {
 
 // --- HTMLEndTag ---
 
+void HTMLEndTag::Load(StateReader& in) {
+  HTMLTag::Load(in);
+  implied = openToken.empty();
+}
+
 void HTMLEndTag::AppendText(std::string* out) const {
   if (!implied) HTMLTag::AppendText(out);
 }

@@ -76,6 +76,7 @@ class HTMLEndTag final : public HTMLTag {
   DECLARE_RUNTIME_CLASS()
   HTMLEndTag() { openToken = "</"; }
   void AppendText(std::string* out) const override;
+  void Load(StateReader& in) override;
   void Detach() override;
 
   void Invalidate(FormattingContext& ctx) override;
@@ -87,7 +88,7 @@ class HTMLEndTag final : public HTMLTag {
 
   HTMLTag* opening = nullptr;  // the tag it closes; none for a stray end tag
   // Made by the reader for a block that was left open (its end tag missing or crossed); it
-  // ends the block's formatting and writes no text.
+  // ends the block's formatting and writes no text. Its tokens are empty.
   bool implied = false;
 };
 

@@ -69,6 +69,8 @@ TEST(ReadingTest, WordsAndTextOfSmallDocuments) {
        nullptr},
       {"a&#0;b &#1114112; &#99999999999;", {"a", "b", "\xEF\xBF\xBD", "\xEF\xBF\xBD"}, nullptr},
       {"<P ALIGN=Left>x</P>", {"x"}, "<p align=Left>x</p>"},
+      // Bytes of 0x80 and above are never blanks, whatever a locale says of 0x85 or 0xA0.
+      {"\xFF\xA0x\x85y z", {"\xFF\xA0x\x85y", "z"}, nullptr},
   };
   for (const ReadingCase& c : cases) {
     SCOPED_TRACE(c.markup);
