@@ -63,8 +63,8 @@ void FormattingContext::DetachDC() {
 }
 
 HFONT FormattingContext::FontFor(const LOGFONT& pointFont) {
-  std::pair<std::string, int> key(
-      std::string(reinterpret_cast<const char*>(&pointFont), sizeof pointFont), LogPixelsY());
+  std::string key(reinterpret_cast<const char*>(&pointFont), sizeof pointFont);
+  key += std::to_string(LogPixelsY());
   auto found = fonts_.find(key);
   if (found != fonts_.end()) return found->second;
   HFONT handle = CreatePointFontIndirect(&pointFont, dc_);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <climits>
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 
@@ -142,5 +142,5 @@ class FormattingContext {
   COLORREF dcTextColor_ = 0, dcBackColor_ = 0;
   int dcBackMode_ = OPAQUE;
   // Point fonts made for devices, by font and vertical resolution.
-  std::map<std::pair<std::string, int>, HFONT> fonts_;
+  std::unordered_map<std::string, HFONT> fonts_;
 };

@@ -97,11 +97,6 @@ void HTMLEndTag::WriteRtf(FormattingContext& ctx, RtfWriter& out) {
 
 // --- HTMLBlock ---
 
-HTMLTag* HTMLBlock::OpeningTag() const {
-  if (items.empty()) return nullptr;
-  return dynamic_cast<HTMLTag*>(items.front().get());
-}
-
 HTMLEndTag* HTMLBlock::ClosingTag() const {
   if (items.size() < 2) return nullptr;
   auto* end = dynamic_cast<HTMLEndTag*>(items.back().get());
@@ -110,10 +105,12 @@ HTMLEndTag* HTMLBlock::ClosingTag() const {
 
 void HTMLBlock::Add(ElementPtr item) {
   item->parent = this;
+  if (items.empty()) opening_ = dynamic_cast<HTMLTag*>(item.get());
   items.push_back(std::move(item));
 }
 
 void HTMLBlock::Detach() {
   // The items are released by the document one by one (Clear), never here.
+  opening_ = nullptr;
   HTMLElt::Detach();
 }

@@ -110,10 +110,14 @@ class HTMLBlock final : public HTMLElt {
   void Detach() override;
 
   // The opening tag (the first item), or NULL.
-  HTMLTag* OpeningTag() const;
+  HTMLTag* OpeningTag() const { return opening_; }
   // The end tag that closes the opening tag (the last item), or NULL.
   HTMLEndTag* ClosingTag() const;
+  // Appends an item; a tag added first becomes the opening tag.
   void Add(ElementPtr item);
 
   std::vector<ElementPtr> items;
+
+ private:
+  HTMLTag* opening_ = nullptr;
 };

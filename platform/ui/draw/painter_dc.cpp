@@ -61,21 +61,46 @@ struct QtFont {
     return width;
   }
 
+  ABC Widths(char32_t ch) {
+    auto found = characters.find(ch);
+    if (found != characters.end()) return found->second;
+    QString text = QString::fromUcs4(&ch, 1);
+    int advance = metrics.horizontalAdvance(text);
+    ABC abc{0, static_cast<UINT>(std::max(advance, 0)), 0};
+    if (text.size() == 1) {
+      abc.abcA = metrics.leftBearing(text[0]);
+      abc.abcC = metrics.rightBearing(text[0]);
+      abc.abcB = static_cast<UINT>(std::max(advance - abc.abcA - abc.abcC, 0));
+    }
+    if (characters.size() >= kMaxCachedWidths) characters.clear();
+    characters.emplace(ch, abc);
+    return abc;
+  }
+
   static constexpr size_t kMaxCachedWidths = 1 << 16;
   QFont font;
   QFontMetrics metrics;
   TEXTMETRIC textMetric{};
   std::unordered_map<std::string, int> widths;
+  std::unordered_map<char32_t, ABC> characters;
 };
 
-// Fonts by their LOGFONT bytes, per thread (devices live on their thread).
+// Fonts by their LOGFONT bytes, per thread (devices live on their thread). Most calls ask for
+// the font of the call before.
 QtFont& FontFor(const LOGFONT& lf) {
   thread_local std::unordered_map<std::string, std::unique_ptr<QtFont>> fonts;
+  thread_local LOGFONT lastFont{};
+  thread_local QtFont* last = nullptr;
+  if (last && std::memcmp(&lf, &lastFont, sizeof lf) == 0) return *last;
   std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
   auto found = fonts.find(key);
-  if (found != fonts.end()) return *found->second;
-  if (fonts.size() >= 256) fonts.clear();
-  return *fonts.emplace(key, std::make_unique<QtFont>(lf)).first->second;
+  if (found == fonts.end()) {
+    if (fonts.size() >= 256) fonts.clear();
+    found = fonts.emplace(key, std::make_unique<QtFont>(lf)).first;
+  }
+  lastFont = lf;
+  last = found->second.get();
+  return *last;
 }
 
 class PainterDC : public DeviceContext {
@@ -117,15 +142,7 @@ class PainterDC : public DeviceContext {
     return FontFor(font).Width(utf8);
   }
 
-  ABC MeasureChar(const LOGFONT& font, char32_t ch) override {
-    QtFont& f = FontFor(font);
-    QString text = QString::fromUcs4(&ch, 1);
-    int advance = f.metrics.horizontalAdvance(text);
-    if (text.size() != 1) return ABC{0, static_cast<UINT>(std::max(advance, 0)), 0};
-    int a = f.metrics.leftBearing(text[0]);
-    int c = f.metrics.rightBearing(text[0]);
-    return ABC{a, static_cast<UINT>(std::max(advance - a - c, 0)), c};
-  }
+  ABC MeasureChar(const LOGFONT& font, char32_t ch) override { return FontFor(font).Widths(ch); }
 
   void PaintText(POINT at, std::string_view utf8, const LOGFONT& font, COLORREF color,
                  const RECT* background, COLORREF backgroundColor) override {
