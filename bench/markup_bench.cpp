@@ -23,9 +23,9 @@
 namespace {
 
 std::string Markup(size_t bytes) {
-  static const char* const kWords[] = {"category", "clip",   "web",     "page",  "folder",
+  static const char* const kWords[] = {"category", "clip",   "web",       "page", "folder",
                                        "the",      "a",      "formatted", "text", "database",
-                                       "object",   "server", "link",    "tree",  "search"};
+                                       "object",   "server", "link",      "tree", "search"};
   std::mt19937 random(7);
   std::string html = "<h1>Collected clips</h1>";
   int paragraph = 0;
@@ -38,10 +38,17 @@ std::string Markup(size_t bytes) {
     for (int w = 0; w < 60; ++w) {
       const char* word = kWords[random() % 15];
       switch (random() % 20) {
-        case 0: html += std::string("<b>") + word + "</b> "; break;
-        case 1: html += std::string("<i>") + word + "</i> "; break;
-        case 2: html += std::string("<a href=\"topic\">") + word + "</a> "; break;
-        default: html += std::string(word) + " ";
+        case 0:
+          html += std::string("<b>") + word + "</b> ";
+          break;
+        case 1:
+          html += std::string("<i>") + word + "</i> ";
+          break;
+        case 2:
+          html += std::string("<a href=\"topic\">") + word + "</a> ";
+          break;
+        default:
+          html += std::string(word) + " ";
       }
     }
     html += "</p>";

@@ -70,6 +70,6 @@ class HTMLElt {
 
 using ElementPtr = Counted<HTMLElt>;
 
-#define DECLARE_RUNTIME_CLASS()                 \
-  static const RuntimeClass kClass;             \
+#define DECLARE_RUNTIME_CLASS()     \
+  static const RuntimeClass kClass; \
   const RuntimeClass& Class() const override { return kClass; }

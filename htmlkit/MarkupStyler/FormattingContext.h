@@ -4,9 +4,9 @@
 #pragma once
 
 #include <climits>
-#include <unordered_map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "htmlkit/MarkupStyler/LineBox.h"
 #include "htmlkit/MarkupStyler/StyleSheet.h"
@@ -61,9 +61,7 @@ class FormattingContext {
            hangingIndent;
   }
   int PageTextWidth() const { return pageWidth - leftMargin - rightMargin; }
-  int RoomLeft() const {
-    return pageHeight == -1 ? INT_MAX : pageHeight - penY - bottomReserve;
-  }
+  int RoomLeft() const { return pageHeight == -1 ? INT_MAX : pageHeight - penY - bottomReserve; }
 
   // --- Pen ---
   void PenToLineStart() { penX = LineStart(); }
@@ -126,7 +124,7 @@ class FormattingContext {
   int wordCounter = 1;
   RECT bounds{0, 0, 0, 0};  // the display rectangle
   StyleSheet styles;
-  LinePtr pendingLine;      // the line words are being added to
+  LinePtr pendingLine;  // the line words are being added to
   LinePtr widestLine;
   bool firstLineOfLayout = true;
   std::optional<RECT> drawArea;  // what the draw pass may paint, logical coordinates

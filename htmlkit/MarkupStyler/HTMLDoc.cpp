@@ -305,6 +305,7 @@ void HTMLDoc::DrawPass() {
   ctx.SelectFont();
   Walk([&](HTMLLayout& element) { element.Draw(ctx); });
   ctx.drawArea.reset();
+  ctx.currentList = nullptr;
 }
 
 int HTMLDoc::WidthPass(int from, int to) {

@@ -115,8 +115,8 @@ void HTMLString::Load(StateReader& in) {
   LONG count = in.Count();
   for (LONG i = 0; i < count; ++i) {
     ElementPtr piece = in.Object();
-    if (!piece || !(dynamic_cast<SerialStr*>(piece.get()) ||
-                    dynamic_cast<CharacterReference*>(piece.get())))
+    if (!piece ||
+        !(dynamic_cast<SerialStr*>(piece.get()) || dynamic_cast<CharacterReference*>(piece.get())))
       throw StateError();
     pieces.push_back(std::move(piece));
   }

@@ -23,15 +23,15 @@ class LineBox {
   void MoveTo(int atX, int atY);
 
   std::atomic<LONG> refCount{0};
-  int x, y;                   // top-left corner
+  int x, y;  // top-left corner
   int originX = 0, baseline = 0;
-  int used = 0;               // width taken by its words
-  int height = 0;             // the tallest word
-  int leadingGap = 0;         // the gap before its first word, when a blank preceded it
+  int used = 0;        // width taken by its words
+  int height = 0;      // the tallest word
+  int leadingGap = 0;  // the gap before its first word, when a blank preceded it
   int pendingRightOverhang = 0;
   int descent = 0, ascent = 0;
   int available;
-  bool moved = false;         // placed on a page begun for it
+  bool moved = false;  // placed on a page begun for it
   int firstWord = 0, lastWord = 0;
   bool finished = false;
   bool placed = false;

@@ -26,9 +26,7 @@ class MarkupInput {
   explicit MarkupInput(std::string bytes) : data_(std::move(bytes)) {}
 
   // The n-th unconsumed byte (1-based), NUL when fewer than n are left.
-  char Peek(size_t n = 1) const {
-    return pos_ + n - 1 < data_.size() ? data_[pos_ + n - 1] : '\0';
-  }
+  char Peek(size_t n = 1) const { return pos_ + n - 1 < data_.size() ? data_[pos_ + n - 1] : '\0'; }
   bool HasAtLeast(size_t n) const { return data_.size() - pos_ >= n; }
   bool AtEnd() const { return pos_ >= data_.size(); }
   // Consumes and returns the next byte.

@@ -1,7 +1,8 @@
 // RtfWriter: the RTF of a document. The body is written first, element by element, while the
 // fonts, colours and styles it uses are listed; Finish puts the header with their tables in
 // front. Text is escaped: "\", "{" and "}" get a backslash, characters beyond ASCII become
-// \uN codes (with \'3f, a "?", for readers without Unicode) and control characters \'hh, so content never makes codes of its own.
+// \uN codes (with \'3f, a "?", for readers without Unicode) and control characters \'hh, so content
+// never makes codes of its own.
 #pragma once
 
 #include <string>

@@ -13,10 +13,10 @@ struct NamedColour {
 };
 
 constexpr NamedColour kColours[] = {
-    {"aqua", 0xFFFF00},   {"black", 0x000000},  {"blue", 0xFF0000},  {"fuchsia", 0xFF00FF},
-    {"gray", 0x808080},   {"green", 0x008000},  {"lime", 0x00FF00},  {"maroon", 0x000080},
-    {"navy", 0x800000},   {"olive", 0x008080},  {"purple", 0x800080}, {"red", 0x0000FF},
-    {"silver", 0xC0C0C0}, {"teal", 0x808000},   {"white", 0xFFFFFF}, {"yellow", 0x00FFFF},
+    {"aqua", 0xFFFF00},   {"black", 0x000000}, {"blue", 0xFF0000},   {"fuchsia", 0xFF00FF},
+    {"gray", 0x808080},   {"green", 0x008000}, {"lime", 0x00FF00},   {"maroon", 0x000080},
+    {"navy", 0x800000},   {"olive", 0x008080}, {"purple", 0x800080}, {"red", 0x0000FF},
+    {"silver", 0xC0C0C0}, {"teal", 0x808000},  {"white", 0xFFFFFF},  {"yellow", 0x00FFFF},
 };
 
 struct WeightWord {
@@ -25,8 +25,8 @@ struct WeightWord {
 };
 
 constexpr WeightWord kWeights[] = {
-    {"bold", 700},       {"extra-light", 200}, {"light", 300},      {"demi-light", 300},
-    {"medium", 500},     {"demi-bold", 600},   {"extra-bold", 800},
+    {"bold", 700},   {"extra-light", 200}, {"light", 300},      {"demi-light", 300},
+    {"medium", 500}, {"demi-bold", 600},   {"extra-bold", 800},
 };
 
 int HexDigit(char c) {
@@ -72,8 +72,7 @@ class SheetScanner {
     while ((c = Current()) != '\0') {
       if (c == '"') {
         quoted = !quoted;
-      } else if (!quoted &&
-                 (c == ':' || c == ';' || c == '{' || c == '}' || IsBlank(c))) {
+      } else if (!quoted && (c == ':' || c == ';' || c == '{' || c == '}' || IsBlank(c))) {
         break;
       }
       token.push_back(c);

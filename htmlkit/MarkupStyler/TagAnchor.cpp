@@ -89,9 +89,9 @@ HRESULT HTMLTagAnchor::Highlight(HDC dc, int dx, int dy) {
     UnionRect(&rect, &rect, &segment);
   };
   for (const Word* word : words) {
-    POINT at = word->Placed() ? POINT{word->lineBox->x + word->xOffset - dx,
-                                      word->lineBox->baseline + 1 - dy}
-                              : POINT{-1 - dx, 0 - dy};
+    POINT at = word->Placed()
+                   ? POINT{word->lineBox->x + word->xOffset - dx, word->lineBox->baseline + 1 - dy}
+                   : POINT{-1 - dx, 0 - dy};
     if (open && at.y == start.y) {
       endX += previous->gapWidth + word->width;
     } else {

@@ -179,7 +179,7 @@ class HTMLTagCSub final : public HTMLTag {
   void VisitWords(WordVisitor& visitor) override;
   void WriteRtf(FormattingContext& ctx, RtfWriter& out) override;
 
-  std::string text;  // the computed value
+  std::string text;            // the computed value
   std::vector<WordPtr> words;  // its word, when the text is not empty
 };
 

@@ -54,9 +54,7 @@ std::string HTMLTagList::NextMarker() {
 
 void HTMLTagList::WriteRtf(FormattingContext&, RtfWriter& out) { out.Code("\\par\\sa0\\li320 "); }
 
-void HTMLTagList::WriteRtfEnd(FormattingContext&, RtfWriter& out) {
-  out.Code("\\pn0\\par\\li0 ");
-}
+void HTMLTagList::WriteRtfEnd(FormattingContext&, RtfWriter& out) { out.Code("\\pn0\\par\\li0 "); }
 
 // --- HTMLTagListItem ---
 

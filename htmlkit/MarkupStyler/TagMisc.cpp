@@ -44,12 +44,16 @@ int AlignmentOf(std::string_view value, int fallback) {
   if (value.empty()) return fallback;
   switch (value[0]) {
     case 'C':
-    case 'c': return 1;
+    case 'c':
+      return 1;
     case 'L':
-    case 'l': return 0;
+    case 'l':
+      return 0;
     case 'R':
-    case 'r': return 2;
-    default: return fallback;
+    case 'r':
+      return 2;
+    default:
+      return fallback;
   }
 }
 

@@ -24,12 +24,23 @@ void HTMLTagTextAffect::Begin(FormattingContext& ctx) {
   if (begun_) return;
   begun_ = true;
   switch (EffectOf()) {
-    case Effect::kBold: saved_ = std::exchange(ctx.font.lfWeight, FW_BOLD); break;
-    case Effect::kItalic: saved_ = std::exchange(ctx.font.lfItalic, 1); break;
-    case Effect::kUnderline: saved_ = std::exchange(ctx.font.lfUnderline, 1); break;
-    case Effect::kStrikeOut: saved_ = std::exchange(ctx.font.lfStrikeOut, 1); break;
-    case Effect::kCentre: saved_ = std::exchange(ctx.alignment, 1); break;
-    case Effect::kNone: break;
+    case Effect::kBold:
+      saved_ = std::exchange(ctx.font.lfWeight, FW_BOLD);
+      break;
+    case Effect::kItalic:
+      saved_ = std::exchange(ctx.font.lfItalic, 1);
+      break;
+    case Effect::kUnderline:
+      saved_ = std::exchange(ctx.font.lfUnderline, 1);
+      break;
+    case Effect::kStrikeOut:
+      saved_ = std::exchange(ctx.font.lfStrikeOut, 1);
+      break;
+    case Effect::kCentre:
+      saved_ = std::exchange(ctx.alignment, 1);
+      break;
+    case Effect::kNone:
+      break;
   }
   ctx.SelectFont();
 }
@@ -38,24 +49,46 @@ void HTMLTagTextAffect::End(FormattingContext& ctx) {
   if (!begun_) return;
   begun_ = false;
   switch (EffectOf()) {
-    case Effect::kBold: ctx.font.lfWeight = saved_; break;
-    case Effect::kItalic: ctx.font.lfItalic = static_cast<BYTE>(saved_); break;
-    case Effect::kUnderline: ctx.font.lfUnderline = static_cast<BYTE>(saved_); break;
-    case Effect::kStrikeOut: ctx.font.lfStrikeOut = static_cast<BYTE>(saved_); break;
-    case Effect::kCentre: ctx.alignment = static_cast<SHORT>(saved_); break;
-    case Effect::kNone: break;
+    case Effect::kBold:
+      ctx.font.lfWeight = saved_;
+      break;
+    case Effect::kItalic:
+      ctx.font.lfItalic = static_cast<BYTE>(saved_);
+      break;
+    case Effect::kUnderline:
+      ctx.font.lfUnderline = static_cast<BYTE>(saved_);
+      break;
+    case Effect::kStrikeOut:
+      ctx.font.lfStrikeOut = static_cast<BYTE>(saved_);
+      break;
+    case Effect::kCentre:
+      ctx.alignment = static_cast<SHORT>(saved_);
+      break;
+    case Effect::kNone:
+      break;
   }
   ctx.SelectFont();
 }
 
 void HTMLTagTextAffect::WriteRtf(FormattingContext&, RtfWriter& out) {
   switch (EffectOf()) {
-    case Effect::kBold: out.Code("{\\b "); break;
-    case Effect::kItalic: out.Code("{\\i "); break;
-    case Effect::kUnderline: out.Code("{\\ul "); break;
-    case Effect::kStrikeOut: out.Code("{\\strike "); break;
-    case Effect::kCentre: out.Code("\\qc "); break;
-    case Effect::kNone: break;
+    case Effect::kBold:
+      out.Code("{\\b ");
+      break;
+    case Effect::kItalic:
+      out.Code("{\\i ");
+      break;
+    case Effect::kUnderline:
+      out.Code("{\\ul ");
+      break;
+    case Effect::kStrikeOut:
+      out.Code("{\\strike ");
+      break;
+    case Effect::kCentre:
+      out.Code("\\qc ");
+      break;
+    case Effect::kNone:
+      break;
   }
 }
 

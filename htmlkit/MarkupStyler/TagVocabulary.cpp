@@ -14,6 +14,7 @@ TagFactory Make() {
 }
 
 const std::unordered_map<std::string_view, TagFactory>& TagTable() {
+  // clang-format off
   static const std::unordered_map<std::string_view, TagFactory> kTable = {
       {"font", Make<HTMLTagFont>()},
       {"style", Make<HTMLTagStyle>()},
@@ -39,10 +40,12 @@ const std::unordered_map<std::string_view, TagFactory>& TagTable() {
       {"a", Make<HTMLTagAnchor>()},
       {"title", Make<HTMLTagTitle>()},
   };
+  // clang-format on
   return kTable;
 }
 
 const std::unordered_map<std::string_view, TagFactory>& ClassTable() {
+  // clang-format off
   static const std::unordered_map<std::string_view, TagFactory> kTable = {
       {"HTMLTagFont", Make<HTMLTagFont>()},
       {"HTMLTagStyle", Make<HTMLTagStyle>()},
@@ -61,6 +64,7 @@ const std::unordered_map<std::string_view, TagFactory>& ClassTable() {
       {"HTMLTagTitle", Make<HTMLTagTitle>()},
       {"HTMLTagPara", Make<HTMLTagPara>()},
   };
+  // clang-format on
   return kTable;
 }
 

@@ -40,8 +40,9 @@ class HTMLTag : public HTMLLayout {
   template <class F>
   void ForEachAttribute(F f) const {
     for (const TagItem& item : items)
-      if (item.attribute) f(item.attribute->name ? item.attribute->name->name : std::string(),
-                            item.attribute->Value());
+      if (item.attribute)
+        f(item.attribute->name ? item.attribute->name->name : std::string(),
+          item.attribute->Value());
   }
 
   virtual bool OpensBlock() const { return false; }

@@ -48,10 +48,17 @@ void HTMLText::Read(MarkupInput& in) {
 void HTMLText::AppendText(std::string* out) const {
   for (char c : text) {
     switch (c) {
-      case '<': out->append("&lt;"); break;
-      case '>': out->append("&gt;"); break;
-      case '&': out->append("&#38;"); break;
-      default: out->push_back(c);
+      case '<':
+        out->append("&lt;");
+        break;
+      case '>':
+        out->append("&gt;");
+        break;
+      case '&':
+        out->append("&#38;");
+        break;
+      default:
+        out->push_back(c);
     }
   }
 }

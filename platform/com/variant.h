@@ -72,17 +72,39 @@ inline HRESULT VariantClear(VARIANT* v) {
 inline HRESULT VariantToDouble(const VARIANT* v, double* out) {
   if (!v || !out) return E_INVALIDARG;
   switch (v->vt) {
-    case VT_I1: *out = v->cVal; return S_OK;
-    case VT_UI1: *out = v->bVal; return S_OK;
-    case VT_I2: *out = v->iVal; return S_OK;
-    case VT_UI2: *out = v->uiVal; return S_OK;
-    case VT_I4: *out = v->lVal; return S_OK;
-    case VT_UI4: *out = v->ulVal; return S_OK;
-    case VT_I8: *out = static_cast<double>(v->llVal); return S_OK;
-    case VT_UI8: *out = static_cast<double>(v->ullVal); return S_OK;
-    case VT_R4: *out = v->fltVal; return S_OK;
-    case VT_R8: *out = v->dblVal; return S_OK;
-    case VT_BOOL: *out = v->boolVal ? -1.0 : 0.0; return S_OK;
+    case VT_I1:
+      *out = v->cVal;
+      return S_OK;
+    case VT_UI1:
+      *out = v->bVal;
+      return S_OK;
+    case VT_I2:
+      *out = v->iVal;
+      return S_OK;
+    case VT_UI2:
+      *out = v->uiVal;
+      return S_OK;
+    case VT_I4:
+      *out = v->lVal;
+      return S_OK;
+    case VT_UI4:
+      *out = v->ulVal;
+      return S_OK;
+    case VT_I8:
+      *out = static_cast<double>(v->llVal);
+      return S_OK;
+    case VT_UI8:
+      *out = static_cast<double>(v->ullVal);
+      return S_OK;
+    case VT_R4:
+      *out = v->fltVal;
+      return S_OK;
+    case VT_R8:
+      *out = v->dblVal;
+      return S_OK;
+    case VT_BOOL:
+      *out = v->boolVal ? -1.0 : 0.0;
+      return S_OK;
     case VT_LPSTR: {
       if (!v->pszVal || !*v->pszVal) return DISP_E_TYPEMISMATCH;
       char* end = nullptr;
@@ -93,7 +115,8 @@ inline HRESULT VariantToDouble(const VARIANT* v, double* out) {
       *out = value;
       return S_OK;
     }
-    default: return DISP_E_TYPEMISMATCH;
+    default:
+      return DISP_E_TYPEMISMATCH;
   }
 }
 

@@ -36,7 +36,9 @@ class HelpLocatorTest : public tamsel::testing::TamselTest {
     SetMessageBoxHook(previous);
     CoUninitialize();
   }
-  IHelpLocator* NewLocator() { return tamsel::testing::Create<IHelpLocator>(CLSID_ResourceLocator); }
+  IHelpLocator* NewLocator() {
+    return tamsel::testing::Create<IHelpLocator>(CLSID_ResourceLocator);
+  }
 
   // An xdg-open of our own on the PATH that writes what it was asked to open.
   std::string FakeOpener() {
@@ -62,8 +64,9 @@ TEST_F(HelpLocatorTest, RegistersAndShowsRequestsThatAreNoAddress) {
   EXPECT_EQ(first->Locate(""), S_OK);
   EXPECT_EQ(second->Locate("topic 12"), S_OK);
   EXPECT_EQ(first->Locate(nullptr), S_OK);
-  EXPECT_EQ(shown, (std::vector<std::string>{"Fielded url request: ", "Fielded url request: topic 12",
-                                             "Fielded url request: "}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"Fielded url request: ", "Fielded url request: topic 12",
+                                      "Fielded url request: "}));
   first->Release();
   second->Release();
 }

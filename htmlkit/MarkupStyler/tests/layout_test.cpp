@@ -17,7 +17,8 @@ struct Drawn {
 };
 
 void PrintTo(const Drawn& d, std::ostream* os) {
-  *os << "{\"" << d.text << "\", " << d.x << ", " << d.y << ", 0x" << std::hex << d.color << std::dec << "}";
+  *os << "{\"" << d.text << "\", " << d.x << ", " << d.y << ", 0x" << std::hex << d.color
+      << std::dec << "}";
 }
 
 struct LayoutCase {
@@ -35,13 +36,15 @@ class LayoutTest : public FormatterTest {
     EXPECT_EQ(formatter->Draw(dc), S_OK);
     std::vector<Drawn> words;
     for (const RecordedOp& op : Recording().Ops())
-      if (op.kind == RecordedOp::Kind::kText) words.push_back({op.text, op.at.x, op.at.y, op.color});
+      if (op.kind == RecordedOp::Kind::kText)
+        words.push_back({op.text, op.at.x, op.at.y, op.color});
     return words;
   }
 };
 
 TEST_F(LayoutTest, GoldenLayouts) {
   const COLORREF red = RGB(255, 0, 0), link = 0x719F00;
+  // clang-format off
   const LayoutCase cases[] = {
       {"paragraph", "<p>Hello world</p>", 1, 14, 73, 1, {{"Hello", 24, 0}, {"world", 62, 0}}},
       {"wrapping", "<p>one two three</p>", 2, 28, 83, 1,
@@ -80,6 +83,7 @@ TEST_F(LayoutTest, GoldenLayouts) {
        {{"x", 24, 0}, {"<", 34, 0}, {"y", 44, 0}, {"!", 51, 0}}},
       {"line break", "<p>up<br>down</p>", 2, 28, 42, 1, {{"up", 24, 0}, {"down", 24, 14}}},
   };
+  // clang-format on
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
     formatter->Release();
@@ -155,6 +159,7 @@ TEST_F(LayoutTest, LayoutAlwaysEnds) {
     int lines, pages;
   };
   const std::string longWord = "<p>" + std::string(500, 'w') + "</p>";
+  // clang-format off
   const Case cases[] = {
       {"pages of 100 pixels", 800, 100, "<p>a</p><p>b</p><p>c</p><p>d</p><p>e</p><p>f</p>"
                                         "<p>g</p><p>h</p>", 8, 2},
@@ -163,6 +168,7 @@ TEST_F(LayoutTest, LayoutAlwaysEnds) {
       {"a word wider than the line", 100, -1, longWord, 1, 1},
       {"a word wider than the line on small pages", 100, 3, longWord + longWord, 2, 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     formatter->Release();

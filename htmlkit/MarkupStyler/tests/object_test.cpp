@@ -130,10 +130,10 @@ TEST_F(ObjectTest, MalformedSavedStatesFailWithoutHarm) {
   std::string unknownClass = good;
   unknownClass.replace(unknownClass.find("HTMLBlock"), 9, "HTMLBlocc");
   const std::string hostile[] = {
-      std::string("\xFF\xFF\xFF\x7F", 4),                               // a huge count
-      std::string("\x01\x00\x00\x00\x05\x80", 6),                       // an unknown class index
-      std::string("\x01\x00\x00\x00\x03\x00", 6),                       // a second reference
-      std::string("\x01\x00\x00\x00\x00\x00", 6),                       // a null item
+      std::string("\xFF\xFF\xFF\x7F", 4),          // a huge count
+      std::string("\x01\x00\x00\x00\x05\x80", 6),  // an unknown class index
+      std::string("\x01\x00\x00\x00\x03\x00", 6),  // a second reference
+      std::string("\x01\x00\x00\x00\x00\x00", 6),  // a null item
       unknownClass,
   };
   for (const std::string& bytes : hostile) EXPECT_EQ(load(bytes), E_FAIL);

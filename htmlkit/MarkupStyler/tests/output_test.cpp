@@ -70,8 +70,7 @@ TEST_F(OutputTest, RtfOpensAsTheSameTextInAnRtfReader) {
     for (size_t at; (at = html.find(from)) != std::string::npos;)
       html.replace(at, std::string(from).size(), to);
   }
-  EXPECT_NE(html.find("text {a} b\\c \xC3\xA9t\xC3\xA9 \xE2\x82\xAC "), std::string::npos)
-      << html;
+  EXPECT_NE(html.find("text {a} b\\c \xC3\xA9t\xC3\xA9 \xE2\x82\xAC "), std::string::npos) << html;
   EXPECT_NE(html.find("x}y"), std::string::npos) << html;
 }
 
@@ -84,8 +83,7 @@ TEST_F(OutputTest, MarkupTextIsTheDocumentAsReadWithTextEscaped) {
   LoadAndFormat(text);
   EXPECT_EQ(Written(1), text);
   formatter->Draw(dc);
-  EXPECT_EQ(Recording().Texts(),
-            (std::vector<std::string>{"a", "<", "b", "<", "c", "&", "d"}));
+  EXPECT_EQ(Recording().Texts(), (std::vector<std::string>{"a", "<", "b", "<", "c", "&", "d"}));
 }
 
 TEST_F(OutputTest, OtherKindsWriteNothing) {

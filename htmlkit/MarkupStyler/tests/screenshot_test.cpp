@@ -52,10 +52,11 @@ using ScreenshotTest = FormatterTest;
 
 TEST_F(ScreenshotTest, FormattedDocumentIsDrawnInAWindow) {
   formatter->SetBackColor(RGB(255, 255, 255));
-  ASSERT_EQ(Load("<h1>Tamsel</h1><p>Formatted <b>text</b> in a <font color=\"#ff0000\">red</font>"
-                 " window, with <a href=\"topic\">a link</a>.</p><hr noshade size=4 color=\"#0000ff\">"
-                 "<ul><li>one item</li></ul>"),
-            S_OK);
+  ASSERT_EQ(
+      Load("<h1>Tamsel</h1><p>Formatted <b>text</b> in a <font color=\"#ff0000\">red</font>"
+           " window, with <a href=\"topic\">a link</a>.</p><hr noshade size=4 color=\"#0000ff\">"
+           "<ul><li>one item</li></ul>"),
+      S_OK);
   FormattedView view(formatter);
   // Laid out for the screen, as the clients do, before the window first paints.
   HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
@@ -75,8 +76,9 @@ TEST_F(ScreenshotTest, FormattedDocumentIsDrawnInAWindow) {
     picture = view.grab().toImage();
   }
   ASSERT_FALSE(picture.isNull());
-  const QString folder = QString::fromUtf8(getenv("TAMSEL_BUILD_DIR") ? getenv("TAMSEL_BUILD_DIR")
-                                                                        : ".") + "/screenshots";
+  const QString folder =
+      QString::fromUtf8(getenv("TAMSEL_BUILD_DIR") ? getenv("TAMSEL_BUILD_DIR") : ".") +
+      "/screenshots";
   QDir().mkpath(folder);
   picture.save(folder + "/markupstyler-" + platform + ".png");
 

@@ -31,9 +31,10 @@ TEST_F(StyleSheetTest, DefaultStyles) {
 }
 
 TEST_F(StyleSheetTest, RulesSetFontWordsInAnyOrderColoursAndNewSelectors) {
-  sheet.Parse(" p {font: 9pt bold \"Verdana\"} warn {color: red} "
-              "x {font: Verdana 12pt bold; color: #00ff00} "
-              "short {color: #0f0} bad {color: #zz00gg} empty {} after {font: italic}");
+  sheet.Parse(
+      " p {font: 9pt bold \"Verdana\"} warn {color: red} "
+      "x {font: Verdana 12pt bold; color: #00ff00} "
+      "short {color: #0f0} bad {color: #zz00gg} empty {} after {font: italic}");
   const Style& p = Get("p");
   EXPECT_EQ(p.flags, kStyleSize | kStyleWeight | kStyleFace);
   EXPECT_EQ(p.font.lfHeight, 9);

@@ -51,9 +51,9 @@ TEST_F(WordsTest, HitTestFindsTheWordUnderThePointGapsIncluded) {
     int x, y, index;
   };
   const Hit hits[] = {
-      {30, 5, 1}, {46, 5, 2},  // the gap before "two" belongs to it
-      {10, 5, 0},              // the margin
-      {200, 5, 0},             // past the line's end
+      {30, 5, 1},  {46, 5, 2},  // the gap before "two" belongs to it
+      {10, 5, 0},               // the margin
+      {200, 5, 0},              // past the line's end
       {53, 20, 5}, {30, 20, 4}, {30, 40, 0},
   };
   for (const Hit& h : hits) {

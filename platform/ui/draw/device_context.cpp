@@ -33,7 +33,8 @@ RECT Region::Bounds() const {
 }
 
 bool Region::Contains(POINT point) const {
-  return std::any_of(rects.begin(), rects.end(), [&](const RECT& r) { return PtInRect(&r, point); });
+  return std::any_of(rects.begin(), rects.end(),
+                     [&](const RECT& r) { return PtInRect(&r, point); });
 }
 
 bool Region::Touches(const RECT& rect) const {
@@ -85,15 +86,24 @@ HGDIOBJ GetStockObject(int which) {
   static HFONT systemFont = MakeStock<FontObject>(StockFont(-13));
   static HFONT guiFont = MakeStock<FontObject>(StockFont(-11));
   switch (which) {
-    case WHITE_BRUSH: return whiteBrush;
-    case BLACK_BRUSH: return blackBrush;
-    case NULL_BRUSH: return nullBrush;
-    case WHITE_PEN: return whitePen;
-    case BLACK_PEN: return blackPen;
-    case NULL_PEN: return nullPen;
-    case SYSTEM_FONT: return systemFont;
-    case DEFAULT_GUI_FONT: return guiFont;
-    default: return nullptr;
+    case WHITE_BRUSH:
+      return whiteBrush;
+    case BLACK_BRUSH:
+      return blackBrush;
+    case NULL_BRUSH:
+      return nullBrush;
+    case WHITE_PEN:
+      return whitePen;
+    case BLACK_PEN:
+      return blackPen;
+    case NULL_PEN:
+      return nullPen;
+    case SYSTEM_FONT:
+      return systemFont;
+    case DEFAULT_GUI_FONT:
+      return guiFont;
+    default:
+      return nullptr;
   }
 }
 
@@ -113,10 +123,17 @@ DeviceContext::~DeviceContext() {
 HGDIOBJ DeviceContext::Select(HGDIOBJ object) {
   GdiObject** slot = nullptr;
   switch (object->kind) {
-    case GdiObject::Kind::kFont: slot = reinterpret_cast<GdiObject**>(&font_); break;
-    case GdiObject::Kind::kPen: slot = reinterpret_cast<GdiObject**>(&pen_); break;
-    case GdiObject::Kind::kBrush: slot = reinterpret_cast<GdiObject**>(&brush_); break;
-    case GdiObject::Kind::kRegion: return nullptr;
+    case GdiObject::Kind::kFont:
+      slot = reinterpret_cast<GdiObject**>(&font_);
+      break;
+    case GdiObject::Kind::kPen:
+      slot = reinterpret_cast<GdiObject**>(&pen_);
+      break;
+    case GdiObject::Kind::kBrush:
+      slot = reinterpret_cast<GdiObject**>(&brush_);
+      break;
+    case GdiObject::Kind::kRegion:
+      return nullptr;
   }
   GdiObject* previous = *slot;
   if (previous == object) return previous;
@@ -130,10 +147,14 @@ HGDIOBJ DeviceContext::Select(HGDIOBJ object) {
 
 HGDIOBJ DeviceContext::Current(GdiObject::Kind kind) const {
   switch (kind) {
-    case GdiObject::Kind::kFont: return font_;
-    case GdiObject::Kind::kPen: return pen_;
-    case GdiObject::Kind::kBrush: return brush_;
-    case GdiObject::Kind::kRegion: return nullptr;
+    case GdiObject::Kind::kFont:
+      return font_;
+    case GdiObject::Kind::kPen:
+      return pen_;
+    case GdiObject::Kind::kBrush:
+      return brush_;
+    case GdiObject::Kind::kRegion:
+      return nullptr;
   }
   return nullptr;
 }

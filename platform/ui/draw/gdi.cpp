@@ -59,10 +59,14 @@ BOOL DeleteObject(HRGN region) { return DeleteObject(static_cast<HGDIOBJ>(region
 HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
   if (!dc) return nullptr;
   switch (type) {
-    case OBJ_FONT: return dc->Current(GdiObject::Kind::kFont);
-    case OBJ_PEN: return dc->Current(GdiObject::Kind::kPen);
-    case OBJ_BRUSH: return dc->Current(GdiObject::Kind::kBrush);
-    default: return nullptr;
+    case OBJ_FONT:
+      return dc->Current(GdiObject::Kind::kFont);
+    case OBJ_PEN:
+      return dc->Current(GdiObject::Kind::kPen);
+    case OBJ_BRUSH:
+      return dc->Current(GdiObject::Kind::kBrush);
+    default:
+      return nullptr;
   }
 }
 
@@ -80,13 +84,20 @@ int GetDeviceCaps(HDC dc, int index) {
   if (!dc) return 0;
   DeviceFacts facts = dc->Facts();
   switch (index) {
-    case TECHNOLOGY: return facts.technology;
-    case HORZRES: return facts.horzRes;
-    case VERTRES: return facts.vertRes;
-    case BITSPIXEL: return facts.bitsPixel;
-    case LOGPIXELSX: return facts.logPixelsX;
-    case LOGPIXELSY: return facts.logPixelsY;
-    default: return 0;
+    case TECHNOLOGY:
+      return facts.technology;
+    case HORZRES:
+      return facts.horzRes;
+    case VERTRES:
+      return facts.vertRes;
+    case BITSPIXEL:
+      return facts.bitsPixel;
+    case LOGPIXELSX:
+      return facts.logPixelsX;
+    case LOGPIXELSY:
+      return facts.logPixelsY;
+    default:
+      return 0;
   }
 }
 
@@ -121,25 +132,44 @@ int GetBkMode(HDC dc) { return dc ? dc->bkMode : 0; }
 
 COLORREF GetSysColor(int index) {
   switch (index) {
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case COLOR_ACTIVECAPTION: return RGB(0, 84, 227);
-    case COLOR_INACTIVECAPTION: return RGB(122, 150, 223);
-    case COLOR_CAPTIONTEXT: return RGB(255, 255, 255);
-    case COLOR_ACTIVEBORDER: return RGB(212, 208, 200);
-    case COLOR_INACTIVEBORDER: return RGB(212, 208, 200);
-    case COLOR_HIGHLIGHT: return RGB(49, 106, 197);
-    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    case COLOR_BTNFACE: return RGB(212, 208, 200);
-    case COLOR_BTNSHADOW: return RGB(128, 128, 128);
-    case COLOR_GRAYTEXT: return RGB(128, 128, 128);
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
-    case COLOR_3DDKSHADOW: return RGB(64, 64, 64);
-    case COLOR_3DLIGHT: return RGB(212, 208, 200);
-    case COLOR_INFOTEXT: return RGB(0, 0, 0);
-    case COLOR_INFOBK: return RGB(255, 255, 225);
-    default: return 0;
+    case COLOR_WINDOW:
+      return RGB(255, 255, 255);
+    case COLOR_WINDOWTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_ACTIVECAPTION:
+      return RGB(0, 84, 227);
+    case COLOR_INACTIVECAPTION:
+      return RGB(122, 150, 223);
+    case COLOR_CAPTIONTEXT:
+      return RGB(255, 255, 255);
+    case COLOR_ACTIVEBORDER:
+      return RGB(212, 208, 200);
+    case COLOR_INACTIVEBORDER:
+      return RGB(212, 208, 200);
+    case COLOR_HIGHLIGHT:
+      return RGB(49, 106, 197);
+    case COLOR_HIGHLIGHTTEXT:
+      return RGB(255, 255, 255);
+    case COLOR_BTNFACE:
+      return RGB(212, 208, 200);
+    case COLOR_BTNSHADOW:
+      return RGB(128, 128, 128);
+    case COLOR_GRAYTEXT:
+      return RGB(128, 128, 128);
+    case COLOR_BTNTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_BTNHIGHLIGHT:
+      return RGB(255, 255, 255);
+    case COLOR_3DDKSHADOW:
+      return RGB(64, 64, 64);
+    case COLOR_3DLIGHT:
+      return RGB(212, 208, 200);
+    case COLOR_INFOTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_INFOBK:
+      return RGB(255, 255, 225);
+    default:
+      return 0;
   }
 }
 
@@ -192,8 +222,8 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
   RECT cell;
   const RECT* background = nullptr;
   if (dc->bkMode == OPAQUE && !(options & ETO_OPAQUE) && !utf8.empty()) {
-    cell = RECT{at.x, at.y, at.x + dc->MeasureText(font, utf8),
-                at.y + dc->MeasureFont(font).tmHeight};
+    cell =
+        RECT{at.x, at.y, at.x + dc->MeasureText(font, utf8), at.y + dc->MeasureFont(font).tmHeight};
     background = &cell;
   }
   if (!utf8.empty()) dc->PaintText(at, utf8, font, dc->textColor, background, dc->bkColor);
@@ -360,7 +390,9 @@ BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
   if (!dest || !a) return ERROR;
   switch (mode) {
-    case RGN_COPY: dest->region = a->region; break;
+    case RGN_COPY:
+      dest->region = a->region;
+      break;
     case RGN_OR: {
       if (!b) return ERROR;
       Region both = a->region;
@@ -372,7 +404,8 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
       if (!b) return ERROR;
       dest->region = a->region.Intersection(b->region);
       break;
-    default: return ERROR;
+    default:
+      return ERROR;
   }
   return dest->region.Kind();
 }

@@ -43,8 +43,8 @@ struct QtFont {
     if (lf.lfFaceName[0]) f.setFamilies({QString::fromUtf8(lf.lfFaceName)});
     int pixels = lf.lfHeight < 0 ? -lf.lfHeight : (lf.lfHeight > 0 ? lf.lfHeight : 13);
     f.setPixelSize(std::max(1, pixels));
-    f.setWeight(static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight ? lf.lfWeight : 400, 1,
-                                                           1000)));
+    f.setWeight(
+        static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight ? lf.lfWeight : 400, 1, 1000)));
     f.setItalic(lf.lfItalic != 0);
     f.setUnderline(lf.lfUnderline != 0);
     f.setStrikeOut(lf.lfStrikeOut != 0);
@@ -116,8 +116,7 @@ class PainterDC : public DeviceContext {
     QPaintDevice* device = painter_->device();
     if (!device) return facts;
     int type = device->devType();
-    facts.technology =
-        type == QInternal::Printer ? DT_RASPRINTER : DT_RASDISPLAY;
+    facts.technology = type == QInternal::Printer ? DT_RASPRINTER : DT_RASDISPLAY;
     facts.horzRes = device->width();
     facts.vertRes = device->height();
     facts.logPixelsX = device->logicalDpiX();

@@ -27,16 +27,16 @@ struct RecordingSetup {
 struct RecordedOp {
   enum class Kind { kText, kRect, kLine };
   Kind kind;
-  POINT at{};      // text: its cell's top-left corner; line: its start
-  POINT to{};      // line: its end (not drawn)
-  RECT rect{};     // rectangle: the area filled; text: the filled background, when opaque
+  POINT at{};   // text: its cell's top-left corner; line: its start
+  POINT to{};   // line: its end (not drawn)
+  RECT rect{};  // rectangle: the area filled; text: the filled background, when opaque
   std::string text;
   LOGFONT font{};  // text only
   COLORREF color = 0;
-  bool opaque = false;       // text drawn over a filled background
-  COLORREF background = 0;   // that background's colour
-  bool clipped = false;      // a clip area was in force
-  RECT clip{};               // its bounds
+  bool opaque = false;      // text drawn over a filled background
+  COLORREF background = 0;  // that background's colour
+  bool clipped = false;     // a clip area was in force
+  RECT clip{};              // its bounds
 };
 
 class RecordingDC final : public DeviceContext {

@@ -1,12 +1,12 @@
 // The device over QPainter: what it draws lands in the pixels, clipped and moved by the
 // viewport origin; the screen's information context measures real fonts.
+#include "platform/ui/draw/painter_dc.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 #include <cstring>
-
-#include "platform/ui/draw/painter_dc.h"
 
 namespace {
 

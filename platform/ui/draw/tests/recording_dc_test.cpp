@@ -1,10 +1,10 @@
 // The device state, objects, regions and the recording device's fixed metrics.
+#include "platform/ui/draw/recording_dc.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
-
-#include "platform/ui/draw/recording_dc.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ TEST(RecordingDcTest, MeasuresWithFixedMetricsByCharacterNotByte) {
   EXPECT_EQ(size.cy, 20);
   // Two-byte and three-byte characters are one character each.
   const char* accented = "\xC3\xA9t\xC3\xA9";  // été
-  ASSERT_TRUE(GetTextExtentPoint32(dc.get(), accented, static_cast<int>(std::strlen(accented)),
-                                   &size));
+  ASSERT_TRUE(
+      GetTextExtentPoint32(dc.get(), accented, static_cast<int>(std::strlen(accented)), &size));
   EXPECT_EQ(size.cx, 3 * 10);
   const char* wide = "\xE6\x97\xA5";  // a wide-script character
   ASSERT_TRUE(GetTextExtentPoint32(dc.get(), wide, 3, &size));
