@@ -219,23 +219,7 @@ void HTMLDoc::Read(MarkupInput& in) {
 
 std::string HTMLDoc::Text() const {
   std::string out;
-  struct Frame {
-    const std::vector<ElementPtr>* items;
-    size_t next;
-  };
-  std::vector<Frame> stack{{&items, 0}};
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.next == frame.items->size()) {
-      stack.pop_back();
-      continue;
-    }
-    HTMLElt* element = (*frame.items)[frame.next++].get();
-    if (HTMLBlock* block = element->AsBlock())
-      stack.push_back({&block->items, 0});
-    else
-      element->AppendText(&out);
-  }
+  VisitItems(items, false, [&](HTMLElt& element) { element.AppendText(&out); });
   return out;
 }
 

@@ -46,15 +46,16 @@ class HTMLDoc final : public HTMLElt {
   Word* HitTest(POINT point);
   std::string Rtf();
 
-  // Visits the layout elements in document order; the content of blocks whose tag shows none
-  // is skipped (their tags are visited).
+  // Visits the items below `root` in document order, a block's items in place of the block.
+  // With skipHidden, the content of a block whose tag shows none is left out (its tags are
+  // visited).
   template <class F>
-  void Walk(F&& visit) {
+  static void VisitItems(const std::vector<ElementPtr>& root, bool skipHidden, F&& visit) {
     struct Frame {
-      std::vector<ElementPtr>* items;
+      const std::vector<ElementPtr>* items;
       size_t next;
     };
-    std::vector<Frame> stack{{&items, 0}};
+    std::vector<Frame> stack{{&root, 0}};
     while (!stack.empty()) {
       Frame& frame = stack.back();
       if (frame.next == frame.items->size()) {
@@ -62,18 +63,27 @@ class HTMLDoc final : public HTMLElt {
         continue;
       }
       HTMLElt* element = (*frame.items)[frame.next++].get();
-      if (HTMLBlock* block = element->AsBlock()) {
-        HTMLTag* opening = block->OpeningTag();
-        if (opening && !opening->ShowsContent()) {
-          visit(*opening);
-          if (HTMLEndTag* end = block->ClosingTag()) visit(*end);
-        } else {
-          stack.push_back({&block->items, 0});
-        }
-      } else if (HTMLLayout* layout = element->AsLayout()) {
-        visit(*layout);
+      HTMLBlock* block = element->AsBlock();
+      if (!block) {
+        visit(*element);
+        continue;
+      }
+      HTMLTag* opening = block->OpeningTag();
+      if (skipHidden && opening && !opening->ShowsContent()) {
+        visit(*opening);
+        if (HTMLEndTag* end = block->ClosingTag()) visit(*end);
+      } else {
+        stack.push_back({&block->items, 0});
       }
     }
+  }
+
+  // Visits the layout elements in document order, leaving out content that is not shown.
+  template <class F>
+  void Walk(F&& visit) {
+    VisitItems(items, true, [&](HTMLElt& element) {
+      if (HTMLLayout* layout = element.AsLayout()) visit(*layout);
+    });
   }
 
   void AppendText(std::string* out) const override { *out += Text(); }

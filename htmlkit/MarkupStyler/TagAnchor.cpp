@@ -7,7 +7,6 @@
 #include "htmlkit/interfaces/HelpLocator.h"
 #include "platform/base/messagebox.h"
 #include "platform/com/com.h"
-#include "platform/com/module/module_lock.h"
 
 const RuntimeClass HTMLTagAnchor::kClass{"HTMLTagAnchor", 0};
 
@@ -25,29 +24,6 @@ void HTMLTagAnchor::EndInvalidate(FormattingContext& ctx) { ctx.currentLink = nu
 void HTMLTagAnchor::Detach() {
   words.clear();
   HTMLTag::Detach();
-}
-
-HRESULT HTMLTagAnchor::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_OF(IMarkupStylerInfo)) {
-    *ppv = static_cast<IMarkupStylerInfo*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppv = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG HTMLTagAnchor::AddRef() {
-  ModuleLock();
-  return static_cast<ULONG>(++refCount);
-}
-
-ULONG HTMLTagAnchor::Release() {
-  LONG left = --refCount;
-  if (left == 0) delete this;
-  ModuleUnlock();
-  return static_cast<ULONG>(left);
 }
 
 HRESULT HTMLTagAnchor::Follow() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "htmlkit/MarkupStyler/CountedInterface.h"
 #include "htmlkit/MarkupStyler/StyleSheet.h"
 #include "htmlkit/MarkupStyler/Tags.h"
 #include "htmlkit/MarkupStyler/Word.h"
@@ -246,7 +247,8 @@ class HTMLTagListItem final : public ParagraphTag {
 };
 
 // a: a link; every word made inside it joins it.
-class HTMLTagAnchor final : public HTMLTag, public IMarkupStylerInfo {
+class HTMLTagAnchor final : public HTMLTag,
+                            public CountedInterface<HTMLTagAnchor, IMarkupStylerInfo> {
  public:
   DECLARE_RUNTIME_CLASS()
   bool OpensBlock() const override { return true; }
@@ -254,11 +256,6 @@ class HTMLTagAnchor final : public HTMLTag, public IMarkupStylerInfo {
   void EndInvalidate(FormattingContext& ctx) override;
   void Detach() override;
 
-  // IUnknown: the element's own count; references taken through the interface also keep the
-  // module loaded.
-  HRESULT QueryInterface(REFIID riid, void** ppv) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   HRESULT Follow() override;
   HRESULT GetHref(char** out) override;
   HRESULT Unhighlight(HWND window) override;

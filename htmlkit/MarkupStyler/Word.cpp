@@ -3,7 +3,6 @@
 #include "htmlkit/MarkupStyler/FormattingContext.h"
 #include "htmlkit/MarkupStyler/TagClasses.h"
 #include "platform/base/unicode.h"
-#include "platform/com/module/module_lock.h"
 
 namespace {
 
@@ -27,29 +26,6 @@ int Overhang(HDC dc, char32_t ch, bool left) {
 }
 
 }  // namespace
-
-HRESULT Word::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_OF(IMarkupStylerWord)) {
-    *ppv = static_cast<IMarkupStylerWord*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppv = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG Word::AddRef() {
-  ModuleLock();
-  return static_cast<ULONG>(++refCount);
-}
-
-ULONG Word::Release() {
-  LONG left = --refCount;
-  if (left == 0) delete this;
-  ModuleUnlock();
-  return static_cast<ULONG>(left);
-}
 
 HRESULT Word::IsSelected(BYTE* out) {
   if (!out) return E_POINTER;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 
+#include "htmlkit/MarkupStyler/CountedInterface.h"
 #include "htmlkit/MarkupStyler/Element.h"
 #include "htmlkit/MarkupStyler/Layout.h"
 #include "htmlkit/MarkupStyler/LineBox.h"
@@ -14,7 +15,7 @@
 class FormattingContext;
 class HTMLTagAnchor;
 
-class Word final : public IMarkupStylerWord {
+class Word final : public CountedInterface<Word, IMarkupStylerWord> {
  public:
   Word() = default;
   explicit Word(std::string t) : text(std::move(t)) {}
@@ -22,11 +23,6 @@ class Word final : public IMarkupStylerWord {
   Word& operator=(const Word&) = delete;
   virtual ~Word() = default;
 
-  // IUnknown: the word's own count. References taken through the interface also keep the
-  // module loaded.
-  HRESULT QueryInterface(REFIID riid, void** ppv) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   HRESULT IsSelected(BYTE* out) override;
   HRESULT GetLink(IMarkupStylerInfo** out) override;
   HRESULT GetRect(RECT* out) override;

@@ -6,8 +6,8 @@
 
 #include <fstream>
 
+#include "Common/tests/memory_stream.h"
 #include "htmlkit/MarkupStyler/tests/formatter_fixture.h"
-#include "platform/com/module/com_object.h"
 
 namespace markuptest {
 namespace {
@@ -92,38 +92,17 @@ TEST_F(OutputTest, OtherKindsWriteNothing) {
   EXPECT_EQ(Written(-1), "");
 }
 
-// A stream that takes nothing.
-class FullStream final : public ComObject<IStream> {
- public:
-  HRESULT Read(void*, ULONG, ULONG* read) override {
-    if (read) *read = 0;
-    return S_FALSE;
-  }
-  HRESULT Write(const void*, ULONG, ULONG* written) override {
-    if (written) *written = 0;
-    return STG_E_MEDIUMFULL;
-  }
-  HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-  HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-  HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT Commit(DWORD) override { return E_NOTIMPL; }
-  HRESULT Revert() override { return E_NOTIMPL; }
-  HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-  HRESULT Clone(IStream**) override { return E_NOTIMPL; }
-};
-
 TEST_F(OutputTest, WriteOnAFailedCopyAnswersAFailure) {
   LoadAndFormat("<p>x</p>");
-  IStream* full = new FullStream;
-  full->AddRef();
-  EXPECT_EQ(formatter->Write(full, 0), STG_E_MEDIUMFULL);
-  EXPECT_EQ(formatter->Write(full, 1), STG_E_MEDIUMFULL);
-  EXPECT_EQ(formatter->SaveState(full), E_FAIL);
-  full->Release();
+  commontest::MemoryStream full;
+  full.failWith = STG_E_MEDIUMFULL;
+  EXPECT_EQ(formatter->Write(&full, 0), STG_E_MEDIUMFULL);
+  EXPECT_EQ(formatter->Write(&full, 1), STG_E_MEDIUMFULL);
+  EXPECT_EQ(formatter->SaveState(&full), E_FAIL);
+  commontest::MemoryStream cut;
+  cut.writeLimit = 3;
+  EXPECT_EQ(formatter->Write(&cut, 0), STG_E_WRITEFAULT);
+  EXPECT_EQ(formatter->Write(&cut, 2), STG_E_WRITEFAULT);
 }
 
 }  // namespace
