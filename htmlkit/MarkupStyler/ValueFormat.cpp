@@ -44,11 +44,11 @@ bool IsNumberFormat(std::string_view format) {
 
 std::optional<std::string> FormatNumber(std::string_view format, double value) {
   if (!IsNumberFormat(format)) return std::nullopt;
-  std::string spec(format);
-  int length = std::snprintf(nullptr, 0, spec.c_str(), value);  // NOLINT: checked above
+  std::string pattern(format);
+  int length = std::snprintf(nullptr, 0, pattern.c_str(), value);  // NOLINT: checked above
   if (length < 0) return std::nullopt;
   std::string out(static_cast<size_t>(length) + 1, '\0');
-  std::snprintf(out.data(), out.size(), spec.c_str(), value);  // NOLINT: checked above
+  std::snprintf(out.data(), out.size(), pattern.c_str(), value);  // NOLINT: checked above
   out.resize(static_cast<size_t>(length));
   return out;
 }
