@@ -1,6 +1,7 @@
 #include "htmlkit/MarkupStyler/FormattingContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "htmlkit/MarkupStyler/TagClasses.h"
@@ -15,6 +16,12 @@ LOGFONT DefaultFont() {
   lf.lfQuality = 2;
   SetFaceName(&lf, "Times New Roman");
   return lf;
+}
+
+// A length in pixels, truncated; lengths past a million pixels are taken as a million.
+int ToPixels(double pixels) {
+  if (std::isnan(pixels)) return 0;
+  return static_cast<int>(std::clamp(pixels, -1e6, 1e6));
 }
 
 // The resolution of the screen, for scaling display pixels to a printer.
@@ -74,7 +81,10 @@ HFONT FormattingContext::FontFor(const LOGFONT& pointFont) {
 
 void FormattingContext::SelectFont() {
   if (!dc_) return;
-  if (HFONT handle = FontFor(font)) {
+  // Sizes from 1 to 720 points: markup may ask for any number.
+  LOGFONT pointFont = font;
+  pointFont.lfHeight = std::clamp<LONG>(pointFont.lfHeight, 10, 7200);
+  if (HFONT handle = FontFor(pointFont)) {
     if (GetCurrentObject(dc_, OBJ_FONT) != handle) SelectObject(dc_, handle);
   }
   ::SetTextColor(dc_, textColor);
@@ -102,10 +112,10 @@ void FormattingContext::Reset() {
       pageWidth = GetDeviceCaps(dc_, HORZRES);
       pageHeight = GetDeviceCaps(dc_, VERTRES);
     }
-    leftMargin = static_cast<int>(leftMarginInches * LogPixelsX());
-    rightMargin = static_cast<int>(rightMarginInches * LogPixelsX());
-    lineSpacing = static_cast<int>(lineSpacingInches * LogPixelsY());
-    breakSpacing = static_cast<int>(breakSpacingInches * LogPixelsY());
+    leftMargin = InchesToPixels(leftMarginInches);
+    rightMargin = InchesToPixels(rightMarginInches);
+    lineSpacing = ToPixels(lineSpacingInches * LogPixelsY());
+    breakSpacing = ToPixels(breakSpacingInches * LogPixelsY());
     if (pageDecorator) {
       int reserve = 0;
       if (SUCCEEDED(pageDecorator->GetTopReserve(dc_, &reserve))) topReserve = reserve;
@@ -131,7 +141,7 @@ int FormattingContext::LogPixelsX() const { return dc_ ? GetDeviceCaps(dc_, LOGP
 int FormattingContext::LogPixelsY() const { return dc_ ? GetDeviceCaps(dc_, LOGPIXELSY) : 0; }
 
 int FormattingContext::InchesToPixels(double inches) const {
-  return static_cast<int>(inches * LogPixelsX());
+  return ToPixels(inches * LogPixelsX());
 }
 
 int FormattingContext::ScreenToDevice(int pixels) const {

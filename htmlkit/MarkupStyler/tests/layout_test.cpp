@@ -197,6 +197,25 @@ TEST_F(LayoutTest, LayoutAlwaysEnds) {
   EXPECT_EQ(tops, (std::vector<LONG>{0, 14, 28, 0}));
 }
 
+// Markup and clients may ask for any size: fonts stay within 1 to 720 points, lengths within a
+// million pixels, and layout ends.
+TEST_F(LayoutTest, HugeSizesAreBounded) {
+  double inches = 1e12;
+  formatter->LeftMargin(TRUE, &inches);
+  LoadAndFormat("<p><font size=99999999>x</font><font size=-7>y</font></p><hr size=99999999>");
+  EXPECT_EQ(Read(&IMarkupStyler::LineStart), 1000000);
+  inches = 0.25;
+  formatter->LeftMargin(TRUE, &inches);
+  HDC tall = CreateRecordingDC({DT_RASDISPLAY, 800, 5000, 96, 96});
+  ASSERT_EQ(formatter->Format(tall), S_OK);
+  formatter->Draw(tall);
+  const auto ops = AsRecordingDC(tall)->Ops();
+  DeleteDC(tall);
+  ASSERT_GE(ops.size(), 2u);
+  EXPECT_EQ(ops[0].font.lfHeight, -960);  // 720 points
+  EXPECT_EQ(ops[1].font.lfHeight, -1);    // 1 point
+}
+
 TEST_F(LayoutTest, RulesTakeTheirWidthAlignmentAndColour) {
   int width = 600;
   formatter->Width(TRUE, &width);

@@ -22,6 +22,9 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 
 QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
+// Fonts taller than this are made this tall.
+constexpr int kLargestPixelSize = 4096;
+
 // A Qt font for a LOGFONT with its metrics and a cache of measured texts. Heights are pixel
 // sizes, so measures do not depend on the device's resolution.
 struct QtFont {
@@ -42,7 +45,7 @@ struct QtFont {
     QFont f = QGuiApplication::font();
     if (lf.lfFaceName[0]) f.setFamilies({QString::fromUtf8(lf.lfFaceName)});
     int pixels = lf.lfHeight < 0 ? -lf.lfHeight : (lf.lfHeight > 0 ? lf.lfHeight : 13);
-    f.setPixelSize(std::max(1, pixels));
+    f.setPixelSize(std::clamp(pixels, 1, kLargestPixelSize));
     f.setWeight(
         static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight ? lf.lfWeight : 400, 1, 1000)));
     f.setItalic(lf.lfItalic != 0);
