@@ -15,7 +15,9 @@
 
 #include <string_view>
 
+#include "platform/ui/draw/edge_styles.h"
 #include "platform/ui/draw/geometry.h"
+#include "platform/ui/draw/system_colors.h"
 
 class DeviceContext;
 using HDC = DeviceContext*;
@@ -176,27 +178,6 @@ COLORREF GetBkColor(HDC dc);
 int SetBkMode(HDC dc, int mode);
 int GetBkMode(HDC dc);
 
-constexpr int COLOR_WINDOW = 5;
-constexpr int COLOR_WINDOWTEXT = 8;
-constexpr int COLOR_ACTIVECAPTION = 2;
-constexpr int COLOR_CAPTIONTEXT = 9;
-constexpr int COLOR_ACTIVEBORDER = 10;
-constexpr int COLOR_INACTIVEBORDER = 11;
-constexpr int COLOR_HIGHLIGHT = 13;
-constexpr int COLOR_HIGHLIGHTTEXT = 14;
-constexpr int COLOR_BTNFACE = 15;
-constexpr int COLOR_BTNSHADOW = 16;
-constexpr int COLOR_GRAYTEXT = 17;
-constexpr int COLOR_BTNTEXT = 18;
-constexpr int COLOR_INACTIVECAPTION = 3;
-constexpr int COLOR_BTNHIGHLIGHT = 20;
-constexpr int COLOR_3DDKSHADOW = 21;
-constexpr int COLOR_3DLIGHT = 22;
-constexpr int COLOR_INFOTEXT = 23;
-constexpr int COLOR_INFOBK = 24;
-// The system colours: one fixed classic scheme, so that pictures are the same everywhere.
-COLORREF GetSysColor(int index);
-
 // --- Text ------------------------------------------------------------------------------------
 
 // The width and height of `count` bytes of text in the selected font.
@@ -231,20 +212,6 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 // becomes the current position.
 BOOL LineTo(HDC dc, int x, int y);
 
-constexpr UINT BDR_RAISEDOUTER = 0x1;
-constexpr UINT BDR_SUNKENOUTER = 0x2;
-constexpr UINT BDR_RAISEDINNER = 0x4;
-constexpr UINT BDR_SUNKENINNER = 0x8;
-constexpr UINT EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
-constexpr UINT EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
-constexpr UINT EDGE_ETCHED = BDR_SUNKENOUTER | BDR_RAISEDINNER;
-constexpr UINT EDGE_BUMP = BDR_RAISEDOUTER | BDR_SUNKENINNER;
-constexpr UINT BF_LEFT = 0x1;
-constexpr UINT BF_TOP = 0x2;
-constexpr UINT BF_RIGHT = 0x4;
-constexpr UINT BF_BOTTOM = 0x8;
-constexpr UINT BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM;
-constexpr UINT BF_ADJUST = 0x2000;
 // A two-pixel 3-D edge inside the rectangle in the system shadow and highlight colours; with
 // BF_ADJUST the rectangle shrinks by what the edge took.
 BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags);

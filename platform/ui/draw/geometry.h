@@ -1,33 +1,8 @@
-// Rectangles, sizes and colours of the drawing device, and the small rectangle operations the
-// components use. A RECT's right and bottom edges lie outside it: (0, 0, 10, 5) holds 10 × 5
-// pixels. POINT is the runtime's (platform/com/messages.h).
+// The small rectangle operations the components use. A RECT's right and bottom edges lie
+// outside it: (0, 0, 10, 5) holds 10 × 5 pixels.
 #pragma once
 
-#include "platform/base/types.h"
-#include "platform/com/messages.h"
-
-// A colour as 0x00BBGGRR.
-using COLORREF = DWORD;
-
-constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
-  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
-         (static_cast<COLORREF>(b) << 16);
-}
-constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
-
-struct RECT {
-  LONG left;
-  LONG top;
-  LONG right;
-  LONG bottom;
-};
-
-struct SIZE {
-  LONG cx;
-  LONG cy;
-};
+#include "platform/ui/draw/shared_types.h"
 
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
 BOOL SetRectEmpty(RECT* rect);
