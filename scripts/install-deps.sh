@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libgl-dev
   libcurl4-openssl-dev libsqlite3-dev
   xvfb xauth xdg-utils
-  python3 python3-olefile libgsf-bin
+  python3 python3-olefile libgsf-bin unrtf
 )
 
 missing=()
