@@ -9,6 +9,7 @@
 //   }
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/com/unknown.h"
@@ -25,10 +26,13 @@ class ControlHost {
   ControlHost& operator=(const ControlHost&) = delete;
 
   // Creates the control of class clsid in-process and its window as a visible child of parent at
-  // rect with control id `id`. E_UNEXPECTED when this host holds a control already; the runtime's
-  // answer when the class cannot be created; E_NOINTERFACE when it is no embeddable control; the
-  // control's answer when its window cannot be made (nothing is kept then).
-  HRESULT Create(REFCLSID clsid, HWND parent, const RECT& rect, UINT id);
+  // rect with control id `id`. With initData, a control that persists through IPersistStreamInit
+  // loads those bytes first (InitNew without them). E_UNEXPECTED when this host holds a control
+  // already; the runtime's answer when the class cannot be created; E_NOINTERFACE when it is no
+  // embeddable control; the control's answer when its window cannot be made (nothing is kept
+  // then).
+  HRESULT Create(REFCLSID clsid, HWND parent, const RECT& rect, UINT id,
+                 const std::string* initData = nullptr);
   // Unadvises every connection made through Advise, destroys the control's window and releases
   // the control. Nothing happens without a control.
   void Destroy();

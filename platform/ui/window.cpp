@@ -56,16 +56,16 @@ class WindowBinding {
       QWidget* parent = ui_table::WidgetOf(r.parent);
       parentWidget = child ? parent : (parent ? parent->window() : nullptr);
     }
-    QWidget* widget = window->MakeWidget(parentWidget);
-    if (!widget) return -1;
-    if (widget->parentWidget() != parentWidget) widget->setParent(parentWidget);
-    window->hwnd_ = hwnd;
-    window->widget_ = widget;
     window->id_ = child ? r.id : 0;
     window->style_ = r.style;
     window->exStyle_ = r.exStyle;
     window->owner_ = child ? nullptr : r.parent;
     window->text_ = r.text ? r.text : "";
+    QWidget* widget = window->MakeWidget(parentWidget);
+    if (!widget) return -1;
+    if (widget->parentWidget() != parentWidget) widget->setParent(parentWidget);
+    window->hwnd_ = hwnd;
+    window->widget_ = widget;
     if (!child) {
       widget->setWindowFlags(TopLevelFlagsOf(r.style, r.exStyle));
       widget->setWindowTitle(QString::fromUtf8(window->text_.c_str()));

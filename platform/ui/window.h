@@ -58,6 +58,8 @@ class Window {
   // The widget; NULL before Create and after the window is destroyed.
   QWidget* Widget() const { return widget_; }
   UINT ControlId() const { return id_; }
+  // The text given at creation or by WM_SETTEXT to the default handling.
+  const std::string& Text() const { return text_; }
   DWORD Style() const { return style_; }
   DWORD ExStyle() const { return exStyle_; }
   // Changes style bits; those Qt has a meaning for (WS_VISIBLE, WS_DISABLED, WS_EX_TOPMOST)
@@ -103,8 +105,9 @@ class Window {
   virtual void PostNcDestroy();
 
  protected:
-  // Makes the widget, a child of `parent` (NULL for a top-level window). The default is a plain
-  // widget that paints through WM_ERASEBKGND and WM_PAINT.
+  // Makes the widget, a child of `parent` (NULL for a top-level window); Style(), ExStyle(),
+  // ControlId() and the creation text (Text()) are known already. The default is a plain widget
+  // that paints through WM_ERASEBKGND and WM_PAINT.
   virtual QWidget* MakeWidget(QWidget* parent);
 
  private:
