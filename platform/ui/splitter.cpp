@@ -123,30 +123,29 @@ void SplitterWindow::Paint(QPainter* painter) {
   if (!Widget()) return;
   const int width = Widget()->width();
   const int height = Widget()->height();
-  // Bars between columns and between rows.
-  int x = kBorder;
-  for (int c = 0; c + 1 < Columns(); ++c) {
-    x += columns_[static_cast<size_t>(c)].current;
-    OnDrawSplitter(painter, kSplitBar, RECT{x + kBorder, 0, x + kGap - kBorder, height});
-    x += kGap;
-  }
-  int y = kBorder;
-  for (int r = 0; r + 1 < Rows(); ++r) {
-    y += rows_[static_cast<size_t>(r)].current;
-    OnDrawSplitter(painter, kSplitBar, RECT{0, y + kBorder, width, y + kGap - kBorder});
-    y += kGap;
-  }
-  // Borders around the panes.
-  y = 0;
+  // Borders around the panes, then the bars over the whole gaps between them.
+  int y = 0;
   for (int r = 0; r < Rows(); ++r) {
     const int h = rows_[static_cast<size_t>(r)].current + 2 * kBorder;
-    x = 0;
+    int x = 0;
     for (int c = 0; c < Columns(); ++c) {
       const int w = columns_[static_cast<size_t>(c)].current + 2 * kBorder;
       OnDrawSplitter(painter, kSplitBorder, RECT{x, y, x + w, y + h});
       x += w + kGap - 2 * kBorder;
     }
     y += h + kGap - 2 * kBorder;
+  }
+  int x = kBorder;
+  for (int c = 0; c + 1 < Columns(); ++c) {
+    x += columns_[static_cast<size_t>(c)].current;
+    OnDrawSplitter(painter, kSplitBar, RECT{x, 0, x + kGap, height});
+    x += kGap;
+  }
+  y = kBorder;
+  for (int r = 0; r + 1 < Rows(); ++r) {
+    y += rows_[static_cast<size_t>(r)].current;
+    OnDrawSplitter(painter, kSplitBar, RECT{0, y, width, y + kGap});
+    y += kGap;
   }
 }
 

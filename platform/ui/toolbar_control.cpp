@@ -15,6 +15,7 @@
 
 #include "platform/ui/control_text.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/edges.h"
 #include "platform/ui/images.h"
 #include "platform/ui/toolbar_layout.h"
 #include "platform/ui/window_api.h"
@@ -102,15 +103,10 @@ bool IsArrowPart(const ToolbarState::Button& b, const RECT& r, int x, bool arrow
   return (b.tb.fsStyle & BTNS_DROPDOWN) && arrows && x >= r.right - kDropDownArrowWidth;
 }
 
-void DrawEdge3d(QPainter& p, const QRect& r, bool sunken, const QPalette& palette) {
-  const QColor light = palette.color(QPalette::Light);
-  const QColor shadow = palette.color(QPalette::Mid);
-  p.setPen(sunken ? shadow : light);
-  p.drawLine(r.topLeft(), r.topRight());
-  p.drawLine(r.topLeft(), r.bottomLeft());
-  p.setPen(sunken ? light : shadow);
-  p.drawLine(r.bottomLeft(), r.bottomRight());
-  p.drawLine(r.topRight(), r.bottomRight());
+// The thin frame of a flat button: raised under the mouse, sunken while down.
+void DrawButtonFrame(QPainter& p, const QRect& r, bool sunken) {
+  RECT frame{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  DrawEdge(p, &frame, sunken ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
 }
 
 }  // namespace
@@ -183,7 +179,7 @@ void ToolbarWidget::paintEvent(QPaintEvent*) {
     const QRect face = arrows ? r.adjusted(0, 0, -kDropDownArrowWidth, 0) : r;
     if (checked && !hot) p.fillRect(r.adjusted(1, 1, -1, -1), palette().color(QPalette::Midlight));
     if (down || hot || !(control_->Style() & TBSTYLE_FLAT))
-      DrawEdge3d(p, r.adjusted(0, 0, -1, -1), down, palette());
+      DrawButtonFrame(p, r, down);
     const int shift = down ? 1 : 0;
     HIMAGELIST list = hot && s.hotImages ? s.hotImages : s.images;
     QPixmap image = ImageListPixmap(list, b.tb.iBitmap);

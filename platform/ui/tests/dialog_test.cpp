@@ -14,7 +14,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
-#include "platform/ui/tests/ui_test.h"
+#include "testsupport/ui_test.h"
 #include "platform/ui/window_api.h"
 
 namespace {

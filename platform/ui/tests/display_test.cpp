@@ -11,8 +11,8 @@
 #include "platform/ui/clipboard_formats.h"
 #include "platform/ui/drag_drop.h"
 #include "platform/ui/memory_data_object.h"
-#include "platform/ui/tests/display_test.h"
-#include "platform/ui/tests/ui_test.h"
+#include "testsupport/display_test.h"
+#include "testsupport/ui_test.h"
 #include "platform/ui/window.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/tests/test_control/test_control.h"
-#include "platform/ui/tests/ui_test.h"
+#include "testsupport/ui_test.h"
 #include "platform/ui/window_api.h"
 #include "testsupport/component_library.h"
 

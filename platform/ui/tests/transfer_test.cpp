@@ -11,7 +11,7 @@
 #include "platform/ui/clipboard_formats.h"
 #include "platform/ui/memory_data_object.h"
 #include "platform/ui/mime_bridge.h"
-#include "platform/ui/tests/ui_test.h"
+#include "testsupport/ui_test.h"
 
 namespace {
 

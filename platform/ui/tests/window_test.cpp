@@ -8,7 +8,7 @@
 
 #include "platform/ui/keys.h"
 #include "platform/ui/pretranslate.h"
-#include "platform/ui/tests/ui_test.h"
+#include "testsupport/ui_test.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_api.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/ui/tests/display_test.h"
+#include "testsupport/display_test.h"
 #include "testsupport/xvfb_display.h"
 
 namespace tamsel::testing {

@@ -1,4 +1,4 @@
-#include "platform/ui/tests/ui_test.h"
+#include "testsupport/ui_test.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
