@@ -11,8 +11,8 @@ const std::string& DisplayMissing();
 
 }  // namespace tamsel::testing
 
-#define SKIP_WITHOUT_DISPLAY()                                                    \
-  do {                                                                            \
-    if (!::tamsel::testing::DisplayMissing().empty())                             \
+#define SKIP_WITHOUT_DISPLAY()                                                       \
+  do {                                                                               \
+    if (!::tamsel::testing::DisplayMissing().empty())                                \
       GTEST_SKIP() << "needs an X display: " << ::tamsel::testing::DisplayMissing(); \
   } while (0)

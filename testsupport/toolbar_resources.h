@@ -16,7 +16,11 @@ inline constexpr UINT kClipCommand = 32787;
 inline constexpr COLORREF kMagenta = RGB(0xFF, 0x00, 0xFF);
 
 inline const char* const kToolbarNormalStrip[] = {
-    "48 15 4 1", "m c #FF00FF", "b c #2040C0", "r c #C02020", "g c #20A040",
+    "48 15 4 1",
+    "m c #FF00FF",
+    "b c #2040C0",
+    "r c #C02020",
+    "g c #20A040",
     "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm",
     "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm",
     "mmmmmmmmmmmmmmmmmmmmmmmmrmmmmmmmmmmmmmmmmmmmmmmm",
@@ -35,7 +39,11 @@ inline const char* const kToolbarNormalStrip[] = {
 };
 
 inline const char* const kToolbarHotStrip[] = {
-    "48 15 4 1", "m c #FF00FF", "b c #4060FF", "r c #FF4040", "g c #40E060",
+    "48 15 4 1",
+    "m c #FF00FF",
+    "b c #4060FF",
+    "r c #FF4040",
+    "g c #40E060",
     "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm",
     "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm",
     "mmmmmmmmmmmmmmmmmmmmmmmmrmmmmmmmmmmmmmmmmmmmmmmm",

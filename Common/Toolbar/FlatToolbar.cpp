@@ -10,7 +10,10 @@
 #include "platform/ui/window_api.h"
 
 FlatToolbar::FlatToolbar(UINT resourceId, UINT hotBitmapId, COLORREF mask, BOOL vertical)
-    : resourceId_(resourceId), hotBitmapId_(hotBitmapId), mask_(mask), vertical_(vertical != FALSE) {
+    : resourceId_(resourceId),
+      hotBitmapId_(hotBitmapId),
+      mask_(mask),
+      vertical_(vertical != FALSE) {
   chevronMenu_ = CreatePopupMenu();
 }
 
@@ -76,8 +79,8 @@ void FlatToolbar::OnCreate() {
       const std::string label = text.substr(0, newline);
       if (newline != std::string::npos && newline + 1 < text.size())
         tooltips_[id] = text.substr(newline + 1);
-      widestLabel_ = std::max(widestLabel_,
-                              metrics.horizontalAdvance(QString::fromUtf8(label.c_str()).remove('&')));
+      widestLabel_ = std::max(
+          widestLabel_, metrics.horizontalAdvance(QString::fromUtf8(label.c_str()).remove('&')));
       button.iString = SendMessage(TB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
       button.iBitmap = images++;
       button.idCommand = id;
@@ -105,8 +108,9 @@ void FlatToolbar::AddButton(int image, UINT command, const char* label, const ch
   button.fsStyle = BTNS_BUTTON;
   button.iString = SendMessage(TB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label ? label : ""));
   if (Widget() && label)
-    widestLabel_ = std::max(widestLabel_, QFontMetrics(Widget()->font()).horizontalAdvance(
-                                              QString::fromUtf8(label).remove('&')));
+    widestLabel_ = std::max(
+        widestLabel_,
+        QFontMetrics(Widget()->font()).horizontalAdvance(QString::fromUtf8(label).remove('&')));
   SendMessage(TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&button));
   MoveChevronLast();
   AutoSize();

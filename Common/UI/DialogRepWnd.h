@@ -25,7 +25,8 @@ class DialogRepWnd final : public PreTranslator {
   void WindowGone(HWND hwnd) override;
 
  private:
-  DialogRepWnd(IDialogRep* representative, HWND hwnd) : representative_(representative), hwnd_(hwnd) {}
+  DialogRepWnd(IDialogRep* representative, HWND hwnd)
+      : representative_(representative), hwnd_(hwnd) {}
   ~DialogRepWnd() override = default;
 
   Face<IDialogRep> representative_;

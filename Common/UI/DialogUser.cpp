@@ -17,7 +17,8 @@ DialogUser::~DialogUser() {
 void DialogUser::Register() {
   if (FAILED(exchange_.Create(CLSID_PanelExchange, CLSCTX_INPROC_SERVER)) || exchange_.IsEmpty())
     return;
-  const HRESULT hr = exchange_->Register(NonDelegatingUnknown(), static_cast<LONG>(GetCurrentThreadId()));
+  const HRESULT hr =
+      exchange_->Register(NonDelegatingUnknown(), static_cast<LONG>(GetCurrentThreadId()));
   if (FAILED(hr)) {
     REPORT_HRESULT(hr);
     exchange_.Release();

@@ -36,8 +36,8 @@ size_t ToolbarPane::FirstOverflowing(const std::vector<int>& widths, int room, i
   return widths.size();
 }
 
-bool ToolbarPane::Create(HWND parent, const RECT& rect, UINT id, UINT resourceId,
-                         UINT hotBitmapId, BOOL vertical, BOOL fitToParent, COLORREF mask) {
+bool ToolbarPane::Create(HWND parent, const RECT& rect, UINT id, UINT resourceId, UINT hotBitmapId,
+                         BOOL vertical, BOOL fitToParent, COLORREF mask) {
   vertical_ = vertical == 1;
   if (!Window::Create(parent, rect, id, WS_CHILD | WS_VISIBLE)) return false;
   toolbar_ = std::make_unique<FlatToolbar>(resourceId, hotBitmapId, mask, vertical_ ? TRUE : FALSE);
@@ -124,12 +124,13 @@ void ToolbarPane::UpdateChevron() {
     bar.SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
     if (!(b.fsStyle & BTNS_SEP) && b.idCommand == static_cast<int>(FlatToolbar::kChevronCommand))
       continue;
-    const bool ownerHidden = (b.fsState & TBSTATE_HIDDEN) &&
-                             ((b.fsStyle & BTNS_SEP) || !bar.MenuHasCommand(static_cast<UINT>(b.idCommand)));
+    const bool ownerHidden =
+        (b.fsState & TBSTATE_HIDDEN) &&
+        ((b.fsStyle & BTNS_SEP) || !bar.MenuHasCommand(static_cast<UINT>(b.idCommand)));
     buttons.push_back(b);
-    widths.push_back(ownerHidden ? 0
+    widths.push_back(ownerHidden              ? 0
                      : (b.fsStyle & BTNS_SEP) ? (b.iBitmap > 0 ? b.iBitmap : 8)
-                                               : static_cast<int>(buttonWidth));
+                                              : static_cast<int>(buttonWidth));
   }
   const RECT inner = Inner();
   const size_t first = FirstOverflowing(widths, RectWidth(inner), buttonWidth);
@@ -189,8 +190,8 @@ LRESULT ToolbarPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       const int width = LOWORD(lParam);
       if (!vertical_ && centre_ && width != lastWidth_)
-        toolbar_->SendMessage(TB_SETINDENT,
-                              static_cast<WPARAM>(CentringIndent(width, toolbar_->CalcSize().cx)), 0);
+        toolbar_->SendMessage(
+            TB_SETINDENT, static_cast<WPARAM>(CentringIndent(width, toolbar_->CalcSize().cx)), 0);
       lastWidth_ = width;
       if (!vertical_) UpdateChevron();
       break;
@@ -207,7 +208,8 @@ LRESULT ToolbarPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL ToolbarPane::OnCmdMsg(UINT id, int code) {
   if (toolbar_ && toolbar_->OnCmdMsg(id, code)) return TRUE;
-  if (Window* parent = Window::FromHandle(GetParent(Handle())); parent && parent->OnCmdMsg(id, code))
+  if (Window* parent = Window::FromHandle(GetParent(Handle()));
+      parent && parent->OnCmdMsg(id, code))
     return TRUE;
   if (commandTarget_ && commandTarget_->OnCmdMsg(id, code)) return TRUE;
   return Window::OnCmdMsg(id, code);
@@ -215,7 +217,8 @@ BOOL ToolbarPane::OnCmdMsg(UINT id, int code) {
 
 BOOL ToolbarPane::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header && toolbar_ && header->hwndFrom == toolbar_->Handle() && header->code != TBN_DROPDOWN) {
+  if (header && toolbar_ && header->hwndFrom == toolbar_->Handle() &&
+      header->code != TBN_DROPDOWN) {
     if (header->code == FlatToolbar::kStateQuery) UpdateChevron();
     // The toolbar's state poll and its other notifications are the owner's.
     HWND parent = GetParent(Handle());

@@ -113,13 +113,15 @@ void UIHost::RestoreLayout(REFCLSID clsid) {
   if (created) {
     MINMAXINFO limits{};
     limits.ptMinTrackSize = POINT{1, 1};
-    limits.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
+    limits.ptMaxTrackSize =
+        POINT{GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
     limits.ptMaxSize = POINT{-1, -1};
     wishes = control_.SizeWishes(limits);
   }
   RECT client{};
   GetClientRect(Handle(), &client);
-  const SIZE frameExtra{RectWidth(current) - RectWidth(client), RectHeight(current) - RectHeight(client)};
+  const SIZE frameExtra{RectWidth(current) - RectWidth(client),
+                        RectHeight(current) - RectHeight(client)};
   const HostPlacement placement =
       PlaceHostWindow(current, stored, wishes, frameExtra, CurrentHostScreens());
   const RECT& r = placement.rect;
@@ -135,7 +137,8 @@ void UIHost::SaveLayout() {
     if (!GetWindowPlacement(Handle(), &placement)) return;
     WindowLayoutRecord stored;
     // A record is rewritten only when the rectangle changed.
-    if (layouts_->Read(identityGuid_, &stored) && EqualRect(stored.rect, placement.rcNormalPosition))
+    if (layouts_->Read(identityGuid_, &stored) &&
+        EqualRect(stored.rect, placement.rcNormalPosition))
       return;
     layouts_->Write(identityGuid_, WindowLayoutRecord{placement.rcNormalPosition,
                                                       static_cast<LONG>(placement.showCmd)});

@@ -39,13 +39,13 @@ void ExpectRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom) {
 }
 
 TEST(HostLayoutTest, TheFirstTimeTheWindowTakesTheControlsWishesCentredOnTheWorkArea) {
-  const HostPlacement p = PlaceHostWindow(RECT{0, 0, 300, 300}, std::nullopt, Wishes(400, 250),
-                                          SIZE{8, 30}, kScreen);
+  const HostPlacement p =
+      PlaceHostWindow(RECT{0, 0, 300, 300}, std::nullopt, Wishes(400, 250), SIZE{8, 30}, kScreen);
   ExpectRect(p.rect, 308, 230, 716, 510);
   EXPECT_EQ(p.show, 1);
   // A window that stands elsewhere keeps its place.
-  const HostPlacement q = PlaceHostWindow(RECT{10, 20, 310, 320}, std::nullopt, Wishes(400, 250),
-                                          SIZE{0, 0}, kScreen);
+  const HostPlacement q =
+      PlaceHostWindow(RECT{10, 20, 310, 320}, std::nullopt, Wishes(400, 250), SIZE{0, 0}, kScreen);
   ExpectRect(q.rect, 10, 20, 410, 270);
   EXPECT_EQ(WindowSizeForWishes(Wishes(400, 0), SIZE{0, 30}).cy, 30) << "a height below 1 is 0";
 }
@@ -66,22 +66,25 @@ TEST(HostLayoutTest, AStoredLayoutWinsAndIsLimitedAndKeptOnTheScreens) {
       // UIHostKeepsTheWholeWindowOnScreenBottomEdgeIncluded
       {"bottom edge off-screen", {10, 700, 210, 900}, kScreen, {10, 568, 210, 768}},
       // UIHostKeepsNegativeCoordinatesOnAScreenLeftOfThePrimary
-      {"on the screen left of the primary", {-1000, 100, -600, 400}, kTwoScreens,
+      {"on the screen left of the primary",
+       {-1000, 100, -600, 400},
+       kTwoScreens,
        {-1000, 100, -600, 400}},
-      {"past the left screen's left edge", {-1300, 100, -900, 400}, kTwoScreens,
+      {"past the left screen's left edge",
+       {-1300, 100, -900, 400},
+       kTwoScreens,
        {-1280, 100, -880, 400}},
   };
   for (const Case& c : cases) {
-    const HostPlacement p = PlaceHostWindow(RECT{0, 0, 300, 300},
-                                            WindowLayoutRecord{c.stored, 3}, Wishes(400, 250),
-                                            SIZE{0, 0}, c.screens);
+    const HostPlacement p = PlaceHostWindow(RECT{0, 0, 300, 300}, WindowLayoutRecord{c.stored, 3},
+                                            Wishes(400, 250), SIZE{0, 0}, c.screens);
     SCOPED_TRACE(c.what);
     ExpectRect(p.rect, c.expected.left, c.expected.top, c.expected.right, c.expected.bottom);
     EXPECT_EQ(p.show, 3);
   }
   // An empty stored rectangle counts as none.
-  const HostPlacement p = PlaceHostWindow(RECT{0, 0, 300, 300}, WindowLayoutRecord{}, Wishes(400, 250),
-                                          SIZE{0, 0}, kScreen);
+  const HostPlacement p = PlaceHostWindow(RECT{0, 0, 300, 300}, WindowLayoutRecord{},
+                                          Wishes(400, 250), SIZE{0, 0}, kScreen);
   ExpectRect(p.rect, 312, 245, 712, 495);
 }
 

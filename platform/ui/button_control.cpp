@@ -70,7 +70,7 @@ LRESULT ButtonControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_GETCHECK:
       if (box) {
         const Qt::CheckState state = box->checkState();
-        return state == Qt::Checked ? BST_CHECKED
+        return state == Qt::Checked            ? BST_CHECKED
                : state == Qt::PartiallyChecked ? BST_INDETERMINATE
                                                : BST_UNCHECKED;
       }

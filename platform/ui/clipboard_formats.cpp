@@ -32,13 +32,15 @@ struct StandardFormat {
   CLIPFORMAT format;
   const char* name;
 };
-constexpr StandardFormat kStandard[] = {
-    {CF_TEXT, "CF_TEXT"}, {CF_BITMAP, "CF_BITMAP"}, {CF_UNICODETEXT, "CF_UNICODETEXT"},
-    {CF_HDROP, "CF_HDROP"}};
+constexpr StandardFormat kStandard[] = {{CF_TEXT, "CF_TEXT"},
+                                        {CF_BITMAP, "CF_BITMAP"},
+                                        {CF_UNICODETEXT, "CF_UNICODETEXT"},
+                                        {CF_HDROP, "CF_HDROP"}};
 
 uint32_t ReadDword(const std::string& bytes, size_t at) {
   uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
   return v;
 }
 
@@ -177,7 +179,7 @@ std::string DropFilesBytes(const std::vector<std::string>& paths, bool wide) {
   PutDword(&bytes, 20);  // the list follows the header
   PutDword(&bytes, 0);   // point
   PutDword(&bytes, 0);
-  PutDword(&bytes, 0);   // non-client
+  PutDword(&bytes, 0);  // non-client
   PutDword(&bytes, wide ? 1 : 0);
   for (const std::string& path : paths) {
     if (wide) {
@@ -224,24 +226,27 @@ std::string HtmlFormatOf(const std::string& html, const std::string& sourceUrl) 
   static const std::string kEnd = "<!--EndFragment-->";
   std::string document;
   const size_t bodyTag = FindNoCase(html, "<body");
-  const size_t bodyOpenEnd = bodyTag == std::string::npos ? std::string::npos : html.find('>', bodyTag);
+  const size_t bodyOpenEnd =
+      bodyTag == std::string::npos ? std::string::npos : html.find('>', bodyTag);
   const size_t bodyClose = FindNoCase(html, "</body");
-  if (bodyOpenEnd != std::string::npos && bodyClose != std::string::npos && bodyClose > bodyOpenEnd) {
+  if (bodyOpenEnd != std::string::npos && bodyClose != std::string::npos &&
+      bodyClose > bodyOpenEnd) {
     document = html.substr(0, bodyOpenEnd + 1) + kStart +
                html.substr(bodyOpenEnd + 1, bodyClose - bodyOpenEnd - 1) + kEnd +
                html.substr(bodyClose);
   } else {
     document = "<html><body>\r\n" + kStart + html + kEnd + "\r\n</body></html>";
   }
-  const std::string header0 = "Version:0.9\r\nStartHTML:" + Offset10(0) + "\r\nEndHTML:" +
-                              Offset10(0) + "\r\nStartFragment:" + Offset10(0) +
+  const std::string header0 = "Version:0.9\r\nStartHTML:" + Offset10(0) +
+                              "\r\nEndHTML:" + Offset10(0) + "\r\nStartFragment:" + Offset10(0) +
                               "\r\nEndFragment:" + Offset10(0) + "\r\n" +
                               (sourceUrl.empty() ? "" : "SourceURL:" + sourceUrl + "\r\n");
   const size_t start = header0.size();
   const size_t fragmentStart = start + document.find(kStart) + kStart.size();
   const size_t fragmentEnd = start + document.find(kEnd);
-  return "Version:0.9\r\nStartHTML:" + Offset10(start) + "\r\nEndHTML:" +
-         Offset10(start + document.size()) + "\r\nStartFragment:" + Offset10(fragmentStart) +
+  return "Version:0.9\r\nStartHTML:" + Offset10(start) +
+         "\r\nEndHTML:" + Offset10(start + document.size()) +
+         "\r\nStartFragment:" + Offset10(fragmentStart) +
          "\r\nEndFragment:" + Offset10(fragmentEnd) + "\r\n" +
          (sourceUrl.empty() ? "" : "SourceURL:" + sourceUrl + "\r\n") + document;
 }
@@ -296,8 +301,8 @@ std::string PathOfFileUrl(const std::string& url) {
 }
 
 std::string UnicodeTextBytes(const std::string& utf8) {
-  const std::u16string text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
-                                  .toStdU16String();
+  const std::u16string text =
+      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
   std::string bytes;
   bytes.reserve(text.size() * 2 + 2);
   for (char16_t unit : text) {
@@ -326,7 +331,8 @@ std::vector<std::pair<std::string, std::string>> MimeFormsOf(
     const std::string name = ClipboardFormatName(format);
     if (!name.empty()) forms.emplace_back(OwnMimeType(name), bytes);
   }
-  const std::string* url = Find(formats, static_cast<CLIPFORMAT>(RegisterClipboardFormat(kUrlFormatName)));
+  const std::string* url =
+      Find(formats, static_cast<CLIPFORMAT>(RegisterClipboardFormat(kUrlFormatName)));
   if (const std::string* drop = Find(formats, CF_HDROP)) {
     std::vector<std::string> urls;
     for (const std::string& path : FilesOfDropFiles(*drop)) urls.push_back(FileUrlOfPath(path));

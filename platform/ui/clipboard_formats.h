@@ -10,7 +10,7 @@
 #include "platform/ui/data_object.h"
 
 // Standard formats.
-constexpr CLIPFORMAT CF_TEXT = 1;          // UTF-8 text with a terminating NUL
+constexpr CLIPFORMAT CF_TEXT = 1;  // UTF-8 text with a terminating NUL
 constexpr CLIPFORMAT CF_BITMAP = 2;
 constexpr CLIPFORMAT CF_UNICODETEXT = 13;  // UTF-16LE text with a terminating NUL
 constexpr CLIPFORMAT CF_HDROP = 15;        // a DROPFILES record with a file list

@@ -1,6 +1,6 @@
 // The combo box: a QComboBox, editable with CBS_DROPDOWN, a plain list with CBS_DROPDOWNLIST.
-#include <QComboBox>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 
 #include "platform/ui/control_text.h"

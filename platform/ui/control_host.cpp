@@ -159,15 +159,21 @@ void ControlHost::Destroy() {
 
 IUnknown* ControlHost::Unknown() const { return control_; }
 
-HRESULT ControlHost::Advise(REFIID iid, IUnknown* sink, DWORD* cookie) {
+HRESULT ControlHost::FindPoint(REFIID iid, IConnectionPoint** point) const {
+  *point = nullptr;
   if (!control_) return E_FAIL;
-  if (!cookie) return E_POINTER;
   IConnectionPointContainer* container = nullptr;
   HRESULT hr = QueryInterfaceOf(control_, &container);
   if (FAILED(hr)) return hr;
-  IConnectionPoint* point = nullptr;
-  hr = container->FindConnectionPoint(iid, &point);
+  hr = container->FindConnectionPoint(iid, point);
   container->Release();
+  return hr;
+}
+
+HRESULT ControlHost::Advise(REFIID iid, IUnknown* sink, DWORD* cookie) {
+  if (!cookie) return E_POINTER;
+  IConnectionPoint* point = nullptr;
+  HRESULT hr = FindPoint(iid, &point);
   if (FAILED(hr)) return hr;
   hr = point->Advise(sink, cookie);
   point->Release();
@@ -176,17 +182,11 @@ HRESULT ControlHost::Advise(REFIID iid, IUnknown* sink, DWORD* cookie) {
 }
 
 HRESULT ControlHost::Unadvise(REFIID iid, DWORD cookie) {
-  auto it = std::find_if(connections_.begin(), connections_.end(), [&](const Connection& c) {
-    return c.iid == iid && c.cookie == cookie;
-  });
+  auto it = std::find_if(connections_.begin(), connections_.end(),
+                         [&](const Connection& c) { return c.iid == iid && c.cookie == cookie; });
   if (it != connections_.end()) connections_.erase(it);
-  if (!control_) return E_FAIL;
-  IConnectionPointContainer* container = nullptr;
-  HRESULT hr = QueryInterfaceOf(control_, &container);
-  if (FAILED(hr)) return hr;
   IConnectionPoint* point = nullptr;
-  hr = container->FindConnectionPoint(iid, &point);
-  container->Release();
+  HRESULT hr = FindPoint(iid, &point);
   if (FAILED(hr)) return hr;
   hr = point->Unadvise(cookie);
   point->Release();

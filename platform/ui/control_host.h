@@ -65,6 +65,9 @@ class ControlHost {
   HRESULT TakeFocus();
 
  private:
+  // The control's connection point for iid.
+  HRESULT FindPoint(REFIID iid, struct IConnectionPoint** point) const;
+
   struct Connection {
     IID iid;
     DWORD cookie;

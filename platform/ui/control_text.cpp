@@ -24,7 +24,8 @@ LRESULT CopyTextOut(const QString& text, WPARAM size, LPARAM buffer) {
 LRESULT CopyTextOutUnbounded(const QString& text, LPARAM buffer) {
   if (!buffer) return 0;
   const QByteArray bytes = text.toUtf8();
-  std::memcpy(reinterpret_cast<char*>(buffer), bytes.constData(), static_cast<size_t>(bytes.size()));
+  std::memcpy(reinterpret_cast<char*>(buffer), bytes.constData(),
+              static_cast<size_t>(bytes.size()));
   reinterpret_cast<char*>(buffer)[bytes.size()] = '\0';
   return static_cast<LRESULT>(bytes.size());
 }

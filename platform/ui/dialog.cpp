@@ -30,18 +30,30 @@ struct ControlClass {
 
 ControlClass ClassOf(DialogItem::Kind kind) {
   switch (kind) {
-    case DialogItem::Static: return {"Static", SS_LEFT};
-    case DialogItem::Icon: return {"Static", SS_ICON};
-    case DialogItem::Edit: return {"Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL};
-    case DialogItem::PushButton: return {"Button", WS_TABSTOP | BS_PUSHBUTTON};
-    case DialogItem::DefPushButton: return {"Button", WS_TABSTOP | BS_DEFPUSHBUTTON};
-    case DialogItem::CheckBox: return {"Button", WS_TABSTOP | BS_AUTOCHECKBOX};
-    case DialogItem::RadioButton: return {"Button", BS_AUTORADIOBUTTON};
-    case DialogItem::GroupBox: return {"Button", BS_GROUPBOX};
-    case DialogItem::ListBox: return {"ListBox", WS_TABSTOP | WS_BORDER | LBS_NOTIFY};
-    case DialogItem::ComboBox: return {"ComboBox", WS_TABSTOP};
-    case DialogItem::TreeView: return {"SysTreeView32", WS_TABSTOP | WS_BORDER};
-    case DialogItem::Embedded: return {nullptr, WS_TABSTOP};
+    case DialogItem::Static:
+      return {"Static", SS_LEFT};
+    case DialogItem::Icon:
+      return {"Static", SS_ICON};
+    case DialogItem::Edit:
+      return {"Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL};
+    case DialogItem::PushButton:
+      return {"Button", WS_TABSTOP | BS_PUSHBUTTON};
+    case DialogItem::DefPushButton:
+      return {"Button", WS_TABSTOP | BS_DEFPUSHBUTTON};
+    case DialogItem::CheckBox:
+      return {"Button", WS_TABSTOP | BS_AUTOCHECKBOX};
+    case DialogItem::RadioButton:
+      return {"Button", BS_AUTORADIOBUTTON};
+    case DialogItem::GroupBox:
+      return {"Button", BS_GROUPBOX};
+    case DialogItem::ListBox:
+      return {"ListBox", WS_TABSTOP | WS_BORDER | LBS_NOTIFY};
+    case DialogItem::ComboBox:
+      return {"ComboBox", WS_TABSTOP};
+    case DialogItem::TreeView:
+      return {"SysTreeView32", WS_TABSTOP | WS_BORDER};
+    case DialogItem::Embedded:
+      return {nullptr, WS_TABSTOP};
   }
   return {nullptr, 0};
 }
@@ -61,8 +73,7 @@ DWORD StyleOf(const DialogItem& item) {
 
 RECT MapDialogUnits(const RECT& units, int pointSize) {
   const QFontMetrics metrics(DialogFont(pointSize));
-  const QString letters =
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   const int baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
   const int baseY = metrics.height();
   return RECT{units.left * baseX / 4, units.top * baseY / 8, units.right * baseX / 4,
@@ -181,8 +192,8 @@ void Dialog::MakeControls() {
     }
     std::unique_ptr<Window> control = MakeControl(ClassOf(item.kind).className);
     const DWORD style = StyleOf(item);
-    if (!control || !control->Create(Handle(), rect, static_cast<UINT>(item.id), style, 0,
-                                     item.text.c_str()))
+    if (!control ||
+        !control->Create(Handle(), rect, static_cast<UINT>(item.id), style, 0, item.text.c_str()))
       continue;
     QWidget* widget = control->Widget();
     if (style & WS_TABSTOP)

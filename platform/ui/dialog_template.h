@@ -28,10 +28,10 @@ struct DialogItem {
     CheckBox,       // BS_AUTOCHECKBOX, tab stop
     RadioButton,    // BS_AUTORADIOBUTTON
     GroupBox,
-    ListBox,        // tab stop, LBS_NOTIFY
-    ComboBox,       // tab stop, CBS_DROPDOWNLIST unless style says CBS_DROPDOWN
-    TreeView,       // tab stop
-    Embedded,       // a control created by class id (control_embedding.h)
+    ListBox,   // tab stop, LBS_NOTIFY
+    ComboBox,  // tab stop, CBS_DROPDOWNLIST unless style says CBS_DROPDOWN
+    TreeView,  // tab stop
+    Embedded,  // a control created by class id (control_embedding.h)
   };
   Kind kind;
   int id;

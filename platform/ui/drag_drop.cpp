@@ -55,7 +55,8 @@ class DropEvents final : public QObject, public PreTranslator {
       case QEvent::DragMove:
       case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QPoint global = static_cast<QWidget*>(watched)->mapToGlobal(drop->position().toPoint());
+        const QPoint global =
+            static_cast<QWidget*>(watched)->mapToGlobal(drop->position().toPoint());
         const POINTL point{global.x(), global.y()};
         const DWORD keys = KeyStateOf(drop->buttons(), drop->modifiers());
         DWORD effect = EffectsOfActions(drop->possibleActions());

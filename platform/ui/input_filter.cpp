@@ -89,9 +89,12 @@ void DeliverKeyToWidget(QWidget* widget, UINT message, WPARAM vk) {
   if (!key) return;
   const bool release = message == WM_KEYUP || message == WM_SYSKEYUP;
   QString text;
-  if (key == Qt::Key_Return) text = QStringLiteral("\r");
-  else if (key == Qt::Key_Escape) text = QString(QChar(0x1b));
-  else if (key == Qt::Key_Space) text = QStringLiteral(" ");
+  if (key == Qt::Key_Return)
+    text = QStringLiteral("\r");
+  else if (key == Qt::Key_Escape)
+    text = QString(QChar(0x1b));
+  else if (key == Qt::Key_Space)
+    text = QStringLiteral(" ");
   QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, key, Qt::NoModifier, text);
   ++ownKeyEvents;
   QApplication::sendEvent(target, &event);

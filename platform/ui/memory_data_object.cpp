@@ -9,7 +9,8 @@ namespace {
 
 class FormatEnumerator final : public IEnumFORMATETC {
  public:
-  FormatEnumerator(std::vector<FORMATETC> formats, size_t at) : formats_(std::move(formats)), at_(at) {}
+  FormatEnumerator(std::vector<FORMATETC> formats, size_t at)
+      : formats_(std::move(formats)), at_(at) {}
 
   HRESULT QueryInterface(REFIID iid, void** ppv) override {
     if (!ppv) return E_POINTER;
@@ -223,7 +224,8 @@ HRESULT MemoryDataObject::EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) {
   if (direction != DATADIR_GET) return E_NOTIMPL;
   std::vector<FORMATETC> list;
   for (const auto& f : formats_)
-    list.push_back(FORMATETC{f.first, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL | TYMED_ISTREAM});
+    list.push_back(
+        FORMATETC{f.first, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL | TYMED_ISTREAM});
   *out = MakeFormatEnumerator(std::move(list));
   return S_OK;
 }

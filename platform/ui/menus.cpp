@@ -172,9 +172,9 @@ BOOL Remove(HMENU menu, UINT position, UINT flags, bool destroyPopup) {
   if (!object) return FALSE;
   for (size_t i = 0; i < object->entries.size(); ++i) {
     const MenuEntry& entry = object->entries[i];
-    const bool match = (flags & MF_BYPOSITION)
-                           ? i == position
-                           : (!entry.popup && !(entry.flags & MF_SEPARATOR) && entry.id == position);
+    const bool match = (flags & MF_BYPOSITION) ? i == position
+                                               : (!entry.popup && !(entry.flags & MF_SEPARATOR) &&
+                                                  entry.id == position);
     if (!match) continue;
     HMENU popup = entry.popup;
     object->entries.erase(object->entries.begin() + static_cast<long>(i));
@@ -189,7 +189,9 @@ BOOL Remove(HMENU menu, UINT position, UINT flags, bool destroyPopup) {
 
 }  // namespace
 
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return Remove(menu, position, flags, true); }
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
+  return Remove(menu, position, flags, true);
+}
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
   return Remove(menu, position, flags, false);
 }
@@ -270,9 +272,8 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   Fill(qmenu, menu);
   UINT chosen = 0;
   bool closed = false;
-  QObject::connect(qmenu, &QMenu::triggered, [&](QAction* action) {
-    chosen = action->data().toUInt();
-  });
+  QObject::connect(qmenu, &QMenu::triggered,
+                   [&](QAction* action) { chosen = action->data().toUInt(); });
   QObject::connect(qmenu, &QMenu::aboutToHide, [&] {
     closed = true;
     WakeModalLoop();

@@ -14,7 +14,8 @@ ResourceTable& ResourceTable::String(UINT id, std::string text) {
 
 ResourceTable& ResourceTable::Toolbar(UINT id, WORD imageWidth, WORD imageHeight,
                                       const std::vector<WORD>& ids) {
-  return Data(id, RT_TOOLBAR, ToolbarResourceBytes(ToolbarResource{1, imageWidth, imageHeight, ids}));
+  return Data(id, RT_TOOLBAR,
+              ToolbarResourceBytes(ToolbarResource{1, imageWidth, imageHeight, ids}));
 }
 
 ResourceTable& ResourceTable::Bitmap(UINT id, ImageSource source) {

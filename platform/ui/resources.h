@@ -32,7 +32,9 @@ struct ImageSource {
 
   static ImageSource FromXpm(const char* const* data) { return {Xpm, data, {}}; }
   static ImageSource FromFile(std::string path) { return {File, nullptr, std::move(path)}; }
-  static ImageSource FromTheme(std::string iconName) { return {Themed, nullptr, std::move(iconName)}; }
+  static ImageSource FromTheme(std::string iconName) {
+    return {Themed, nullptr, std::move(iconName)};
+  }
 };
 
 // Menu flags (also AppendMenu's).
@@ -103,9 +105,8 @@ namespace {
 
 #define TAMSEL_RESOURCES_JOIN2(a, b) a##b
 #define TAMSEL_RESOURCES_JOIN(a, b) TAMSEL_RESOURCES_JOIN2(a, b)
-#define TAMSEL_RESOURCES(fill)                                                     \
-  static const ResourceRegistration TAMSEL_RESOURCES_JOIN(resources_, __LINE__)( \
-      ThisModule(), fill)
+#define TAMSEL_RESOURCES(fill) \
+  static const ResourceRegistration TAMSEL_RESOURCES_JOIN(resources_, __LINE__)(ThisModule(), fill)
 
 // A string of the module's string table: *found (when given) tells whether it exists.
 std::string LoadStringText(HINSTANCE module, UINT id, bool* found = nullptr);

@@ -185,7 +185,8 @@ LRESULT SplitterWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const std::vector<Track>& tracks = dragColumns_ ? columns_ : rows_;
       int start = kBorder;
       for (int i = 0; i < dragIndex_; ++i) start += tracks[static_cast<size_t>(i)].current + kGap;
-      dragOffset_ = (dragColumns_ ? x : y) - (start + tracks[static_cast<size_t>(dragIndex_)].current);
+      dragOffset_ =
+          (dragColumns_ ? x : y) - (start + tracks[static_cast<size_t>(dragIndex_)].current);
       return 0;
     }
     case WM_MOUSEMOVE: {

@@ -30,11 +30,19 @@ class ClickableLabel final : public QLabel {
 QWidget* StaticControl::MakeWidget(QWidget* parent) {
   auto* label = new ClickableLabel(this, parent);
   switch (Style() & SS_TYPEMASK) {
-    case SS_CENTER: label->setAlignment(Qt::AlignHCenter | Qt::AlignTop); break;
-    case SS_RIGHT: label->setAlignment(Qt::AlignRight | Qt::AlignTop); break;
+    case SS_CENTER:
+      label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+      break;
+    case SS_RIGHT:
+      label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+      break;
     case SS_ICON:
-    case SS_BITMAP: label->setAlignment(Qt::AlignLeft | Qt::AlignTop); break;
-    default: label->setAlignment(Qt::AlignLeft | Qt::AlignTop); break;
+    case SS_BITMAP:
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      break;
+    default:
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      break;
   }
   const DWORD type = Style() & SS_TYPEMASK;
   if (type != SS_ICON && type != SS_BITMAP) {

@@ -54,7 +54,7 @@ class ToolbarState {
   QString Label(size_t i) const {
     const INT_PTR at = buttons[i].tb.iString;
     return at >= 0 && static_cast<size_t>(at) < strings.size() ? strings[static_cast<size_t>(at)]
-                                                                : QString();
+                                                               : QString();
   }
   ToolbarGeometry Geometry(const QFontMetrics& metrics, DWORD style) const {
     ToolbarGeometry g;
@@ -174,12 +174,12 @@ void ToolbarWidget::paintEvent(QPaintEvent*) {
     const bool down = checked || (b.tb.fsState & TBSTATE_PRESSED) ||
                       (s.pressed == static_cast<int>(i) && s.hot == static_cast<int>(i));
     const bool hot = enabled && s.hot == static_cast<int>(i);
-    const bool arrows = (b.tb.fsStyle & BTNS_WHOLEDROPDOWN) ||
-                        ((b.tb.fsStyle & BTNS_DROPDOWN) && (s.extendedStyle & TBSTYLE_EX_DRAWDDARROWS));
+    const bool arrows =
+        (b.tb.fsStyle & BTNS_WHOLEDROPDOWN) ||
+        ((b.tb.fsStyle & BTNS_DROPDOWN) && (s.extendedStyle & TBSTYLE_EX_DRAWDDARROWS));
     const QRect face = arrows ? r.adjusted(0, 0, -kDropDownArrowWidth, 0) : r;
     if (checked && !hot) p.fillRect(r.adjusted(1, 1, -1, -1), palette().color(QPalette::Midlight));
-    if (down || hot || !(control_->Style() & TBSTYLE_FLAT))
-      DrawButtonFrame(p, r, down);
+    if (down || hot || !(control_->Style() & TBSTYLE_FLAT)) DrawButtonFrame(p, r, down);
     const int shift = down ? 1 : 0;
     HIMAGELIST list = hot && s.hotImages ? s.hotImages : s.images;
     QPixmap image = ImageListPixmap(list, b.tb.iBitmap);
@@ -190,8 +190,8 @@ void ToolbarWidget::paintEvent(QPaintEvent*) {
     }
     const QString label = s.Label(i);
     if (s.textRows > 0 && !label.isEmpty()) {
-      p.setPen(palette().color(enabled ? QPalette::Active : QPalette::Disabled,
-                               QPalette::ButtonText));
+      p.setPen(
+          palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
       const QRect text(face.left() + 1 + shift, face.top() + 3 + s.imageHeight + 1 + shift,
                        face.width() - 2, s.textRows * metrics.height());
       p.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic,
@@ -201,8 +201,8 @@ void ToolbarWidget::paintEvent(QPaintEvent*) {
       const int cx = r.right() - kDropDownArrowWidth / 2;
       const int cy = r.center().y();
       p.setPen(Qt::NoPen);
-      p.setBrush(palette().color(enabled ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::ButtonText));
+      p.setBrush(
+          palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
       const QPoint arrow[3] = {{cx - 3, cy - 1}, {cx + 3, cy - 1}, {cx, cy + 2}};
       p.drawPolygon(arrow, 3);
       p.setBrush(Qt::NoBrush);
@@ -321,7 +321,8 @@ BOOL ToolbarControl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   auto* header = reinterpret_cast<NMHDR*>(lParam);
   if (header && header->hwndFrom == Handle() &&
       (header->code == TTN_GETDISPINFOA || header->code == TTN_GETDISPINFOW)) {
-    if (HWND parent = GetParent(Handle())) *result = ::SendMessage(parent, WM_NOTIFY, wParam, lParam);
+    if (HWND parent = GetParent(Handle()))
+      *result = ::SendMessage(parent, WM_NOTIFY, wParam, lParam);
     return TRUE;
   }
   return Window::OnNotify(wParam, lParam, result);
@@ -351,8 +352,10 @@ LRESULT ToolbarControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const BYTE before = state;
     state = on ? (state | bit) : (state & ~bit);
     if (before != state) {
-      if (bit == TBSTATE_HIDDEN) relayout();
-      else if (Widget()) Widget()->update();
+      if (bit == TBSTATE_HIDDEN)
+        relayout();
+      else if (Widget())
+        Widget()->update();
     }
     return TRUE;
   };

@@ -9,15 +9,15 @@
 struct ToolbarGeometry {
   int imageWidth = 16;
   int imageHeight = 15;
-  int textRows = 0;       // label rows under the image; 0: no labels
+  int textRows = 0;  // label rows under the image; 0: no labels
   int textLineHeight = 0;
-  int widestLabel = 0;    // in pixels, over all buttons
-  int minWidth = 0;       // TB_SETBUTTONWIDTH; 0: none
-  int maxWidth = 0;       // TB_SETBUTTONWIDTH; 0: none
-  int fixedWidth = 0;     // TB_SETBUTTONSIZE; 0: computed
+  int widestLabel = 0;  // in pixels, over all buttons
+  int minWidth = 0;     // TB_SETBUTTONWIDTH; 0: none
+  int maxWidth = 0;     // TB_SETBUTTONWIDTH; 0: none
+  int fixedWidth = 0;   // TB_SETBUTTONSIZE; 0: computed
   int fixedHeight = 0;
-  int indent = 0;         // before the first button
-  bool vertical = false;  // one button per row
+  int indent = 0;               // before the first button
+  bool vertical = false;        // one button per row
   bool dropDownArrows = false;  // TBSTYLE_EX_DRAWDDARROWS
 };
 

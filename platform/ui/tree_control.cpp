@@ -59,8 +59,10 @@ TVITEM ItemRecord(const QTreeWidgetItem* item) {
 }
 
 void ReadItem(QTreeWidgetItem* item, TVITEM* record) {
-  if (record->mask & TVIF_TEXT) CopyTextOut(item->text(0), record->cchTextMax, reinterpret_cast<LPARAM>(record->pszText));
-  if (record->mask & TVIF_PARAM) record->lParam = static_cast<LPARAM>(item->data(0, kParamRole).toLongLong());
+  if (record->mask & TVIF_TEXT)
+    CopyTextOut(item->text(0), record->cchTextMax, reinterpret_cast<LPARAM>(record->pszText));
+  if (record->mask & TVIF_PARAM)
+    record->lParam = static_cast<LPARAM>(item->data(0, kParamRole).toLongLong());
   if (record->mask & TVIF_STATE) {
     record->state = 0;
     if (item->isSelected()) record->state |= TVIS_SELECTED;
@@ -71,7 +73,8 @@ void ReadItem(QTreeWidgetItem* item, TVITEM* record) {
 }
 
 void WriteItem(QTreeWidgetItem* item, const TVITEM& record) {
-  if ((record.mask & TVIF_TEXT) && record.pszText) item->setText(0, QString::fromUtf8(record.pszText));
+  if ((record.mask & TVIF_TEXT) && record.pszText)
+    item->setText(0, QString::fromUtf8(record.pszText));
   if (record.mask & TVIF_PARAM) item->setData(0, kParamRole, static_cast<qlonglong>(record.lParam));
   if (record.mask & TVIF_STATE) {
     if (record.stateMask & TVIS_BOLD) {

@@ -35,15 +35,15 @@ struct TVITEM {
 };
 
 struct TVINSERTSTRUCT {
-  HTREEITEM hParent;  // TVI_ROOT or NULL for a top-level item
+  HTREEITEM hParent;       // TVI_ROOT or NULL for a top-level item
   HTREEITEM hInsertAfter;  // TVI_FIRST, TVI_LAST or a sibling
   TVITEM item;
 };
 
 constexpr UINT TV_FIRST = 0x1100;
-constexpr UINT TVM_INSERTITEM = TV_FIRST + 0;   // lParam TVINSERTSTRUCT*; the new item or NULL
-constexpr UINT TVM_DELETEITEM = TV_FIRST + 1;   // lParam the item, TVI_ROOT for all
-constexpr UINT TVM_EXPAND = TV_FIRST + 2;       // wParam TVE_*, lParam the item
+constexpr UINT TVM_INSERTITEM = TV_FIRST + 0;  // lParam TVINSERTSTRUCT*; the new item or NULL
+constexpr UINT TVM_DELETEITEM = TV_FIRST + 1;  // lParam the item, TVI_ROOT for all
+constexpr UINT TVM_EXPAND = TV_FIRST + 2;      // wParam TVE_*, lParam the item
 constexpr UINT TVM_GETCOUNT = TV_FIRST + 5;
 constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;  // wParam TVGN_*, lParam the item
 constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;   // wParam TVGN_CARET, lParam the item or NULL

@@ -215,8 +215,8 @@ LRESULT Window::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(text_.size());
     case WM_SETICON:
-      if (widget_) widget_->setWindowIcon(AddIconSize(widget_->windowIcon(),
-                                                      reinterpret_cast<HICON>(lParam)));
+      if (widget_)
+        widget_->setWindowIcon(AddIconSize(widget_->windowIcon(), reinterpret_cast<HICON>(lParam)));
       return 0;
     case WM_ERASEBKGND:
       if (QPainter* painter = PaintPainter(wParam); painter && widget_)

@@ -1,7 +1,5 @@
 #include "platform/ui/window_api.h"
 
-#include "platform/ui/window_geometry.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QWidget>
@@ -11,6 +9,7 @@
 #include "platform/base/syserror.h"
 #include "platform/com/message_window.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_geometry.h"
 #include "platform/ui/window_table.h"
 
 namespace {
@@ -20,7 +19,6 @@ QWidget* WidgetOrFail(HWND hwnd) {
   if (!widget) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return widget;
 }
-
 
 }  // namespace
 
@@ -63,14 +61,23 @@ BOOL ShowWindow(HWND hwnd, int command) {
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
-      if (window) widget->showMinimized(); else widget->show();
+      if (window)
+        widget->showMinimized();
+      else
+        widget->show();
       break;
     case SW_SHOWMAXIMIZED:
-      if (window) widget->showMaximized(); else widget->show();
+      if (window)
+        widget->showMaximized();
+      else
+        widget->show();
       break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
-      if (window) widget->showNormal(); else widget->show();
+      if (window)
+        widget->showNormal();
+      else
+        widget->show();
       break;
     case SW_SHOWNOACTIVATE:
     case SW_SHOWNA: {
@@ -248,7 +255,7 @@ BOOL SetWindowText(HWND hwnd, const char* text) {
     return FALSE;
   }
   return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE
-                                                                                        : FALSE;
+                                                                                      : FALSE;
 }
 
 int GetWindowText(HWND hwnd, char* text, int size) {
@@ -262,8 +269,8 @@ std::string WindowText(HWND hwnd) {
   const LRESULT length = SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0);
   if (length <= 0) return std::string();
   std::vector<char> buffer(static_cast<size_t>(length) + 1);
-  const LRESULT got = SendMessage(hwnd, WM_GETTEXT, buffer.size(),
-                                  reinterpret_cast<LPARAM>(buffer.data()));
+  const LRESULT got =
+      SendMessage(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
   return std::string(buffer.data(), static_cast<size_t>(std::max<LRESULT>(got, 0)));
 }
 

@@ -61,10 +61,9 @@ bool WindowEvents::eventFilter(QObject* watched, QEvent* event) {
                       MAKELPARAM(widget->width(), widget->height()));
         return false;
       case QEvent::WindowStateChange:
-        SendMessage(hwnd, WM_SIZE, SizeKind(widget),
-                    SizeKind(widget) == SIZE_MINIMIZED
-                        ? 0
-                        : MAKELPARAM(widget->width(), widget->height()));
+        SendMessage(
+            hwnd, WM_SIZE, SizeKind(widget),
+            SizeKind(widget) == SIZE_MINIMIZED ? 0 : MAKELPARAM(widget->width(), widget->height()));
         return false;
       case QEvent::Move: {
         const QPoint at = widget->isWindow() ? widget->geometry().topLeft() : widget->pos();
@@ -113,7 +112,10 @@ bool WindowEvents::Mouse(QWidget* widget, QEvent* event) {
   }
   const UINT message = MouseMessage(mouse);
   if (!message) return false;
-  MSG msg{window_->Handle(), message, MouseKeyState(mouse), MAKELPARAM(at.x(), at.y()),
+  MSG msg{window_->Handle(),
+          message,
+          MouseKeyState(mouse),
+          MAKELPARAM(at.x(), at.y()),
           static_cast<DWORD>(mouse.timestamp()),
           POINT{mouse.globalPosition().toPoint().x(), mouse.globalPosition().toPoint().y()}};
   if (message != WM_MOUSEMOVE && PreTranslateInput(&msg)) return true;

@@ -52,7 +52,9 @@ inline constexpr LPARAM MAKELPARAM(int low, int high) {
 inline constexpr WPARAM MAKEWPARAM(int low, int high) {
   return static_cast<WPARAM>(static_cast<DWORD>(MAKELPARAM(low, high)));
 }
-inline constexpr LONG MAKELONG(int low, int high) { return static_cast<LONG>(MAKELPARAM(low, high)); }
+inline constexpr LONG MAKELONG(int low, int high) {
+  return static_cast<LONG>(MAKELPARAM(low, high));
+}
 inline constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 inline constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 // Signed coordinates packed into an lParam.

@@ -1,7 +1,6 @@
 // The dialog user of a thread: registered with the thread's PanelExchange, attaching controls'
 // dialog representatives to their windows so that the thread's key pre-translation reaches them.
 #include <QTest>
-#include <atomic>
 
 #include "Common/UI/DialogRepWnd.h"
 #include "Common/UI/DialogUser.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 #include "testsupport/component_library.h"
+#include "testsupport/stack_object.h"
 #include "testsupport/ui_test.h"
 
 namespace {
@@ -17,22 +17,13 @@ namespace {
 using namespace tamsel::testing;
 
 // A representative that counts its references and the keys it is offered; it uses Return.
-class Representative final : public IDialogRep {
+class Representative final : public StackObject<IDialogRep> {
  public:
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    *ppv = iid == IID_IUnknown || iid == IID_OF(IDialogRep) ? this : nullptr;
-    if (!*ppv) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
   HRESULT PreTranslate(MSG* msg) override {
     if (msg->message != WM_KEYDOWN) return S_FALSE;
     ++offered;
     return msg->wParam == VK_RETURN ? S_OK : S_FALSE;
   }
-  std::atomic<ULONG> refs{1};
   int offered = 0;
 };
 

@@ -216,7 +216,8 @@ TEST_F(FlatToolbarTest, CentringIndentNeverNegativeWhenToolbarIsWiderThanPane) {
     int pane, toolbar, indent;
   } cases[] = {{400, 100, 150}, {100, 100, 0}, {100, 300, 0}, {0, 50, 0}, {301, 100, 100}};
   for (const Case& c : cases)
-    EXPECT_EQ(ToolbarPane::CentringIndent(c.pane, c.toolbar), c.indent) << c.pane << " " << c.toolbar;
+    EXPECT_EQ(ToolbarPane::CentringIndent(c.pane, c.toolbar), c.indent)
+        << c.pane << " " << c.toolbar;
 
   ToolbarPane& centred = MakePane(FALSE);
   centred.SetCentre(true);

@@ -57,9 +57,11 @@ TEST_F(FrameWindowsTest, PanesTakeTheirIdealWidthAndTheBarsAreEtchedOnTheButtonF
 TEST_F(FrameWindowsTest, ABitmapMenuGivesEachCommandWithABitmapResourceItsPicture) {
   RegisterToolbarTestResources();
   ResourceTable& r = ModuleResources(ThisModule());
-  r.Menu(504, {{"Context-Arks", 0, MF_POPUP,
-                {{"Create new sub-category", kPrintCommand}, {"", 0, MF_SEPARATOR},
-                 {"Copy", 22782}}}});
+  r.Menu(504,
+         {{"Context-Arks",
+           0,
+           MF_POPUP,
+           {{"Create new sub-category", kPrintCommand}, {"", 0, MF_SEPARATOR}, {"Copy", 22782}}}});
   r.Bitmap(kPrintCommand, ImageSource::FromXpm(kToolbarNormalStrip));
   HBITMAP kept = nullptr;
   {

@@ -1,5 +1,7 @@
 // Dialogs from templates: shown modally, filled by the user, answered by id, their data read
 // back; the dialog keyboard; the modal loop serving the thread's queue.
+#include "platform/ui/dialog.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,11 +13,10 @@
 #include <thread>
 
 #include "platform/ui/controls.h"
-#include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
-#include "testsupport/ui_test.h"
 #include "platform/ui/window_api.h"
+#include "testsupport/ui_test.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ class NameDialog : public Dialog {
   }
 };
 
-QWidget* Item(Dialog& dialog, int id) { return Window::FromHandle(dialog.GetDlgItem(id))->Widget(); }
+QWidget* Item(Dialog& dialog, int id) {
+  return Window::FromHandle(dialog.GetDlgItem(id))->Widget();
+}
 
 class DialogTest : public UiTest {};
 

@@ -1,4 +1,6 @@
 // What needs a real window system: drags between windows, the clipboard read by a second process.
+#include "testsupport/display_test.h"
+
 #include <QApplication>
 #include <QProcess>
 #include <QTest>
@@ -11,15 +13,18 @@
 #include "platform/ui/clipboard_formats.h"
 #include "platform/ui/drag_drop.h"
 #include "platform/ui/memory_data_object.h"
-#include "testsupport/display_test.h"
-#include "testsupport/ui_test.h"
 #include "platform/ui/window.h"
+#include "testsupport/stack_object.h"
+#include "testsupport/ui_test.h"
 
 namespace {
 
 using namespace tamsel::testing;
 
-const std::string kObjectSet("\x02\x00\x00\x00\x01\xFF\x00\x7F" "ids", 11);
+const std::string kObjectSet(
+    "\x02\x00\x00\x00\x01\xFF\x00\x7F"
+    "ids",
+    11);
 const std::vector<std::string> kFiles = {"/tmp/clips/first page.html",
                                          "/tmp/clips/\xC3\xA9t\xC3\xA9.txt"};
 
@@ -41,16 +46,8 @@ class DisplayTest : public UiTest {
 };
 
 // A drop target that keeps what it was given.
-class RecordingTarget final : public IDropTarget {
+class RecordingTarget final : public StackObject<IDropTarget> {
  public:
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    *ppv = iid == IID_IUnknown || iid == IID_OF(IDropTarget) ? this : nullptr;
-    if (!*ppv) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
   HRESULT DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
     entered = Read(data, ObjectSetFormat());
     *effect &= DROPEFFECT_COPY;
@@ -67,20 +64,13 @@ class RecordingTarget final : public IDropTarget {
     *effect &= DROPEFFECT_COPY;
     return S_OK;
   }
-  ULONG refs = 1;
   std::string entered = "(nothing)";
   std::string dropped = "(nothing)";
   std::vector<std::string> files;
 };
 
-class QuietSource final : public IDropSource {
+class QuietSource final : public StackObject<IDropSource> {
  public:
-  HRESULT QueryInterface(REFIID, void** ppv) override {
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
   HRESULT QueryContinueDrag(BOOL, DWORD) override { return S_OK; }
   HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 };
@@ -94,8 +84,8 @@ TEST_F(DisplayTest, ADragOfThisSystemsFormatAndAFileListCarriesTheBytesToAnother
   ASSERT_EQ(RegisterDragDrop(target.Handle(), &recorder), S_OK);
   EXPECT_EQ(RegisterDragDrop(target.Handle(), &recorder), DRAGDROP_E_ALREADYREGISTERED);
 
-  MemoryDataObject* data = MemoryDataObject::Make(
-      {{ObjectSetFormat(), kObjectSet}, {CF_HDROP, DropFilesBytes(kFiles)}});
+  MemoryDataObject* data =
+      MemoryDataObject::Make({{ObjectSetFormat(), kObjectSet}, {CF_HDROP, DropFilesBytes(kFiles)}});
   QuietSource quiet;
   QTest::mousePress(source.Widget(), Qt::LeftButton, {}, QPoint(10, 10));
   QWidget* into = target.Widget();
@@ -103,7 +93,8 @@ TEST_F(DisplayTest, ADragOfThisSystemsFormatAndAFileListCarriesTheBytesToAnother
     QTest::mouseMove(into, QPoint(50, 50));
     QTimer::singleShot(20, [into] {
       QTest::mouseMove(into, QPoint(60, 60));
-      QTimer::singleShot(20, [into] { QTest::mouseRelease(into, Qt::LeftButton, {}, QPoint(60, 60)); });
+      QTimer::singleShot(20,
+                         [into] { QTest::mouseRelease(into, Qt::LeftButton, {}, QPoint(60, 60)); });
     });
   });
   DWORD effect = 0;

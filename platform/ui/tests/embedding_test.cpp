@@ -4,16 +4,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <atomic>
 
 #include "platform/com/com.h"
 #include "platform/ui/control_host.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/tests/test_control/test_control.h"
-#include "testsupport/ui_test.h"
 #include "platform/ui/window_api.h"
 #include "testsupport/component_library.h"
+#include "testsupport/stack_object.h"
+#include "testsupport/ui_test.h"
 
 namespace {
 
@@ -21,21 +21,12 @@ using namespace tamsel::testing;
 
 constexpr UINT kControlId = 3827;
 
-class ClickSink final : public ITestControlEvents {
+class ClickSink final : public StackObject<ITestControlEvents> {
  public:
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    *ppv = iid == IID_IUnknown || iid == IID_OF(ITestControlEvents) ? this : nullptr;
-    if (!*ppv) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
   HRESULT Clicked(LONG count) override {
     last = count;
     return S_OK;
   }
-  std::atomic<ULONG> refs{1};
   LONG last = 0;
 };
 

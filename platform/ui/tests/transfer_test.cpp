@@ -18,8 +18,12 @@ namespace {
 using namespace tamsel::testing;
 using Formats = std::vector<std::pair<CLIPFORMAT, std::string>>;
 
-const std::string kObjectSet("\x02\x00\x00\x00\x01\xFF\x00\x7F" "ids", 11);
-const std::vector<std::string> kFiles = {"/tmp/clips/first page.html", "/tmp/clips/\xC3\xA9t\xC3\xA9.txt"};
+const std::string kObjectSet(
+    "\x02\x00\x00\x00\x01\xFF\x00\x7F"
+    "ids",
+    11);
+const std::vector<std::string> kFiles = {"/tmp/clips/first page.html",
+                                         "/tmp/clips/\xC3\xA9t\xC3\xA9.txt"};
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string bytes;
@@ -70,8 +74,9 @@ TEST(ClipboardFormatsTest, HtmlFormatOffsetsPointAtTheDocumentAndTheFragment) {
   };
   EXPECT_EQ(text.substr(offset("StartHTML:"), 6), "<html>");
   EXPECT_EQ(offset("EndHTML:"), text.size());
-  EXPECT_EQ(text.substr(offset("StartFragment:"), offset("EndFragment:") - offset("StartFragment:")),
-            "<b>bold &amp; more</b>");
+  EXPECT_EQ(
+      text.substr(offset("StartFragment:"), offset("EndFragment:") - offset("StartFragment:")),
+      "<b>bold &amp; more</b>");
   EXPECT_EQ(HtmlOfHtmlFormat(text), text.substr(offset("StartHTML:")));
 
   const std::string page = "<html><body class=x><p>kept</p></body></html>";
@@ -80,7 +85,8 @@ TEST(ClipboardFormatsTest, HtmlFormatOffsetsPointAtTheDocumentAndTheFragment) {
             "<html><body class=x><!--StartFragment--><p>kept</p><!--EndFragment--></body></html>");
 
   // Offsets out of the bytes fall back to what is there.
-  const std::string hostile = "Version:0.9\r\nStartHTML:0000000040\r\nEndHTML:9999999999\r\n<p>x</p>";
+  const std::string hostile =
+      "Version:0.9\r\nStartHTML:0000000040\r\nEndHTML:9999999999\r\n<p>x</p>";
   EXPECT_EQ(HtmlOfHtmlFormat(hostile), "<p>x</p>");
 }
 
@@ -113,9 +119,10 @@ TEST(ClipboardFormatsTest, FormatsGoOutAsTheirOwnTypesAndDesktopFormsAndComeBack
   }
 
   // Another program's forms become formats: file URLs a file list, text both widths, HTML.
-  const Formats desktop = FormatsOfMimeForms({{kMimeUriList, "# comment\r\nfile:///tmp/a%20b\r\nhttp://x.org/\r\n"},
-                                              {"text/plain", "hi"},
-                                              {kMimeHtml, "<p>p</p>"}});
+  const Formats desktop =
+      FormatsOfMimeForms({{kMimeUriList, "# comment\r\nfile:///tmp/a%20b\r\nhttp://x.org/\r\n"},
+                          {"text/plain", "hi"},
+                          {kMimeHtml, "<p>p</p>"}});
   auto format = [&](CLIPFORMAT f) {
     for (const auto& d : desktop)
       if (d.first == f) return d.second;
@@ -139,7 +146,8 @@ std::string Read(IDataObject* data, CLIPFORMAT format) {
 
 TEST_F(TransferTest, TheClipboardHoldsTheDataObjectAndKeepsItsBytesAfterAFlush) {
   const CLIPFORMAT objects = static_cast<CLIPFORMAT>(RegisterClipboardFormat("Pellin.ObjectSet"));
-  MemoryDataObject* data = MemoryDataObject::Make({{objects, kObjectSet}, {CF_HDROP, DropFilesBytes(kFiles)}});
+  MemoryDataObject* data =
+      MemoryDataObject::Make({{objects, kObjectSet}, {CF_HDROP, DropFilesBytes(kFiles)}});
   ASSERT_EQ(OleSetClipboard(data), S_OK);
   EXPECT_EQ(OleIsCurrentClipboard(data), S_OK);
   IDataObject* read = nullptr;

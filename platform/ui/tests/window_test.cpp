@@ -1,5 +1,7 @@
 // Windows with widgets: handles in the runtime's table, messages for what the widget lives through,
 // the window functions, pre-translation of keys and destruction of window trees.
+#include "platform/ui/window.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -8,9 +10,8 @@
 
 #include "platform/ui/keys.h"
 #include "platform/ui/pretranslate.h"
-#include "testsupport/ui_test.h"
-#include "platform/ui/window.h"
 #include "platform/ui/window_api.h"
+#include "testsupport/ui_test.h"
 
 namespace {
 

@@ -116,8 +116,8 @@ class ClickPoint final : public IConnectionPoint {
   DWORD lastCookie_ = 0;
 };
 
-class TestControl final
-    : public ComObject<IEmbeddedControl, ITestControl, IConnectionPointContainer, IPersistStreamInit> {
+class TestControl final : public ComObject<IEmbeddedControl, ITestControl,
+                                           IConnectionPointContainer, IPersistStreamInit> {
  public:
   TestControl() : window_(this), point_(this) {}
 
@@ -218,7 +218,8 @@ class TestControl final
     std::string text;
     char buffer[256];
     ULONG got = 0;
-    while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &got)) && got > 0) text.append(buffer, got);
+    while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &got)) && got > 0)
+      text.append(buffer, got);
     text_ = text;
     return S_OK;
   }
