@@ -1,6 +1,5 @@
 #include "Common/UI/BitmapMenu.h"
 
-#include "platform/ui/controls.h"
 #include "platform/ui/resources.h"
 
 BitmapMenu::BitmapMenu() {

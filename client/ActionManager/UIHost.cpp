@@ -6,7 +6,6 @@
 #include "Common/ReportMacros.h"
 #include "platform/base/messagebox.h"
 #include "platform/com/com.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/screen_metrics.h"
 #include "platform/ui/window_api.h"

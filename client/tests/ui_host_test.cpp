@@ -88,6 +88,25 @@ TEST(HostLayoutTest, AStoredLayoutWinsAndIsLimitedAndKeptOnTheScreens) {
   ExpectRect(p.rect, 312, 245, 712, 495);
 }
 
+TEST(HostLayoutTest, UIHostKeepsTheWholeWindowOnScreenBottomEdgeIncluded) {
+  // The top lies on the screen, the bottom does not: the window moves up until all of it shows.
+  ExpectRect(KeepOnScreens(RECT{10, 700, 210, 900}, kScreen.all), 10, 568, 210, 768);
+  ExpectRect(KeepOnScreens(RECT{900, 700, 1100, 900}, kScreen.all), 824, 568, 1024, 768);
+  const HostPlacement p =
+      PlaceHostWindow(RECT{0, 0, 300, 300}, WindowLayoutRecord{RECT{10, 600, 410, 800}, 1},
+                      std::nullopt, SIZE{0, 0}, kScreen);
+  ExpectRect(p.rect, 10, 568, 410, 768);
+}
+
+TEST(HostLayoutTest, UIHostKeepsNegativeCoordinatesOnAScreenLeftOfThePrimary) {
+  ExpectRect(KeepOnScreens(RECT{-1000, 100, -600, 400}, kTwoScreens.all), -1000, 100, -600, 400);
+  ExpectRect(KeepOnScreens(RECT{-1300, 100, -900, 400}, kTwoScreens.all), -1280, 100, -880, 400);
+  const HostPlacement p =
+      PlaceHostWindow(RECT{0, 0, 300, 300}, WindowLayoutRecord{RECT{-900, 50, -500, 350}, 1},
+                      std::nullopt, SIZE{0, 0}, kTwoScreens);
+  ExpectRect(p.rect, -900, 50, -500, 350);
+}
+
 TEST(HostLayoutTest, ARecordIsFiveLittleEndianLongsAndNothingElse) {
   const WindowLayoutRecord record{RECT{-1, 2, 300, 0x01020304}, 3};
   const std::string bytes = WindowLayoutBytes(record);

@@ -21,7 +21,7 @@ UINT RegisterClipboardFormat(const char* name);
 // The name of a format: a registered name, or the standard format's name ("CF_TEXT", "CF_HDROP"
 // ...); empty for unknown numbers.
 std::string ClipboardFormatName(CLIPFORMAT format);
-// The Win32 form: copies the registered name (0 for standard formats and unknown numbers).
+// The form with a buffer: copies the registered name (0 for standard formats and unknown numbers).
 int GetClipboardFormatName(UINT format, char* name, int size);
 
 // The MIME type under which the bytes of a format travel unchanged between this system's

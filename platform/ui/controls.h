@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/ui/images.h"
 #include "platform/ui/tree_messages.h"
 #include "platform/ui/window.h"
 
@@ -63,11 +64,9 @@ constexpr WPARAM BST_CHECKED = 1;
 constexpr WPARAM BST_INDETERMINATE = 2;
 constexpr int BN_CLICKED = 0;
 
-// Static messages and notifications; image kinds of STM_SETIMAGE.
+// Static messages and notifications; STM_SETIMAGE takes IMAGE_BITMAP or IMAGE_ICON (images.h).
 constexpr UINT STM_SETICON = 0x0170;
 constexpr UINT STM_SETIMAGE = 0x0172;
-constexpr WPARAM IMAGE_BITMAP = 0;
-constexpr WPARAM IMAGE_ICON = 1;
 constexpr int STN_CLICKED = 0;
 
 // List box messages and notifications. LB_ERR (-1) answers a bad index.

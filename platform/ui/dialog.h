@@ -114,7 +114,7 @@ class Dialog : public Window {
   INT_PTR result_ = 0;
 };
 
-// Win32-style helpers on a dialog's handle.
+// Helpers on a dialog's handle.
 BOOL EndDialog(HWND dialog, INT_PTR result);
 BOOL SetDlgItemText(HWND dialog, int id, const char* text);
 std::string GetDlgItemText(HWND dialog, int id);

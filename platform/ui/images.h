@@ -16,6 +16,10 @@ using HICON = HICON__*;
 struct HIMAGELIST__;
 using HIMAGELIST = HIMAGELIST__*;
 
+// The kinds of pictures (LoadImage, STM_SETIMAGE).
+constexpr UINT IMAGE_BITMAP = 0;
+constexpr UINT IMAGE_ICON = 1;
+
 // A new bitmap handle holding a copy of the image; NULL for a null image.
 HBITMAP BitmapFromImage(const QImage& image);
 // The image of a bitmap; a null image for an unknown handle.

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "platform/ui/control_text.h"
-#include "platform/ui/controls.h"
 
 ResourceTable& ResourceTable::String(UINT id, std::string text) {
   strings_[id] = std::move(text);

@@ -110,7 +110,7 @@ namespace {
 
 // A string of the module's string table: *found (when given) tells whether it exists.
 std::string LoadStringText(HINSTANCE module, UINT id, bool* found = nullptr);
-// The Win32 form: copies into buffer (cut to size - 1 bytes at a character boundary); the bytes
+// The form with a buffer: copies into it (cut to size - 1 bytes at a character boundary); the bytes
 // copied, 0 when there is no such string.
 int LoadString(HINSTANCE module, UINT id, char* buffer, int size);
 
@@ -120,7 +120,7 @@ HBITMAP LoadBitmap(HINSTANCE module, UINT id);
 // A new icon of the module's icon `id` (the caller destroys it); NULL when there is none.
 HICON LoadIcon(HINSTANCE module, UINT id);
 constexpr UINT LR_DEFAULTCOLOR = 0x0000;
-// IMAGE_ICON or IMAGE_BITMAP (controls.h) of the module's resource `id`, at cx by cy pixels (0:
+// IMAGE_ICON or IMAGE_BITMAP (images.h) of the module's resource `id`, at cx by cy pixels (0:
 // its own size); the caller frees it. NULL when there is none.
 HANDLE LoadImage(HINSTANCE module, UINT id, UINT type, int cx, int cy, UINT flags);
 
