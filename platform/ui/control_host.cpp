@@ -1,10 +1,10 @@
 #include "platform/ui/control_host.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "platform/com/com.h"
 #include "platform/com/connectionpoints.h"
+#include "platform/com/module/com_object.h"
 #include "platform/storage/hglobal.h"
 #include "platform/storage/hglobal_streams.h"
 #include "platform/ui/persist_stream_init.h"
@@ -14,9 +14,14 @@
 // The host's side that the control holds: where its window lives, and where its focus changes
 // and unused keys go. It also puts the control's TranslateAccelerator into the pre-translation
 // walk of the control's window.
-class ControlSite final : public IControlSite, public PreTranslator {
+class ControlSite final : public ComObject<IControlSite>, public PreTranslator {
  public:
-  ControlSite(HWND host, UINT id) : host_(host), id_(id) {}
+  // A new site with one reference.
+  static ControlSite* Make(HWND host, UINT id) {
+    auto* site = new ControlSite(host, id);
+    site->AddRef();
+    return site;
+  }
 
   void Attach(IEmbeddedControl* control, HWND window) {
     control_ = control;
@@ -28,23 +33,6 @@ class ControlSite final : public IControlSite, public PreTranslator {
     window_ = nullptr;
     control_ = nullptr;
     host_ = nullptr;
-  }
-
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_OF(IControlSite)) {
-      *ppv = static_cast<IControlSite*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
   }
 
   HRESULT GetHostWindow(HWND* window) override {
@@ -73,13 +61,13 @@ class ControlSite final : public IControlSite, public PreTranslator {
   void WindowGone(HWND) override { window_ = nullptr; }
 
  private:
+  ControlSite(HWND host, UINT id) : host_(host), id_(id) {}
   ~ControlSite() override = default;
 
   HWND host_;
   UINT id_;
   HWND window_ = nullptr;
   IEmbeddedControl* control_ = nullptr;  // not counted: the host holds it
-  std::atomic<ULONG> refs_{1};
 };
 
 namespace {
@@ -125,7 +113,7 @@ HRESULT ControlHost::Create(REFCLSID clsid, HWND parent, const RECT& rect, UINT 
   unknown->Release();
   if (FAILED(hr)) return E_NOINTERFACE;
   Initialise(control, initData);
-  auto* site = new ControlSite(parent, id);
+  ControlSite* site = ControlSite::Make(parent, id);
   HWND window = nullptr;
   hr = control->CreateControlWindow(parent, &rect, id, site, &window);
   if (FAILED(hr) || !window) {

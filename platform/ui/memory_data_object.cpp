@@ -3,30 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/com/module/com_object.h"
 #include "platform/storage/hglobal_streams.h"
 
 namespace {
 
-class FormatEnumerator final : public IEnumFORMATETC {
+class FormatEnumerator final : public ComObject<IEnumFORMATETC> {
  public:
-  FormatEnumerator(std::vector<FORMATETC> formats, size_t at)
-      : formats_(std::move(formats)), at_(at) {}
-
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_OF(IEnumFORMATETC)) {
-      *ppv = static_cast<IEnumFORMATETC*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
+  // A new enumerator with one reference.
+  static FormatEnumerator* Make(std::vector<FORMATETC> formats, size_t at) {
+    auto* list = new FormatEnumerator(std::move(formats), at);
+    list->AddRef();
+    return list;
   }
   HRESULT Next(ULONG count, FORMATETC* out, ULONG* fetched) override {
     if (!out || (!fetched && count != 1)) return E_POINTER;
@@ -46,14 +34,16 @@ class FormatEnumerator final : public IEnumFORMATETC {
   }
   HRESULT Clone(IEnumFORMATETC** out) override {
     if (!out) return E_POINTER;
-    *out = new FormatEnumerator(formats_, at_);
+    *out = Make(formats_, at_);
     return S_OK;
   }
 
  private:
+  FormatEnumerator(std::vector<FORMATETC> formats, size_t at)
+      : formats_(std::move(formats)), at_(at) {}
+
   std::vector<FORMATETC> formats_;
   size_t at_;
-  std::atomic<ULONG> refs_{1};
 };
 
 bool ReadGlobal(HGLOBAL block, std::string* bytes) {
@@ -81,7 +71,7 @@ bool ReadStream(IStream* stream, std::string* bytes) {
 }  // namespace
 
 IEnumFORMATETC* MakeFormatEnumerator(std::vector<FORMATETC> formats) {
-  return new FormatEnumerator(std::move(formats), 0);
+  return FormatEnumerator::Make(std::move(formats), 0);
 }
 
 HGLOBAL GlobalOfBytes(const std::string& bytes) {
@@ -134,7 +124,9 @@ void ReleaseStgMedium(STGMEDIUM* medium) {
 }
 
 MemoryDataObject* MemoryDataObject::Make(std::vector<std::pair<CLIPFORMAT, std::string>> formats) {
-  return new MemoryDataObject(std::move(formats));
+  auto* data = new MemoryDataObject(std::move(formats));
+  data->AddRef();
+  return data;
 }
 
 void MemoryDataObject::Put(CLIPFORMAT format, std::string bytes) {
@@ -144,23 +136,6 @@ void MemoryDataObject::Put(CLIPFORMAT format, std::string bytes) {
       return;
     }
   formats_.emplace_back(format, std::move(bytes));
-}
-
-HRESULT MemoryDataObject::QueryInterface(REFIID iid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_OF(IDataObject)) {
-    *ppv = static_cast<IDataObject*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppv = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG MemoryDataObject::Release() {
-  const ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
 }
 
 HRESULT MemoryDataObject::QueryGetData(FORMATETC* format) {

@@ -3,14 +3,14 @@
 // memory block (TYMED_HGLOBAL) or a new stream at position 0 (TYMED_ISTREAM), as asked.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/com/module/com_object.h"
 #include "platform/ui/data_object.h"
 
-class MemoryDataObject final : public IDataObject {
+class MemoryDataObject final : public ComObject<IDataObject> {
  public:
   // A new object with one reference.
   static MemoryDataObject* Make(std::vector<std::pair<CLIPFORMAT, std::string>> formats = {});
@@ -18,10 +18,6 @@ class MemoryDataObject final : public IDataObject {
   // Adds or replaces a format.
   void Put(CLIPFORMAT format, std::string bytes);
   const std::vector<std::pair<CLIPFORMAT, std::string>>& Formats() const { return formats_; }
-
-  HRESULT QueryInterface(REFIID iid, void** ppv) override;
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override;
 
   HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override;
   HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
@@ -37,10 +33,9 @@ class MemoryDataObject final : public IDataObject {
  private:
   explicit MemoryDataObject(std::vector<std::pair<CLIPFORMAT, std::string>> formats)
       : formats_(std::move(formats)) {}
-  ~MemoryDataObject() = default;
+  ~MemoryDataObject() override = default;
 
   std::vector<std::pair<CLIPFORMAT, std::string>> formats_;
-  std::atomic<ULONG> refs_{1};
 };
 
 // An enumerator over a list of formats; a new one has one reference.
