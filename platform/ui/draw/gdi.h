@@ -15,9 +15,9 @@
 
 #include <string_view>
 
-#include "platform/ui/draw/edge_styles.h"
+#include "platform/ui/edges.h"
 #include "platform/ui/draw/geometry.h"
-#include "platform/ui/draw/system_colors.h"
+#include "platform/ui/colors.h"
 
 class DeviceContext;
 using HDC = DeviceContext*;

@@ -2,7 +2,8 @@
 // outside it: (0, 0, 10, 5) holds 10 × 5 pixels.
 #pragma once
 
-#include "platform/ui/draw/shared_types.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/window_types.h"
 
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
 BOOL SetRectEmpty(RECT* rect);
