@@ -12,10 +12,10 @@ void HTMLAttribute::Parse(TextStream& stream) {
   size_t blanks = 0;
   while (stream.HasAtLeast(blanks + 1) && IsWhitespace(stream.PeekChar(blanks + 1))) ++blanks;
   if (!stream.HasAtLeast(blanks + 1) || stream.PeekChar(blanks + 1) != '=') return;
-  stream.TakeUntil([](char c) { return !IsWhitespace(c); }, &separator_);
-  separator_ += '=';
+  TakeInto(stream, [](char c) { return !IsWhitespace(c); }, separator_);
+  separator_.Append(std::string_view("="), Arena());
   stream.Skip();
-  stream.TakeUntil([](char c) { return !IsWhitespace(c); }, &separator_);
+  TakeInto(stream, [](char c) { return !IsWhitespace(c); }, separator_);
 
   if (!stream.HasAtLeast(1)) return;
   const char next = stream.PeekChar(1);
@@ -35,7 +35,7 @@ void HTMLAttribute::ShowInTree(HTMLTreeSink& tree, void* parentItem) const {
 
 bool HTMLAttribute::Clear() {
   name_.Release();
-  separator_.clear();
+  separator_.Clear();
   value_.Release();
   return true;
 }
@@ -56,7 +56,7 @@ std::string HTMLAttribute::ValueText(bool decoded) const {
 }
 
 void HTMLAttribute::SetValueText(const std::string& text) {
-  if (!HasEquals()) separator_ += '=';
+  if (!HasEquals()) separator_.Append(std::string_view("="), Arena());
   const bool word = value_ ? value_->Class() == HTMLClass::kWord : FitsUnquoted(text);
   if (!word || !FitsUnquoted(text)) {
     if (!value_ || value_->Class() != HTMLClass::kString) value_ = MakeElement<HTMLString>(owner_);

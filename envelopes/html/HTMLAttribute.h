@@ -8,8 +8,7 @@
 
 class HTMLAttribute : public HTMLElt {
  public:
-  explicit HTMLAttribute(PageOwner owner)
-      : HTMLElt(std::move(owner), HTMLClass::kAttribute), separator_(Memory()) {}
+  explicit HTMLAttribute(PageOwner owner) : HTMLElt(std::move(owner), HTMLClass::kAttribute) {}
 
   // Reads the name (lower-cased, unless KeepNameCase was called). When whitespace and a "=" follow, they and the whitespace after
   // the "=" form the separator, and a value follows when the next character is a letter or digit
@@ -35,13 +34,13 @@ class HTMLAttribute : public HTMLElt {
   void KeepNameCase() { keepNameCase_ = true; }
 
   bool HasValue() const { return !value_.IsEmpty(); }
-  bool HasEquals() const { return separator_.find('=') != PageString::npos; }
+  bool HasEquals() const { return separator_.View().find('=') != std::string_view::npos; }
   // Gives the attribute a value that was read apart from it (see HTMLTag::AdoptUnquotedValue).
   void SetValueElement(Ptr<HTMLValue> value) { value_ = std::move(value); }
 
  private:
   Ptr<HTMLName> name_;
-  PageString separator_;
+  PageText separator_;
   Ptr<HTMLValue> value_;
   bool keepNameCase_ = false;
 };

@@ -4,7 +4,7 @@
 
 // Without recursion: a child block that nothing else holds gives its own children to the list
 // first, so every block is destroyed empty.
-void HTMLBlock::ReleaseChildren(PageVector<Ptr<HTMLChild>>& children) {
+void HTMLBlock::ReleaseChildren(PageList<Ptr<HTMLChild>>& children) {
   std::vector<Ptr<HTMLChild>> pending(std::make_move_iterator(children.begin()),
                                       std::make_move_iterator(children.end()));
   children.clear();
@@ -101,7 +101,7 @@ bool HTMLBlock::MakeInert() {
 void HTMLBlock::AddChild(Ptr<HTMLChild> child) {
   child->parent_ = this;
   child->position_ = children_.size();
-  children_.push_back(std::move(child));
+  children_.push_back(std::move(child), Arena());
 }
 
 void HTMLBlock::AddSubBlock(Ptr<HTMLBlock> block) { AddChild(std::move(block)); }

@@ -15,9 +15,7 @@ class HTMLBlock : public HTMLChild {
  public:
   // startTag: the block's start tag (NULL for a page).
   HTMLBlock(PageOwner owner, Ptr<HTMLTag> startTag)
-      : HTMLChild(std::move(owner), HTMLClass::kBlock),
-        startTag_(std::move(startTag)),
-        children_(Memory()) {}
+      : HTMLChild(std::move(owner), HTMLClass::kBlock), startTag_(std::move(startTag)) {}
   ~HTMLBlock() override;
 
   std::string DebugLabel() const override;
@@ -39,16 +37,16 @@ class HTMLBlock : public HTMLChild {
   void AddSubBlock(Ptr<HTMLBlock> block);
 
   HTMLTag* StartTag() const { return startTag_.get(); }
-  const PageVector<Ptr<HTMLChild>>& Children() const { return children_; }
+  const PageList<Ptr<HTMLChild>>& Children() const { return children_; }
 
  private:
-  static void ReleaseChildren(PageVector<Ptr<HTMLChild>>& children);
+  static void ReleaseChildren(PageList<Ptr<HTMLChild>>& children);
   // Calls pass on every child below this block that is not a block, in document order.
   template <class Pass>
   void Walk(Pass pass) const;
 
   Ptr<HTMLTag> startTag_;
-  PageVector<Ptr<HTMLChild>> children_;
+  PageList<Ptr<HTMLChild>> children_;
 };
 
 // The root of one parsed page. Only a page scans text.

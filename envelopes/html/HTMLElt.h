@@ -11,18 +11,18 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "Common/COM/FacePtr.h"
 #include "Common/Ptr.h"
 #include "envelopes/html/LinkMapper.h"
+#include "Common/TextStream.h"
 #include "envelopes/html/PageMemory.h"
 #include "platform/base/types.h"
 
-class TextStream;
 class HTMLBlock;
 
 // The concrete class of an element, for walks and casts that need no run-time type lookup.
@@ -50,7 +50,31 @@ class HTMLTreeSink {
   ~HTMLTreeSink() = default;
 };
 
-using PageOwner = FacePtr<LinkMapper>;
+// The counted pointer through which elements hold their page's owner.
+class PageOwner {
+ public:
+  PageOwner() = default;
+  // Adds a reference.
+  explicit PageOwner(LinkMapper* mapper) : mapper_(mapper) {
+    if (mapper_) mapper_->AddRef();
+  }
+  PageOwner(const PageOwner& other) : PageOwner(other.mapper_) {}
+  PageOwner(PageOwner&& other) noexcept : mapper_(std::exchange(other.mapper_, nullptr)) {}
+  PageOwner& operator=(PageOwner other) noexcept {
+    std::swap(mapper_, other.mapper_);
+    return *this;
+  }
+  ~PageOwner() {
+    if (mapper_) mapper_->Release();
+  }
+
+  LinkMapper* operator->() const { return mapper_; }
+  LinkMapper* get() const { return mapper_; }
+  explicit operator bool() const { return mapper_ != nullptr; }
+
+ private:
+  LinkMapper* mapper_ = nullptr;
+};
 
 // The two texts one after the other.
 inline std::string Joined(std::string_view first, std::string_view second) {
@@ -63,7 +87,7 @@ inline std::string Joined(std::string_view first, std::string_view second) {
 class HTMLElt {
  public:
   explicit HTMLElt(PageOwner owner, HTMLClass kind = HTMLClass::kElt)
-      : owner_(std::move(owner)), arena_(owner_ ? &owner_->Arena() : nullptr), class_(kind) {}
+      : class_(kind), owner_(std::move(owner)) {}
   HTMLElt(const HTMLElt&) = delete;
   HTMLElt& operator=(const HTMLElt&) = delete;
 
@@ -110,14 +134,20 @@ class HTMLElt {
   std::atomic<LONG> refCount{0};
 
  protected:
-  // An allocator for the element's strings and lists, in its page's memory.
-  PageAllocator<char> Memory() const { return PageAllocator<char>(arena_); }
-
-  PageOwner owner_;
+  // The memory of the page's elements; NULL without an owner.
+  PageArena* Arena() const { return owner_ ? &owner_->Arena() : nullptr; }
+  // Appends characters from the stream to the text while stop(c) is false for the next one c.
+  template <class Stop>
+  void TakeInto(TextStream& stream, Stop stop, PageText& text) const {
+    PageText::Appender into{text, Arena()};
+    stream.TakeUntil(stop, &into);
+  }
 
  private:
-  PageArena* arena_;
   HTMLClass class_;
+
+ protected:
+  PageOwner owner_;
 };
 
 // A new element held by a Ptr (one reference); its first argument is its owner.
@@ -146,5 +176,5 @@ class HTMLChild : public HTMLElt {
  private:
   friend class HTMLBlock;
   HTMLBlock* parent_ = nullptr;
-  size_t position_ = 0;
+  uint32_t position_ = 0;
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kEmptyElementNames[] = {"br",   "hr", "meta", "img", "area",   "base",
+constexpr std::string_view kEmptyElementNames[] = {"br",   "hr", "meta", "img", "area",   "base",
                                               "link", "dt", "dd",   "rt",  "option", "basefont",
                                               "wbr",  "param"};
 
@@ -26,8 +26,14 @@ std::string TrimmedLower(const std::string& text) {
 
 }  // namespace
 
+unsigned char HTMLTag::FormOf(std::string_view text) {
+  for (unsigned char i = 0; i < std::size(kForms); ++i)
+    if (kForms[i] == text) return i;
+  return 0;
+}
+
 bool IsEmptyElementName(std::string_view name) {
-  for (const char* empty : kEmptyElementNames)
+  for (std::string_view empty : kEmptyElementNames)
     if (name == empty) return true;
   return false;
 }
@@ -49,7 +55,7 @@ void HTMLTag::Parse(TextStream& stream) {
     }
     if (stream.PeekChar(1) == '>') {
       stream.Skip();
-      closing_ = ">";
+      SetClosing(">");
       return;
     }
     Ptr<HTMLAttribute> attribute = MakeElement<HTMLAttribute>(owner_);
@@ -70,7 +76,7 @@ void HTMLTag::ParseToFirstGreaterThan(TextStream& stream) {
     if (!stream.HasAtLeast(1)) return;
   }
   stream.Skip();
-  closing_ = ">";
+  SetClosing(">");
 }
 
 std::string HTMLTag::DebugLabel() const { return Joined("HTMLTag:", NameText()); }
@@ -81,18 +87,17 @@ void HTMLTag::ShowInTree(HTMLTreeSink& tree, void* parentItem) const {
 }
 
 bool HTMLTag::Clear() {
-  opening_.clear();
+  opening_ = closing_ = 0;
   name_.Release();
   parts_.clear();
-  closing_.clear();
   return true;
 }
 
 void HTMLTag::AppendText(std::string& out) const {
-  out += opening_;
+  out += Opening();
   if (name_) name_->AppendText(out);
   for (const Ptr<HTMLElt>& part : parts_) part->AppendText(out);
-  out += closing_;
+  out += Closing();
 }
 
 bool HTMLTag::MakeInert() {
@@ -194,10 +199,10 @@ void HTMLTag::AdoptUnquotedValue(HTMLAttribute* attribute) {
   if (text.empty()) return;
   auto at = std::find_if(parts_.begin(), parts_.end(),
                          [&](const Ptr<HTMLElt>& part) { return part.get() == attribute; });
-  const auto first = at + 1;
-  const auto split = parts_.erase(first, first + static_cast<ptrdiff_t>(following.parts));
+  Ptr<HTMLElt>* const first = at + 1;
+  parts_.erase(first, first + following.parts);
   if (following.splitChars > 0) {
-    auto& rest = static_cast<HTMLText&>(**split);
+    auto& rest = static_cast<HTMLText&>(**first);
     rest.SetRun(rest.Run().substr(following.splitChars));
   }
   attribute->SetValueElement(MakeElement<HTMLWord>(owner_, std::move(text)));
@@ -217,25 +222,25 @@ std::string HTMLSpecialTag::DebugLabel() const { return Joined("HTMLSpecialTag:"
 void HTMLCommentTag::Parse(TextStream& stream) {
   if (stream.HasAtLeast(1) && stream.PeekChar(1) == '>') {
     stream.Skip();
-    closing_ = ">";
+    SetClosing(">");
     return;
   }
   for (;;) {
-    stream.TakeUntil([](char c) { return c == '-'; }, &body_);
+    TakeInto(stream, [](char c) { return c == '-'; }, body_);
     if (!stream.HasAtLeast(3)) return;
     if (stream.PeekChar(2) == '-') {
       if (stream.PeekChar(3) == '>') {
         for (int i = 0; i < 3; ++i) stream.Skip();
-        closing_ = "-->";
+        SetClosing("-->");
         return;
       }
       if (stream.PeekChar(3) == '!' && stream.PeekChar(4) == '>' && stream.HasAtLeast(4)) {
         for (int i = 0; i < 4; ++i) stream.Skip();
-        closing_ = "--!>";
+        SetClosing("--!>");
         return;
       }
     }
-    body_ += '-';
+    body_.Append(std::string_view("-"), Arena());
     stream.Skip();
   }
 }
@@ -243,13 +248,13 @@ void HTMLCommentTag::Parse(TextStream& stream) {
 std::string HTMLCommentTag::DebugLabel() const { return Joined("HTMLCommentTag:", NameText()); }
 
 bool HTMLCommentTag::Clear() {
-  body_.clear();
+  body_.Clear();
   return HTMLTag::Clear();
 }
 
 void HTMLCommentTag::AppendText(std::string& out) const {
-  out += opening_;
+  out += Opening();
   if (name_) name_->AppendText(out);
   out += body_;
-  out += closing_;
+  out += Closing();
 }

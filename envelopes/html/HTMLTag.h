@@ -12,8 +12,7 @@
 
 class HTMLTag : public HTMLChild {
  public:
-  explicit HTMLTag(PageOwner owner)
-      : HTMLChild(std::move(owner), HTMLClass::kTag), parts_(Memory()) {}
+  explicit HTMLTag(PageOwner owner) : HTMLChild(std::move(owner), HTMLClass::kTag) {}
 
   // Reads the rest of the tag after its opening text and name: raw chunks (every character that
   // is neither a letter nor ">") and attributes (each begins with a letter), up to a ">" or the
@@ -40,12 +39,13 @@ class HTMLTag : public HTMLChild {
   // quotes, after everything the tag holds before its ">". False when that failed.
   virtual bool AddAttribute(const std::string& name, const std::string& value);
 
-  void SetOpening(std::string opening) { opening_ = std::move(opening); }
+  // The opening text: "<", "</", "<!" or "<?".
+  void SetOpening(std::string_view opening) { opening_ = FormOf(opening); }
   void SetName(Ptr<HTMLName> name) { name_ = std::move(name); }
-  const std::string& Opening() const { return opening_; }
+  std::string_view Opening() const { return kForms[opening_]; }
   std::string_view NameText() const;
-  const std::string& Closing() const { return closing_; }
-  const PageVector<Ptr<HTMLElt>>& Parts() const { return parts_; }
+  std::string_view Closing() const { return kForms[closing_]; }
+  const PageList<Ptr<HTMLElt>>& Parts() const { return parts_; }
 
   // The attributes in order.
   std::vector<HTMLAttribute*> Attributes() const;
@@ -71,17 +71,23 @@ class HTMLTag : public HTMLChild {
   void AdoptUnquotedValue(HTMLAttribute* attribute);
 
  protected:
-  void AddPart(Ptr<HTMLElt> part) { parts_.push_back(std::move(part)); }
-  void SetClosing(std::string closing) { closing_ = std::move(closing); }
+  void AddPart(Ptr<HTMLElt> part) { parts_.push_back(std::move(part), Arena()); }
+  // The closing text: ">", "-->", "--!>" or none.
+  void SetClosing(std::string_view closing) { closing_ = FormOf(closing); }
   // Takes every character up to the first ">" as one raw chunk and the ">" as the closing text.
   void ParseToFirstGreaterThan(TextStream& stream);
 
-  std::string opening_;
   Ptr<HTMLName> name_;
-  PageVector<Ptr<HTMLElt>> parts_;
-  std::string closing_;
+  PageList<Ptr<HTMLElt>> parts_;
 
  private:
+  // The texts that open and close tags, kept as their index.
+  static constexpr std::string_view kForms[] = {"", "<", "</", "<!", "<?", ">", "-->", "--!>"};
+  static unsigned char FormOf(std::string_view text);
+
+  unsigned char opening_ = 0;
+  unsigned char closing_ = 0;
+
   // The parts after the attribute that a browser reads as its unquoted value: how many whole
   // parts, and how much of the raw chunk after them. The text goes to *text when given.
   struct Following {
@@ -113,7 +119,7 @@ class HTMLSpecialTag : public HTMLTag {
 // than three characters after it ends the comment without a closing text and is left to the page.
 class HTMLCommentTag : public HTMLTag {
  public:
-  explicit HTMLCommentTag(PageOwner owner) : HTMLTag(std::move(owner)), body_(Memory()) {}
+  explicit HTMLCommentTag(PageOwner owner) : HTMLTag(std::move(owner)) {}
   void Parse(TextStream& stream) override;
   std::string DebugLabel() const override;
   bool Clear() override;
@@ -122,7 +128,7 @@ class HTMLCommentTag : public HTMLTag {
   std::string_view Body() const { return body_; }
 
  private:
-  PageString body_;
+  PageText body_;
 };
 
 // Whether a lower-cased tag name is one of the fourteen elements without end tags.

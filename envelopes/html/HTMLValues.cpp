@@ -12,14 +12,14 @@
 void HTMLName::Parse(TextStream& stream) {
   char first;
   if (!stream.GetChar(&first)) return;
-  text_ += first;
-  stream.TakeUntil([](char c) { return !IsNameChar(c); }, &text_);
+  text_.Append(std::string_view(&first, 1), Arena());
+  TakeInto(stream, [](char c) { return !IsNameChar(c); }, text_);
 }
 
 std::string HTMLName::DebugLabel() const { return Joined("HTMLName:", text_); }
 
 bool HTMLName::Clear() {
-  text_.clear();
+  text_.Clear();
   return true;
 }
 
@@ -32,7 +32,7 @@ void HTMLNumber::Parse(TextStream& stream) {
   if (stream.HasAtLeast(1) && (first == 'x' || first == 'X')) {
     stream.Skip();
     hexMarker_ = first;
-    stream.TakeUntil([](char c) { return !IsHexDigit(c); }, &hexDigits_);
+    TakeInto(stream, [](char c) { return !IsHexDigit(c); }, hexDigits_);
     int64_t value = 0;
     for (char c : hexDigits_) {
       value = value * 16 + (IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
@@ -56,7 +56,7 @@ std::string HTMLNumber::DebugLabel() const { return Joined("HTMLNumber:", Text()
 bool HTMLNumber::Clear() {
   value_ = 0;
   hexMarker_ = 0;
-  hexDigits_.clear();
+  hexDigits_.Clear();
   return true;
 }
 
@@ -72,13 +72,13 @@ void HTMLNumber::AppendText(std::string& out) const {
 }
 
 void HTMLWord::Parse(TextStream& stream) {
-  stream.TakeUntil([](char c) { return IsWhitespace(c) || c == '>'; }, &text_);
+  TakeInto(stream, [](char c) { return IsWhitespace(c) || c == '>'; }, text_);
 }
 
 std::string HTMLWord::DebugLabel() const { return Joined("HTMLWord:", text_); }
 
 bool HTMLWord::Clear() {
-  text_.clear();
+  text_.Clear();
   return true;
 }
 
@@ -86,18 +86,19 @@ void HTMLWord::SetValue(const std::string& text) {
   size_t begin = 0, end = text.size();
   while (begin < end && IsWhitespace(text[begin])) ++begin;
   while (end > begin && IsWhitespace(text[end - 1])) --end;
-  text_.clear();
+  std::string written;
   for (size_t i = begin; i < end; ++i) {
     const char c = text[i];
     if (c == '&') {
-      text_ += "&amp;";
+      written += "&amp;";
     } else if (IsWhitespace(c) || c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' ||
                c == '`') {
-      text_ += "&#" + std::to_string(static_cast<int>(c)) + ";";
+      written += "&#" + std::to_string(static_cast<int>(c)) + ";";
     } else {
-      text_ += c;
+      written += c;
     }
   }
+  text_.Assign(written, Arena());
 }
 
 void HTMLString::Parse(TextStream& stream) {
@@ -110,16 +111,16 @@ void HTMLString::Parse(TextStream& stream) {
     if (c == '&' && next == '#') {
       Ptr<HTMLSpecialNum> reference = MakeElement<HTMLSpecialNum>(owner_);
       reference->Parse(stream);
-      parts_.push_back(std::move(reference));
+      parts_.push_back(std::move(reference), Arena());
     } else if (c == '&' && IsLetter(next)) {
       Ptr<HTMLSpecialName> reference = MakeElement<HTMLSpecialName>(owner_);
       reference->Parse(stream);
-      parts_.push_back(std::move(reference));
+      parts_.push_back(std::move(reference), Arena());
     } else {
       Ptr<HTMLText> chunk = MakeElement<HTMLText>(owner_, std::string_view(&c, 1));
       stream.Skip();
       chunk->TakeUntil(stream, [quote](char d) { return d == '&' || d == quote; });
-      parts_.push_back(std::move(chunk));
+      parts_.push_back(std::move(chunk), Arena());
     }
   }
   char closing;

@@ -12,21 +12,23 @@
 class HTMLName : public HTMLElt {
  public:
   explicit HTMLName(PageOwner owner, std::string_view text = {})
-      : HTMLElt(std::move(owner), HTMLClass::kName), text_(text, Memory()) {}
+      : HTMLElt(std::move(owner), HTMLClass::kName) {
+    text_.Assign(text, Arena());
+  }
 
   // Takes the next character whatever it is, then every letter, digit, "." and "-" that follows.
   void Parse(TextStream& stream) override;
   std::string DebugLabel() const override;
   bool Clear() override;
-  void AppendText(std::string& out) const override { out += text_; }
+  void AppendText(std::string& out) const override { out += text_.View(); }
 
   // Lower-cases the ASCII letters (the names of tags and attributes).
   void LowerCase();
   std::string_view Name() const { return text_; }
-  void SetName(std::string_view text) { text_.assign(text.data(), text.size()); }
+  void SetName(std::string_view text) { text_.Assign(text, Arena()); }
 
  private:
-  PageString text_;
+  PageText text_;
 };
 
 // The number of a numeric character reference: decimal digits, written back in plain decimal
@@ -34,8 +36,7 @@ class HTMLName : public HTMLElt {
 // digits), written back exactly as read.
 class HTMLNumber : public HTMLElt {
  public:
-  explicit HTMLNumber(PageOwner owner)
-      : HTMLElt(std::move(owner), HTMLClass::kNumber), hexDigits_(Memory()) {}
+  explicit HTMLNumber(PageOwner owner) : HTMLElt(std::move(owner), HTMLClass::kNumber) {}
 
   void Parse(TextStream& stream) override;
   std::string DebugLabel() const override;
@@ -47,7 +48,7 @@ class HTMLNumber : public HTMLElt {
  private:
   int32_t value_ = 0;
   char hexMarker_ = 0;     // 'x' or 'X' for a hexadecimal number, else 0
-  PageString hexDigits_;  // the hexadecimal digits as read
+  PageText hexDigits_;  // the hexadecimal digits as read
 };
 
 // An attribute value.
@@ -67,29 +68,30 @@ class HTMLValue : public HTMLElt {
 class HTMLWord : public HTMLValue {
  public:
   explicit HTMLWord(PageOwner owner, std::string_view text = {})
-      : HTMLValue(std::move(owner), HTMLClass::kWord), text_(text, Memory()) {}
+      : HTMLValue(std::move(owner), HTMLClass::kWord) {
+    text_.Assign(text, Arena());
+  }
 
   // Takes characters up to whitespace, ">" or the end.
   void Parse(TextStream& stream) override;
   std::string DebugLabel() const override;
   bool Clear() override;
-  void AppendText(std::string& out) const override { out += text_; }
+  void AppendText(std::string& out) const override { out += text_.View(); }
 
-  std::string Value() const override { return std::string(text_); }
-  std::string SourceValue() const override { return std::string(text_); }
+  std::string Value() const override { return std::string(text_.View()); }
+  std::string SourceValue() const override { return std::string(text_.View()); }
   // Leading and trailing whitespace is dropped; "&" and every character that cannot stand in an
   // unquoted value are written as character references.
   void SetValue(const std::string& text) override;
 
  private:
-  PageString text_;
+  PageText text_;
 };
 
 // A quoted value: its quotes and its parts (raw text chunks, numeric and named references).
 class HTMLString : public HTMLValue {
  public:
-  explicit HTMLString(PageOwner owner)
-      : HTMLValue(std::move(owner), HTMLClass::kString), parts_(Memory()) {}
+  explicit HTMLString(PageOwner owner) : HTMLValue(std::move(owner), HTMLClass::kString) {}
 
   // The first character is the opening quote; parts follow up to the same character (the closing
   // quote) or the end. A string that runs to the end closes with a double quote.
@@ -107,10 +109,10 @@ class HTMLString : public HTMLValue {
   char OpeningQuote() const { return opening_; }
   char ClosingQuote() const { return closing_; }
   // The parts in order (HTMLText, HTMLSpecialNum, HTMLSpecialName).
-  const PageVector<Ptr<HTMLElt>>& Parts() const { return parts_; }
+  const PageList<Ptr<HTMLElt>>& Parts() const { return parts_; }
 
  private:
   char opening_ = '"';
   char closing_ = '"';
-  PageVector<Ptr<HTMLElt>> parts_;
+  PageList<Ptr<HTMLElt>> parts_;
 };

@@ -56,10 +56,9 @@ class HTMLStyleSheetTag : public HTMLHrefTag {
 
 class HTMLSourceTag : public HTMLTag {
  public:
-  HTMLSourceTag(PageOwner owner, std::string addressName)
-      : HTMLTag(std::move(owner)),
-        addressName_(std::move(addressName)),
-        oldAddressName_("org" + addressName_) {}
+  // addressName and oldAddressName ("org" followed by addressName) are static texts.
+  HTMLSourceTag(PageOwner owner, const char* addressName, const char* oldAddressName)
+      : HTMLTag(std::move(owner)), addressName_(addressName), oldAddressName_(oldAddressName) {}
   void Parse(TextStream& stream) override;
   std::string DebugLabel() const override;
   bool NoteSources() override;
@@ -72,8 +71,8 @@ class HTMLSourceTag : public HTMLTag {
   // empties it; the envelope notes the drop.
   void Drop(HTMLAttribute* attribute);
 
-  std::string addressName_;
-  std::string oldAddressName_;  // "org" followed by addressName_
+  const char* addressName_;
+  const char* oldAddressName_;
   HTMLAttribute* address_ = nullptr;     // the last attribute named addressName_
   HTMLAttribute* oldAddress_ = nullptr;  // the last "org" + addressName_
 };
@@ -89,7 +88,8 @@ class HTMLDroppedSourceTag : public HTMLSourceTag {
 
 class HTMLScriptTag : public HTMLDroppedSourceTag {
  public:
-  explicit HTMLScriptTag(PageOwner owner) : HTMLDroppedSourceTag(std::move(owner), "src") {}
+  explicit HTMLScriptTag(PageOwner owner)
+      : HTMLDroppedSourceTag(std::move(owner), "src", "orgsrc") {}
   std::string DebugLabel() const override;
   // Drops the src.
   bool MapSources() override;

@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr const char* kRawTextNames[] = {"script", "style",   "textarea", "title",    "xmp",
+constexpr std::string_view kRawTextNames[] = {"script", "style",   "textarea", "title",    "xmp",
                                          "iframe", "noembed", "noframes", "noscript", "plaintext"};
 
 bool IsRawTextName(std::string_view name) {
-  for (const char* raw : kRawTextNames)
+  for (std::string_view raw : kRawTextNames)
     if (name == raw) return true;
   return false;
 }

@@ -2,16 +2,18 @@
 
 #include "envelopes/html/LinkTags.h"
 
+using namespace std::string_view_literals;
+
 Ptr<HTMLTag> CreateStartTag(std::string_view name, const PageOwner& owner) {
-  if (name == "img" || name == "input") return MakeElement<HTMLSourceTag>(owner, "src");
-  if (name == "a" || name == "area") return MakeElement<HTMLHrefTag>(owner);
-  if (name == "base") return MakeElement<HTMLBaseHrefTag>(owner);
-  if (name == "link") return MakeElement<HTMLStyleSheetTag>(owner);
-  if (name == "script") return MakeElement<HTMLScriptTag>(owner);
-  if (name == "table" || name == "td") return MakeElement<HTMLSourceTag>(owner, "background");
-  if (name == "iframe" || name == "frame" || name == "embed")
-    return MakeElement<HTMLDroppedSourceTag>(owner, "src");
-  if (name == "object") return MakeElement<HTMLDroppedSourceTag>(owner, "data");
-  if (name == "meta") return MakeElement<HTMLMetaTag>(owner);
+  if (name == "img"sv || name == "input"sv) return MakeElement<HTMLSourceTag>(owner, "src", "orgsrc");
+  if (name == "a"sv || name == "area"sv) return MakeElement<HTMLHrefTag>(owner);
+  if (name == "base"sv) return MakeElement<HTMLBaseHrefTag>(owner);
+  if (name == "link"sv) return MakeElement<HTMLStyleSheetTag>(owner);
+  if (name == "script"sv) return MakeElement<HTMLScriptTag>(owner);
+  if (name == "table"sv || name == "td"sv) return MakeElement<HTMLSourceTag>(owner, "background", "orgbackground");
+  if (name == "iframe"sv || name == "frame"sv || name == "embed"sv)
+    return MakeElement<HTMLDroppedSourceTag>(owner, "src", "orgsrc");
+  if (name == "object"sv) return MakeElement<HTMLDroppedSourceTag>(owner, "data", "orgdata");
+  if (name == "meta"sv) return MakeElement<HTMLMetaTag>(owner);
   return MakeElement<HTMLTag>(owner);
 }
