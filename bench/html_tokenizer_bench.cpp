@@ -19,8 +19,8 @@ namespace {
 // A page of the given size made of what pages hold: paragraphs with links, references and inline
 // markup, tables with images, comments, handlers and scripts.
 std::string MakePage(size_t size) {
-  static const char* const kWords[] = {"the",   "quick", "brown",   "fox",   "jumps", "over",
-                                       "lazy",  "dog",   "council", "bridge", "river", "town"};
+  static const char* const kWords[] = {"the",  "quick", "brown",   "fox",    "jumps", "over",
+                                       "lazy", "dog",   "council", "bridge", "river", "town"};
   std::mt19937 random(1);
   auto word = [&] { return std::string(kWords[random() % 12]); };
   std::string page =
@@ -33,11 +33,15 @@ std::string MakePage(size_t size) {
     for (int i = 0; i < n; ++i) {
       const unsigned r = random() % 100;
       const std::string w = word();
-      if (r < 5) page += "<a href=\"/news/" + w + "-" + std::to_string(i) + ".html\" title=\"" + w +
-                         " &amp; more\">" + w + "</a> ";
-      else if (r < 8) page += "<b>" + w + "</b> ";
-      else if (r < 10) page += "&ndash; ";
-      else page += w + " ";
+      if (r < 5)
+        page += "<a href=\"/news/" + w + "-" + std::to_string(i) + ".html\" title=\"" + w +
+                " &amp; more\">" + w + "</a> ";
+      else if (r < 8)
+        page += "<b>" + w + "</b> ";
+      else if (r < 10)
+        page += "&ndash; ";
+      else
+        page += w + " ";
     }
     page += "</p>\n";
     const unsigned r = random() % 100;

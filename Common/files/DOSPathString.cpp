@@ -85,8 +85,10 @@ bool CopyFileBetween(int from, int to, const char* name) {
     for (ssize_t done = 0; ok && done < n;) {
       const ssize_t w = write(out, chunk.data() + done, static_cast<size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) ok = false;
-      else done += w;
+      if (w <= 0)
+        ok = false;
+      else
+        done += w;
     }
   }
   close(in);
@@ -149,7 +151,8 @@ void DOSPathString::RemoveTree() const {
       levels.pop_back();
       const int parent = levels.empty() ? AT_FDCWD : dirfd(levels.back().dir.get());
       const std::string name = levels.empty() ? done : done.substr(done.rfind('/') + 1);
-      if (unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) throw DirectoryRemoveError(done, Errno());
+      if (unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0)
+        throw DirectoryRemoveError(done, Errno());
       continue;
     }
     if (IsDotName(entry->d_name)) continue;

@@ -12,8 +12,8 @@
 class DOSPathString {
  public:
   DOSPathString() = default;
-  DOSPathString(std::string path) : path_(std::move(path)) {}  // NOLINT(google-explicit-constructor)
-  DOSPathString(const char* path) : path_(path ? path : "") {}  // NOLINT(google-explicit-constructor)
+  explicit DOSPathString(std::string path) : path_(std::move(path)) {}
+  explicit DOSPathString(const char* path) : path_(path ? path : "") {}
 
   const std::string& Text() const { return path_; }
   const char* c_str() const { return path_.c_str(); }

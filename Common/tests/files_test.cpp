@@ -57,9 +57,12 @@ class FolderTest : public tamsel::testing::TamselTest {
     std::map<std::string, std::string> tree;
     for (auto it = fs::recursive_directory_iterator(folder); it != fs::end(it); ++it) {
       const std::string name = fs::relative(it->path(), folder).string();
-      if (it->is_symlink()) tree[name] = "<link>";
-      else if (it->is_directory()) tree[name] = "<dir>";
-      else tree[name] = ReadWholeFile(it->path().string()).value_or("?");
+      if (it->is_symlink())
+        tree[name] = "<link>";
+      else if (it->is_directory())
+        tree[name] = "<dir>";
+      else
+        tree[name] = ReadWholeFile(it->path().string()).value_or("?");
     }
     return tree;
   }
@@ -88,8 +91,8 @@ TEST_F(FolderTest, CopyFolderToCopiesFilesAndWithRecurseTheWholeTree) {
 
 TEST_F(FolderTest, CopyFolderToRefusesFoldersInsideEachOther) {
   Put("outer/inner/x.txt", "x");
-  for (const auto& [from, to] : {std::pair{"outer", "outer/inner"}, std::pair{"outer/inner", "outer"},
-                                 std::pair{"outer", "outer"}}) {
+  for (const auto& [from, to] : {std::pair{"outer", "outer/inner"},
+                                 std::pair{"outer/inner", "outer"}, std::pair{"outer", "outer"}}) {
     try {
       DOSPathString(Path(from)).CopyFolderTo(Path(to), true);
       ADD_FAILURE() << from << " -> " << to;
@@ -100,7 +103,8 @@ TEST_F(FolderTest, CopyFolderToRefusesFoldersInsideEachOther) {
   EXPECT_EQ(Tree(Path("outer")),
             (std::map<std::string, std::string>{{"inner", "<dir>"}, {"inner/x.txt", "x"}}));
   // A destination that does not exist is a failure too.
-  EXPECT_THROW(DOSPathString(Path("outer")).CopyFolderTo(Path("missing"), true), DirectoryCopyError);
+  EXPECT_THROW(DOSPathString(Path("outer")).CopyFolderTo(Path("missing"), true),
+               DirectoryCopyError);
 }
 
 TEST_F(FolderTest, CopiesAndRemovalsNeverFollowLinks) {

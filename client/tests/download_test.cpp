@@ -155,7 +155,8 @@ TEST_F(DownloadTest, AFailedDownloadLeavesNothingBehind) {
   });
   DownloadAgent agent(Small());
   ASSERT_TRUE(WriteFileAtomically(File("kept"), "old"));
-  for (const char* path : {"/missing", "/loop", "/to-file", "/big", "/endless", "/short", "/slow"}) {
+  for (const char* path :
+       {"/missing", "/loop", "/to-file", "/big", "/endless", "/short", "/slow"}) {
     EXPECT_FALSE(agent.DownloadToFile(server.Url(path), File("kept"))) << path;
     EXPECT_EQ(ReadWholeFile(File("kept")), "old") << path;
   }

@@ -52,7 +52,8 @@ void* PelPersistence::GetHandler(IUnknown* controlling, const GUID& typeCategory
     void* handler = nullptr;
     if (SUCCEEDED(controlling->QueryInterface(iid, &handler)) && handler) return handler;
     Face<IPelItem> item;
-    if (SUCCEEDED(controlling->QueryInterface(IID_OF(IPelItem), reinterpret_cast<void**>(&item.p))) &&
+    if (SUCCEEDED(
+            controlling->QueryInterface(IID_OF(IPelItem), reinterpret_cast<void**>(&item.p))) &&
         item.p) {
       item->AggregateHandler(typeCategory, -1, iid);
       handler = nullptr;

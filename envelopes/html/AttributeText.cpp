@@ -62,8 +62,10 @@ size_t DecodeReference(std::string_view text, size_t at, std::string& out) {
   const bool terminated = i < text.size() && text[i] == ';';
   if (!terminated && i < text.size() && text[i] == '=') return 0;
   std::string_view decoded;
-  if (const NamedEntity* entity = FindNamedEntity(name)) decoded = entity->text;
-  else if (terminated) decoded = UrlEntity(name);
+  if (const NamedEntity* entity = FindNamedEntity(name))
+    decoded = entity->text;
+  else if (terminated)
+    decoded = UrlEntity(name);
   if (decoded.empty()) return 0;
   out += decoded;
   return i - at + (terminated ? 1 : 0);
@@ -83,11 +85,20 @@ std::string EscapeForQuotes(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -96,8 +107,8 @@ std::string EscapeForQuotes(std::string_view text) {
 bool FitsUnquoted(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text)
-    if (IsWhitespace(c) || c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' ||
-        c == '`' || c == '&')
+    if (IsWhitespace(c) || c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' || c == '`' ||
+        c == '&')
       return false;
   return true;
 }

@@ -12,16 +12,21 @@ void HTMLAttribute::Parse(TextStream& stream) {
   size_t blanks = 0;
   while (stream.HasAtLeast(blanks + 1) && IsWhitespace(stream.PeekChar(blanks + 1))) ++blanks;
   if (!stream.HasAtLeast(blanks + 1) || stream.PeekChar(blanks + 1) != '=') return;
-  TakeInto(stream, [](char c) { return !IsWhitespace(c); }, separator_);
+  TakeInto(
+      stream, [](char c) { return !IsWhitespace(c); }, separator_);
   separator_.Append(std::string_view("="), Arena());
   stream.Skip();
-  TakeInto(stream, [](char c) { return !IsWhitespace(c); }, separator_);
+  TakeInto(
+      stream, [](char c) { return !IsWhitespace(c); }, separator_);
 
   if (!stream.HasAtLeast(1)) return;
   const char next = stream.PeekChar(1);
-  if (IsLetter(next) || IsDigit(next)) value_ = MakeElement<HTMLWord>(owner_);
-  else if (next == '"' || next == '\'') value_ = MakeElement<HTMLString>(owner_);
-  else return;
+  if (IsLetter(next) || IsDigit(next))
+    value_ = MakeElement<HTMLWord>(owner_);
+  else if (next == '"' || next == '\'')
+    value_ = MakeElement<HTMLString>(owner_);
+  else
+    return;
   value_->Parse(stream);
 }
 

@@ -10,9 +10,10 @@ class HTMLAttribute : public HTMLElt {
  public:
   explicit HTMLAttribute(PageOwner owner) : HTMLElt(std::move(owner), HTMLClass::kAttribute) {}
 
-  // Reads the name (lower-cased, unless KeepNameCase was called). When whitespace and a "=" follow, they and the whitespace after
-  // the "=" form the separator, and a value follows when the next character is a letter or digit
-  // (a word) or a quote (a string). Without a "=", the whitespace stays in the stream.
+  // Reads the name (lower-cased, unless KeepNameCase was called). When whitespace and a "=" follow,
+  // they and the whitespace after the "=" form the separator, and a value follows when the next
+  // character is a letter or digit (a word) or a quote (a string). Without a "=", the whitespace
+  // stays in the stream.
   void Parse(TextStream& stream) override;
   std::string DebugLabel() const override;
   void ShowInTree(HTMLTreeSink& tree, void* parentItem) const override;

@@ -36,8 +36,10 @@ void HTMLBlock::Walk(Pass pass) const {
       continue;
     }
     HTMLChild* child = level.block->children_[level.next++].get();
-    if (child->Class() == HTMLClass::kBlock) levels.push_back({static_cast<HTMLBlock*>(child), 0});
-    else pass(*child);
+    if (child->Class() == HTMLClass::kBlock)
+      levels.push_back({static_cast<HTMLBlock*>(child), 0});
+    else
+      pass(*child);
   }
 }
 

@@ -18,8 +18,8 @@
 #include <utility>
 
 #include "Common/Ptr.h"
-#include "envelopes/html/LinkMapper.h"
 #include "Common/TextStream.h"
+#include "envelopes/html/LinkMapper.h"
 #include "envelopes/html/PageMemory.h"
 #include "platform/base/types.h"
 

@@ -41,7 +41,9 @@ void HTMLSpecialName::AppendText(std::string& out) const {
   if (terminated_) out += ';';
 }
 
-std::string_view HTMLSpecialName::Name() const { return name_ ? name_->Name() : std::string_view(); }
+std::string_view HTMLSpecialName::Name() const {
+  return name_ ? name_->Name() : std::string_view();
+}
 
 void HTMLSpecialNum::Parse(TextStream& stream) {
   stream.Skip();  // "&"
@@ -63,7 +65,9 @@ bool HTMLSpecialNum::Clear() {
 
 void HTMLSpecialNum::AppendText(std::string& out) const {
   out += "&#";
-  if (number_) number_->AppendText(out);
-  else out += '0';
+  if (number_)
+    number_->AppendText(out);
+  else
+    out += '0';
   if (terminated_) out += ';';
 }

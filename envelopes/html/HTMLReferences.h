@@ -8,7 +8,8 @@
 
 class HTMLSpecialName : public HTMLChild {
  public:
-  explicit HTMLSpecialName(PageOwner owner) : HTMLChild(std::move(owner), HTMLClass::kSpecialName) {}
+  explicit HTMLSpecialName(PageOwner owner)
+      : HTMLChild(std::move(owner), HTMLClass::kSpecialName) {}
 
   // Takes "&", the name (its first character whatever it is, then letters, digits, "." and "-",
   // case kept) and a following ";".

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr std::string_view kEmptyElementNames[] = {"br",   "hr", "meta", "img", "area",   "base",
-                                              "link", "dt", "dd",   "rt",  "option", "basefont",
-                                              "wbr",  "param"};
+constexpr std::string_view kEmptyElementNames[] = {"br",     "hr",       "meta", "img",  "area",
+                                                   "base",   "link",     "dt",   "dd",   "rt",
+                                                   "option", "basefont", "wbr",  "param"};
 
 bool HasWhitespace(std::string_view text) {
   return std::any_of(text.begin(), text.end(), IsWhitespace);
@@ -209,8 +209,10 @@ void HTMLTag::AdoptUnquotedValue(HTMLAttribute* attribute) {
 }
 
 void HTMLEndTag::Parse(TextStream& stream) {
-  if (NameText().empty() || !IsLetter(NameText()[0])) ParseToFirstGreaterThan(stream);
-  else HTMLTag::Parse(stream);
+  if (NameText().empty() || !IsLetter(NameText()[0]))
+    ParseToFirstGreaterThan(stream);
+  else
+    HTMLTag::Parse(stream);
 }
 
 std::string HTMLEndTag::DebugLabel() const { return Joined("HTMLEndTag:", NameText()); }
@@ -226,7 +228,8 @@ void HTMLCommentTag::Parse(TextStream& stream) {
     return;
   }
   for (;;) {
-    TakeInto(stream, [](char c) { return c == '-'; }, body_);
+    TakeInto(
+        stream, [](char c) { return c == '-'; }, body_);
     if (!stream.HasAtLeast(3)) return;
     if (stream.PeekChar(2) == '-') {
       if (stream.PeekChar(3) == '>') {

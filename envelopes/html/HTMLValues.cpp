@@ -13,7 +13,8 @@ void HTMLName::Parse(TextStream& stream) {
   char first;
   if (!stream.GetChar(&first)) return;
   text_.Append(std::string_view(&first, 1), Arena());
-  TakeInto(stream, [](char c) { return !IsNameChar(c); }, text_);
+  TakeInto(
+      stream, [](char c) { return !IsNameChar(c); }, text_);
 }
 
 std::string HTMLName::DebugLabel() const { return Joined("HTMLName:", text_); }
@@ -32,7 +33,8 @@ void HTMLNumber::Parse(TextStream& stream) {
   if (stream.HasAtLeast(1) && (first == 'x' || first == 'X')) {
     stream.Skip();
     hexMarker_ = first;
-    TakeInto(stream, [](char c) { return !IsHexDigit(c); }, hexDigits_);
+    TakeInto(
+        stream, [](char c) { return !IsHexDigit(c); }, hexDigits_);
     int64_t value = 0;
     for (char c : hexDigits_) {
       value = value * 16 + (IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
@@ -72,7 +74,8 @@ void HTMLNumber::AppendText(std::string& out) const {
 }
 
 void HTMLWord::Parse(TextStream& stream) {
-  TakeInto(stream, [](char c) { return IsWhitespace(c) || c == '>'; }, text_);
+  TakeInto(
+      stream, [](char c) { return IsWhitespace(c) || c == '>'; }, text_);
 }
 
 std::string HTMLWord::DebugLabel() const { return Joined("HTMLWord:", text_); }
@@ -149,8 +152,10 @@ void HTMLString::AppendText(std::string& out) const {
 std::string HTMLString::Value() const {
   std::string value;
   for (const Ptr<HTMLElt>& part : parts_) {
-    if (part->Class() == HTMLClass::kSpecialName) value += part->PlainText();
-    else part->AppendText(value);
+    if (part->Class() == HTMLClass::kSpecialName)
+      value += part->PlainText();
+    else
+      part->AppendText(value);
   }
   return value;
 }

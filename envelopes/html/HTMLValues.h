@@ -47,7 +47,7 @@ class HTMLNumber : public HTMLElt {
 
  private:
   int32_t value_ = 0;
-  char hexMarker_ = 0;     // 'x' or 'X' for a hexadecimal number, else 0
+  char hexMarker_ = 0;  // 'x' or 'X' for a hexadecimal number, else 0
   PageText hexDigits_;  // the hexadecimal digits as read
 };
 

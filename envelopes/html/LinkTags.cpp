@@ -64,7 +64,9 @@ void HTMLStyleSheetTag::Parse(TextStream& stream) {
   if (!stylesheet) href_ = nullptr;
 }
 
-std::string HTMLStyleSheetTag::DebugLabel() const { return Joined("HTMLStyleSheetTag:", NameText()); }
+std::string HTMLStyleSheetTag::DebugLabel() const {
+  return Joined("HTMLStyleSheetTag:", NameText());
+}
 
 bool HTMLStyleSheetTag::MapSources() {
   if (!href_ || !href_->HasValue() || !owner_) return true;
@@ -117,8 +119,10 @@ std::string HTMLDroppedSourceTag::DebugLabel() const {
 bool HTMLDroppedSourceTag::MakeInert() {
   HTMLTag::MakeInert();
   ForEachAttribute([this](HTMLAttribute* attribute) {
-    if (EqualsNoCase(attribute->NameText(), addressName_)) Drop(attribute);
-    else if (EqualsNoCase(attribute->NameText(), "srcdoc")) attribute->Rename("orgsrcdoc");
+    if (EqualsNoCase(attribute->NameText(), addressName_))
+      Drop(attribute);
+    else if (EqualsNoCase(attribute->NameText(), "srcdoc"))
+      attribute->Rename("orgsrcdoc");
   });
   return true;
 }
@@ -135,8 +139,10 @@ bool HTMLScriptTag::MakeInert() {
   bool plain = false;
   for (HTMLAttribute* attribute : Attributes()) {
     if (!EqualsNoCase(attribute->NameText(), "type")) continue;
-    if (EqualsNoCase(Trimmed(AddressOf(attribute)), "text/plain")) plain = true;
-    else attribute->Rename("orgtype");
+    if (EqualsNoCase(Trimmed(AddressOf(attribute)), "text/plain"))
+      plain = true;
+    else
+      attribute->Rename("orgtype");
   }
   if (!plain) AddAttribute("type", "text/plain");
   return true;

@@ -21,7 +21,7 @@ constexpr uint32_t kOnHeap = 0x80000000u;
 inline void* Room(size_t count, size_t size, PageArena* arena, bool* onHeap) {
   if (count >= kOnHeap / size) throw std::length_error("page element too large");
   *onHeap = arena == nullptr;
-  return arena ? arena->Allocate(count * size) : ::operator new(count * size);
+  return arena ? arena->Allocate(count * size) : ::operator new(count* size);
 }
 
 }  // namespace page_memory

@@ -4,8 +4,9 @@
 // Beyond the tags, references and text runs it reads as written, the scan reads three things the
 // way a browser does, so that what it takes for markup is never less than what a browser would
 // run: the text of script, style and the other raw-text elements is one run up to its end tag
-// where a browser reads it so; "<!" constructs other than comments, "<?" constructs and "</" without a
-// letter end at the first ">"; a comment also ends at "--!>", and "<!-->" is a whole comment.
+// where a browser reads it so; "<!" constructs other than comments, "<?" constructs and "</"
+// without a letter end at the first ">"; a comment also ends at "--!>", and "<!-->" is a whole
+// comment.
 #include <string>
 #include <unordered_map>
 
@@ -17,8 +18,9 @@
 
 namespace {
 
-constexpr std::string_view kRawTextNames[] = {"script", "style",   "textarea", "title",    "xmp",
-                                         "iframe", "noembed", "noframes", "noscript", "plaintext"};
+constexpr std::string_view kRawTextNames[] = {"script",   "style",    "textarea", "title",
+                                              "xmp",      "iframe",   "noembed",  "noframes",
+                                              "noscript", "plaintext"};
 
 bool IsRawTextName(std::string_view name) {
   for (std::string_view raw : kRawTextNames)
@@ -171,7 +173,8 @@ class PageScanner {
       for (;;) {
         text->TakeUntil(stream_, [](char c) { return c == '<'; });
         if (!stream_.HasAtLeast(1) || AtEndTagOf(name)) break;
-        text->TakeUntil(stream_, [first = true](char) mutable { return !std::exchange(first, false); });
+        text->TakeUntil(stream_,
+                        [first = true](char) mutable { return !std::exchange(first, false); });
       }
     }
     if (!text->Run().empty()) current_->AddChild(std::move(text));
@@ -191,7 +194,7 @@ class PageScanner {
   PageOwner owner_;
   HTMLBlock* current_;
   OpenCounts open_;  // open blocks by name
-  int foreign_ = 0;                            // open svg and math blocks
+  int foreign_ = 0;  // open svg and math blocks
 };
 
 }  // namespace

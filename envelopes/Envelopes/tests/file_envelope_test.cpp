@@ -109,7 +109,8 @@ class FileEnvelopeTest : public CuratorTest {
   template <class I>
   static Face<I> Query(IUnknown* from) {
     Face<I> into;
-    if (FAILED(from->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&into.p)))) into.p = nullptr;
+    if (FAILED(from->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&into.p))))
+      into.p = nullptr;
     return into;
   }
   static std::string PathOf(IFileEnvelope* envelope) {

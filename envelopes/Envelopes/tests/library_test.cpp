@@ -61,8 +61,7 @@ TEST_F(EnvelopesLibraryTest, ClassObjectsAndAggregation) {
   ASSERT_TRUE(getClassObject && canUnloadNow);
 
   void* none = reinterpret_cast<void*>(1);
-  EXPECT_EQ(getClassObject(kNotServed, IID_OF(IClassFactory), &none),
-            CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(getClassObject(kNotServed, IID_OF(IClassFactory), &none), CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(none, nullptr);
   none = reinterpret_cast<void*>(1);
   EXPECT_EQ(getClassObject(CLSID_FileEnvelope, IID_OF(IPelPersist), &none), E_NOINTERFACE);
@@ -70,9 +69,9 @@ TEST_F(EnvelopesLibraryTest, ClassObjectsAndAggregation) {
   EXPECT_EQ(canUnloadNow(), S_OK);
 
   IClassFactory* factory = nullptr;
-  ASSERT_EQ(getClassObject(CLSID_FileEnvelope, IID_OF(IClassFactory),
-                           reinterpret_cast<void**>(&factory)),
-            S_OK);
+  ASSERT_EQ(
+      getClassObject(CLSID_FileEnvelope, IID_OF(IClassFactory), reinterpret_cast<void**>(&factory)),
+      S_OK);
   EXPECT_EQ(canUnloadNow(), S_FALSE);
   // A LockServer(FALSE) without a TRUE before it changes nothing.
   EXPECT_EQ(factory->LockServer(FALSE), S_OK);

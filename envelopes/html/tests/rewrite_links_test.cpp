@@ -79,8 +79,7 @@ TEST(RewriteLinksTest, TheTagTable) {
       // Sources: mapped, the old address kept.
       {"<img src=\"pic.gif\">", "<img src=\"local/pic.gif\" orgsrc=\"pic.gif\">"},
       {"<IMG SRC=\"pic.gif\">", "<img src=\"local/pic.gif\" orgsrc=\"pic.gif\">"},
-      {"<input type=image src=go.png>",
-       "<input type=image src=local/go.png orgsrc=\"go.png\">"},
+      {"<input type=image src=go.png>", "<input type=image src=local/go.png orgsrc=\"go.png\">"},
       {"<img src=\"new.gif\" orgsrc=\"first.gif\">",
        "<img src=\"local/new.gif\" orgsrc=\"first.gif\">"},
       {"<img src=\"pic.gif\" />", "<img src=\"local/pic.gif\" / orgsrc=\"pic.gif\">"},
@@ -92,8 +91,7 @@ TEST(RewriteLinksTest, TheTagTable) {
       {"<link rel=\"icon\" href=\"i.ico\"><link href=\"n.css\">",
        "<link rel=\"icon\" href=\"i.ico\"><link href=\"n.css\">"},
       // An unquoted address that begins with "/" is read whole, as a browser reads it.
-      {"<img src=/img/a.png alt=x>",
-       "<img src=local/a.png alt=x orgsrc=\"/img/a.png\">"},
+      {"<img src=/img/a.png alt=x>", "<img src=local/a.png alt=x orgsrc=\"/img/a.png\">"},
       {"<a href=/About?x=1>", "<a href=\"http://example.com/About?x=1\">"},
       // Empty and data: sources stay.
       {"<img src=\"\"><img src=\"data:image/png;base64,AAAA\">",
@@ -120,8 +118,7 @@ TEST(RewriteLinksTest, ABaseHrefResolvesAnchorsBeforeAndAfterItAndIsRenamed) {
 TEST(RewriteLinksTest, TheBaseHrefOfOnePageNeverCarriesOverToTheNext) {
   FakeEnvelope envelope;
   Rewrite(envelope, "<base href=\"http://other.org/\">");
-  EXPECT_EQ(Rewrite(envelope, "<a href=\"x.html\">"),
-            "<a href=\"http://example.com/dir/x.html\">");
+  EXPECT_EQ(Rewrite(envelope, "<a href=\"x.html\">"), "<a href=\"http://example.com/dir/x.html\">");
 }
 
 TEST(RewriteLinksTest, QueryStringsKeepTheirAmpersandParts) {
@@ -134,10 +131,9 @@ TEST(RewriteLinksTest, QueryStringsKeepTheirAmpersandParts) {
             "<img src=\"local/c.php?a=1&amp;lt=2\" orgsrc=\"c.php?a=1&amp;lt=2\">"
             "<img src=\"local/d.php?a=&amp;&amp;\" orgsrc=\"d.php?a=&amp;&amp;\">");
   EXPECT_EQ(envelope.mapped,
-            (std::vector<std::string>{"http://example.com/dir/a.php?x=1&y=2",
-                                      "http://example.com/dir/b.php?x=1&y=2",
-                                      "http://example.com/dir/c.php?a=1&lt=2",
-                                      "http://example.com/dir/d.php?a=&&"}));
+            (std::vector<std::string>{
+                "http://example.com/dir/a.php?x=1&y=2", "http://example.com/dir/b.php?x=1&y=2",
+                "http://example.com/dir/c.php?a=1&lt=2", "http://example.com/dir/d.php?a=&&"}));
 }
 
 TEST(RewriteLinksTest, RewrittenValuesAreEscapedForTheirQuoting) {

@@ -61,10 +61,16 @@ TEST(TokenizerTest, NamedReferencesDecodeThroughTheTableWithCaseCounting) {
     std::string plain;
   };
   const Case cases[] = {
-      {"&Scaron;", "\xC5\xA0"}, {"&scaron;", "\xC5\xA1"}, {"&amp;", "&"},
-      {"&amp", "&"},            {"&ensp;", "\xE2\x80\x82"}, {"&rsaquo;", "\xE2\x80\xBA"},
+      {"&Scaron;", "\xC5\xA0"},
+      {"&scaron;", "\xC5\xA1"},
+      {"&amp;", "&"},
+      {"&amp", "&"},
+      {"&ensp;", "\xE2\x80\x82"},
+      {"&rsaquo;", "\xE2\x80\xBA"},
       // Names the table lacks, and table names in another case, stay as written.
-      {"&AMP;", "&AMP;"},       {"&nbsp;", "&nbsp;"},       {"&euro;", "&euro;"},
+      {"&AMP;", "&AMP;"},
+      {"&nbsp;", "&nbsp;"},
+      {"&euro;", "&euro;"},
   };
   for (const Case& c : cases) {
     Ptr<HTMLPage> page = ParsePage(c.text);
@@ -103,12 +109,28 @@ TEST(TokenizerTest, AnEmbeddedNulDoesNotEndThePage) {
 // past its end; run under AddressSanitizer this checks every read.
 TEST(TokenizerTest, InputEndingInsideAConstructNeverReadsPastItsEnd) {
   const WriteBack cases[] = {
-      {"<", "<"},         {"&", "&"},          {"</", "</"},         {"<!", "<!"},
-      {"<?", "<?"},       {"&#", "&#0"},       {"&#x", "&#x"},       {"&a", "&a"},
-      {"<a", "<a"},       {"<a ", "<a "},      {"<a b", "<a b"},     {"<a b ", "<a b "},
-      {"<a b=", "<a b="}, {"<a b= ", "<a b= "}, {"<a b=\"", "<a b=\"\""}, {"<a b=c", "<a b=c"},
-      {"<!--", "<!--"},   {"<!-- x -", "<!-- x -"}, {"<!-- x --", "<!-- x --"},
-      {"<!doctype", "<!doctype"}, {"<script>", "<script>"}, {"<script>x</scr", "<script>x</scr"},
+      {"<", "<"},
+      {"&", "&"},
+      {"</", "</"},
+      {"<!", "<!"},
+      {"<?", "<?"},
+      {"&#", "&#0"},
+      {"&#x", "&#x"},
+      {"&a", "&a"},
+      {"<a", "<a"},
+      {"<a ", "<a "},
+      {"<a b", "<a b"},
+      {"<a b ", "<a b "},
+      {"<a b=", "<a b="},
+      {"<a b= ", "<a b= "},
+      {"<a b=\"", "<a b=\"\""},
+      {"<a b=c", "<a b=c"},
+      {"<!--", "<!--"},
+      {"<!-- x -", "<!-- x -"},
+      {"<!-- x --", "<!-- x --"},
+      {"<!doctype", "<!doctype"},
+      {"<script>", "<script>"},
+      {"<script>x</scr", "<script>x</scr"},
   };
   for (const WriteBack& c : cases) {
     // A copy of exactly the input's bytes, so that a read past them is a read past the block.
@@ -204,10 +226,10 @@ TEST(TokenizerTest, ScriptAndStyleTextIsNotMarkup) {
 
 TEST(TokenizerTest, StringValuesKeepTheirPartsAndDecodeNamedReferences) {
   Ptr<HTMLPage> page = ParsePage("<a href=\"q?a=1&amp;b=2&c=3&#38;d\">");
-  auto* tag = static_cast<HTMLTag*>(page->Children()[0]->Class() == HTMLClass::kBlock
-                                        ? static_cast<HTMLBlock*>(page->Children()[0].get())
-                                              ->StartTag()
-                                        : nullptr);
+  auto* tag =
+      static_cast<HTMLTag*>(page->Children()[0]->Class() == HTMLClass::kBlock
+                                ? static_cast<HTMLBlock*>(page->Children()[0].get())->StartTag()
+                                : nullptr);
   ASSERT_NE(tag, nullptr);
   HTMLAttribute* href = tag->FirstAttribute("HREF");
   ASSERT_NE(href, nullptr);
