@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -17,11 +18,18 @@ namespace page_memory {
 
 constexpr uint32_t kOnHeap = 0x80000000u;
 
-// Room for `count` objects of `size` bytes: in the arena, or on the heap (`onHeap` set).
-inline void* Room(size_t count, size_t size, PageArena* arena, bool* onHeap) {
+// Room for `count` objects of `size` bytes: in the arena, or on the heap without one. *capacity
+// becomes count, with kOnHeap set for the heap.
+inline void* Room(size_t count, size_t size, PageArena* arena, uint32_t* capacity) {
   if (count >= kOnHeap / size) throw std::length_error("page element too large");
-  *onHeap = arena == nullptr;
-  return arena ? arena->Allocate(count * size) : ::operator new(count* size);
+  *capacity = static_cast<uint32_t>(count) | (arena ? 0 : kOnHeap);
+  const size_t bytes = count * size;
+  return arena ? arena->Allocate(bytes) : ::operator new(bytes);
+}
+
+// Gives back room that Room made with that capacity (arena room goes with its arena).
+inline void Free(void* room, uint32_t capacity) {
+  if (capacity & kOnHeap) ::operator delete(room);
 }
 
 }  // namespace page_memory
@@ -32,9 +40,7 @@ class PageText {
   PageText() = default;
   PageText(const PageText&) = delete;
   PageText& operator=(const PageText&) = delete;
-  ~PageText() {
-    if (capacity_ & page_memory::kOnHeap) ::operator delete(data_);
-  }
+  ~PageText() { page_memory::Free(data_, capacity_); }
 
   std::string_view View() const { return {data_, size_}; }
   operator std::string_view() const { return View(); }  // NOLINT(google-explicit-constructor)
@@ -51,8 +57,14 @@ class PageText {
   }
   void Append(std::string_view text, PageArena* arena) {
     if (text.empty()) return;
+    // A part of this text that would move when the text grows is copied first.
+    if (text.data() >= data_ && text.data() < data_ + size_ &&
+        size_ + text.size() > (capacity_ & ~page_memory::kOnHeap)) {
+      Append(std::string(text), arena);
+      return;
+    }
     Reserve(size_ + text.size(), arena);
-    std::memcpy(data_ + size_, text.data(), text.size());
+    std::memmove(data_ + size_, text.data(), text.size());  // text may be a part of this one
     size_ += static_cast<uint32_t>(text.size());
   }
   void Clear() { size_ = 0; }
@@ -69,12 +81,11 @@ class PageText {
     const uint32_t capacity = capacity_ & ~page_memory::kOnHeap;
     if (wanted <= capacity) return;
     const size_t grown = std::max<size_t>(wanted, std::max<size_t>(2 * capacity, 16));
-    bool onHeap = false;
-    char* room = static_cast<char*>(page_memory::Room(grown, 1, arena, &onHeap));
+    uint32_t newCapacity = 0;
+    char* room = static_cast<char*>(page_memory::Room(grown, 1, arena, &newCapacity));
     if (size_) std::memcpy(room, data_, size_);
-    if (capacity_ & page_memory::kOnHeap) ::operator delete(data_);
+    page_memory::Free(data_, std::exchange(capacity_, newCapacity));
     data_ = room;
-    capacity_ = static_cast<uint32_t>(grown) | (onHeap ? page_memory::kOnHeap : 0);
   }
 
   char* data_ = nullptr;
@@ -91,7 +102,7 @@ class PageList {
   PageList& operator=(const PageList&) = delete;
   ~PageList() {
     clear();
-    if (capacity_ & page_memory::kOnHeap) ::operator delete(data_);
+    page_memory::Free(data_, capacity_);
   }
 
   T* begin() { return data_; }
@@ -127,15 +138,14 @@ class PageList {
 
  private:
   void Grow(size_t capacity, PageArena* arena) {
-    bool onHeap = false;
-    T* room = static_cast<T*>(page_memory::Room(capacity, sizeof(T), arena, &onHeap));
+    uint32_t newCapacity = 0;
+    T* room = static_cast<T*>(page_memory::Room(capacity, sizeof(T), arena, &newCapacity));
     for (uint32_t i = 0; i < size_; ++i) {
       new (room + i) T(std::move(data_[i]));
       data_[i].~T();
     }
-    if (capacity_ & page_memory::kOnHeap) ::operator delete(data_);
+    page_memory::Free(data_, std::exchange(capacity_, newCapacity));
     data_ = room;
-    capacity_ = static_cast<uint32_t>(capacity) | (onHeap ? page_memory::kOnHeap : 0);
   }
 
   T* data_ = nullptr;
