@@ -13,7 +13,7 @@ void HTMLElt::operator delete(void* place, PageArena* arena) {
 
 void HTMLElt::operator delete(HTMLElt* element, std::destroying_delete_t) {
   // The owner holds the arena: it is let go only after the element is destroyed.
-  const PageOwner owner = element->owner_;
+  const PageOwner owner = std::move(element->owner_);
   const bool inArena = static_cast<bool>(owner);
   element->~HTMLElt();
   if (!inArena) ::operator delete(element);
