@@ -1,11 +1,12 @@
 // The HTML tokenizer of stored pages: a generated page of 1 MB and one of 10 MB read into a tree
 // and written back, next to Debian's libxml2 HTML parser reading the same bytes into its tree, in
-// the same run. Prints MB/s of both and their ratio (best of several runs each).
+// the same run. Prints MB/s of both and their ratio (best of several runs each, taken in turns).
 #include <libxml/HTMLparser.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -55,16 +56,10 @@ std::string MakePage(size_t size) {
   return page + "</body></html>\n";
 }
 
-template <class Run>
-double BestSeconds(int runs, Run run) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
+double Seconds(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 size_t TokenizeAndWrite(const std::string& page) {
@@ -105,11 +100,19 @@ int main() {
       std::fprintf(stderr, "the page was not written back whole\n");
       return 1;
     }
-    const int runs = megabytes == 1 ? 10 : 4;
+    // The three take turns, so that a busy machine slows each of them alike; the best run of
+    // each counts.
+    const int runs = megabytes == 1 ? 15 : 6;
+    double ours = 1e9, rewrite = 1e9, libxml2 = 1e9;
+    for (int i = 0; i < runs; ++i) {
+      ours = std::min(ours, Seconds([&] { TokenizeAndWrite(page); }));
+      libxml2 = std::min(libxml2, Seconds([&] { ParseWithLibxml2(page); }));
+      rewrite = std::min(rewrite, Seconds([&] { Rewrite(page); }));
+    }
     const double mb = static_cast<double>(page.size()) / (1 << 20);
-    const double ours = mb / BestSeconds(runs, [&] { TokenizeAndWrite(page); });
-    const double rewrite = mb / BestSeconds(runs, [&] { Rewrite(page); });
-    const double libxml2 = mb / BestSeconds(runs, [&] { ParseWithLibxml2(page); });
+    ours = mb / ours;
+    rewrite = mb / rewrite;
+    libxml2 = mb / libxml2;
     std::printf("%-8s %22.1f %22.1f %18.1f %7.2fx\n", (std::to_string(megabytes) + " MB").c_str(),
                 ours, rewrite, libxml2, ours / libxml2);
   }

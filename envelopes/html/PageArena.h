@@ -21,7 +21,7 @@ class PageArena {
 
   static constexpr size_t kFirstBlock = 16 << 10;
   static constexpr size_t kFullBlock = 1 << 20;
-  static constexpr size_t kKeptBlocks = 32;
+  static constexpr size_t kKeptBlocks = 8;
 
  private:
   struct Block {
