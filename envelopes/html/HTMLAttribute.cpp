@@ -7,7 +7,7 @@
 void HTMLAttribute::Parse(TextStream& stream) {
   name_ = MakeElement<HTMLName>(owner_);
   name_->Parse(stream);
-  if (!keepNameCase_) name_->LowerCase();
+  if (!insideValue_) name_->LowerCase();
 
   size_t blanks = 0;
   while (stream.HasAtLeast(blanks + 1) && IsWhitespace(stream.PeekChar(blanks + 1))) ++blanks;

@@ -10,7 +10,7 @@ class HTMLAttribute : public HTMLElt {
  public:
   explicit HTMLAttribute(PageOwner owner) : HTMLElt(std::move(owner), HTMLClass::kAttribute) {}
 
-  // Reads the name (lower-cased, unless KeepNameCase was called). When whitespace and a "=" follow,
+  // Reads the name (lower-cased, unless it is inside a value). When whitespace and a "=" follow,
   // they and the whitespace after the "=" form the separator, and a value follows when the next
   // character is a letter or digit (a word) or a quote (a string). Without a "=", the whitespace
   // stays in the stream.
@@ -31,8 +31,10 @@ class HTMLAttribute : public HTMLElt {
   // Sets the name to the text exactly as given.
   void Rename(std::string_view name);
 
-  // Keeps the case of the name read next: text that a browser reads as part of an unquoted value.
-  void KeepNameCase() { keepNameCase_ = true; }
+  // Marks an attribute read from text that a browser reads as part of another attribute's
+  // unquoted value: its name keeps its case, and it is no attribute to the browser.
+  void MarkInsideValue() { insideValue_ = true; }
+  bool IsInsideValue() const { return insideValue_; }
 
   bool HasValue() const { return !value_.IsEmpty(); }
   bool HasEquals() const { return separator_.View().find('=') != std::string_view::npos; }
@@ -43,5 +45,5 @@ class HTMLAttribute : public HTMLElt {
   Ptr<HTMLName> name_;
   PageText separator_;
   Ptr<HTMLValue> value_;
-  bool keepNameCase_ = false;
+  bool insideValue_ = false;
 };

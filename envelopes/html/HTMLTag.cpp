@@ -59,7 +59,7 @@ void HTMLTag::Parse(TextStream& stream) {
       return;
     }
     Ptr<HTMLAttribute> attribute = MakeElement<HTMLAttribute>(owner_);
-    if (inValue) attribute->KeepNameCase();
+    if (inValue) attribute->MarkInsideValue();
     attribute->Parse(stream);
     inValue = (inValue && !HasWhitespace(attribute->Text())) ||
               (attribute->HasEquals() && !attribute->HasValue());
@@ -102,6 +102,8 @@ void HTMLTag::AppendText(std::string& out) const {
 
 bool HTMLTag::MakeInert() {
   for (HTMLAttribute* attribute : Attributes()) {
+    // Text that only looks like an attribute is part of a value a browser reads whole.
+    if (attribute->IsInsideValue()) continue;
     const std::string name = ToLowerAscii(attribute->NameText());
     bool runsScript = name.compare(0, 2, "on") == 0;
     if (!runsScript && name == "attributename") {

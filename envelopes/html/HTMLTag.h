@@ -16,7 +16,9 @@ class HTMLTag : public HTMLChild {
 
   // Reads the rest of the tag after its opening text and name: raw chunks (every character that
   // is neither a letter nor ">") and attributes (each begins with a letter), up to a ">" or the
-  // end. A ">" inside a quoted value does not end the tag.
+  // end. A ">" inside a quoted value does not end the tag. The attributes read from an unquoted
+  // value that begins with neither a letter, a digit nor a quote (which a browser reads whole, up
+  // to whitespace) keep the case of their names and are marked as inside that value.
   void Parse(TextStream& stream) override;
   std::string DebugLabel() const override;
   void ShowInTree(HTMLTreeSink& tree, void* parentItem) const override;

@@ -187,6 +187,9 @@ TEST(RewriteLinksTest, CapturedPagesAreMadeInert) {
        "<svg><animate orgattributename=\"href\" to=\"#x\"/></svg>"},
       {"<style>a{}</style><p title=\"javascript is fun\">",
        "<style>a{}</style><p title=\"javascript is fun\">"},
+      // Names inside an unquoted value are no attributes: the address stays whole.
+      {"<form action=/find?online=1&Only=2 onsubmit=x>",
+       "<form action=/find?online=1&Only=2 orgonsubmit=x>"},
   };
   for (const Case& c : cases) EXPECT_EQ(Rewrite(c.page), c.rewritten) << c.page;
 }
