@@ -5,16 +5,27 @@
 
 namespace {
 
-// Full-size blocks of arenas that are gone.
-std::mutex keptLock;
-std::vector<std::byte*> kept;
+// Full-size blocks of arenas that are gone, given back when the module unloads.
+struct KeptBlocks {
+  ~KeptBlocks() {
+    for (std::byte* block : blocks) ::operator delete(block);
+  }
+  std::mutex lock;
+  std::vector<std::byte*> blocks;
+};
+
+KeptBlocks& Kept() {
+  static KeptBlocks kept;
+  return kept;
+}
 
 std::byte* NewBlock(size_t size) {
   if (size == PageArena::kFullBlock) {
-    std::lock_guard<std::mutex> hold(keptLock);
-    if (!kept.empty()) {
-      std::byte* block = kept.back();
-      kept.pop_back();
+    KeptBlocks& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (!kept.blocks.empty()) {
+      std::byte* block = kept.blocks.back();
+      kept.blocks.pop_back();
       return block;
     }
   }
@@ -23,9 +34,10 @@ std::byte* NewBlock(size_t size) {
 
 void FreeBlock(std::byte* block, size_t size) {
   if (size == PageArena::kFullBlock) {
-    std::lock_guard<std::mutex> hold(keptLock);
-    if (kept.size() < PageArena::kKeptBlocks) {
-      kept.push_back(block);
+    KeptBlocks& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (kept.blocks.size() < PageArena::kKeptBlocks) {
+      kept.blocks.push_back(block);
       return;
     }
   }

@@ -30,7 +30,11 @@ class EnvelopeHolder final : public IUnknown {
     HRESULT hr = CoCreateInstance(CLSID_FileEnvelope, this, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                   reinterpret_cast<void**>(&inner_));
     if (FAILED(hr)) return hr;
-    return inner_->QueryInterface(IID_OF(IPelPersist), reinterpret_cast<void**>(&persist_.p));
+    // The interface's reference goes to this object; it is given back at once, or the object
+    // would hold itself.
+    hr = inner_->QueryInterface(IID_OF(IPelPersist), reinterpret_cast<void**>(&persist_));
+    if (SUCCEEDED(hr)) Release();
+    return hr;
   }
   HRESULT QueryInterface(REFIID iid, void** ppv) override {
     if (iid == IID_IUnknown) {
@@ -47,20 +51,19 @@ class EnvelopeHolder final : public IUnknown {
     ULONG left = --refs_;
     if (left == 0) {
       refs_ = 1;
-      persist_.Release();
       if (inner_) inner_->Release();
       delete this;
     }
     return left;
   }
   // The envelope's own binding interface (its references go to this object).
-  IPelPersist* Persist() { return persist_.p; }
+  IPelPersist* Persist() { return persist_; }
 
  private:
   std::atomic<ULONG> refs_{1};
   Face<IPelItem> item_;
   IUnknown* inner_ = nullptr;
-  Face<IPelPersist> persist_;
+  IPelPersist* persist_ = nullptr;  // not counted: the inner object's, while it lives
 };
 
 class FileEnvelopeTest : public CuratorTest {
