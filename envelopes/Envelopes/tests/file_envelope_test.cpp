@@ -4,13 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 
 #include "curator/tests/curator_fixture.h"
 #include "envelopes/interfaces/Envelopes.h"
 #include "platform/base/taskmem.h"
 #include "store/interfaces/PelItem.h"
+#include "store/testing/aggregating_outer.h"
 
 namespace curatortest {
 namespace {
@@ -20,50 +20,21 @@ using tamsel::testing::Canonical;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// An object of the test's own that aggregates a file envelope and hands every other interface to
-// a PelItem of the stored object: the test holds the envelope's own IPelPersist, which an item's
-// QueryInterface would not give (several of its handlers answer it).
-class EnvelopeHolder final : public IUnknown {
- public:
-  explicit EnvelopeHolder(IPelItem* item) : item_(item) {}
-  HRESULT Aggregate() {
-    HRESULT hr = CoCreateInstance(CLSID_FileEnvelope, this, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                  reinterpret_cast<void**>(&inner_));
-    if (FAILED(hr)) return hr;
-    // The interface's reference goes to this object; it is given back at once, or the object
-    // would hold itself.
-    hr = inner_->QueryInterface(IID_OF(IPelPersist), reinterpret_cast<void**>(&persist_));
-    if (SUCCEEDED(hr)) Release();
-    return hr;
+// A file envelope aggregated into an object of the test's own that hands every other interface
+// to a PelItem of the stored object: the test holds the envelope's own IPelPersist, which an
+// item's QueryInterface would not give (several of its handlers answer it).
+struct HeldEnvelope {
+  explicit HeldEnvelope(IPelItem* item) : outer(new storetest::AggregatingOuter(item)) {
+    EXPECT_EQ(outer->Aggregate(CLSID_FileEnvelope), S_OK);
+    // The interface's reference goes to the outer object; it is given back at once, or the
+    // outer object would hold itself.
+    EXPECT_EQ(outer->QueryInterface(IID_OF(IPelPersist), reinterpret_cast<void**>(&persist)), S_OK);
+    if (persist) persist->Release();
   }
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (iid == IID_IUnknown) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    if (iid == IID_OF(IFileEnvelope) || iid == IID_OF(IPelPersist))
-      return inner_->QueryInterface(iid, ppv);
-    return item_->QueryInterface(iid, ppv);
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) {
-      refs_ = 1;
-      if (inner_) inner_->Release();
-      delete this;
-    }
-    return left;
-  }
-  // The envelope's own binding interface (its references go to this object).
-  IPelPersist* Persist() { return persist_; }
+  ~HeldEnvelope() { outer->Release(); }
 
- private:
-  std::atomic<ULONG> refs_{1};
-  Face<IPelItem> item_;
-  IUnknown* inner_ = nullptr;
-  IPelPersist* persist_ = nullptr;  // not counted: the inner object's, while it lives
+  storetest::AggregatingOuter* outer;
+  IPelPersist* persist = nullptr;  // the envelope's own, while the outer object lives
 };
 
 class FileEnvelopeTest : public CuratorTest {
@@ -84,31 +55,6 @@ class FileEnvelopeTest : public CuratorTest {
     return tamsel::testing::PopulateDatabase(Libraries());
   }
 
-  static Face<IPelItem> NewItem() {
-    Face<IPelItem> item;
-    EXPECT_EQ(CoCreateInstance(CLSID_PelItem, nullptr, CLSCTX_INPROC_SERVER, IID_OF(IPelItem),
-                               reinterpret_cast<void**>(&item.p)),
-              S_OK);
-    return item;
-  }
-  // A new object in the category; the item stays bound to it.
-  static Face<IPelItem> NewObjectIn(const GUID& category) {
-    Face<IPelItem> item = NewItem();
-    GUID id = GUID_NULL;
-    EXPECT_EQ(item->CreateInCategory(category, &id), S_OK);
-    return item;
-  }
-  static Face<IPelItem> Opened(const GUID& id) {
-    Face<IPelItem> item = NewItem();
-    EXPECT_EQ(item->Open(id), S_OK);
-    return item;
-  }
-  static GUID IdOf(IPelItem* item) {
-    GUID id = GUID_NULL;
-    item->GetID(&id);
-    return id;
-  }
-  using CuratorTest::IdOf;
   template <class I>
   static Face<I> Query(IUnknown* from) {
     Face<I> into;
@@ -198,21 +144,19 @@ TEST_F(FileEnvelopeTest, APathSurvivesCommitRevertAndANewServer) {
   EXPECT_EQ(StoredPath(id), "/home/u/Reports/2024.pdf");
   {
     // The handler bound through its own IPelPersist, as an object binds it.
-    auto* holder = new EnvelopeHolder(Opened(id));
-    ASSERT_EQ(holder->Aggregate(), S_OK);
+    HeldEnvelope held(Opened(id));
+    ASSERT_NE(held.persist, nullptr);
     Face<IPropertySet> set;
     ASSERT_EQ(Opened(id)->GetPropertySet(&set.p), S_OK);
-    ASSERT_EQ(holder->Persist()->SetObject(set, id), S_OK);
-    Face<IFileEnvelope> envelope = Query<IFileEnvelope>(holder);
+    ASSERT_EQ(held.persist->SetObject(set, id), S_OK);
+    Face<IFileEnvelope> envelope = Query<IFileEnvelope>(held.outer);
     EXPECT_EQ(PathOf(envelope), "/home/u/Reports/2024.pdf");
     // A change that is reverted is gone; the stored path is read again.
     EXPECT_EQ(envelope->SetPath("/elsewhere"), S_OK);
-    EXPECT_EQ(holder->Persist()->Revert(), S_OK);
+    EXPECT_EQ(held.persist->Revert(), S_OK);
     EXPECT_EQ(PathOf(envelope), "/home/u/Reports/2024.pdf");
     // A change never committed is lost with the handler.
     EXPECT_EQ(envelope->SetPath("/lost"), S_OK);
-    envelope.Release();
-    holder->Release();
   }
   EXPECT_EQ(StoredPath(id), "/home/u/Reports/2024.pdf");
   Reopen();
@@ -246,10 +190,10 @@ TEST_F(FileEnvelopeTest, BindingFollowsTheObject) {
     envelope->SetPath("/second");
     second->Commit();
   }
-  auto* holder = new EnvelopeHolder(first);
-  ASSERT_EQ(holder->Aggregate(), S_OK);
-  IPelPersist* persist = holder->Persist();
-  Face<IFileEnvelope> envelope = Query<IFileEnvelope>(holder);
+  HeldEnvelope held(first);
+  IPelPersist* persist = held.persist;
+  ASSERT_NE(persist, nullptr);
+  Face<IFileEnvelope> envelope = Query<IFileEnvelope>(held.outer);
   Face<IPropertySet> firstSet, secondSet;
   ASSERT_EQ(first->GetPropertySet(&firstSet.p), S_OK);
   ASSERT_EQ(second->GetPropertySet(&secondSet.p), S_OK);
@@ -263,8 +207,6 @@ TEST_F(FileEnvelopeTest, BindingFollowsTheObject) {
   EXPECT_EQ(StoredPath(IdOf(first)), "");
   EXPECT_EQ(persist->SetObject(secondSet, IdOf(second)), S_OK);
   EXPECT_EQ(StoredPath(IdOf(first)), "/first");
-  envelope.Release();
-  holder->Release();
   // A plain object outside the envelope categories has no envelope.
   Face<ICategory> plain = NewSubcat(Root(), "plain");
   EXPECT_TRUE(Query<IFileEnvelope>(NewObjectIn(IdOf(plain))).IsEmpty());
