@@ -18,6 +18,7 @@
 #include "platform/base/taskmem.h"
 #include "platform/com/remoting.h"
 #include "store/interfaces/CoreKinds.h"
+#include "store/interfaces/PelItem.h"
 #include "store/interfaces/StringToGuidMap.h"
 #include "store/testing/store_test_fixture.h"
 #include "testsupport/populate_database.h"
@@ -178,6 +179,33 @@ class CuratorTest : public storetest::StoreTest {
     std::string name = text ? text : "";
     CoTaskMemFree(text);
     return name;
+  }
+  // A new in-process object with handlers, unbound.
+  static Face<IPelItem> NewItem() {
+    Face<IPelItem> item;
+    EXPECT_EQ(CoCreateInstance(CLSID_PelItem, nullptr, CLSCTX_INPROC_SERVER, IID_OF(IPelItem),
+                               reinterpret_cast<void**>(&item.p)),
+              S_OK);
+    return item;
+  }
+  // A new object created through an item in the category; the item stays bound to it.
+  static Face<IPelItem> NewObjectIn(const GUID& category) {
+    Face<IPelItem> item = NewItem();
+    GUID id = GUID_NULL;
+    EXPECT_EQ(item->CreateInCategory(category, &id), S_OK);
+    return item;
+  }
+  static Face<IPelItem> NewObjectIn(ICategory* category) { return NewObjectIn(IdOf(category)); }
+  // An item bound to the stored object.
+  static Face<IPelItem> Opened(const GUID& id) {
+    Face<IPelItem> item = NewItem();
+    EXPECT_EQ(item->Open(id), S_OK);
+    return item;
+  }
+  static GUID IdOf(IPelItem* item) {
+    GUID id = GUID_NULL;
+    item->GetID(&id);
+    return id;
   }
   static std::vector<GUID> Drain(IObjectEnum* enumerator) {
     std::vector<GUID> ids;
