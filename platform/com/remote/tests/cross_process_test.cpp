@@ -2,157 +2,18 @@
 // kind, callbacks into a waiting client, references of a killed client, a peer of another user,
 // the server's exit, references passed on to a third process, peers that stop answering.
 #include <grp.h>
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <functional>
-#include <string>
 
-#include "platform/base/threads.h"
-#include "platform/base/userdirs.h"
-#include "platform/com/messages.h"
 #include "platform/com/remote/tests/argument_checks.h"
-#include "platform/registry/registry.h"
-#include "testsupport/tamsel_home.h"
+#include "platform/com/remote/tests/process_support.h"
 
 namespace {
 
-constexpr DWORD kPatienceMs = 20000;  // generous bounds for events that come within milliseconds
-
-void RegisterTestServer() {
-  const std::string key =
-      "Software\\Classes\\CLSID\\" + GuidToString(CLSID_RemoteTestServer) + "\\LocalServer32";
-  HKEY h = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0,
-                                          KEY_ALL_ACCESS, nullptr, &h, nullptr));
-  const std::string path = TEST_SERVER_PATH;
-  ASSERT_EQ(ERROR_SUCCESS,
-            RegSetValueEx(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                          static_cast<DWORD>(path.size() + 1)));
-  RegCloseKey(h);
-}
-
-ITestCalls* Activate() {
-  ITestCalls* calls = nullptr;
-  HRESULT hr = CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
-                                IID_OF(ITestCalls), reinterpret_cast<void**>(&calls));
-  EXPECT_EQ(S_OK, hr);
-  return calls;
-}
-
-struct Counts {
-  LONG external = -1, live = -1, pid = -1;
-};
-Counts CountsOf(ITestCalls* calls) {
-  Counts c;
-  EXPECT_EQ(S_OK, calls->Counts(&c.external, &c.live, &c.pid));
-  return c;
-}
-
-void PumpOnce() {
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-}
-
-// Polls (serving this thread's messages) until done() or the patience runs out.
-bool Eventually(const std::function<bool()>& done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > kPatienceMs) return false;
-    PumpOnce();
-    Sleep(2);
-  }
-  return true;
-}
-
-// The process's state letter (R, S, T, Z ...); 0 when there is no such process.
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return 0;
-  std::string line;
-  std::getline(stat, line);
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
-}
-bool ProcessGone(pid_t pid) {
-  const char state = ProcessState(pid);
-  return state == 0 || state == 'Z';
-}
-void Stop(pid_t pid) {
-  kill(pid, SIGSTOP);
-  EXPECT_TRUE(Eventually([pid] { return ProcessState(pid) == 'T'; }));
-}
-
-// A client process: forked before this process uses the runtime, so it starts clean.
-struct Child {
-  pid_t pid = -1;
-  int toChild = -1, fromChild = -1;
-
-  explicit Child(const std::function<int(int in, int out)>& body) {
-    int down[2], up[2];
-    EXPECT_EQ(0, pipe(down));
-    EXPECT_EQ(0, pipe(up));
-    pid = fork();
-    if (pid == 0) {
-      close(down[1]);
-      close(up[0]);
-      _exit(body(down[0], up[1]));
-    }
-    close(down[0]);
-    close(up[1]);
-    toChild = down[1];
-    fromChild = up[0];
-  }
-  void Tell(char c = 'g') const { ASSERT_EQ(1, write(toChild, &c, 1)); }
-  // pump: serve this thread's messages while waiting (the client may call into it).
-  LONG Read(bool pump = false) const {
-    pollfd p{fromChild, POLLIN, 0};
-    while (pump && poll(&p, 1, 2) == 0) PumpOnce();
-    LONG v = 0;
-    if (read(fromChild, &v, sizeof v) != static_cast<ssize_t>(sizeof v))
-      ADD_FAILURE() << "the client ended early with " << Wait();
-    return v;
-  }
-  int Wait(bool pump = false) const {
-    int status = 0;
-    while (waitpid(pid, &status, pump ? WNOHANG : 0) == 0) {
-      PumpOnce();
-      Sleep(2);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-};
-
-void Await(int in) {
-  char c;
-  if (read(in, &c, 1) != 1) _exit(90);
-}
-void Report(int out, LONG v) {
-  if (write(out, &v, sizeof v) != sizeof v) _exit(91);
-}
-
-class CrossProcessTest : public tamsel::testing::TamselTest {
- protected:
-  void SetUp() override { RegisterTestServer(); }
-  void StartRuntime() { ASSERT_EQ(S_OK, CoInitialize(nullptr)); }
-  void TearDown() override {
-    if (CurrentThreadHasApartment()) CoUninitialize();
-  }
-  static bool CurrentThreadHasApartment() {
-    // CoInitialize answers S_FALSE when the thread is in an apartment already.
-    HRESULT hr = CoInitialize(nullptr);
-    CoUninitialize();
-    return hr == S_FALSE;
-  }
-};
+using namespace crossprocess;
 
 TEST_F(CrossProcessTest, EveryArgumentKindAndCallbacksIntoTheWaitingClient) {
   StartRuntime();
@@ -257,8 +118,7 @@ TEST_F(CrossProcessTest, ConnectionFromAnotherUserIsRefused) {
   ITestCalls* calls = Activate();
   ASSERT_NE(nullptr, calls);
   // Let the other user reach the socket through the file system; only the peer check stands.
-  const std::string socketPath =
-      RuntimeFolder() + "/class-" + GuidToString(CLSID_RemoteTestServer) + ".sock";
+  const std::string socketPath = ClassSocketPath();
   for (std::string dir = RuntimeFolder(); dir.size() > home().size(); dir.resize(dir.rfind('/')))
     chmod(dir.c_str(), 0711);
   chmod(home().c_str(), 0711);
@@ -283,8 +143,7 @@ TEST_F(CrossProcessTest, ConnectionFromAnotherUserIsRefused) {
 
 TEST_F(CrossProcessTest, ServerExitsWithItsLastReferenceAndActivationMeanwhileGetsANewOne) {
   StartRuntime();
-  const std::string socketPath =
-      RuntimeFolder() + "/class-" + GuidToString(CLSID_RemoteTestServer) + ".sock";
+  const std::string socketPath = ClassSocketPath();
   ITestCalls* calls = Activate();
   ASSERT_NE(nullptr, calls);
   LONG previous = CountsOf(calls).pid;
@@ -342,15 +201,9 @@ TEST_F(CrossProcessTest, ReferencePassedOnReachesTheOriginalObjectDirectly) {
 }
 
 TEST_F(CrossProcessTest, ServerThatCannotStartFailsActivation) {
-  const std::string key =
-      "Software\\Classes\\CLSID\\" + GuidToString(CLSID_RemoteTestServer) + "\\LocalServer32";
-  HKEY h = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0,
-                                          KEY_ALL_ACCESS, nullptr, &h, nullptr));
   for (const std::string& program :
        {std::string("/nonexistent/server"), std::string("/bin/true")}) {
-    RegSetValueEx(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
-                  static_cast<DWORD>(program.size() + 1));
+    RegisterTestServer(program);
     StartRuntime();
     ITestCalls* calls = reinterpret_cast<ITestCalls*>(1);
     EXPECT_EQ(CO_E_SERVER_EXEC_FAILURE,
@@ -360,7 +213,6 @@ TEST_F(CrossProcessTest, ServerThatCannotStartFailsActivation) {
     EXPECT_EQ(nullptr, calls);
     CoUninitialize();
   }
-  RegCloseKey(h);
 }
 
 TEST_F(CrossProcessTest, CallIntoAStoppedServerTimesOutAndTheProxyWorksOnceItRuns) {
