@@ -96,11 +96,16 @@ class RawWireClient {
   bool SendRaw(const void* data, size_t size) {
     return fd_ >= 0 && send(fd_, data, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
   }
-  // A frame: the header (length, type, reserved, call id), then body.
-  bool Send(FrameType type, uint32_t callId, const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> frame(remote::kFrameHeaderBytes, 0);
-    frame.insert(frame.end(), body.begin(), body.end());
+  // The bytes of a frame: the header (length, type, reserved, call id), then body.
+  static std::vector<uint8_t> FrameBytes(FrameType type, uint32_t callId,
+                                         const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> frame = body;
+    frame.insert(frame.begin(), remote::kFrameHeaderBytes, 0);
     remote::SealFrame(frame, type, callId);
+    return frame;
+  }
+  bool Send(FrameType type, uint32_t callId, const std::vector<uint8_t>& body) {
+    const std::vector<uint8_t> frame = FrameBytes(type, callId, body);
     return SendRaw(frame.data(), frame.size());
   }
   bool Send(FrameType type, uint32_t callId, RawBody& body) {

@@ -121,12 +121,14 @@ struct ExportState {
     Note(e, a);
     if (e.external) a.releasedConnections += count;
   }
-  // Under mutex: forgets a holding that holds nothing and is owed nothing; the entry goes with its
-  // last reference.
+  // Under mutex: a holder owes no more than it holds, and one that holds nothing is forgotten;
+  // the entry goes with its last reference.
   void Tidy(Entry& e, const std::string& holder, Aftermath& a) {
     auto it = e.holders.find(holder);
-    if (it != e.holders.end() && it->second.refs == 0 && it->second.owed == 0)
-      e.holders.erase(it);
+    if (it != e.holders.end()) {
+      it->second.owed = std::min(it->second.owed, it->second.refs);
+      if (it->second.refs == 0) e.holders.erase(it);
+    }
     if (e.total == 0) Remove(e, a);
   }
   void Note(Entry& e, Aftermath& a) {
@@ -471,7 +473,7 @@ HRESULT ExportTable::Claim(uint64_t oid, const std::string& from, const std::str
       // Nothing (more) lent: the receiver gets references of its own below, and the passer owes
       // them (as far as it holds any) until its lending comes. Nobody takes what it did not lend.
       added = count - moved;
-      passer.owed = std::min(passer.owed + std::min(added, passer.refs), passer.refs);
+      passer.owed += std::min(added, passer.refs);  // bounded by Tidy below
     } else {
       added = count;
     }
@@ -497,7 +499,6 @@ void ExportTable::DropHolder(const std::string& holder) {
       Aftermath a;
       Holding& h = e.holders[holder];
       if (h.refs) s.Take(e, h, h.refs, a);
-      h.owed = 0;
       s.Tidy(e, holder, a);
       work.push_back(std::move(a));
     }

@@ -24,6 +24,7 @@
 #include "platform/com/remote/builtin_classes.h"
 #include "platform/com/remote/class_table.h"
 #include "platform/com/remote/connection.h"
+#include "platform/com/remote/keep_alive.h"
 #include "platform/com/remote/socket.h"
 
 // <fcntl.h> names a flock flag LOCK_WRITE, as stream.h names a stream lock type.
@@ -186,8 +187,9 @@ HRESULT GetLocalServerObject(REFCLSID clsid, const std::string& commandLine, REF
   if (folder.empty()) return CO_E_SERVER_EXEC_FAILURE;
   FileLock lock(folder + "/" + ClassSocketName(clsid) + ".lock", true, limitMs);
   if (!lock.Held()) return CO_E_SERVER_EXEC_FAILURE;
+  // A server is given as long to answer as any peer is before it counts as silent.
   auto ask = [&] {
-    const DWORD timeoutMs = left();
+    const DWORD timeoutMs = std::min(left(), PeerSilenceMs());
     const HRESULT hr = timeoutMs ? AskServer(clsid, riid, ppv, timeoutMs) : RPC_E_TIMEOUT;
     return hr == RPC_E_TIMEOUT ? CO_E_SERVER_EXEC_FAILURE : hr;
   };

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "platform/com/remote/exports.h"
 #include "platform/com/remote/tests/argument_checks.h"
 #include "platform/com/remote/tests/process_support.h"
 
@@ -196,6 +197,49 @@ TEST_F(CrossProcessTest, ReferencePassedOnReachesTheOriginalObjectDirectly) {
   third.Tell();
   EXPECT_EQ(0, third.Wait(true));
   EXPECT_EQ(1, sink->calls.load());
+  calls->Release();
+  sink->Release();
+}
+
+// A reference the server passes on to a third process is lent to it: the third process's claim
+// takes what was lent, and once every holder let go the object has no external reference left.
+TEST_F(CrossProcessTest, ReferencePassedOnIsGivenBackWholeOnceEveryHolderLetsGo) {
+  Child third([](int in, int out) {
+    Await(in);
+    CoInitialize(nullptr);
+    ITestCalls* calls = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
+                                IID_OF(ITestCalls), reinterpret_cast<void**>(&calls))))
+      return 1;
+    LONG answer = 0;
+    for (int i = 0; i < 3; ++i) {
+      IUnknown* held = nullptr;
+      if (FAILED(calls->GetHeld(&held)) || !held) return 2;
+      ITestSink* sink = nullptr;
+      if (FAILED(held->QueryInterface(IID_OF(ITestSink), reinterpret_cast<void**>(&sink))))
+        return 3;
+      if (sink->Notify(i, &answer) != S_OK) return 4;
+      sink->Release();
+      held->Release();
+    }
+    calls->Release();
+    Report(out, answer);
+    Await(in);
+    return 0;
+  });
+  StartRuntime();
+  ITestCalls* calls = Activate();
+  ASSERT_NE(nullptr, calls);
+  TestSink* sink = new TestSink(7);
+  ASSERT_EQ(S_OK, calls->Hold(sink));
+  third.Tell();
+  EXPECT_EQ(27, third.Read(true));
+  EXPECT_EQ(3, sink->calls.load());
+  EXPECT_GT(tamsel::remote::Exports().ExternalReferences(sink), 0u);  // the server holds it
+  ASSERT_EQ(S_OK, calls->Hold(nullptr));
+  EXPECT_TRUE(Eventually([&] { return tamsel::remote::Exports().ExternalReferences(sink) == 0; }));
+  third.Tell();
+  EXPECT_EQ(0, third.Wait(true));
   calls->Release();
   sink->Release();
 }

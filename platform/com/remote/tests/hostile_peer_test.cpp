@@ -185,9 +185,7 @@ TEST_F(HostilePeerTest, TrickledGreetingIsCutOffAtItsDeadline) {
   ASSERT_TRUE(raw.Connected());
   RawBody hello;
   hello.String(RawWireClient::OwnName()).Pod<uint32_t>(getpid()).Pod<uint32_t>(2);
-  std::vector<uint8_t> frame(tamsel::remote::kFrameHeaderBytes, 0);
-  frame.insert(frame.end(), hello.bytes().begin(), hello.bytes().end());
-  tamsel::remote::SealFrame(frame, FrameType::Hello, 0);
+  const std::vector<uint8_t> frame = RawWireClient::FrameBytes(FrameType::Hello, 0, hello.bytes());
   bool cutOff = false;
   for (size_t i = 0; i + 1 < frame.size() && !cutOff; ++i) {
     raw.SendRaw(&frame[i], 1);
@@ -496,6 +494,7 @@ TEST_F(HostilePeerTest, CallTheServerMadeThatIsNeverAnsweredDoesNotKeepItAlive) 
 // A stand-in server that never answered GetClassObject held the activating client (and every
 // client behind the activation lock) for good.
 TEST_F(HostilePeerTest, ActivationFromAServerThatNeverAnswersEndsAtItsBound) {
+  setenv("TAMSEL_PEER_SILENCE_MS", "500", 1);  // a server is given as long to answer
   RegisterTestServer("/bin/true");
   FakeClassServer fake([](RawWireClient& client, const std::atomic<bool>& stop) {
     if (!client.Greet()) return;
@@ -503,14 +502,12 @@ TEST_F(HostilePeerTest, ActivationFromAServerThatNeverAnswersEndsAtItsBound) {
     }
   });
   StartRuntime();
-  CoSetThreadCallTimeout(300);
   const DWORD start = GetTickCount();
   ITestCalls* calls = nullptr;
   EXPECT_EQ(CO_E_SERVER_EXEC_FAILURE,
             CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
                              IID_OF(ITestCalls), reinterpret_cast<void**>(&calls)));
   EXPECT_LT(GetTickCount() - start, 5000u);
-  CoSetThreadCallTimeout(0);
 }
 
 // A process that held the activation lock for ever held every activation of the class.
