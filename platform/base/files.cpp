@@ -70,8 +70,7 @@ bool CreateDirectories(const std::string& path, unsigned mode) {
 
 bool KeepFolderPrivate(const std::string& path) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-    return false;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
   return (st.st_mode & 077) == 0 || chmod(path.c_str(), st.st_mode & 07700) == 0;
 }
 

@@ -14,9 +14,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/base/threads.h"
 #include "platform/com/remote/exports.h"
 #include "platform/com/remote/keep_alive.h"
-#include "platform/base/threads.h"
 #include "platform/com/remote/socket.h"
 
 namespace tamsel::remote {
@@ -44,7 +44,7 @@ struct ConnectionTable {
   std::mutex mutex;
   std::unordered_map<std::string, std::shared_ptr<Connection>> byPeer;  // the one used for calls
   std::unordered_map<std::string, int> live;                            // open ones per peer
-  std::unordered_set<std::string> silenced;  // peers taken for dead: never connected to again
+  std::unordered_set<std::string> silenced;       // peers taken for dead: never connected to again
   std::unordered_map<pid_t, PeerCount> admitted;  // connections per peer process
   int admittedTotal = 0;
   bool totalRefusalReported = false;
@@ -485,8 +485,8 @@ void AcceptLoop(int listenFd, const std::string& what) {
       if (backoffMs == 0)
         std::fprintf(stderr, "tamsel_com: %s: cannot accept a connection (%s); retrying\n",
                      what.c_str(), std::strerror(e));
-      backoffMs = std::min(backoffMs ? backoffMs * 2 : kFirstAcceptBackoffMs,
-                           kLongestAcceptBackoffMs);
+      backoffMs =
+          std::min(backoffMs ? backoffMs * 2 : kFirstAcceptBackoffMs, kLongestAcceptBackoffMs);
       Sleep(backoffMs);
       continue;
     }

@@ -192,7 +192,8 @@ HRESULT ExportTable::Export(IUnknown* obj, const std::string& holder, uint32_t c
   std::unique_lock<std::mutex> lock(s.mutex);
   auto found = s.byIdentity.find(identity);
   Entry* e;
-  if (found != s.byIdentity.end() && !ExportState::MayHold(s.entries[found->second], holder, count)) {
+  if (found != s.byIdentity.end() &&
+      !ExportState::MayHold(s.entries[found->second], holder, count)) {
     lock.unlock();
     identity->Release();
     if (external) external->Release();

@@ -241,9 +241,9 @@ HRESULT Call::Send() {
       continue;
     }
     if (status != S_OK) return status;
-    reply_ = WireReader(replyFrame_.data() + kReplyHeaderBytes,
-                        replyFrame_.size() - kReplyHeaderBytes,
-                        manager_->Local() ? nullptr : &manager_->Owner());
+    reply_ =
+        WireReader(replyFrame_.data() + kReplyHeaderBytes, replyFrame_.size() - kReplyHeaderBytes,
+                   manager_->Local() ? nullptr : &manager_->Owner());
     replied_ = true;
     return S_OK;
   }

@@ -175,9 +175,9 @@ HRESULT GetLocalServerObject(REFCLSID clsid, const std::string& commandLine, REF
   *ppv = nullptr;
   // Everything below, the wait for another client's activation included, ends within the limit:
   // a server that never answers holds up nobody for good.
-  const DWORD limitMs = CoGetThreadCallTimeout() ? std::min(CoGetThreadCallTimeout(),
-                                                            kServerStartLimitMs)
-                                                 : kServerStartLimitMs;
+  const DWORD limitMs = CoGetThreadCallTimeout()
+                            ? std::min(CoGetThreadCallTimeout(), kServerStartLimitMs)
+                            : kServerStartLimitMs;
   const DWORD started = GetTickCount();
   auto left = [&] {
     const DWORD spent = GetTickCount() - started;

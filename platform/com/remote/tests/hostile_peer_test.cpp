@@ -147,8 +147,7 @@ TEST_F(HostilePeerTest, ShortReplyFromAPeerEndsItsConnectionInsteadOfBeingReadPa
       s.raw.Ask(FrameType::Call, body, 10000, [&](const RawFrame& request) {
         if (request.type != FrameType::QueryInterface) return;
         asked = true;
-        const uint32_t shortReply[3] = {8, static_cast<uint32_t>(FrameType::Reply),
-                                        request.callId};
+        const uint32_t shortReply[3] = {8, static_cast<uint32_t>(FrameType::Reply), request.callId};
         s.raw.SendRaw(shortReply, sizeof shortReply);
       });
   EXPECT_TRUE(asked);
@@ -277,8 +276,8 @@ TEST_F(HostilePeerTest, CountsThatWrapCannotUnexportAnObjectOthersHold) {
   s.Release(s.factory.oid, 0);
   EXPECT_EQ(S_OK, s.Settle());
   ITestCalls* calls = nullptr;
-  EXPECT_EQ(S_OK, factory->CreateInstance(nullptr, IID_OF(ITestCalls),
-                                          reinterpret_cast<void**>(&calls)));
+  EXPECT_EQ(S_OK,
+            factory->CreateInstance(nullptr, IID_OF(ITestCalls), reinterpret_cast<void**>(&calls)));
   if (calls) calls->Release();
   factory->Release();
 }
@@ -348,8 +347,8 @@ TEST_F(HostilePeerTest, GreetingWithAnotherClientsEndpointNameIsRefused) {
   ASSERT_EQ(static_cast<ssize_t>(mine.size()), write(impostor.toChild, mine.c_str(), mine.size()));
   EXPECT_EQ(0, impostor.Wait(true));
   ITestCalls* calls = nullptr;
-  EXPECT_EQ(S_OK, factory->CreateInstance(nullptr, IID_OF(ITestCalls),
-                                          reinterpret_cast<void**>(&calls)));
+  EXPECT_EQ(S_OK,
+            factory->CreateInstance(nullptr, IID_OF(ITestCalls), reinterpret_cast<void**>(&calls)));
   if (calls) calls->Release();
   factory->Release();
 }
@@ -362,8 +361,8 @@ TEST_F(HostilePeerTest, ClaimOfAnotherClientsReferencesTakesNothingItDidNotLend)
   ASSERT_EQ(S_OK, CoGetClassObject(CLSID_RemoteTestServer, CLSCTX_LOCAL_SERVER, nullptr,
                                    IID_OF(IClassFactory), reinterpret_cast<void**>(&factory)));
   ITestCalls* calls = nullptr;
-  ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_OF(ITestCalls),
-                                          reinterpret_cast<void**>(&calls)));
+  ASSERT_EQ(S_OK,
+            factory->CreateInstance(nullptr, IID_OF(ITestCalls), reinterpret_cast<void**>(&calls)));
   const std::string& mine = tamsel::remote::SelfEndpoint();
   {
     RawSession s;
@@ -376,8 +375,7 @@ TEST_F(HostilePeerTest, ClaimOfAnotherClientsReferencesTakesNothingItDidNotLend)
       EXPECT_EQ(S_OK, s.Status(FrameType::Claim, claim));
       RawBody hold;
       hold.Reference(s.factory.oid, IID_IUnknown, s.raw.PeerName(), mine);
-      std::optional<std::vector<uint8_t>> held =
-          s.raw.Call(own, IID_OF(ITestCalls), kHold, hold);
+      std::optional<std::vector<uint8_t>> held = s.raw.Call(own, IID_OF(ITestCalls), kHold, hold);
       ASSERT_TRUE(held.has_value());
       s.raw.Call(own, IID_OF(ITestCalls), kHold, RawBody().NullReference());
     }
@@ -386,8 +384,8 @@ TEST_F(HostilePeerTest, ClaimOfAnotherClientsReferencesTakesNothingItDidNotLend)
     s.Settle();
   }
   ITestCalls* more = nullptr;
-  EXPECT_EQ(S_OK, factory->CreateInstance(nullptr, IID_OF(ITestCalls),
-                                          reinterpret_cast<void**>(&more)));
+  EXPECT_EQ(S_OK,
+            factory->CreateInstance(nullptr, IID_OF(ITestCalls), reinterpret_cast<void**>(&more)));
   if (more) more->Release();
   EXPECT_EQ(1, CountsOf(calls).external);
   calls->Release();
@@ -453,8 +451,8 @@ TEST_F(HostilePeerTest, AcceptFailingForWantOfDescriptorsKeepsTheClassPublished)
   ASSERT_EQ(S_OK, CoGetClassObject(CLSID_RemoteTestServer, CLSCTX_LOCAL_SERVER, nullptr,
                                    IID_OF(IClassFactory), reinterpret_cast<void**>(&factory)));
   ITestCalls* again = nullptr;
-  ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_OF(ITestCalls),
-                                          reinterpret_cast<void**>(&again)));
+  ASSERT_EQ(S_OK,
+            factory->CreateInstance(nullptr, IID_OF(ITestCalls), reinterpret_cast<void**>(&again)));
   EXPECT_EQ(server, CountsOf(again).pid);  // the same server, still published
   again->Release();
   factory->Release();
@@ -512,8 +510,7 @@ TEST_F(HostilePeerTest, ActivationFromAServerThatNeverAnswersEndsAtItsBound) {
 
 // A process that held the activation lock for ever held every activation of the class.
 TEST_F(HostilePeerTest, ActivationLockHeldForEverIsWaitedForOnlyUpToTheBound) {
-  FileLock held(RuntimeFolder() + "/class-" + GuidToString(CLSID_RemoteTestServer) + ".lock",
-                true);
+  FileLock held(RuntimeFolder() + "/class-" + GuidToString(CLSID_RemoteTestServer) + ".lock", true);
   ASSERT_TRUE(held.Held());
   StartRuntime();
   CoSetThreadCallTimeout(300);
