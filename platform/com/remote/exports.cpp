@@ -153,6 +153,15 @@ struct ExportState {
     auto it = entries.find(oid);
     return it == entries.end() ? nullptr : &it->second;
   }
+  // Under mutex: what holder has of oid, or NULL (and *entry NULL) when it has nothing.
+  Holding* FindHolding(uint64_t oid, const std::string& holder, Entry** entry) {
+    *entry = Find(oid);
+    if (!*entry) return nullptr;
+    auto it = (*entry)->holders.find(holder);
+    if (it != (*entry)->holders.end()) return &it->second;
+    *entry = nullptr;
+    return nullptr;
+  }
 };
 
 namespace {
@@ -420,13 +429,11 @@ void ExportTable::Release(uint64_t oid, const std::string& holder, uint32_t coun
   Aftermath a;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    Entry* e = s.Find(oid);
-    if (!e) return;
-    auto it = e->holders.find(holder);
-    if (it == e->holders.end()) return;
-    const uint32_t n = std::min(count, it->second.refs - it->second.lent);
+    Entry* e;
+    Holding* h = s.FindHolding(oid, holder, &e);
+    const uint32_t n = h ? std::min(count, h->refs - h->lent) : 0;
     if (n == 0) return;
-    s.Take(*e, it->second, n, a);
+    s.Take(*e, *h, n, a);
     s.Tidy(*e, holder, a);
   }
   Dispatch(std::move(a));
@@ -437,11 +444,10 @@ void ExportTable::Lend(uint64_t oid, const std::string& holder, uint32_t count) 
   Aftermath a;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    Entry* e = s.Find(oid);
-    if (!e) return;
-    auto it = e->holders.find(holder);
-    if (it == e->holders.end()) return;
-    Holding& h = it->second;
+    Entry* e;
+    Holding* held = s.FindHolding(oid, holder, &e);
+    if (!held) return;
+    Holding& h = *held;
     // What was claimed before this lending came is settled: those references are the holder's no
     // more. The rest waits for its claim.
     const uint32_t settled = std::min({count, h.owed, h.refs - h.lent});

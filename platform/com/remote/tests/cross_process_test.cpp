@@ -39,11 +39,8 @@ TEST_F(CrossProcessTest, EveryArgumentKindAndCallbacksIntoTheWaitingClient) {
 TEST_F(CrossProcessTest, ClientsActivatingAtOnceShareOneServer) {
   auto client = [](int in, int out) {
     Await(in);
-    if (FAILED(CoInitialize(nullptr))) return 1;
-    ITestCalls* calls = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
-                                IID_OF(ITestCalls), reinterpret_cast<void**>(&calls))))
-      return 2;
+    ITestCalls* calls = ClientActivate();
+    if (!calls) return 2;
     LONG external, live, pid;
     if (FAILED(calls->Counts(&external, &live, &pid))) return 3;
     Report(out, pid);
@@ -168,11 +165,8 @@ TEST_F(CrossProcessTest, ServerExitsWithItsLastReferenceAndActivationMeanwhileGe
 TEST_F(CrossProcessTest, ReferencePassedOnReachesTheOriginalObjectDirectly) {
   Child third([](int in, int out) {
     Await(in);
-    CoInitialize(nullptr);
-    ITestCalls* calls = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
-                                IID_OF(ITestCalls), reinterpret_cast<void**>(&calls))))
-      return 1;
+    ITestCalls* calls = ClientActivate();
+    if (!calls) return 1;
     IUnknown* held = nullptr;
     if (FAILED(calls->GetHeld(&held)) || !held) return 2;
     ITestSink* sink = nullptr;
@@ -206,11 +200,8 @@ TEST_F(CrossProcessTest, ReferencePassedOnReachesTheOriginalObjectDirectly) {
 TEST_F(CrossProcessTest, ReferencePassedOnIsGivenBackWholeOnceEveryHolderLetsGo) {
   Child third([](int in, int out) {
     Await(in);
-    CoInitialize(nullptr);
-    ITestCalls* calls = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
-                                IID_OF(ITestCalls), reinterpret_cast<void**>(&calls))))
-      return 1;
+    ITestCalls* calls = ClientActivate();
+    if (!calls) return 1;
     LONG answer = 0;
     for (int i = 0; i < 3; ++i) {
       IUnknown* held = nullptr;
@@ -285,11 +276,8 @@ TEST_F(CrossProcessTest, StoppedClientIsDroppedAndAnIdleOneIsKept) {
   setenv("TAMSEL_PEER_SILENCE_MS", std::to_string(kSilenceMs).c_str(), 1);  // for every process
   Child frozen([](int in, int out) {
     Await(in);
-    CoInitialize(nullptr);
-    ITestCalls* calls = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
-                                IID_OF(ITestCalls), reinterpret_cast<void**>(&calls))))
-      return 1;
+    ITestCalls* calls = ClientActivate();
+    if (!calls) return 1;
     TestSink* sink = new TestSink(1);
     if (FAILED(calls->Hold(sink))) return 2;  // the server holds this process's object too
     Report(out, 1);

@@ -44,6 +44,8 @@ struct RawSession {
     if (f) factory = *f;
     return f.has_value();
   }
+  // Open, with a new object of the server's: its object id (0 on failure).
+  uint64_t OpenWithObject() { return Open() ? CreateCalls() : 0; }
   // A new object of the server's, as ITestCalls: its object id (0 on failure).
   uint64_t CreateCalls() {
     RawBody args;
@@ -119,6 +121,42 @@ class FakeClassServer {
 
 class HostilePeerTest : public CrossProcessTest {
  protected:
+  // The class object, through this process's runtime.
+  static IClassFactory* ClassObject() {
+    IClassFactory* factory = nullptr;
+    EXPECT_EQ(S_OK, CoGetClassObject(CLSID_RemoteTestServer, CLSCTX_LOCAL_SERVER, nullptr,
+                                     IID_OF(IClassFactory), reinterpret_cast<void**>(&factory)));
+    return factory;
+  }
+  // A new object from the class object; NULL when it makes none.
+  static ITestCalls* NewCalls(IClassFactory* factory) {
+    ITestCalls* calls = nullptr;
+    EXPECT_EQ(S_OK, factory->CreateInstance(nullptr, IID_OF(ITestCalls),
+                                            reinterpret_cast<void**>(&calls)));
+    return calls;
+  }
+  // Whether the class object still makes objects (its export was left alone).
+  static bool StillMakesObjects(IClassFactory* factory) {
+    ITestCalls* calls = NewCalls(factory);
+    if (calls) calls->Release();
+    return calls != nullptr;
+  }
+  // Activation fails, and well before its 30 s limit.
+  static void ExpectActivationToFailSoon() {
+    const DWORD start = GetTickCount();
+    ITestCalls* calls = nullptr;
+    EXPECT_EQ(CO_E_SERVER_EXEC_FAILURE,
+              CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
+                               IID_OF(ITestCalls), reinterpret_cast<void**>(&calls)));
+    EXPECT_LT(GetTickCount() - start, 5000u);
+  }
+  // This process's runtime, an object of the server's it activated, and the server's process.
+  ITestCalls* StartServer(pid_t* server) {
+    StartRuntime();
+    ITestCalls* calls = Activate();
+    *server = calls ? CountsOf(calls).pid : 0;
+    return calls;
+  }
   void TearDown() override {
     CrossProcessTest::TearDown();
     unsetenv("TAMSEL_PEER_SILENCE_MS");
@@ -131,8 +169,7 @@ TEST_F(HostilePeerTest, ShortReplyFromAPeerEndsItsConnectionInsteadOfBeingReadPa
   ITestCalls* calls = Activate();
   ASSERT_NE(nullptr, calls);
   RawSession s;
-  ASSERT_TRUE(s.Open());
-  const uint64_t oid = s.CreateCalls();
+  const uint64_t oid = s.OpenWithObject();
   ASSERT_NE(0u, oid);
   // The server asks the raw peer's "sink" for its interface; the answer is cut short.
   RawBody args;
@@ -199,20 +236,16 @@ TEST_F(HostilePeerTest, TrickledGreetingIsCutOffAtItsDeadline) {
 TEST_F(HostilePeerTest, ConnectionsOfOneProcessBeyondItsShareAreRefused) {
   Child other([](int in, int out) {
     Await(in);
-    if (FAILED(CoInitialize(nullptr))) return 1;
-    ITestCalls* mine = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
-                                IID_OF(ITestCalls), reinterpret_cast<void**>(&mine))))
-      return 2;
+    ITestCalls* mine = ClientActivate();
+    if (!mine) return 2;
     Report(out, 1);
     mine->Release();
     CoUninitialize();
     return 0;
   });
-  StartRuntime();
-  ITestCalls* calls = Activate();
+  pid_t server = 0;
+  ITestCalls* calls = StartServer(&server);
   ASSERT_NE(nullptr, calls);
-  const pid_t server = CountsOf(calls).pid;
   const int before = UseOf(server).descriptors;
   std::vector<std::unique_ptr<RawWireClient>> raws;
   int greeted = 0;
@@ -238,13 +271,11 @@ TEST_F(HostilePeerTest, ConnectionsOfOneProcessBeyondItsShareAreRefused) {
 // LockServer(FALSE) from a peer that took no lock undid another client's lock and ended the
 // server; a lock a peer took goes with it.
 TEST_F(HostilePeerTest, LockServerFalseFromAPeerThatTookNoLockLeavesAnotherClientsLock) {
-  StartRuntime();
-  ITestCalls* calls = Activate();
+  pid_t server = 0;
+  ITestCalls* calls = StartServer(&server);
   ASSERT_NE(nullptr, calls);
-  const pid_t server = CountsOf(calls).pid;
-  IClassFactory* factory = nullptr;
-  ASSERT_EQ(S_OK, CoGetClassObject(CLSID_RemoteTestServer, CLSCTX_LOCAL_SERVER, nullptr,
-                                   IID_OF(IClassFactory), reinterpret_cast<void**>(&factory)));
+  IClassFactory* factory = ClassObject();
+  ASSERT_NE(nullptr, factory);
   ASSERT_EQ(S_OK, factory->LockServer(TRUE));
   calls->Release();  // only the lock holds the server now
   {
@@ -263,9 +294,8 @@ TEST_F(HostilePeerTest, LockServerFalseFromAPeerThatTookNoLockLeavesAnotherClien
 // AddRef with a count that wraps, then Release with 0, unexported an object other clients held.
 TEST_F(HostilePeerTest, CountsThatWrapCannotUnexportAnObjectOthersHold) {
   StartRuntime();
-  IClassFactory* factory = nullptr;
-  ASSERT_EQ(S_OK, CoGetClassObject(CLSID_RemoteTestServer, CLSCTX_LOCAL_SERVER, nullptr,
-                                   IID_OF(IClassFactory), reinterpret_cast<void**>(&factory)));
+  IClassFactory* factory = ClassObject();
+  ASSERT_NE(nullptr, factory);
   RawSession s;
   ASSERT_TRUE(s.Open());
   for (uint32_t count : {0u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
@@ -275,20 +305,16 @@ TEST_F(HostilePeerTest, CountsThatWrapCannotUnexportAnObjectOthersHold) {
   }
   s.Release(s.factory.oid, 0);
   EXPECT_EQ(S_OK, s.Settle());
-  ITestCalls* calls = nullptr;
-  EXPECT_EQ(S_OK,
-            factory->CreateInstance(nullptr, IID_OF(ITestCalls), reinterpret_cast<void**>(&calls)));
-  if (calls) calls->Release();
+  EXPECT_TRUE(StillMakesObjects(factory));
   factory->Release();
 }
 
 // The locks a peer took were kept in the class object's export entry: when the peer released
 // the class object they went with the entry, were never given back, and the server never ended.
 TEST_F(HostilePeerTest, LocksOfAPeerComeBackAfterItReleasedTheClassObject) {
-  StartRuntime();
-  ITestCalls* calls = Activate();
+  pid_t server = 0;
+  ITestCalls* calls = StartServer(&server);
   ASSERT_NE(nullptr, calls);
-  const pid_t server = CountsOf(calls).pid;
   {
     RawSession s;
     ASSERT_TRUE(s.Open());
@@ -307,8 +333,7 @@ TEST_F(HostilePeerTest, AddRefWithAHugeCountDoesNotFloodTheObjectsApartment) {
   ITestCalls* calls = Activate();
   ASSERT_NE(nullptr, calls);
   RawSession s;
-  ASSERT_TRUE(s.Open());
-  const uint64_t oid = s.CreateCalls();
+  const uint64_t oid = s.OpenWithObject();
   ASSERT_NE(0u, oid);
   RawBody addRef;
   addRef.Pod(oid).Pod<uint32_t>(0x7FFFFFFF);
@@ -340,16 +365,12 @@ TEST_F(HostilePeerTest, GreetingWithAnotherClientsEndpointNameIsRefused) {
     return raw.ClosedByPeer(10000) ? 0 : 4;
   });
   StartRuntime();
-  IClassFactory* factory = nullptr;
-  ASSERT_EQ(S_OK, CoGetClassObject(CLSID_RemoteTestServer, CLSCTX_LOCAL_SERVER, nullptr,
-                                   IID_OF(IClassFactory), reinterpret_cast<void**>(&factory)));
+  IClassFactory* factory = ClassObject();
+  ASSERT_NE(nullptr, factory);
   const std::string& mine = tamsel::remote::SelfEndpoint();
   ASSERT_EQ(static_cast<ssize_t>(mine.size()), write(impostor.toChild, mine.c_str(), mine.size()));
   EXPECT_EQ(0, impostor.Wait(true));
-  ITestCalls* calls = nullptr;
-  EXPECT_EQ(S_OK,
-            factory->CreateInstance(nullptr, IID_OF(ITestCalls), reinterpret_cast<void**>(&calls)));
-  if (calls) calls->Release();
+  EXPECT_TRUE(StillMakesObjects(factory));
   factory->Release();
 }
 
@@ -357,12 +378,10 @@ TEST_F(HostilePeerTest, GreetingWithAnotherClientsEndpointNameIsRefused) {
 // reference to the server's own object naming another client as its holder.
 TEST_F(HostilePeerTest, ClaimOfAnotherClientsReferencesTakesNothingItDidNotLend) {
   StartRuntime();
-  IClassFactory* factory = nullptr;
-  ASSERT_EQ(S_OK, CoGetClassObject(CLSID_RemoteTestServer, CLSCTX_LOCAL_SERVER, nullptr,
-                                   IID_OF(IClassFactory), reinterpret_cast<void**>(&factory)));
-  ITestCalls* calls = nullptr;
-  ASSERT_EQ(S_OK,
-            factory->CreateInstance(nullptr, IID_OF(ITestCalls), reinterpret_cast<void**>(&calls)));
+  IClassFactory* factory = ClassObject();
+  ASSERT_NE(nullptr, factory);
+  ITestCalls* calls = NewCalls(factory);
+  ASSERT_NE(nullptr, calls);
   const std::string& mine = tamsel::remote::SelfEndpoint();
   {
     RawSession s;
@@ -383,10 +402,7 @@ TEST_F(HostilePeerTest, ClaimOfAnotherClientsReferencesTakesNothingItDidNotLend)
     s.Release(own, 1);
     s.Settle();
   }
-  ITestCalls* more = nullptr;
-  EXPECT_EQ(S_OK,
-            factory->CreateInstance(nullptr, IID_OF(ITestCalls), reinterpret_cast<void**>(&more)));
-  if (more) more->Release();
+  EXPECT_TRUE(StillMakesObjects(factory));
   EXPECT_EQ(1, CountsOf(calls).external);
   calls->Release();
   factory->Release();
@@ -395,13 +411,11 @@ TEST_F(HostilePeerTest, ClaimOfAnotherClientsReferencesTakesNothingItDidNotLend)
 // An object reference naming the server's own class socket made the server connect to itself,
 // leaking a descriptor and a thread for good each time.
 TEST_F(HostilePeerTest, ReferenceNamingTheServersClassSocketLeaksNoDescriptorOrThread) {
-  StartRuntime();
-  ITestCalls* calls = Activate();
+  pid_t server = 0;
+  ITestCalls* calls = StartServer(&server);
   ASSERT_NE(nullptr, calls);
-  const pid_t server = CountsOf(calls).pid;
   RawSession s;
-  ASSERT_TRUE(s.Open());
-  const uint64_t oid = s.CreateCalls();
+  const uint64_t oid = s.OpenWithObject();
   ASSERT_NE(0u, oid);
   const tamsel::testing::ProcessUse before = UseOf(server);
   const std::string classSocket = "class-" + GuidToString(CLSID_RemoteTestServer);
@@ -421,10 +435,9 @@ TEST_F(HostilePeerTest, ReferenceNamingTheServersClassSocketLeaksNoDescriptorOrT
 // After accept failed for want of descriptors the server closed its class socket: the class was
 // unreachable and the next activation started a second server.
 TEST_F(HostilePeerTest, AcceptFailingForWantOfDescriptorsKeepsTheClassPublished) {
-  StartRuntime();
-  ITestCalls* calls = Activate();
+  pid_t server = 0;
+  ITestCalls* calls = StartServer(&server);
   ASSERT_NE(nullptr, calls);
-  const pid_t server = CountsOf(calls).pid;
   rlimit original{};
   ASSERT_EQ(0, prlimit(server, RLIMIT_NOFILE, nullptr, &original));
   // New descriptors take the lowest free number: a limit there leaves none.
@@ -447,12 +460,10 @@ TEST_F(HostilePeerTest, AcceptFailingForWantOfDescriptorsKeepsTheClassPublished)
     ASSERT_EQ(0, prlimit(server, RLIMIT_NOFILE, &original, nullptr));
     EXPECT_TRUE(waiting.back()->Greet());  // accepted once descriptors are there again
   }
-  IClassFactory* factory = nullptr;
-  ASSERT_EQ(S_OK, CoGetClassObject(CLSID_RemoteTestServer, CLSCTX_LOCAL_SERVER, nullptr,
-                                   IID_OF(IClassFactory), reinterpret_cast<void**>(&factory)));
-  ITestCalls* again = nullptr;
-  ASSERT_EQ(S_OK,
-            factory->CreateInstance(nullptr, IID_OF(ITestCalls), reinterpret_cast<void**>(&again)));
+  IClassFactory* factory = ClassObject();
+  ASSERT_NE(nullptr, factory);
+  ITestCalls* again = NewCalls(factory);
+  ASSERT_NE(nullptr, again);
   EXPECT_EQ(server, CountsOf(again).pid);  // the same server, still published
   again->Release();
   factory->Release();
@@ -463,13 +474,11 @@ TEST_F(HostilePeerTest, AcceptFailingForWantOfDescriptorsKeepsTheClassPublished)
 // server's thread, and the server never ended.
 TEST_F(HostilePeerTest, CallTheServerMadeThatIsNeverAnsweredDoesNotKeepItAlive) {
   setenv("TAMSEL_PEER_SILENCE_MS", "1000", 1);  // the server's calls wait at most this long
-  StartRuntime();
-  ITestCalls* calls = Activate();
+  pid_t server = 0;
+  ITestCalls* calls = StartServer(&server);
   ASSERT_NE(nullptr, calls);
-  const pid_t server = CountsOf(calls).pid;
   RawSession s;
-  ASSERT_TRUE(s.Open());
-  const uint64_t oid = s.CreateCalls();
+  const uint64_t oid = s.OpenWithObject();
   ASSERT_NE(0u, oid);
   calls->Release();
   CoUninitialize();
@@ -500,12 +509,7 @@ TEST_F(HostilePeerTest, ActivationFromAServerThatNeverAnswersEndsAtItsBound) {
     }
   });
   StartRuntime();
-  const DWORD start = GetTickCount();
-  ITestCalls* calls = nullptr;
-  EXPECT_EQ(CO_E_SERVER_EXEC_FAILURE,
-            CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
-                             IID_OF(ITestCalls), reinterpret_cast<void**>(&calls)));
-  EXPECT_LT(GetTickCount() - start, 5000u);
+  ExpectActivationToFailSoon();
 }
 
 // A process that held the activation lock for ever held every activation of the class.
@@ -514,12 +518,7 @@ TEST_F(HostilePeerTest, ActivationLockHeldForEverIsWaitedForOnlyUpToTheBound) {
   ASSERT_TRUE(held.Held());
   StartRuntime();
   CoSetThreadCallTimeout(300);
-  const DWORD start = GetTickCount();
-  ITestCalls* calls = nullptr;
-  EXPECT_EQ(CO_E_SERVER_EXEC_FAILURE,
-            CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
-                             IID_OF(ITestCalls), reinterpret_cast<void**>(&calls)));
-  EXPECT_LT(GetTickCount() - start, 5000u);
+  ExpectActivationToFailSoon();
   CoSetThreadCallTimeout(0);
 }
 

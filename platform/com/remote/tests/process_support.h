@@ -128,6 +128,17 @@ struct Child {
   }
 };
 
+// In a client process: the runtime, then an object of the test server's; NULL when either fails
+// (a child reports failures by its exit code).
+inline ITestCalls* ClientActivate() {
+  ITestCalls* calls = nullptr;
+  if (FAILED(CoInitialize(nullptr)) ||
+      FAILED(CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
+                              IID_OF(ITestCalls), reinterpret_cast<void**>(&calls))))
+    return nullptr;
+  return calls;
+}
+
 inline void Await(int in) {
   char c;
   if (read(in, &c, 1) != 1) _exit(90);
