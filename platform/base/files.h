@@ -40,11 +40,12 @@ constexpr std::string_view kAtomicTempMarker = ".tmp~";
 using WriteFaultHook = std::function<bool(const std::string& path)>;
 WriteFaultHook SetWriteFaultHook(WriteFaultHook hook);
 
-// An advisory whole-file lock held for the life of the object (flock on a lock file, made 0600).
+// An advisory whole-file lock held for the life of the object (flock on a lock file).
 class FileLock {
  public:
   FileLock(const std::string& lockPath, bool exclusive);
-  // Waits at most timeoutMs for the lock; not held when another holds it that long.
+  // Waits at most timeoutMs for the lock; not held when another holds it that long. Lock files
+  // are made 0600.
   FileLock(const std::string& lockPath, bool exclusive, DWORD timeoutMs);
   ~FileLock();
   FileLock(const FileLock&) = delete;

@@ -116,7 +116,8 @@ TEST_F(CrossProcessTest, ConnectionFromAnotherUserIsRefused) {
   ITestCalls* calls = Activate();
   ASSERT_NE(nullptr, calls);
   // Let the other user reach the socket through the file system; only the peer check stands.
-  const std::string socketPath = ClassSocketPath();
+  const std::string socketPath =
+      RuntimeFolder() + "/class-" + GuidToString(CLSID_RemoteTestServer) + ".sock";
   for (std::string dir = RuntimeFolder(); dir.size() > home().size(); dir.resize(dir.rfind('/')))
     chmod(dir.c_str(), 0711);
   chmod(home().c_str(), 0711);
@@ -141,7 +142,8 @@ TEST_F(CrossProcessTest, ConnectionFromAnotherUserIsRefused) {
 
 TEST_F(CrossProcessTest, ServerExitsWithItsLastReferenceAndActivationMeanwhileGetsANewOne) {
   StartRuntime();
-  const std::string socketPath = ClassSocketPath();
+  const std::string socketPath =
+      RuntimeFolder() + "/class-" + GuidToString(CLSID_RemoteTestServer) + ".sock";
   ITestCalls* calls = Activate();
   ASSERT_NE(nullptr, calls);
   LONG previous = CountsOf(calls).pid;
