@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "platform/base/files.h"
 #include "platform/base/threads.h"
 #include "platform/com/remote/frames.h"
+#include "platform/com/remote/socket.h"
 #include "platform/com/remote/wire.h"
 
 namespace tamsel::testing {
@@ -65,18 +65,9 @@ class RawBody {
 
 class RawWireClient {
  public:
-  // Connects to the socket at path (Connected() says whether that worked).
-  explicit RawWireClient(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ >= 0 && connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
+  // Connects to the socket at path as the runtime does, a path too long for a socket address
+  // included (Connected() says whether that worked).
+  explicit RawWireClient(const std::string& path) : fd_(remote::ConnectTo(path)) {}
   // Takes over a connected socket (one this test accepted).
   explicit RawWireClient(int fd) : fd_(fd) {}
   ~RawWireClient() {

@@ -115,19 +115,20 @@ TEST_F(CrossProcessTest, ConnectionFromAnotherUserIsRefused) {
   StartRuntime();
   ITestCalls* calls = Activate();
   ASSERT_NE(nullptr, calls);
-  // Let the other user reach the socket through the file system; only the peer check stands.
-  const std::string socketPath =
-      RuntimeFolder() + "/class-" + GuidToString(CLSID_RemoteTestServer) + ".sock";
-  for (std::string dir = RuntimeFolder(); dir.size() > home().size(); dir.resize(dir.rfind('/')))
-    chmod(dir.c_str(), 0711);
-  chmod(home().c_str(), 0711);
-  chmod(socketPath.c_str(), 0666);
+  // Let the other user reach the socket; only the peer check stands. The client enters the
+  // runtime folder before it becomes the other user, so neither the folders above it (a checkout
+  // in a home folder of mode 0700) nor the length of their path matter.
+  const std::string socketName = "class-" + GuidToString(CLSID_RemoteTestServer) + ".sock";
+  const std::string folder = RuntimeFolder();  // which makes it 0700 again at every call
+  chmod(folder.c_str(), 0711);
+  chmod((folder + "/" + socketName).c_str(), 0666);
   Child stranger([&](int, int) {
+    if (chdir(folder.c_str()) != 0) return 13;
     if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 10;
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
+    std::strncpy(addr.sun_path, socketName.c_str(), sizeof addr.sun_path - 1);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return 11;
     char hello[64] = {};
     send(fd, hello, sizeof hello, MSG_NOSIGNAL);
@@ -135,9 +136,11 @@ TEST_F(CrossProcessTest, ConnectionFromAnotherUserIsRefused) {
     // The server hangs up without a word.
     return recv(fd, answer, sizeof answer, 0) <= 0 ? 0 : 12;
   });
-  EXPECT_EQ(0, stranger.Wait());
+  const int result = stranger.Wait();
   EXPECT_EQ(S_OK, calls->Nothing());  // and serves its own user as before
   calls->Release();
+  if (result == 10) GTEST_SKIP() << "this machine does not let root become another user";
+  EXPECT_EQ(0, result);
 }
 
 TEST_F(CrossProcessTest, ServerExitsWithItsLastReferenceAndActivationMeanwhileGetsANewOne) {

@@ -3,7 +3,6 @@
 // held up, kept alive or ended the other side before, and shows that it no longer does.
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 
 #include <atomic>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "platform/com/remote/connection.h"
 #include "platform/com/remote/exports.h"
 #include "platform/com/remote/router.h"
+#include "platform/com/remote/socket.h"
 #include "platform/com/remote/tests/process_support.h"
 #include "testsupport/raw_wire_client.h"
 
@@ -89,13 +89,8 @@ class FakeClassServer {
  public:
   explicit FakeClassServer(std::function<void(RawWireClient&, const std::atomic<bool>& stop)> serve)
       : serve_(std::move(serve)) {
-    listen_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = ClassSocketPath();
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    EXPECT_EQ(0, bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address));
-    EXPECT_EQ(0, listen(listen_, 8));
+    listen_ = tamsel::remote::ListenAt(ClassSocketPath());
+    EXPECT_GE(listen_, 0);
     thread_ = std::thread([this] {
       while (!stop_) {
         pollfd p{listen_, POLLIN, 0};
