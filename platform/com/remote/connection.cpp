@@ -106,29 +106,45 @@ bool LengthIsPossible(uint32_t length) {
   return length >= kFrameHeaderBytes - 4 && length <= kMaxMessageBytes;
 }
 
-// One whole frame if one has begun to arrive; the length is read without waiting, so that no
-// separate look at the socket is needed. With onlyArrived, a frame is taken only when all of it
-// is there already (the reader thread waits for the rest of one that is not). A frame that is not
-// whole for its type fails.
 enum class Take { Frame, Absent, Failed };
-Take TakeFrame(int fd, std::vector<uint8_t>* frame, bool onlyArrived) {
-  uint32_t length = 0;
+
+// One whole frame if all of it has arrived already (the reader thread waits for the rest of one
+// that has not): a look at what has arrived tells, and shows a small frame whole.
+Take TakeArrivedFrame(int fd, std::vector<uint8_t>* frame) {
+  uint8_t head[4096];
   ssize_t n;
-  const int peek = onlyArrived ? MSG_PEEK : 0;
-  while ((n = recv(fd, &length, sizeof length, MSG_DONTWAIT | peek)) < 0 && errno == EINTR) {
+  while ((n = recv(fd, head, sizeof head, MSG_DONTWAIT | MSG_PEEK)) < 0 && errno == EINTR) {
   }
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Take::Absent;
   if (n <= 0) return Take::Failed;
-  if (onlyArrived) {
-    int queued = 0;
-    if (static_cast<size_t>(n) < sizeof length || ioctl(fd, FIONREAD, &queued) != 0 ||
-        !LengthIsPossible(length) || static_cast<size_t>(queued) < 4 + size_t{length})
-      return Take::Absent;
-    if (!RecvAll(fd, &length, sizeof length)) return Take::Failed;
-  } else if (static_cast<size_t>(n) < sizeof length &&
-             !RecvAll(fd, reinterpret_cast<uint8_t*>(&length) + n, sizeof length - n)) {
-    return Take::Failed;
+  uint32_t length = 0;
+  if (static_cast<size_t>(n) < sizeof length) return Take::Absent;
+  std::memcpy(&length, head, sizeof length);
+  if (!LengthIsPossible(length)) return Take::Failed;
+  const size_t whole = 4 + size_t{length};
+  int queued = n;
+  if (static_cast<size_t>(n) < whole &&
+      (whole <= sizeof head || ioctl(fd, FIONREAD, &queued) != 0 ||
+       static_cast<size_t>(queued) < whole))
+    return Take::Absent;
+  frame->resize(whole);
+  return RecvAll(fd, frame->data(), whole) && FrameIsWhole(*frame) ? Take::Frame : Take::Failed;
+}
+
+// One whole frame if one has begun to arrive (with onlyArrived: if all of it has); the length is
+// read without waiting, so that no separate look at the socket is needed. A frame that is not
+// whole for its type fails.
+Take TakeFrame(int fd, std::vector<uint8_t>* frame, bool onlyArrived) {
+  if (onlyArrived) return TakeArrivedFrame(fd, frame);
+  uint32_t length = 0;
+  ssize_t n;
+  while ((n = recv(fd, &length, sizeof length, MSG_DONTWAIT)) < 0 && errno == EINTR) {
   }
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Take::Absent;
+  if (n <= 0) return Take::Failed;
+  if (static_cast<size_t>(n) < sizeof length &&
+      !RecvAll(fd, reinterpret_cast<uint8_t*>(&length) + n, sizeof length - n))
+    return Take::Failed;
   if (!LengthIsPossible(length) || !ReadBody(fd, length, frame) || !FrameIsWhole(*frame))
     return Take::Failed;
   return Take::Frame;
