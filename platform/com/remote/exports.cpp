@@ -287,22 +287,18 @@ IUnknown* InterfaceOf(uint64_t oid, REFIID iid, HRESULT* status) {
 
 namespace {
 
-// Before a LockServer call of caller's on the class object oid (on its apartment; *identity
-// receives the object's identity, without a reference). For a lock given back: S_OK when caller
-// holds one (counted off now), S_FALSE when it holds none (the object is not called). For a lock
-// taken: S_OK, or E_OUTOFMEMORY when caller holds as many as it may.
-HRESULT TakeLockRecord(uint64_t oid, const std::string& caller, BOOL lock, IUnknown** identity) {
+// Before a LockServer call of caller's on the class object whose identity is given. For a lock
+// given back: S_OK when caller holds one (counted off now), S_FALSE when it holds none (the object
+// is not called). For a lock taken: S_OK, or E_OUTOFMEMORY when caller holds as many as it may.
+HRESULT TakeLockRecord(IUnknown* identity, const std::string& caller, BOOL lock) {
   IClassFactory* released = nullptr;
   HRESULT answer = lock ? S_OK : S_FALSE;
   {
     ExportState& s = State();
     std::lock_guard<std::mutex> guard(s.mutex);
-    Entry* e = s.Find(oid);
-    if (!e) return answer;
-    *identity = e->identity;
     auto byHolder = s.locks.find(caller);
     if (byHolder == s.locks.end()) return answer;
-    auto held = byHolder->second.find(e->identity);
+    auto held = byHolder->second.find(identity);
     if (held == byHolder->second.end()) return answer;
     if (lock) return held->second.count < kMaxHolderReferences ? S_OK : E_OUTOFMEMORY;
     if (--held->second.count == 0) {
@@ -360,16 +356,18 @@ HRESULT ExportTable::Invoke(uint64_t oid, REFIID iid, uint32_t method, uint64_t 
   }
   const bool lockServer = iid == IID_OF(IClassFactory) && method == kLockServerSlot;
   BOOL lockArgument = FALSE;
-  IUnknown* lockedObject = nullptr;
+  IUnknown* lockedObject = nullptr;  // the class object's identity, while itf holds it
   if (lockServer) {
     WireReader peek = args;
-    if (!peek.Pod(lockArgument)) {
+    if (!peek.Pod(lockArgument) ||
+        FAILED(itf->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&lockedObject)))) {
       itf->Release();
       return RPC_E_INVALID_DATA;
     }
+    lockedObject->Release();
     // The caller gives back a lock only when it holds one it took, and takes no more than it may
     // hold.
-    const HRESULT refused = TakeLockRecord(oid, caller, lockArgument, &lockedObject);
+    const HRESULT refused = TakeLockRecord(lockedObject, caller, lockArgument);
     if (refused != S_OK) {
       itf->Release();
       reply.Pod(refused == S_FALSE ? S_OK : refused);
@@ -385,7 +383,7 @@ HRESULT ExportTable::Invoke(uint64_t oid, REFIID iid, uint32_t method, uint64_t 
       status = RPC_E_SERVERFAULT;
     }
   }
-  if (lockServer && lockArgument && lockedObject && status == S_OK && reply.ok() &&
+  if (lockServer && lockArgument && status == S_OK && reply.ok() &&
       reply.buffer().size() >= resultAt + sizeof(HRESULT)) {
     HRESULT result;
     std::memcpy(&result, reply.buffer().data() + resultAt, sizeof result);
