@@ -9,10 +9,10 @@ namespace {
 
 // Stands in for a new window: takes the first URL the window is sent to, hands it to the opener
 // and goes. A window that is never sent anywhere goes after a while.
-class NewWindowCatcher final : public QWebEnginePage {
+class NewWindowCatcher final : public WebPage {
  public:
   NewWindowCatcher(QWebEngineProfile* profile, SitePage* opener)
-      : QWebEnginePage(profile), opener_(opener) {
+      : WebPage(profile), opener_(opener) {
     QTimer::singleShot(30000, this, &QObject::deleteLater);
   }
 
@@ -33,7 +33,7 @@ class NewWindowCatcher final : public QWebEnginePage {
 
 }  // namespace
 
-SitePage::SitePage(QWebEngineProfile* profile) : QWebEnginePage(profile) {}
+SitePage::SitePage(QWebEngineProfile* profile) : WebPage(profile) {}
 
 void SitePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
                                         const QString& message, int line, const QString& source) {

@@ -4,10 +4,11 @@
 // `newWindow` with the URL the window would show, and no window opens here.
 #pragma once
 
-#include <QWebEnginePage>
 #include <functional>
 
-class SitePage final : public QWebEnginePage {
+#include "platform/web/view/web_page.h"
+
+class SitePage final : public WebPage {
  public:
   explicit SitePage(QWebEngineProfile* profile);
 

@@ -86,12 +86,14 @@ void WebBrowserControl::WatchPage() {
 void WebBrowserControl::OnLoadStarted() {
   ++link_->document;
   link_->loading = true;
-  arrived_ = false;
+  announced_.clear();
 }
 
-void WebBrowserControl::FireNavigateComplete() {
-  arrived_ = true;
+// NavigateComplete2 once for each URL the top frame arrives at during a load.
+void WebBrowserControl::AnnounceArrival() {
   const std::string url = EngineUrlText(page_->url());
+  if (url == announced_) return;
+  announced_ = url;
   events_.Fire([&](DWebBrowserEvents2* sink) {
     sink->NavigateComplete2(static_cast<IWebBrowser2*>(this), url.c_str());
   });
@@ -99,18 +101,16 @@ void WebBrowserControl::FireNavigateComplete() {
 
 void WebBrowserControl::OnUrlChanged() {
   ++link_->document;
-  if (arrived_) return;
   AddRef();
-  FireNavigateComplete();
-  if (!link_->loading) arrived_ = false;  // a move inside the page: no load follows
+  AnnounceArrival();
   Release();
 }
 
 void WebBrowserControl::OnLoadFinished() {
   link_->loading = false;
   AddRef();
-  if (!arrived_) FireNavigateComplete();
-  arrived_ = false;
+  AnnounceArrival();
+  announced_.clear();
   const std::string url = EngineUrlText(page_->url());
   events_.Fire([&](DWebBrowserEvents2* sink) {
     sink->DocumentComplete(static_cast<IWebBrowser2*>(this), url.c_str());

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "platform/com/connectionpoints.h"
 #include "platform/com/module/com_object.h"
@@ -70,14 +71,14 @@ class WebBrowserControl final
   void OnNewWindow(const QUrl& url);
   void OnFocusChanged(QWidget* old, QWidget* now);
   HRESULT Print(bool prompt);
-  void FireNavigateComplete();
+  void AnnounceArrival();
 
   PageLinkRef link_;
   SitePage* page_ = nullptr;
   std::unique_ptr<BrowserWindow> window_;
   IControlSite* site_ = nullptr;
   EventConnectionPoint<DWebBrowserEvents2> events_{this};
-  bool arrived_ = false;  // NavigateComplete2 went out for the load under way
+  std::string announced_;  // the URL NavigateComplete2 went out for in the load under way
   bool hasFocus_ = false;
   QMetaObject::Connection focusWatch_;
   std::unique_ptr<QPrinter> printer_;  // while a print runs

@@ -5,7 +5,6 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#include "platform/web/protocol_handlers.h"
 #include "platform/web/protocol_request.h"
 #include "platform/web/view/web_engine.h"
 
@@ -46,12 +45,4 @@ void ProtocolSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   QObject::connect(job, &QObject::destroyed, request, [pending] {
     if (pending) pending->Cancel();
   });
-}
-
-void RedirectGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
-  if (info.navigationType() != QWebEngineUrlRequestInfo::NavigationTypeRedirect) return;
-  const std::string url = EngineUrlText(info.requestUrl());
-  CLSID handler;
-  if (IsCommandUrl(url) && SUCCEEDED(FindProtocolHandler(UrlScheme(url), &handler)))
-    info.block(true);
 }

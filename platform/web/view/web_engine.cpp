@@ -64,7 +64,6 @@ QWebEngineProfile* WebProfile() {
   QObject::connect(profile, &QObject::destroyed, [] { profile = nullptr; });
   profile->setPersistentStoragePath(QString::fromStdString(DataFolder() + "/WebEngine"));
   profile->setCachePath(QString::fromStdString(CacheFolder() + "/WebEngine"));
-  profile->setUrlRequestInterceptor(new RedirectGuard(profile));
   auto* handler = new ProtocolSchemeHandler(profile);
   std::lock_guard<std::mutex> lock(schemesMutex);
   for (const std::string& scheme : PreparedSchemes())

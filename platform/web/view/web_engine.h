@@ -4,8 +4,9 @@
 // registered with the engine as a hierarchical scheme ("scheme://host/path?query"; the forms
 // "scheme:name" and "scheme:\name" become "scheme://name/") whose pages may load file: images and
 // style sheets, and is served through the pluggable-protocol host (protocol_request.h) with the
-// requesting page's origin as the initiator. A redirect into a command URL is refused, so the
-// empty initiator of a navigation only ever stands for the program itself.
+// requesting page's origin as the initiator. The empty initiator of a navigation stands for the
+// program itself; every page of the profile must be a WebPage (web_page.h), which refuses
+// redirects into command URLs.
 #pragma once
 
 #include <string>

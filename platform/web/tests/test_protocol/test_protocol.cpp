@@ -45,6 +45,29 @@ std::string PageFor(const std::string& url, const std::string& host) {
            "<b>words</b> here</p><p>Other text</p><script>window.onload = function() {"
            "var r = document.createRange(); r.selectNode(document.getElementById('para'));"
            "var s = getSelection(); s.removeAllRanges(); s.addRange(r); };</script></body></html>";
+  if (host == "launch")
+    return "<html><head><title>launch page</title></head><body><a id=\"go\" "
+           "href=\"tamtest://sync?cmd=activate\">go</a><script>window.onload = function() {"
+           "document.getElementById('go').click(); };</script></body></html>";
+  if (host == "dialogs")
+    return "<html><head><title>dialogs page</title></head><body><script>alert('hello');"
+           "var answer = prompt('name?', 'x');"
+           "document.title = (confirm('sure?') ? 'confirmed' : 'declined') + ' ' + answer;"
+           "</script></body></html>";
+  if (host == "popup")
+    return "<html><head><title>popup page</title></head><body><a id=\"w\" target=\"_blank\" "
+           "href=\"http://127.0.0.1:9/elsewhere\">w</a><script>window.onload = function() {"
+           "document.getElementById('w').click(); };</script></body></html>";
+  if (host == "keys")
+    return "<html><head><title>keys page</title></head><body><p>keys</p><script>"
+           "document.onkeydown = function(e) { document.title += ' ' + e.key; };"
+           "</script></body></html>";
+  if (host == "edit")
+    return "<html><head><title>edit page</title></head><body><p id=\"a\">alpha</p>"
+           "<p id=\"b\">beta gamma</p></body></html>";
+  if (host == "red")
+    return "<html><head><title>red page</title></head>"
+           "<body style=\"margin: 0; background: #ff0000\"></body></html>";
   std::string title = IsCommandUrl(url) ? "Command page" : host + " page";
   return "<html><head><title>" + title + "</title></head><body><p id=\"value\">" + host +
          "-value</p></body></html>";

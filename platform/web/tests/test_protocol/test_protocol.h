@@ -7,6 +7,12 @@
 //   faithful   like worker, but the worker holds only the sink and reads the object when it wakes
 //   size       a synchronous page of n bytes
 //   select     a page that selects its paragraph when it has loaded
+//   launch     a page that follows its link to the command URL tamtest://sync?cmd=activate
+//   dialogs    a page that shows an alert, a prompt and a confirm and puts the answers in its title
+//   popup      a page that opens a link in a new window
+//   keys       a page that adds each key pressed to its title
+//   edit       two paragraphs to select and edit
+//   red        a page all red
 //   fail       Start fails with E_FAIL
 //   refuse     Start succeeds, then the handler reports INET_E_DOWNLOAD_FAILURE
 //   hang       Start succeeds and nothing ever follows
