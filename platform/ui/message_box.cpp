@@ -65,6 +65,7 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
     const auto pressed = box->standardButton(box->clickedButton());
     for (const Answer& a : answers)
       if (a.button == pressed) answer = a.id;
+    QObject::disconnect(box, nullptr, nullptr, nullptr);
     box->deleteLater();
   }
   if (answer == 0) {

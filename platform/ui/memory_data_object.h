@@ -1,0 +1,55 @@
+// A data object that holds its formats as bytes: what comes in from the clipboard or a drop of
+// another program, and a simple source for code and tests. Each format is handed out on a new
+// memory block (TYMED_HGLOBAL) or a new stream at position 0 (TYMED_ISTREAM), as asked.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/data_object.h"
+
+class MemoryDataObject final : public IDataObject {
+ public:
+  // A new object with one reference.
+  static MemoryDataObject* Make(std::vector<std::pair<CLIPFORMAT, std::string>> formats = {});
+
+  // Adds or replaces a format.
+  void Put(CLIPFORMAT format, std::string bytes);
+  const std::vector<std::pair<CLIPFORMAT, std::string>>& Formats() const { return formats_; }
+
+  HRESULT QueryInterface(REFIID iid, void** ppv) override;
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override;
+
+  HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override;
+  HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
+  HRESULT QueryGetData(FORMATETC* format) override;
+  HRESULT GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override;
+  // Takes HGLOBAL and stream media (the stream read from its start).
+  HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
+  HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override;
+  HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override;
+  HRESULT DUnadvise(DWORD) override;
+  HRESULT EnumDAdvise(IEnumSTATDATA**) override;
+
+ private:
+  explicit MemoryDataObject(std::vector<std::pair<CLIPFORMAT, std::string>> formats)
+      : formats_(std::move(formats)) {}
+  ~MemoryDataObject() = default;
+
+  std::vector<std::pair<CLIPFORMAT, std::string>> formats_;
+  std::atomic<ULONG> refs_{1};
+};
+
+// An enumerator over a list of formats; a new one has one reference.
+IEnumFORMATETC* MakeFormatEnumerator(std::vector<FORMATETC> formats);
+
+// The bytes of a format of any data object, from an HGLOBAL or a stream medium (read from its
+// start). False when the object does not give it.
+bool ReadDataFormat(IDataObject* data, CLIPFORMAT format, std::string* bytes);
+// The formats a data object lists (DATADIR_GET).
+std::vector<CLIPFORMAT> ListDataFormats(IDataObject* data);
+// A new memory block with the bytes; NULL when memory is short.
+HGLOBAL GlobalOfBytes(const std::string& bytes);
