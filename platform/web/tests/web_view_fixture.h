@@ -77,6 +77,23 @@ inline std::string TakeText(LPSTR text) {
   return out;
 }
 
+// The host's top-level window; it counts the focus notifications its control sends.
+class HostFrame final : public Window {
+ public:
+  int focusGained = 0;
+  int focusLost = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NOTIFY) {
+      const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->code == NM_SETFOCUS) ++focusGained;
+      if (header->code == NM_KILLFOCUS) ++focusLost;
+    }
+    return Window::WindowProc(message, wParam, lParam);
+  }
+};
+
 class WebViewTest : public TamselTest {
  protected:
   void SetUp() override {
@@ -146,7 +163,7 @@ class WebViewTest : public TamselTest {
     return html;
   }
 
-  Window frame_;
+  HostFrame frame_;
   ControlHost host_;
   IWebBrowser2* browser_ = nullptr;
   EventLog* events_ = nullptr;

@@ -1,6 +1,7 @@
 // The web-browser control over the test handler: pages made inside Start and on a worker thread,
 // events, document access, a hanging handler, and the browser's own keys.
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "platform/web/tests/local_http_server.h"
@@ -109,6 +110,7 @@ TEST_F(WebViewControlTest, KeepsThePageToItselfAndDraws) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.Widget()));
   ASSERT_EQ(host_.TakeFocus(), S_OK);
   ASSERT_TRUE(RunUntil([] { return QApplication::focusWidget() != nullptr; }));
+  EXPECT_TRUE(RunUntil([&] { return frame_.focusGained == 1; }));
   QWidget* focus = QApplication::focusWidget();
   const LONG starts = ProtocolCounts().starts;
   QTest::keyClick(focus, Qt::Key_F5);
@@ -235,4 +237,26 @@ TEST_F(WebViewControlTest, EditsTheDocument) {
   document3->Release();
   commands->Release();
   document->Release();
+
+  // A page whose script never ends: document calls give up at the time limit while the thread
+  // keeps running its loop.
+  NavigateAndWait("tamtest://spin");
+  document = Document<IHTMLDocument2>();
+  ASSERT_NE(document, nullptr);
+  int turns = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+  ticker.start(50);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(document->get_designMode(&mode), RPC_E_TIMEOUT);
+  EXPECT_EQ(mode, nullptr);
+  EXPECT_GE(clock.elapsed(), 4500);
+  EXPECT_LT(clock.elapsed(), 15000);
+  EXPECT_GT(turns, 20);
+  document->Release();
+
+  // The host's window goes first: the control sees its window destroyed and lets its site go.
+  frame_.DestroyWindow();
+  EXPECT_EQ(host_.ControlWindow() ? IsWindow(host_.ControlWindow()) : FALSE, FALSE);
 }

@@ -65,6 +65,9 @@ std::string PageFor(const std::string& url, const std::string& host) {
   if (host == "edit")
     return "<html><head><title>edit page</title></head><body><p id=\"a\">alpha</p>"
            "<p id=\"b\">beta gamma</p></body></html>";
+  if (host == "spin")
+    return "<html><head><title>spin page</title></head><body><script>"
+           "setTimeout(function() { for (;;) {} }, 0);</script></body></html>";
   if (host == "red")
     return "<html><head><title>red page</title></head>"
            "<body style=\"margin: 0; background: #ff0000\"></body></html>";

@@ -13,6 +13,7 @@
 //   keys       a page that adds each key pressed to its title
 //   edit       two paragraphs to select and edit
 //   red        a page all red
+//   spin       a page whose script never ends once it has loaded
 //   fail       Start fails with E_FAIL
 //   refuse     Start succeeds, then the handler reports INET_E_DOWNLOAD_FAILURE
 //   hang       Start succeeds and nothing ever follows
