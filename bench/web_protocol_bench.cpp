@@ -55,8 +55,7 @@ double HostMs(const std::string& url, int rounds, size_t expected) {
 }
 
 // Milliseconds per load of the URL in the view, up to its document's completion.
-double ViewMs(IWebBrowser2* browser, Completions* completions, const std::string& url,
-              int rounds) {
+double ViewMs(IWebBrowser2* browser, Completions* completions, const std::string& url, int rounds) {
   QElapsedTimer clock;
   clock.start();
   for (int i = 0; i < rounds; ++i) {

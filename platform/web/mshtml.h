@@ -67,9 +67,9 @@ TAMSEL_INTERFACE(IHTMLTxtRange, "{3050F220-98B5-11CF-BB82-00AA00BDCE0B}")
 // The document's command group and the commands the components use.
 inline constexpr GUID CGID_MSHTML = MakeGuid("{DE4BA900-59CA-11CF-9592-444553540000}");
 constexpr DWORD IDM_COPY = 15;
-constexpr DWORD IDM_PRINT = 27;           // OLECMDEXECOPT_PROMPTUSER shows the print dialog
+constexpr DWORD IDM_PRINT = 27;  // OLECMDEXECOPT_PROMPTUSER shows the print dialog
 constexpr DWORD IDM_SELECTALL = 31;
-constexpr DWORD IDM_BACKCOLOR = 51;       // in: VT_I4 colour 0x00BBGGRR, on the selection
-constexpr DWORD IDM_STRIKETHROUGH = 91;   // on the selection
+constexpr DWORD IDM_BACKCOLOR = 51;      // in: VT_I4 colour 0x00BBGGRR, on the selection
+constexpr DWORD IDM_STRIKETHROUGH = 91;  // on the selection
 constexpr DWORD IDM_CLEARSELECTION = 2007;
 constexpr DWORD IDM_STOP = 2138;

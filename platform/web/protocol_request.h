@@ -33,9 +33,9 @@ struct ProtocolResult {
   // (no handler for the scheme), the runtime's answer when the class cannot be created,
   // E_ACCESSDENIED (a command URL this initiator may not ask for), INET_E_CONNECTION_TIMEOUT.
   HRESULT status = E_PENDING;
-  std::string mimeType;  // what the handler reported; empty when it reported none
-  std::string bytes;     // the page; empty unless status is S_OK
-  std::string cacheFile; // the cache file the handler reported, when a file was asked for
+  std::string mimeType;   // what the handler reported; empty when it reported none
+  std::string bytes;      // the page; empty unless status is S_OK
+  std::string cacheFile;  // the cache file the handler reported, when a file was asked for
 };
 
 constexpr DWORD kDefaultProtocolTimeLimitMs = 30000;

@@ -58,8 +58,7 @@ HRESULT ProtocolSink::GetBindInfo(DWORD* grfBINDF, BINDINFO* bindInfo) {
   return S_OK;
 }
 
-HRESULT ProtocolSink::GetBindString(ULONG stringType, LPSTR* strings, ULONG count,
-                                    ULONG* fetched) {
+HRESULT ProtocolSink::GetBindString(ULONG stringType, LPSTR* strings, ULONG count, ULONG* fetched) {
   if (!strings || !fetched) return E_INVALIDARG;
   *fetched = 0;
   const std::string* text = nullptr;

@@ -61,9 +61,7 @@ std::string UnescapeUrl(std::string_view text) {
   return out;
 }
 
-uint64_t Ticks(const FILETIME& t) {
-  return (uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime;
-}
+uint64_t Ticks(const FILETIME& t) { return (uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; }
 FILETIME FromTicks(uint64_t v) {
   return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
 }

@@ -18,8 +18,8 @@ constexpr DWORD NORMAL_CACHE_ENTRY = 0x1;
 // of MAX_PATH characters. The extension (letters and digits only, at most 16; anything else or
 // NULL gives none) ends the name. ERROR_INSUFFICIENT_BUFFER when the name would not fit (the
 // file is removed again); the system's code when the folder or file cannot be made.
-BOOL CreateUrlCacheEntryA(LPCSTR url, DWORD expectedFileSize, LPCSTR fileExtension,
-                          LPSTR fileName, DWORD reserved);
+BOOL CreateUrlCacheEntryA(LPCSTR url, DWORD expectedFileSize, LPCSTR fileExtension, LPSTR fileName,
+                          DWORD reserved);
 
 // Records localFileName, a file made by CreateUrlCacheEntryA, as the entry of url, replacing an
 // earlier entry of the url (whose file is removed). ERROR_INVALID_PARAMETER when the file is not

@@ -88,8 +88,7 @@ struct IInternetBindInfo : IUnknown {
   virtual HRESULT GetBindInfo(DWORD* grfBINDF, BINDINFO* bindInfo) = 0;
   // Up to `count` strings of the kind into strings[] (task-allocated; the caller frees them),
   // *fetched how many. E_INVALIDARG for a kind the host does not know.
-  virtual HRESULT GetBindString(ULONG stringType, LPSTR* strings, ULONG count,
-                                ULONG* fetched) = 0;
+  virtual HRESULT GetBindString(ULONG stringType, LPSTR* strings, ULONG count, ULONG* fetched) = 0;
 };
 TAMSEL_INTERFACE(IInternetBindInfo, "{79EAC9E1-BAF9-11CE-8C82-00AA004BA90B}")
 
@@ -117,9 +116,8 @@ TAMSEL_INTERFACE(IInternetProtocol, "{79EAC9E4-BAF9-11CE-8C82-00AA004BA90B}")
 struct IInternetProtocolInfo : IUnknown {
   virtual HRESULT ParseUrl(LPCSTR url, DWORD parseAction, DWORD flags, LPSTR result,
                            DWORD cchResult, DWORD* pcchResult, DWORD reserved) = 0;
-  virtual HRESULT CombineUrl(LPCSTR baseUrl, LPCSTR relativeUrl, DWORD combineFlags,
-                             LPSTR result, DWORD cchResult, DWORD* pcchResult,
-                             DWORD reserved) = 0;
+  virtual HRESULT CombineUrl(LPCSTR baseUrl, LPCSTR relativeUrl, DWORD combineFlags, LPSTR result,
+                             DWORD cchResult, DWORD* pcchResult, DWORD reserved) = 0;
   virtual HRESULT CompareUrl(LPCSTR url1, LPCSTR url2, DWORD compareFlags) = 0;
   virtual HRESULT QueryInfo(LPCSTR url, DWORD queryOption, DWORD queryFlags, LPVOID buffer,
                             DWORD cbBuffer, DWORD* pcbBuf, DWORD reserved) = 0;

@@ -10,10 +10,8 @@ TEST(EscapeUtf8AsCharRefs, TurnsEachSequenceIntoItsCodePoint) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"plain <p> & text", "plain <p> & text"},
-      {"caf\xC3\xA9!", "caf&#233;!"},
-      {"\xE2\x82\xAC 5", "&#8364; 5"},
-      {"\xF0\x9F\x98\x80", "&#128512;"},
+      {"plain <p> & text", "plain <p> & text"}, {"caf\xC3\xA9!", "caf&#233;!"},
+      {"\xE2\x82\xAC 5", "&#8364; 5"},          {"\xF0\x9F\x98\x80", "&#128512;"},
       {"\xF4\x8F\xBF\xBF", "&#1114111;"},
   };
   for (const Case& c : cases) EXPECT_EQ(EscapeUtf8AsCharRefs(c.in), c.out) << c.in;
@@ -26,13 +24,13 @@ TEST(EscapeUtf8AsCharRefs, BrokenSequencesNeverReadPastTheEndOrSwallowAscii) {
     std::string in;
     const char* out;
   } cases[] = {
-      {"x\xE2\x82", "x&#65533;&#65533;"},               // cut short by the end
-      {"\xC3" "A", "&#65533;A"},                        // no continuation: the A stays
-      {"\xE2\x82" "Bc", "&#65533;&#65533;Bc"},
-      {"\x80z", "&#65533;z"},                           // a lone continuation byte
+      {"x\xE2\x82", "x&#65533;&#65533;"},  // cut short by the end
+      {"\303A", "&#65533;A"},              // no continuation: the A stays
+      {"\342\202Bc", "&#65533;&#65533;Bc"},
+      {"\x80z", "&#65533;z"},  // a lone continuation byte
       {"\xFE\xFF!", "&#65533;&#65533;!"},
-      {"\xC0\x80", "&#65533;&#65533;"},                 // over-long
-      {"\xED\xA0\x80", "&#65533;&#65533;&#65533;"},     // a surrogate
+      {"\xC0\x80", "&#65533;&#65533;"},              // over-long
+      {"\xED\xA0\x80", "&#65533;&#65533;&#65533;"},  // a surrogate
       {"\xF5\x80\x80\x80", "&#65533;&#65533;&#65533;&#65533;"},
       {std::string("\xC3", 1), "&#65533;"},
   };

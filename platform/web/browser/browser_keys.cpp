@@ -21,7 +21,9 @@ bool IsBrowserKey(const MSG& msg, bool control) {
     case 'S':
     case 'W':
     case 'H':
-    case 'D': return true;
-    default: return false;
+    case 'D':
+      return true;
+    default:
+      return false;
   }
 }

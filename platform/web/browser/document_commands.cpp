@@ -16,8 +16,10 @@ bool IsKnown(DWORD id) {
     case IDM_BACKCOLOR:
     case IDM_STRIKETHROUGH:
     case IDM_CLEARSELECTION:
-    case IDM_STOP: return true;
-    default: return false;
+    case IDM_STOP:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -26,17 +28,21 @@ bool IsEnabled(QWebEnginePage* page, const PageLink& link, DWORD id) {
     case IDM_COPY:
     case IDM_BACKCOLOR:
     case IDM_STRIKETHROUGH:
-    case IDM_CLEARSELECTION: return page->hasSelection();
-    case IDM_STOP: return link.loading;
-    default: return true;
+    case IDM_CLEARSELECTION:
+      return page->hasSelection();
+    case IDM_STOP:
+      return link.loading;
+    default:
+      return true;
   }
 }
 
 // Formats the selection the way the design mode does, then leaves the mode as it was.
 QString EditScript(const char* command, const QString& value) {
-  return QStringLiteral("var m = document.designMode; document.designMode = 'on';"
-                        " var done = document.execCommand('%1', false, %2);"
-                        " document.designMode = m; return {ok: done};")
+  return QStringLiteral(
+             "var m = document.designMode; document.designMode = 'on';"
+             " var done = document.execCommand('%1', false, %2);"
+             " document.designMode = m; return {ok: done};")
       .arg(QLatin1String(command), value);
 }
 
@@ -66,8 +72,8 @@ HRESULT QueryDocumentCommands(const PageLinkRef& link, uint64_t document, const 
   return page ? S_OK : E_FAIL;
 }
 
-HRESULT ExecDocumentCommand(const PageLinkRef& link, uint64_t document, const GUID* group,
-                            DWORD id, DWORD option, VARIANT* in) {
+HRESULT ExecDocumentCommand(const PageLinkRef& link, uint64_t document, const GUID* group, DWORD id,
+                            DWORD option, VARIANT* in) {
   if (!group || *group != CGID_MSHTML) return OLECMDERR_E_UNKNOWNGROUP;
   if (!IsKnown(id)) return OLECMDERR_E_NOTSUPPORTED;
   QWebEnginePage* page = link->PageOf(document);

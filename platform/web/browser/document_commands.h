@@ -7,6 +7,5 @@
 
 HRESULT QueryDocumentCommands(const PageLinkRef& link, uint64_t document, const GUID* group,
                               ULONG count, OLECMD commands[]);
-HRESULT ExecDocumentCommand(const PageLinkRef& link, uint64_t document, const GUID* group,
-                            DWORD id,
+HRESULT ExecDocumentCommand(const PageLinkRef& link, uint64_t document, const GUID* group, DWORD id,
                             DWORD option, VARIANT* in);

@@ -75,8 +75,7 @@ HRESULT HtmlDocument::put_designMode(LPCSTR mode) {
                     nullptr);
 }
 
-HRESULT HtmlDocument::QueryStatus(const GUID* group, ULONG count, OLECMD commands[],
-                                  OLECMDTEXT*) {
+HRESULT HtmlDocument::QueryStatus(const GUID* group, ULONG count, OLECMD commands[], OLECMDTEXT*) {
   return QueryDocumentCommands(link_, document_, group, count, commands);
 }
 

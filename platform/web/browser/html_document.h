@@ -8,8 +8,7 @@
 
 class HtmlDocument final : public ComObject<IHTMLDocument2, IHTMLDocument3, IOleCommandTarget> {
  public:
-  HtmlDocument(PageLinkRef link, uint64_t document)
-      : link_(std::move(link)), document_(document) {}
+  HtmlDocument(PageLinkRef link, uint64_t document) : link_(std::move(link)), document_(document) {}
 
   HRESULT get_URL(LPSTR* url) override;
   HRESULT get_title(LPSTR* title) override;
@@ -22,8 +21,7 @@ class HtmlDocument final : public ComObject<IHTMLDocument2, IHTMLDocument3, IOle
 
   HRESULT QueryStatus(const GUID* group, ULONG count, OLECMD commands[],
                       OLECMDTEXT* cmdText) override;
-  HRESULT Exec(const GUID* group, DWORD id, DWORD execOption, VARIANT* in,
-               VARIANT* out) override;
+  HRESULT Exec(const GUID* group, DWORD id, DWORD execOption, VARIANT* in, VARIANT* out) override;
 
  private:
   template <class I, class T>

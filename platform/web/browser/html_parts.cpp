@@ -84,23 +84,23 @@ HRESULT HtmlSelection::get_type(LPSTR* type) {
 HtmlTextRange::~HtmlTextRange() {
   // The page lets the range go; nobody waits for that.
   if (QWebEnginePage* page = link_->PageOf(document_))
-    page->runJavaScript(QStringLiteral("if (window.__tamsel) delete window.__tamsel.ranges[%1];")
-                            .arg(id_),
-                        QWebEngineScript::ApplicationWorld);
+    page->runJavaScript(
+        QStringLiteral("if (window.__tamsel) delete window.__tamsel.ranges[%1];").arg(id_),
+        QWebEngineScript::ApplicationWorld);
 }
 
 HRESULT HtmlTextRange::Run(const QString& body, LPSTR* out) {
-  return RunForText(link_, document_,
-                    QStringLiteral("var r = T.ranges[%1]; if (!r) return {ok: false}; ").arg(id_) +
-                        body,
-                    out);
+  return RunForText(
+      link_, document_,
+      QStringLiteral("var r = T.ranges[%1]; if (!r) return {ok: false}; ").arg(id_) + body, out);
 }
 
 HRESULT HtmlTextRange::get_htmlText(LPSTR* html) {
   if (!html) return E_POINTER;
-  return Run(QStringLiteral("var d = document.createElement('div');"
-                            " d.appendChild(r.cloneContents()); return {ok: true, v: d.innerHTML};"),
-             html);
+  return Run(
+      QStringLiteral("var d = document.createElement('div');"
+                     " d.appendChild(r.cloneContents()); return {ok: true, v: d.innerHTML};"),
+      html);
 }
 
 HRESULT HtmlTextRange::get_text(LPSTR* text) {

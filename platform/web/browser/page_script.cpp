@@ -19,12 +19,11 @@ ScriptAnswer RunPageScript(const PageLinkRef& link, uint64_t document, const QSt
                              "(function() { var T = window.__tamsel || (window.__tamsel = "
                              "{next: 1, ranges: {}}); try { ") +
                          body + QStringLiteral(" } catch (e) { return {ok: false}; } })()");
-  page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                      [reply](const QVariant& value) {
-                        reply->arrived = true;
-                        reply->value = value;
-                        WakeApartmentWait();
-                      });
+  page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [reply](const QVariant& value) {
+    reply->arrived = true;
+    reply->value = value;
+    WakeApartmentWait();
+  });
   if (!WaitInApartment([&] { return reply->arrived; }, link->timeLimitMs)) {
     answer.status = RPC_E_TIMEOUT;
     return answer;

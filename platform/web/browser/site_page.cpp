@@ -35,8 +35,8 @@ class NewWindowCatcher final : public WebPage {
 
 SitePage::SitePage(QWebEngineProfile* profile) : WebPage(profile) {}
 
-void SitePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
-                                        const QString& message, int line, const QString& source) {
+void SitePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                        int line, const QString& source) {
   REPORT_TRACE("WebBrowser: script %s at %s line %d: %s.",
                level == ErrorMessageLevel ? "error" : "message", source.toUtf8().constData(), line,
                message.toUtf8().constData());

@@ -229,8 +229,9 @@ HRESULT WebBrowserControl::Print(bool prompt) {
     if (dialog.exec() != QDialog::Accepted) return OLECMDERR_E_CANCELED;
   }
   printer_ = std::move(printer);
-  QObject::connect(view, &QWebEngineView::printFinished, view, [this](bool) { printer_.reset(); },
-                   Qt::SingleShotConnection);
+  QObject::connect(
+      view, &QWebEngineView::printFinished, view, [this](bool) { printer_.reset(); },
+      Qt::SingleShotConnection);
   view->print(printer_.get());
   return S_OK;
 }

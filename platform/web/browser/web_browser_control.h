@@ -19,10 +19,9 @@
 class QPrinter;
 class SitePage;
 
-class WebBrowserControl final
-    : public ComObject<IWebBrowser2, IEmbeddedControl, IConnectionPointContainer,
-                       IOleCommandTarget>,
-      private BrowserWindow::Owner {
+class WebBrowserControl final : public ComObject<IWebBrowser2, IEmbeddedControl,
+                                                 IConnectionPointContainer, IOleCommandTarget>,
+                                private BrowserWindow::Owner {
  public:
   // Throws when it is not made on the user-interface thread of a program with web views.
   WebBrowserControl();
@@ -52,8 +51,7 @@ class WebBrowserControl final
   // IOleCommandTarget: the current document's commands.
   HRESULT QueryStatus(const GUID* group, ULONG count, OLECMD commands[],
                       OLECMDTEXT* cmdText) override;
-  HRESULT Exec(const GUID* group, DWORD id, DWORD execOption, VARIANT* in,
-               VARIANT* out) override;
+  HRESULT Exec(const GUID* group, DWORD id, DWORD execOption, VARIANT* in, VARIANT* out) override;
 
  protected:
   ~WebBrowserControl() override;

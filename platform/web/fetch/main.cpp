@@ -27,13 +27,18 @@ int Usage() {
 
 const char* Reason(HRESULT status) {
   switch (status) {
-    case INET_E_UNKNOWN_PROTOCOL: return "no handler is registered for the URL's scheme";
+    case INET_E_UNKNOWN_PROTOCOL:
+      return "no handler is registered for the URL's scheme";
     case REGDB_E_CLASSNOTREG:
     case CO_E_DLLNOTFOUND:
-    case CO_E_ERRORINDLL: return "the scheme's handler cannot be loaded";
-    case INET_E_CONNECTION_TIMEOUT: return "the handler did not answer within the time limit";
-    case E_ACCESSDENIED: return "the URL is a command the caller may not run";
-    default: return "the handler failed";
+    case CO_E_ERRORINDLL:
+      return "the scheme's handler cannot be loaded";
+    case INET_E_CONNECTION_TIMEOUT:
+      return "the handler did not answer within the time limit";
+    case E_ACCESSDENIED:
+      return "the URL is a command the caller may not run";
+    default:
+      return "the handler failed";
   }
 }
 

@@ -15,7 +15,8 @@ class LocalHttpServer {
     server_.listen(QHostAddress::LocalHost);
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
       while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
+        QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                         [this, socket] { Answer(socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
       }
     });
@@ -41,9 +42,8 @@ class LocalHttpServer {
     std::string path = request_.substr(start, request_.find(' ', start) - start);
     request_.clear();
     auto it = replies_.find(path);
-    std::string reply = it != replies_.end()
-                            ? it->second
-                            : "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+    std::string reply =
+        it != replies_.end() ? it->second : "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n";
     socket->write(reply.data(), static_cast<qint64>(reply.size()));
     socket->disconnectFromHost();
   }

@@ -1,6 +1,7 @@
 // The pluggable-protocol host driving the test handler without a view.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <chrono>
 #include <thread>
 
@@ -8,12 +9,13 @@
 #include "platform/base/taskmem.h"
 #include "platform/base/threads.h"
 #include "platform/com/com.h"
+#include "platform/com/thread_loop.h"
 #include "platform/registry/registry.h"
 #include "platform/web/apartment_wait.h"
 #include "platform/web/protocol_request.h"
 #include "platform/web/protocol_sink.h"
-#include "platform/web/url_cache.h"
 #include "platform/web/tests/test_protocol/test_protocol_use.h"
+#include "platform/web/url_cache.h"
 #include "testsupport/tamsel_home.h"
 
 namespace {
@@ -133,7 +135,8 @@ TEST_F(ProtocolHostTest, LateWorkerThatHoldsOnlyTheSinkFindsItsObjectAlive) {
 }
 
 TEST_F(ProtocolHostTest, CommandUrlsNeedTheProgramOrAPageOfTheirScheme) {
-  const std::string command = "tamtest://sync?id={05DA78A0-2E0E-11D3-BD4B-00C0F01CA6A0}&cmd=activate";
+  const std::string command =
+      "tamtest://sync?id={05DA78A0-2E0E-11D3-BD4B-00C0F01CA6A0}&cmd=activate";
   ProtocolOptions options;
   struct Case {
     RequestInitiator initiator;
@@ -230,6 +233,27 @@ TEST_F(ProtocolHostTest, SinkChecksWhoCallsIt) {
   PROTOCOLDATA data{0, 10327, nullptr, 0};
   EXPECT_EQ(sink->Switch(&data), E_UNEXPECTED);
   sink->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The limit's timer may fire while the wait is not in a turn of the loop (PeekMessage and the
+// condition serve Qt events too): the wait still ends at the limit instead of waiting for the
+// next wake-up, which on a hung page never comes.
+TEST_F(ProtocolHostTest, WaitEndsAtItsLimitWhenTheTimerFiresBetweenTurns) {
+  for (int round = 0; round < 4; ++round) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(WaitInApartment(
+        [] {
+          ServeQtEvents();
+          return false;
+        },
+        300));
+    EXPECT_LT(clock.elapsed(), 5000);
+  }
 }
 
 }  // namespace

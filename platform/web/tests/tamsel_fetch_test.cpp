@@ -1,6 +1,6 @@
 // tamsel-fetch run as a program against the test handler.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -72,8 +72,9 @@ TEST_F(TamselFetchTest, PrintsThePageOrSaysWhyNot) {
     std::vector<std::string> args;
     const char* message;
   } failures[] = {
-      {{"nosuch://page"}, "tamsel-fetch: nosuch://page: no handler is registered for the URL's "
-                          "scheme (0x800C000D)\n"},
+      {{"nosuch://page"},
+       "tamsel-fetch: nosuch://page: no handler is registered for the URL's "
+       "scheme (0x800C000D)\n"},
       {{"tamtest://fail"}, "tamsel-fetch: tamtest://fail: the handler failed (0x80004005)\n"},
       {{"--time-limit", "100", "tamtest://hang"},
        "tamsel-fetch: tamtest://hang: the handler did not answer within the time limit "

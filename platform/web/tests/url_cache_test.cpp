@@ -1,10 +1,11 @@
 // The URL cache: entries made, committed, replaced and removed; files from elsewhere refused.
+#include "platform/web/url_cache.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "platform/base/files.h"
 #include "platform/base/syserror.h"
-#include "platform/web/url_cache.h"
 #include "testsupport/tamsel_home.h"
 
 namespace {

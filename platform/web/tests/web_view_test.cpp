@@ -66,10 +66,10 @@ TEST_F(WebViewControlTest, CommandUrlsOnlyForTheProgramAndPagesOfTheirScheme) {
   tamsel::testing::LocalHttpServer web;
   ASSERT_TRUE(web.Listening());
   const std::string command = "tamtest://sync/?cmd=activate";
-  web.Page("/link",
-           "<html><head><title>web page</title></head><body><a id=\"go\" href=\"" + command +
-               "\">go</a><script>window.onload = function() {"
-               "document.getElementById('go').click(); };</script></body></html>");
+  web.Page("/link", "<html><head><title>web page</title></head><body><a id=\"go\" href=\"" +
+                        command +
+                        "\">go</a><script>window.onload = function() {"
+                        "document.getElementById('go').click(); };</script></body></html>");
   web.Redirect("/redirect", command);
 
   NavigateAndWait(web.Url("/link"));
@@ -125,8 +125,8 @@ TEST_F(WebViewControlTest, KeepsThePageToItselfAndDraws) {
   EXPECT_EQ(LocationUrl(), "tamtest://keys/");
 
   NavigateAndWait("tamtest://red");
-  QWidget* view = host_.ControlWindow() ? Window::FromHandle(host_.ControlWindow())->Widget()
-                                        : nullptr;
+  QWidget* view =
+      host_.ControlWindow() ? Window::FromHandle(host_.ControlWindow())->Widget() : nullptr;
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(RunUntil([&] {
     QImage shot = view->grab().toImage();
@@ -176,8 +176,7 @@ TEST_F(WebViewControlTest, EditsTheDocument) {
   EXPECT_EQ(status(9999), 0u);
   EXPECT_EQ(selectionType(), "None");
   EXPECT_EQ(commands->Exec(&CGID_MSHTML, IDM_STOP, 0, nullptr, nullptr), OLECMDERR_E_DISABLED);
-  EXPECT_EQ(commands->Exec(&IID_IUnknown, IDM_COPY, 0, nullptr, nullptr),
-            OLECMDERR_E_UNKNOWNGROUP);
+  EXPECT_EQ(commands->Exec(&IID_IUnknown, IDM_COPY, 0, nullptr, nullptr), OLECMDERR_E_UNKNOWNGROUP);
 
   ASSERT_EQ(commands->Exec(&CGID_MSHTML, IDM_SELECTALL, 0, nullptr, nullptr), S_OK);
   EXPECT_EQ(selectionType(), "Text");
@@ -221,7 +220,8 @@ TEST_F(WebViewControlTest, EditsTheDocument) {
 
   IHTMLElement* bodyElement = nullptr;
   ASSERT_EQ(document->get_body(&bodyElement), S_OK);
-  EXPECT_EQ(bodyElement->insertAdjacentHTML("afterBegin", "<div class=\"clipObjectHeader\">A &amp; B</div>"),
+  EXPECT_EQ(bodyElement->insertAdjacentHTML("afterBegin",
+                                            "<div class=\"clipObjectHeader\">A &amp; B</div>"),
             S_OK);
   EXPECT_EQ(bodyElement->insertAdjacentHTML("nowhere", "<p>x</p>"), E_INVALIDARG);
   bodyElement->Release();

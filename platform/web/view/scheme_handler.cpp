@@ -12,10 +12,14 @@ namespace {
 
 QWebEngineUrlRequestJob::Error JobErrorOf(HRESULT status) {
   switch (status) {
-    case E_ACCESSDENIED: return QWebEngineUrlRequestJob::RequestDenied;
-    case INET_E_RESOURCE_NOT_FOUND: return QWebEngineUrlRequestJob::UrlNotFound;
-    case INET_E_INVALID_URL: return QWebEngineUrlRequestJob::UrlInvalid;
-    default: return QWebEngineUrlRequestJob::RequestFailed;
+    case E_ACCESSDENIED:
+      return QWebEngineUrlRequestJob::RequestDenied;
+    case INET_E_RESOURCE_NOT_FOUND:
+      return QWebEngineUrlRequestJob::UrlNotFound;
+    case INET_E_INVALID_URL:
+      return QWebEngineUrlRequestJob::UrlInvalid;
+    default:
+      return QWebEngineUrlRequestJob::RequestFailed;
   }
 }
 

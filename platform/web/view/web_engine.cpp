@@ -18,9 +18,9 @@ namespace {
 
 // Schemes the engine serves itself, never handed to a protocol handler.
 bool IsEngineScheme(const std::string& scheme) {
-  static constexpr const char* kOwn[] = {"about", "blob",  "chrome", "data", "file",
-                                         "filesystem", "ftp", "http", "https", "javascript",
-                                         "qrc", "view-source", "ws", "wss"};
+  static constexpr const char* kOwn[] = {
+      "about", "blob",  "chrome",     "data", "file",        "filesystem", "ftp",
+      "http",  "https", "javascript", "qrc",  "view-source", "ws",         "wss"};
   return std::any_of(std::begin(kOwn), std::end(kOwn),
                      [&](const char* own) { return scheme == own; });
 }

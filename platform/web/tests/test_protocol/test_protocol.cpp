@@ -35,7 +35,8 @@ std::string Host(const std::string& url) {
 long QueryNumber(const std::string& url, const char* name, long fallback) {
   std::string key = std::string(name) + "=";
   size_t at = url.find(key);
-  return at == std::string::npos ? fallback : std::strtol(url.c_str() + at + key.size(), nullptr, 10);
+  return at == std::string::npos ? fallback
+                                 : std::strtol(url.c_str() + at + key.size(), nullptr, 10);
 }
 
 std::string PageFor(const std::string& url, const std::string& host) {
@@ -243,6 +244,6 @@ TAMSEL_EXPORT HRESULT DllUnregisterServer() {
 }
 
 TAMSEL_EXPORT void ReadTestProtocolCounts(TestProtocolCounts* counts) {
-  *counts = {alive, starts, continues, terminates, aborts, commands, workersRunning,
-             lateSwitchRefused};
+  *counts = {alive,  starts,   continues,      terminates,
+             aborts, commands, workersRunning, lateSwitchRefused};
 }

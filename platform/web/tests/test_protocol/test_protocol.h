@@ -28,12 +28,12 @@ inline constexpr CLSID CLSID_TestProtocol = MakeGuid("{5D0C7A1E-3B9F-4E62-8A41-7
 inline constexpr const char* kTestScheme = "tamtest";
 
 struct TestProtocolCounts {
-  LONG alive;       // protocol objects not yet destroyed
+  LONG alive;  // protocol objects not yet destroyed
   LONG starts;
   LONG continues;
   LONG terminates;
   LONG aborts;
-  LONG commands;    // pages served for URLs with cmd=... or an intro-help key
+  LONG commands;  // pages served for URLs with cmd=... or an intro-help key
   LONG workersRunning;
   LONG lateSwitchRefused;  // switches the sink answered with a failure
 };
