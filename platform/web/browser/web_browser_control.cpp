@@ -168,6 +168,8 @@ HRESULT WebBrowserControl::CreateControlWindow(HWND parent, const RECT* rect, UI
   site_ = site;
   focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, window_->View(),
                                  [this](QWidget* old, QWidget* now) { OnFocusChanged(old, now); });
+  // The view may have taken the focus while its window was made.
+  OnFocusChanged(nullptr, QApplication::focusWidget());
   *window = window_->Handle();
   return S_OK;
 }

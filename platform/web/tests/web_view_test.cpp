@@ -110,7 +110,7 @@ TEST_F(WebViewControlTest, KeepsThePageToItselfAndDraws) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.Widget()));
   ASSERT_EQ(host_.TakeFocus(), S_OK);
   ASSERT_TRUE(RunUntil([] { return QApplication::focusWidget() != nullptr; }));
-  EXPECT_TRUE(RunUntil([&] { return frame_.focusGained == 1; }));
+  EXPECT_TRUE(RunUntil([&] { return frame_.focusGained == frame_.focusLost + 1; }));
   QWidget* focus = QApplication::focusWidget();
   const LONG starts = ProtocolCounts().starts;
   QTest::keyClick(focus, Qt::Key_F5);
