@@ -8,6 +8,7 @@
 
 namespace {
 
+using tamsel::testing::kViewWaitMs;
 using tamsel::testing::RunUntil;
 
 class IESherpaTest : public tamsel::testing::WebViewTest, public BrowserSource {
@@ -18,7 +19,7 @@ class IESherpaTest : public tamsel::testing::WebViewTest, public BrowserSource {
   void Show(IESherpa& sherpa, const std::string& url) {
     const int before = events_->completes;
     ASSERT_TRUE(sherpa.Navigate(url));
-    ASSERT_TRUE(RunUntil([&] { return events_->completes > before; }));
+    ASSERT_TRUE(RunUntil([&] { return events_->completes > before; }, kViewWaitMs));
   }
 };
 
@@ -40,7 +41,7 @@ TEST_F(IESherpaTest, SelectionReadLeavesTheClipboardAlone) {
   EXPECT_EQ(sherpa.GetSelectionHtml(), "");
 
   Show(sherpa, "tamtest://select");
-  ASSERT_TRUE(RunUntil([&] { return sherpa.CanCopy(); }));
+  ASSERT_TRUE(RunUntil([&] { return sherpa.CanCopy(); }, kViewWaitMs));
   const std::string clip = sherpa.GetSelectionHtml();
   EXPECT_EQ(clip.rfind("Version:0.9\r\nStartHTML:", 0), 0u) << clip;
   EXPECT_NE(clip.find("\r\nSourceURL:tamtest://select/\r\n<html>"), std::string::npos) << clip;

@@ -11,7 +11,7 @@
 #include "platform/com/module/com_object.h"
 #include "platform/ui/control_embedding.h"
 #include "platform/web/browser/browser_window.h"
-#include "platform/web/browser/event_connection.h"
+#include "Common/COM/EventConnectionPoint.h"
 #include "platform/web/browser/page_link.h"
 #include "platform/web/docobj.h"
 #include "platform/web/webbrowser.h"

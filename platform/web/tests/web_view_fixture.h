@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/com/com.h"
 #include "platform/com/module/com_object.h"
 #include "platform/ui/control_host.h"
+#include "platform/ui/tests/ui_test.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window.h"
 #include "platform/web/mshtml.h"
@@ -58,18 +58,8 @@ class EventLog final : public ComObject<DWebBrowserEvents2> {
   }
 };
 
-// Runs the thread's messages and Qt events until done() or timeoutMs passed.
-inline bool RunUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return done();
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+// How long a test waits for the engine (a loaded machine may be slow).
+constexpr int kViewWaitMs = 15000;
 
 inline std::string TakeText(LPSTR text) {
   std::string out = text ? text : "";
@@ -123,7 +113,7 @@ class WebViewTest : public TamselTest {
   void NavigateAndWait(const std::string& url) {
     const int before = events_->completes;
     ASSERT_EQ(browser_->Navigate(url.c_str(), 0, "_top"), S_OK) << url;
-    ASSERT_TRUE(RunUntil([&] { return events_->completes > before; })) << url;
+    ASSERT_TRUE(RunUntil([&] { return events_->completes > before; }, kViewWaitMs)) << url;
   }
 
   // The current document's interface I; NULL when there is none.

@@ -9,6 +9,7 @@
 
 namespace {
 
+using tamsel::testing::kViewWaitMs;
 using tamsel::testing::ProtocolCounts;
 using tamsel::testing::RunUntil;
 using tamsel::testing::TakeText;
@@ -75,7 +76,7 @@ TEST_F(WebViewControlTest, CommandUrlsOnlyForTheProgramAndPagesOfTheirScheme) {
   NavigateAndWait(web.Url("/link"));
   EXPECT_TRUE(events_->Has("navigate " + web.Url("/link")));
   // The page followed its link: the command was refused and the error page shows.
-  ASSERT_TRUE(RunUntil([&] { return events_->Has("complete " + command); }));
+  ASSERT_TRUE(RunUntil([&] { return events_->Has("complete " + command); }, kViewWaitMs));
   EXPECT_NE(BodyHtml().find("ERR_ACCESS_DENIED"), std::string::npos) << BodyHtml();
   EXPECT_EQ(ProtocolCounts().commands, 0);
 
@@ -84,7 +85,7 @@ TEST_F(WebViewControlTest, CommandUrlsOnlyForTheProgramAndPagesOfTheirScheme) {
   EXPECT_NE(LocationName(), "Command page");
 
   NavigateAndWait("tamtest://launch");
-  ASSERT_TRUE(RunUntil([&] { return LocationName() == "Command page"; }));
+  ASSERT_TRUE(RunUntil([&] { return LocationName() == "Command page"; }, kViewWaitMs));
   EXPECT_EQ(LocationUrl(), command);
   EXPECT_EQ(ProtocolCounts().commands, 1);
 
@@ -98,26 +99,28 @@ TEST_F(WebViewControlTest, CommandUrlsOnlyForTheProgramAndPagesOfTheirScheme) {
 // and the view draws the page.
 TEST_F(WebViewControlTest, KeepsThePageToItselfAndDraws) {
   NavigateAndWait("tamtest://dialogs");
-  ASSERT_TRUE(RunUntil([&] { return LocationName() != "dialogs page"; }));
+  ASSERT_TRUE(RunUntil([&] { return LocationName() != "dialogs page"; }, kViewWaitMs));
   EXPECT_EQ(LocationName(), "declined null");
 
   NavigateAndWait("tamtest://popup");
-  ASSERT_TRUE(RunUntil([&] { return events_->Has("window http://127.0.0.1:9/elsewhere"); }));
+  ASSERT_TRUE(
+      RunUntil([&] { return events_->Has("window http://127.0.0.1:9/elsewhere"); }, kViewWaitMs));
   EXPECT_EQ(LocationUrl(), "tamtest://popup/");
 
   NavigateAndWait("tamtest://keys");
   frame_.Widget()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.Widget()));
   ASSERT_EQ(host_.TakeFocus(), S_OK);
-  ASSERT_TRUE(RunUntil([] { return QApplication::focusWidget() != nullptr; }));
-  EXPECT_TRUE(RunUntil([&] { return frame_.focusGained == frame_.focusLost + 1; }));
+  ASSERT_TRUE(RunUntil([] { return QApplication::focusWidget() != nullptr; }, kViewWaitMs));
+  EXPECT_TRUE(RunUntil([&] { return frame_.focusGained == frame_.focusLost + 1; }, kViewWaitMs));
   QWidget* focus = QApplication::focusWidget();
   const LONG starts = ProtocolCounts().starts;
   QTest::keyClick(focus, Qt::Key_F5);
   QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
   QTest::keyClick(focus, Qt::Key_Left, Qt::AltModifier);
   QTest::keyClick(focus, Qt::Key_A);
-  ASSERT_TRUE(RunUntil([&] { return LocationName().ends_with(" a"); })) << LocationName();
+  ASSERT_TRUE(RunUntil([&] { return LocationName().ends_with(" a"); }, kViewWaitMs))
+      << LocationName();
   const std::string seen = LocationName() + " ";
   for (const char* key : {" F5 ", " p ", " P ", " ArrowLeft "})
     EXPECT_EQ(seen.find(key), std::string::npos) << key << "reached the page: " << seen;
@@ -128,11 +131,14 @@ TEST_F(WebViewControlTest, KeepsThePageToItselfAndDraws) {
   QWidget* view =
       host_.ControlWindow() ? Window::FromHandle(host_.ControlWindow())->Widget() : nullptr;
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(RunUntil([&] {
-    QImage shot = view->grab().toImage();
-    return !shot.isNull() && shot.pixelColor(20, 20) == QColor(255, 0, 0) &&
-           shot.pixelColor(shot.width() - 20, shot.height() - 20) == QColor(255, 0, 0);
-  })) << "the view did not draw the red page";
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        QImage shot = view->grab().toImage();
+        return !shot.isNull() && shot.pixelColor(20, 20) == QColor(255, 0, 0) &&
+               shot.pixelColor(shot.width() - 20, shot.height() - 20) == QColor(255, 0, 0);
+      },
+      kViewWaitMs))
+      << "the view did not draw the red page";
 }
 
 // The document's selection, ranges, edit mode, markup and commands, as the page commands use them.

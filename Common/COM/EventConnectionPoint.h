@@ -1,6 +1,12 @@
-// One connection point of an object, for its outgoing interface Sink: sinks advise and unadvise
-// by cookie, and the object fires calls at all of them. It lives inside its object and counts
-// its references on the object. Used on the object's thread.
+// EventConnectionPoint: one connection point of an object, for its outgoing interface Sink (a
+// control's events to its hosts): sinks advise and unadvise by cookie, and the object fires calls
+// at all of them. It lives inside its object and counts its references on the object. Used on the
+// object's thread.
+//
+//   class Control : public ComObject<IControl, IConnectionPointContainer> {
+//     EventConnectionPoint<IControlEvents> events_{this};
+//     ...
+//     events_.Fire([&](IControlEvents* sink) { sink->Clicked(x, y); });
 #pragma once
 
 #include <utility>
