@@ -1,8 +1,10 @@
 #include "platform/web/protocol_request.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <unordered_set>
 
 #include "platform/base/threads.h"
 #include "platform/com/com.h"
@@ -17,6 +19,13 @@ constexpr ULONG kReadChunk = 64 * 1024;
 constexpr size_t kReadPerTurn = 4 * 1024 * 1024;
 // A page larger than this is refused rather than exhaust memory.
 constexpr size_t kMaxPageBytes = size_t{1} << 30;
+
+// The requests kept for a worker that may still switch back, of every thread.
+std::mutex keptMutex;
+std::unordered_set<ProtocolRequest*>& Kept() {
+  static auto* kept = new std::unordered_set<ProtocolRequest*>;
+  return *kept;
+}
 
 }  // namespace
 
@@ -41,6 +50,10 @@ ProtocolRequest::ProtocolRequest(const std::string& url, const RequestInitiator&
 }
 
 ProtocolRequest::~ProtocolRequest() {
+  {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    Kept().erase(this);
+  }
   std::lock_guard<std::mutex> lock(channel_->mutex);
   channel_->request = nullptr;
 }
@@ -220,6 +233,10 @@ void ProtocolRequest::Cancel() {
 void ProtocolRequest::Park() {
   if (parked_ || closed_) return;
   parked_ = true;
+  {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    Kept().insert(this);
+  }
   IInternetProtocol* protocol = protocol_;
   if (!inCall_) Call([&] { return protocol->Abort(E_ABORT, 0); });
   // Switches already queued are answered now; the request closes after the first of them.

@@ -10,10 +10,10 @@
 //
 // The time limit runs from Start's return to the last byte. When it passes, or the caller cancels,
 // the request is answered (INET_E_CONNECTION_TIMEOUT) or dropped, the handler is told to Abort,
-// and the protocol object and sink are kept until the handler's worker switches back: the late
-// Switch is answered with Continue (so the handler takes its data back), then Terminate and
-// Release. A handler that never switches back keeps its object for the process's life rather than
-// have a worker touch freed memory.
+// and the protocol object and sink are kept (in a list of the process) until the handler's worker
+// switches back: the late Switch is answered with Continue (so the handler takes its data back),
+// then Terminate and Release. A handler that never switches back keeps its object for the
+// process's life rather than have a worker touch freed memory.
 //
 // The calling thread must be a single-threaded apartment; everything runs on its loop.
 #pragma once
