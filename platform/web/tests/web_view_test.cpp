@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include "platform/base/files.h"
 #include "platform/web/tests/local_http_server.h"
 #include "platform/web/tests/web_view_fixture.h"
 
@@ -126,6 +127,16 @@ TEST_F(WebViewControlTest, KeepsThePageToItselfAndDraws) {
     EXPECT_EQ(seen.find(key), std::string::npos) << key << "reached the page: " << seen;
   EXPECT_EQ(ProtocolCounts().starts, starts);
   EXPECT_EQ(LocationUrl(), "tamtest://keys/");
+
+  // Pages of the scheme load file: pictures and style sheets.
+  QImage picture(7, 5, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QString::fromStdString(home() + "/red.png")));
+  ASSERT_TRUE(WriteFileAtomically(home() + "/look.css", "body { color: rgb(1, 2, 3); }"));
+  NavigateAndWait("tamtest://picture?folder=" +
+                  QUrl::fromLocalFile(QString::fromStdString(home())).toString().toStdString());
+  ASSERT_TRUE(RunUntil([&] { return LocationName() != "picture page"; }, kViewWaitMs));
+  EXPECT_EQ(LocationName(), "image 7 rgb(1, 2, 3)");
 
   NavigateAndWait("tamtest://red");
   QWidget* view =

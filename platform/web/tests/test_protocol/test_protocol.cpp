@@ -66,6 +66,16 @@ std::string PageFor(const std::string& url, const std::string& host) {
   if (host == "edit")
     return "<html><head><title>edit page</title></head><body><p id=\"a\">alpha</p>"
            "<p id=\"b\">beta gamma</p></body></html>";
+  if (host == "picture") {
+    // The folder's file: URL comes in the query as "folder=file:///..." (the test's own).
+    size_t at = url.find("folder=");
+    std::string folder = at == std::string::npos ? "" : url.substr(at + 7);
+    return "<html><head><title>picture page</title><link rel=\"stylesheet\" href=\"" + folder +
+           "/look.css\"></head><body><img id=\"i\" src=\"" + folder +
+           "/red.png\"><script>window.onload = function() { document.title = 'image ' +"
+           " document.getElementById('i').naturalWidth + ' ' +"
+           " getComputedStyle(document.body).color; };</script></body></html>";
+  }
   if (host == "spin")
     return "<html><head><title>spin page</title></head><body><script>"
            "setTimeout(function() { for (;;) {} }, 0);</script></body></html>";

@@ -14,6 +14,7 @@
 //   edit       two paragraphs to select and edit
 //   red        a page all red
 //   spin       a page whose script never ends once it has loaded
+//   picture    a page showing red.png and styled by look.css of the file: folder in "folder="
 //   fail       Start fails with E_FAIL
 //   refuse     Start succeeds, then the handler reports INET_E_DOWNLOAD_FAILURE
 //   hang       Start succeeds and nothing ever follows
