@@ -59,6 +59,12 @@ TEST_F(ProtocolHostTest, ServesAPageMadeInsideStartAndOneSwitchedBackFromAWorker
   EXPECT_EQ(worker.status, S_OK);
   EXPECT_NE(worker.bytes.find("worker-value"), std::string::npos);
 
+  // The data reported while Start ran a loop of its own is read once Start has returned (and
+  // never by a Read nested into Start).
+  ProtocolResult nested = Fetch("tamtest://nested", 3000);
+  EXPECT_EQ(nested.status, S_OK);
+  EXPECT_NE(nested.bytes.find("nested-value"), std::string::npos);
+
   ProtocolResult big = Fetch("tamtest://size?n=300000");
   EXPECT_EQ(big.status, S_OK);
   EXPECT_EQ(big.bytes, std::string(300000, 'x'));
@@ -69,8 +75,8 @@ TEST_F(ProtocolHostTest, ServesAPageMadeInsideStartAndOneSwitchedBackFromAWorker
     return c.alive == 0 && c.workersRunning == 0;
   }));
   TestProtocolCounts counts = ProtocolCounts();
-  EXPECT_EQ(counts.starts, 3);
-  EXPECT_EQ(counts.terminates, 3);
+  EXPECT_EQ(counts.starts, 4);
+  EXPECT_EQ(counts.terminates, 4);
   EXPECT_EQ(counts.continues, 1);
   EXPECT_EQ(counts.aborts, 0);
 }

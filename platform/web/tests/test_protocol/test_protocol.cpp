@@ -1,6 +1,8 @@
 // A protocol handler for the host's tests: the behaviours of test_protocol.h.
 #include "platform/web/tests/test_protocol/test_protocol.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -113,6 +115,12 @@ class TestProtocol final : public ComObject<IInternetProtocol> {
       return S_OK;
     }
     SetPage(PageFor(url_, host_));
+    if (host_ == "nested") {
+      // As a handler that shows a dialog inside Start: the thread's loop runs meanwhile.
+      QEventLoop loop;
+      QTimer::singleShot(50, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
     return S_OK;
   }
 

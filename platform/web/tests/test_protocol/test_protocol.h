@@ -3,6 +3,7 @@
 //
 // The URL's host picks the behaviour (the query may add "ms=N", "n=N", "cmd=..."):
 //   sync       the page is made inside Start
+//   nested     like sync, then Start runs the thread's loop for a while (as a dialog would)
 //   worker     a worker thread makes the page after ms and switches back; it holds the object
 //   faithful   like worker, but the worker holds only the sink and reads the object when it wakes
 //   size       a synchronous page of n bytes
