@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ class StandInCategory final : public ICategory {
   ULONG Release() override { return 1; }
 
   HRESULT GetID(GUID* out) override {
+    if (throws) throw std::runtime_error("stand-in failure");
     *out = id_;
     return S_OK;
   }
@@ -89,6 +91,7 @@ class StandInCategory final : public ICategory {
   std::string name;
   std::vector<GUID> parents, subcats, objects;
   bool stuck = false;
+  bool throws = false;  // GetID throws, as a failure deep inside a call would
   int objectListings = 0;
 
  private:

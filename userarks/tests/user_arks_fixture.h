@@ -3,101 +3,21 @@
 // own entry points, the database populated and the stock user tree made, so that "The Category
 // tree" carries the UI-categories handler as in a real database. The handler is reached the way
 // clients reach it: by asking that category for IUIArks.
-//
-// Helpers describe the cache (every entry, read through ICacheEntry) and what a fresh rebuild
-// would hold (read from the server's categories), in one text form, so that tests compare them.
+// Tests compare the cache with what a fresh rebuild would hold (cache_views.h).
 #pragma once
 
-#include <algorithm>
-#include <map>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "Common/COM/CallerThreadHolder.h"
 #include "Common/COM/IKeepAlive.h"
-#include "client/AccessRights.h"
 #include "client/PelServices.h"
-#include "client/ResourceProperty.h"
-#include "client/StockIds.h"
 #include "curator/interfaces/CategoryEvents.h"
 #include "curator/interfaces/TaskControl.h"
 #include "curator/tests/curator_fixture.h"
 #include "testsupport/apartments.h"
-#include "userarks/interfaces/UIArks.h"
+#include "userarks/tests/cache_views.h"
 
 namespace userarkstest {
-
-// What an entry enumerator yields: the GUIDs of the entries it answers, in order, and how many
-// GUIDs of its set the cache has no entry for (categories outside the cached tree).
-struct Walked {
-  std::vector<GUID> ids;
-  int outside = 0;
-};
-
-inline Walked EntryIds(ICacheEntryEnum* walk) {
-  Walked walked;
-  while (walk && walk->HasMore() == S_OK) {
-    ICacheEntry* next = nullptr;
-    HRESULT hr = walk->GetNext(&next);
-    if (hr == E_UNEXPECTED) {
-      ++walked.outside;
-      continue;
-    }
-    if (FAILED(hr) || !next) break;
-    GUID id{};
-    next->GetID(&id);
-    next->Release();
-    walked.ids.push_back(id);
-  }
-  if (walk) walk->Release();
-  return walked;
-}
-
-inline std::string IdList(std::vector<GUID> ids, bool sorted) {
-  if (sorted) std::sort(ids.begin(), ids.end(), GuidLess());
-  std::string text;
-  for (const GUID& id : ids) text += " " + GuidToString(id);
-  return text;
-}
-
-inline std::string SetText(const Walked& walked) {
-  return IdList(walked.ids, true) + " outside " + std::to_string(walked.outside);
-}
-
-// One category as the cache describes it: name, parents, subcategories (both sorted), objects in
-// order, rights and icon.
-inline std::string DescribeEntry(ICacheEntry* entry) {
-  char* name = nullptr;
-  entry->GetName(&name);
-  std::string text = std::string("name \"") + (name ? name : "") + "\"";
-  CoTaskMemFree(name);
-  ICacheEntryEnum* walk = nullptr;
-  entry->ListParents(&walk);
-  text += " parents" + SetText(EntryIds(walk));
-  walk = nullptr;
-  entry->ListSubcats(&walk);
-  text += " subcats" + SetText(EntryIds(walk));
-  text += " objects";
-  IGuidList* objects = nullptr;
-  if (SUCCEEDED(entry->ListObjects(&objects)) && objects) {
-    LONG length = 0;
-    objects->GetLength(&length);
-    for (LONG i = 0; i < length; ++i) {
-      GUID id{};
-      objects->GetAt(i, &id);
-      text += " " + GuidToString(id);
-    }
-    objects->Release();
-  }
-  SuggestedRights rights{};
-  if (entry->GetRights(&rights) == S_OK)
-    text += " rights " + GuidToString(rights.ownerID) + " " + std::to_string(rights.rights);
-  GUID icon = GUID_NULL;
-  entry->GetIcon(&icon);
-  if (icon != GUID_NULL) text += " icon " + GuidToString(icon);
-  return text;
-}
 
 class UserArksTest : public curatortest::CuratorTest {
  protected:
@@ -173,81 +93,17 @@ class UserArksTest : public curatortest::CuratorTest {
     EXPECT_EQ(sink->OnPropChange(objectID, propertyID), S_OK);
   }
 
-  // The whole cache: one line per entry, in GUID order.
-  std::map<GUID, std::string, GuidLess> CacheView(IUIArks* handler) {
-    std::map<GUID, std::string, GuidLess> view;
-    std::vector<GUID> pending{ArkID_CategoryTree};
-    while (!pending.empty()) {
-      GUID id = pending.back();
-      pending.pop_back();
-      if (view.count(id)) continue;
-      Face<ICacheEntry> entry;
-      if (FAILED(handler->GetCacheEntry(id, &entry.p)) || !entry.p) continue;
-      view[id] = DescribeEntry(entry);
-      ICacheEntryEnum* walk = nullptr;
-      entry->ListSubcats(&walk);
-      for (const GUID& child : EntryIds(walk).ids) pending.push_back(child);
-    }
-    return view;
-  }
-  // What a fresh rebuild holds: every category below "The Category tree", from the server.
-  std::map<GUID, std::string, GuidLess> ServerView() {
-    std::set<GUID, GuidLess> tree;
-    std::vector<GUID> pending{ArkID_CategoryTree};
-    while (!pending.empty()) {
-      GUID id = pending.back();
-      pending.pop_back();
-      Face<ICategory> category = Get(id);
-      if (!category.p || !tree.insert(id).second) continue;
-      for (const GUID& child : Subcats(category)) pending.push_back(child);
-    }
-    auto inTree = [&](const std::vector<GUID>& ids) {
-      Walked walked;
-      for (const GUID& id : ids) {
-        if (tree.count(id))
-          walked.ids.push_back(id);
-        else
-          ++walked.outside;
-      }
-      return walked;
-    };
-    std::map<GUID, std::string, GuidLess> view;
-    for (const GUID& id : tree) {
-      Face<ICategory> category = Get(id);
-      std::string text = "name \"" + NameOf(category) + "\" parents" +
-                         SetText(inTree(Parents(category))) + " subcats" +
-                         SetText(inTree(Subcats(category))) + " objects" +
-                         IdList(Objects(category), false);
-      AccessRights rights(id);
-      if (rights.IsLoaded() && rights.HasRights())
-        text += " rights " + GuidToString(rights.Rights().ownerID) + " " +
-                std::to_string(rights.Rights().rights);
-      GUID icon = ResourceProperty(id).GetResourceID(ResTypeID_Icon);
-      if (icon != GUID_NULL) text += " icon " + GuidToString(icon);
-      view[id] = text;
-    }
-    return view;
-  }
   // Serves the events until the cache equals a fresh rebuild (or 20 s have passed); whether it
-  // does.
+  // does, with the differences left reported.
   bool CacheFollowsServer() {
+    std::string differences;
     Face<IUIArks> handler = Handler();
-    const DWORD start = GetTickCount();
-    std::map<GUID, std::string, GuidLess> expected = ServerView();
-    for (;;) {
-      if (CacheView(handler) == expected) return true;
-      if (GetTickCount() - start > 20000) break;
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      Sleep(1);
-    }
-    std::map<GUID, std::string, GuidLess> cache = CacheView(handler);
-    for (const auto& [id, text] : expected)
-      if (cache[id] != text)
-        ADD_FAILURE() << GuidToString(id) << "\n  server: " << text << "\n  cache:  " << cache[id];
-    for (const auto& [id, text] : cache)
-      if (!expected.count(id)) ADD_FAILURE() << GuidToString(id) << " only cached: " << text;
+    if (AwaitCacheEqualsServer(handler, Server(), &differences)) return true;
+    ADD_FAILURE() << differences;
     return false;
+  }
+  ServerTree Server() {
+    return ServerTree{[this](const GUID& id) { return Get(id); }};
   }
 
   // The stored cache: the bytes of PropID_ArkCache of "The Category tree" ("" when absent).

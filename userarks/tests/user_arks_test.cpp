@@ -33,7 +33,7 @@ TEST_F(CacheTest, FirstBindingBuildsEveryCategoryBelowAndStoresTheCache) {
   Face<IUIArks> handler = Handler();
   ASSERT_NE(handler.p, nullptr);
   EXPECT_EQ(RebuildsReported(), 1);
-  EXPECT_EQ(CacheView(handler), ServerView());
+  EXPECT_EQ(CacheView(handler.p), Server().View());
   for (const GUID& id :
        {ArkID_CategoryTree, ArkID_Favorites, ArkID_RemovedItems, ArkID_MyNewClips, work, shared})
     EXPECT_EQ(handler->HasCategory(id), S_OK) << GuidToString(id);
@@ -70,12 +70,12 @@ TEST_F(CacheTest, FirstBindingBuildsEveryCategoryBelowAndStoresTheCache) {
 TEST_F(CacheTest, TheStoredCacheIsReadBackAfterARestartWithoutARebuild) {
   const GUID work = NewNamedSubcat(ArkID_Favorites, "Work");
   ASSERT_EQ(Get(work)->AddObject(NewObject()), S_OK);
-  std::map<GUID, std::string, GuidLess> before = CacheView(Handler());
+  TreeView before = CacheView(Handler().p);
   ASSERT_EQ(RebuildsReported(), 1);
   Reopen();
   Face<IUIArks> handler = Handler();
   EXPECT_EQ(RebuildsReported(), 1);
-  EXPECT_EQ(CacheView(handler), before);
+  EXPECT_EQ(CacheView(handler.p), before);
 }
 
 // A stored cache that is cut short, counts more than its bytes hold, or carries a version or
@@ -83,7 +83,7 @@ TEST_F(CacheTest, TheStoredCacheIsReadBackAfterARestartWithoutARebuild) {
 TEST_F(CacheTest, HostileStoredCachesEndInARebuild) {
   ExpectReport("The stored ArkCache is damaged");
   const GUID work = NewNamedSubcat(ArkID_Favorites, "Work");
-  const std::map<GUID, std::string, GuidLess> fresh = CacheView(Handler());
+  const TreeView fresh = CacheView(Handler().p);
   const std::string good = StoredCache();
   ASSERT_GT(good.size(), 100u);
 
@@ -124,7 +124,7 @@ TEST_F(CacheTest, HostileStoredCachesEndInARebuild) {
     Face<IUIArks> handler = Handler();
     ASSERT_NE(handler.p, nullptr);
     EXPECT_EQ(CountLogged("The stored ArkCache is damaged"), ++damaged);
-    EXPECT_EQ(CacheView(handler), fresh);
+    EXPECT_EQ(CacheView(handler.p), fresh);
     EXPECT_EQ(handler->HasCategory(work), S_OK);
     // The rebuild stored a sound cache again.
     EXPECT_EQ(StoredCache().size(), good.size());
@@ -217,10 +217,10 @@ TEST_F(CacheTest, EventReactionsAreStoredOncePerBurstAtTheCommitPoint) {
   // What was stored is the live cache: read back by a new server without a rebuild.
   ASSERT_EQ(Get(work)->SetName("Renamed"), S_OK);
   ASSERT_TRUE(CacheFollowsServer());
-  std::map<GUID, std::string, GuidLess> live = CacheView(Handler());
+  TreeView live = CacheView(Handler().p);
   StopHandler();  // stores the rename
   Reopen();
-  EXPECT_EQ(CacheView(Handler()), live);
+  EXPECT_EQ(CacheView(Handler().p), live);
   EXPECT_EQ(RebuildsReported(), 1);
 }
 
