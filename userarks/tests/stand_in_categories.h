@@ -1,8 +1,9 @@
-// Stand-in categories for the cache's tests without a server: each answers its GUID, name, parent
-// ids, subcategories and objects from lists the test gives (which may name GUIDs of no category,
-// or loop), counts how often its objects were listed, and can be made "stuck": its enumerators
-// then claim more to come and fail every GetNext without advancing. Owned by the tree; their
-// reference counts never free them.
+// Stand-in categories for the cache's tests and benchmark without a server: each answers its GUID,
+// name, parent ids, subcategories and objects from lists the test gives (which may name GUIDs of
+// no category, or loop), counts how often its objects were listed, and can be made "stuck": its
+// enumerators then claim more to come and fail every GetNext without advancing. Owned by the tree;
+// their reference counts never free them. A StandInServer answers for the tree as the server
+// object (class Curator) of this process.
 #pragma once
 
 #include <map>
@@ -13,7 +14,11 @@
 
 #include "Common/COM/CoTaskString.h"
 #include "curator/interfaces/Category.h"
+#include "curator/interfaces/Curator.h"
+#include "curator/interfaces/CuratorIds.h"
+#include "platform/com/com.h"
 #include "platform/com/module/com_object.h"
+#include "platform/com/remoting.h"
 
 namespace userarkstest {
 
@@ -124,6 +129,7 @@ class StandInTree {
     return found == categories_.end() ? nullptr : found->second.get();
   }
   int ObjectListings(const GUID& id) { return Get(id)->objectListings; }
+  size_t Size() const { return categories_.size(); }
   void SetStuck(const GUID& id) { Get(id)->stuck = true; }
 
  private:
@@ -157,5 +163,50 @@ class StandInCategories final : public ComObject<ICategoryEnum> {
 inline HRESULT StandInCategory::ListSubcats(ICategoryEnum** out) {
   return New(new StandInCategories(tree_, subcats, stuck), out);
 }
+
+// The server object of this process while it lives (registered as the class object of Curator):
+// finds the tree's categories by GUID, and no others. Lives on the stack of the test.
+class StandInServer final : public ICurator, public IClassFactory {
+ public:
+  explicit StandInServer(StandInTree& tree) : tree_(tree) {
+    CoRegisterClassObject(CLSID_Curator, static_cast<IClassFactory*>(this), CLSCTX_INPROC_SERVER,
+                          REGCLS_MULTIPLEUSE, &cookie_);
+  }
+  ~StandInServer() { CoRevokeClassObject(cookie_); }
+  StandInServer(const StandInServer&) = delete;
+  StandInServer& operator=(const StandInServer&) = delete;
+
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_OF(ICurator)) {
+      *out = static_cast<ICurator*>(this);
+    } else if (iid == IID_OF(IClassFactory)) {
+      *out = static_cast<IClassFactory*>(this);
+    } else {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    return S_OK;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+
+  HRESULT GetCategoryIDed(GUID id, ICategory** out) override {
+    *out = tree_.Get(id);
+    return *out ? S_OK : E_INVALIDARG;
+  }
+  HRESULT GetRootCategory(ICategory** out) override { return GetCategoryIDed(ArkID_Root, out); }
+  HRESULT MakeAggregatable(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+  HRESULT CreateBaseCategory(GUID, ICategory**) override { return E_NOTIMPL; }
+
+  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+    *out = nullptr;
+    return outer ? CLASS_E_NOAGGREGATION : QueryInterface(iid, out);
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+
+ private:
+  StandInTree& tree_;
+  DWORD cookie_ = 0;
+};
 
 }  // namespace userarkstest
