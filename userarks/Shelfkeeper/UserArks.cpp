@@ -2,9 +2,9 @@
 
 #include "Common/ReportMacros.h"
 #include "client/PelServices.h"
+#include "client/PropertyBytes.h"
 #include "platform/com/connectionpoints.h"
 #include "store/interfaces/PelItem.h"
-#include "userarks/Shelfkeeper/PropertyImage.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void UserArks::LoadCache() {
       return;
     }
     std::string image;
-    HRESULT hr = ReadPropertyImage(property, &image);
+    HRESULT hr = ReadPropertyBytes(property, &image);
     if (FAILED(hr)) throw hr;
     cache_.ReadImage(image);
     changed_ = false;
@@ -86,7 +86,7 @@ HRESULT UserArks::StoreState() {
       property.p = nullptr;
       if (SUCCEEDED(hr)) hr = E_FAIL;
     }
-    if (SUCCEEDED(hr)) hr = WritePropertyImage(property, image);
+    if (SUCCEEDED(hr)) hr = ReplacePropertyBytes(property, image);
     if (SUCCEEDED(hr)) hr = property->Commit(STGC_DEFAULT);
   }
   if (SUCCEEDED(hr)) changed_ = false;
@@ -241,9 +241,10 @@ HRESULT UserArks::SetObject(IPropertySet* propertySet, GUID objectID) {
 }
 
 HRESULT UserArks::Commit() {
+  // A store that fails is not reported here: the server commits every few seconds, and the
+  // change stays marked for the next commit.
   try {
-    HRESULT hr = StoreState();
-    if (FAILED(hr)) REPORT_HRESULT(hr);
+    StoreState();
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {

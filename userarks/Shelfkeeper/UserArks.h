@@ -84,6 +84,9 @@ class UserArks final
   void DetachFromConnectionPoints();
   // Shutdown's work; `detach` false leaves the connections to the category (which is going).
   HRESULT StopWork(bool detach);
+  // The object reactions: the change applied to the category's entry (made when missing).
+  template <class Change>
+  HRESULT ChangeObjects(ICategory* category, Change change);
 
   ArkCache cache_;
   bool changed_ = false;

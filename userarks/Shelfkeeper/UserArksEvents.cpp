@@ -59,19 +59,18 @@ HRESULT UserArks::OnCategoryForget(ICategory* parent, GUID childID) {
 }
 
 HRESULT UserArks::OnObjectAdd(ICategory* category, GUID objectID) {
-  return Guarded([&] {
-    if (Face<CacheEntry> entry = cache_.EntryForCategory(category); entry.p) {
-      entry->AddObject(objectID);
-      changed_ = true;
-    }
-    return S_OK;
-  });
+  return ChangeObjects(category, [&](CacheEntry& entry) { entry.AddObject(objectID); });
 }
 
 HRESULT UserArks::OnObjectDel(ICategory* category, GUID objectID) {
+  return ChangeObjects(category, [&](CacheEntry& entry) { entry.RemoveObject(objectID); });
+}
+
+template <class Change>
+HRESULT UserArks::ChangeObjects(ICategory* category, Change change) {
   return Guarded([&] {
     if (Face<CacheEntry> entry = cache_.EntryForCategory(category); entry.p) {
-      entry->RemoveObject(objectID);
+      change(*entry.p);
       changed_ = true;
     }
     return S_OK;
