@@ -49,8 +49,9 @@ HRESULT UserArks::OnCategoryForget(ICategory* parent, GUID childID) {
     if (!parentEntry.p) return E_UNEXPECTED;
     parentEntry->Subcats().Remove(childID);
     changed_ = true;
-    Face<CacheEntry> child = cache_.EntryForID(childID);
-    if (child.p) {
+    // A child without an entry is outside the cached tree already: there is nothing to drop (an
+    // entry made for it now would only be dropped again).
+    if (CacheEntry* child = cache_.FindEntry(childID)) {
       child->Parents().Remove(parentEntry->Id());
       cache_.DropOrphanedSubtree(child, parentEntry->Id());
     }
