@@ -5,6 +5,7 @@
 #pragma once
 
 #include "curator/interfaces/CuratorIds.h"
+#include "curator/interfaces/TaskControl.h"  // ArkID_Scheduler
 #include "platform/base/guid.h"
 
 // The stock tree, with each category's display name and parent.
@@ -25,8 +26,8 @@ inline constexpr GUID ArkID_MyNewClips =
 inline constexpr GUID ArkID_BitBucket =
     MakeGuid("{EA06392B-3241-45DB-A41F-F98A044C65FD}");  // "Bit Bucket", root
 // "Version", root: ArkID_Version (curator/interfaces/CuratorIds.h).
-// "Scheduler": made by the scheduler component with its handler, never by the client library.
-inline constexpr GUID ArkID_Scheduler = MakeGuid("{AD2758C0-234C-11D3-BD4B-00C0F01CA6A0}");
+// "Scheduler" (ArkID_Scheduler) is made by the scheduler component with its handler, never by the
+// client library.
 
 // The category under a user's profile category that holds the per-user layout objects.
 inline constexpr GUID ArkID_UserLayouts = MakeGuid("{74ED56FD-0CEC-463D-A758-41A894C68639}");

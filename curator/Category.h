@@ -92,6 +92,10 @@ class Category : public ICategory,
   LONG RefCount() const { return refs_; }
   // Writes the name when it changed and every list whose changed flag is set. Never commits.
   void Save();
+  // Commits the handlers aggregated into the category (IPelPersist::Commit), so that handlers
+  // that keep state of their own write it at the server's commit points. A failure is the
+  // handler's to report.
+  void CommitHandlers();
   // Runs the destructor and frees the category.
   virtual void Destroy();
   // Back out of the released-category cache: the count is 0 again.

@@ -281,6 +281,20 @@ void Category::BindHandler(IUnknown* inner) {
   binding->SetObject(set_.p, id_);
 }
 
+void Category::CommitHandlers() {
+  // A commit may make a handler aggregate another one: the list is walked by index.
+  for (size_t i = 0; i < aggregated_.size(); ++i) {
+    Face<IPelPersist> binding;
+    IUnknown* inner = aggregated_[i].second;
+    if (!inner ||
+        FAILED(inner->QueryInterface(IID_OF(IPelPersist), reinterpret_cast<void**>(&binding.p)))) {
+      binding.p = nullptr;
+      continue;
+    }
+    binding->Commit();
+  }
+}
+
 IOrphanControl* Category::FindForgetHook() {
   return static_cast<IOrphanControl*>(LookupHandler(IID_OF(IOrphanControl), -1));
 }

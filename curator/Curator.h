@@ -61,8 +61,11 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // Destroys the released categories, stops the timers, force-releases the live categories and
   // releases the persistence manager.
   void Stop();
-  // Commits every open object file when a commit is due.
+  // Commits every open object file when a commit is due, after the handlers of the live
+  // categories have written their state (CommitHandlers).
   void CommitIfDue();
+  // Commits the handlers aggregated into the live categories (Category::CommitHandlers).
+  void CommitHandlers();
   void MarkCommitDue() { commitDue_ = true; }
   bool Started() const { return started_; }
 
