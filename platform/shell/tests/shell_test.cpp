@@ -93,7 +93,10 @@ TEST_F(ShellTest, AnItemIdListNamesEachPathElementAndReadsBackToThePath) {
 }
 
 TEST(ItemIdListTest, HostileListsGiveNoPath) {
-  const std::string a("\x03\x00" "a", 3);
+  const std::string a(
+      "\x03\x00"
+      "a",
+      3);
   const std::string end("\x00\x00", 2);
   struct Case {
     const char* what;
@@ -101,12 +104,24 @@ TEST(ItemIdListTest, HostileListsGiveNoPath) {
   } cases[] = {
       {"no terminator", a},
       {"half a terminator", a + std::string(1, '\0')},
-      {"a size past the bytes", std::string("\x09\x00" "ab", 4) + end},
+      {"a size past the bytes", std::string("\x09\x00"
+                                            "ab",
+                                            4) +
+                                    end},
       {"a size below 3", std::string("\x02\x00", 2) + a + end},
       {"a dot-dot element", std::string("\x04\x00..", 4) + end},
-      {"a separator in an element", std::string("\x05\x00" "a/b", 5) + end},
-      {"a NUL in an element", std::string("\x05\x00" "a\0b", 5) + end},
-      {"a control character", std::string("\x05\x00" "a\nb", 5) + end},
+      {"a separator in an element", std::string("\x05\x00"
+                                                "a/b",
+                                                5) +
+                                        end},
+      {"a NUL in an element", std::string("\x05\x00"
+                                          "a\0b",
+                                          5) +
+                                  end},
+      {"a control character", std::string("\x05\x00"
+                                          "a\nb",
+                                          5) +
+                                  end},
       {"empty", ""},
   };
   for (const Case& c : cases) EXPECT_FALSE(PathOfItemIdList(c.bytes)) << c.what;
