@@ -30,28 +30,30 @@ IUnknown* ActionSinker::GetSinkUnknown() {
   return unknown;
 }
 
+namespace {
+
+// The control's points this sink connects to, in the order it connects them.
+struct SinkPoint {
+  IID iid;
+  const char* name;
+};
+constexpr SinkPoint kSinkPoints[] = {{IID_OF(IActionConfirm), "IActionConfirm"},
+                                     {IID_OF(IActionNotify), "IActionNotify"}};
+
+}  // namespace
+
 void ActionSinker::ConnectToSinks(IUnknown* control) {
   try {
     FaceQI<IConnectionPointContainer> container(control);
-    DWORD cookie = 0;
-    if (!cookies.Lookup(IID_OF(IActionConfirm), cookie)) {
+    for (const SinkPoint& point : kSinkPoints) {
+      DWORD cookie = 0;
+      if (cookies.Lookup(point.iid, cookie)) continue;
       try {
-        container.Advise(this, IID_OF(IActionConfirm));
+        container.Advise(this, point.iid);
       } catch (const InterfaceExcep& e) {
         REPORT_TRACE(
-            "ActionSinker::ConnectToSinks: hosted OCX doesn't have an IActionConfirm sink "
-            "(returned 0x%08lx).",
-            Code(e.sc));
-      }
-    }
-    if (!cookies.Lookup(IID_OF(IActionNotify), cookie)) {
-      try {
-        container.Advise(this, IID_OF(IActionNotify));
-      } catch (const InterfaceExcep& e) {
-        REPORT_TRACE(
-            "ActionSinker::ConnectToSinks: hosted OCX doesn't have an IActionNotify sink "
-            "(returned 0x%08lx).",
-            Code(e.sc));
+            "ActionSinker::ConnectToSinks: hosted OCX doesn't have an %s sink (returned 0x%08lx).",
+            point.name, Code(e.sc));
       }
     }
   } catch (const CException& e) {
@@ -66,10 +68,9 @@ void ActionSinker::ConnectToSinks(IUnknown* control) {
 BOOL ActionSinker::AttachToOcx(IUnknown* control) {
   ConnectToSinks(control);
   DWORD cookie = 0;
-  return cookies.Lookup(IID_OF(IActionConfirm), cookie) &&
-                 cookies.Lookup(IID_OF(IActionNotify), cookie)
-             ? TRUE
-             : FALSE;
+  for (const SinkPoint& point : kSinkPoints)
+    if (!cookies.Lookup(point.iid, cookie)) return FALSE;
+  return TRUE;
 }
 
 void ActionSinker::DisconnectFromSinks(IUnknown* control) {
@@ -77,19 +78,13 @@ void ActionSinker::DisconnectFromSinks(IUnknown* control) {
   Face<IUnknown> self(static_cast<IActionConfirm*>(this));
   try {
     FaceQI<IConnectionPointContainer> container(control);
-    try {
-      container.Unadvise(this, IID_OF(IActionConfirm));
-    } catch (const InterfaceExcep& e) {
-      REPORT_TRACE(
-          "ActionSinker::ConnectToSinks: can't unregister IActionConfirm sink (returned 0x%08lx).",
-          Code(e.sc));
-    }
-    try {
-      container.Unadvise(this, IID_OF(IActionNotify));
-    } catch (const InterfaceExcep& e) {
-      REPORT_TRACE(
-          "ActionSinker::ConnectToSinks: can't unregister IActionNotify sink (returned 0x%08lx).",
-          Code(e.sc));
+    for (const SinkPoint& point : kSinkPoints) {
+      try {
+        container.Unadvise(this, point.iid);
+      } catch (const InterfaceExcep& e) {
+        REPORT_TRACE("ActionSinker::ConnectToSinks: can't unregister %s sink (returned 0x%08lx).",
+                     point.name, Code(e.sc));
+      }
     }
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);

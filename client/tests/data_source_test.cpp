@@ -116,6 +116,22 @@ TEST_F(DataSourceTest, AnObjectsLocationIsItsFirstPathOrFileUrlAndNeverAWebUrl) 
   EXPECT_EQ(source->FindObjectByPath("/d/missing.txt"), GUID_NULL);
 }
 
+TEST_F(DataSourceTest, AResolvedShortcutIsTheRealPathUnderWhichTheTargetsObjectIsFound) {
+  const std::string target = MakeFile("real/docs/report.txt");
+  MapPath(kObject, target);
+  ASSERT_EQ(symlink((home() + "/real/docs").c_str(), (home() + "/docs").c_str()), 0);
+  ASSERT_EQ(symlink((home() + "/docs/report.txt").c_str(), (home() + "/report").c_str()), 0);
+  std::ofstream(home() + "/Report.desktop")
+      << "[Desktop Entry]\nType=Link\nURL=" << PathText::ToUrl(home() + "/docs/report.txt") << "\n";
+  FacePtr<DataSource> source(new DataSource);
+  for (const std::string& shortcut : {home() + "/report", home() + "/Report.desktop"}) {
+    const std::string resolved = source->ResolveShortcut(shortcut);
+    EXPECT_EQ(resolved, target) << shortcut;
+    EXPECT_EQ(source->FindObjectByPath(resolved), kObject) << "the existing object is found";
+  }
+  EXPECT_EQ(source->ResolveShortcut(target), "") << "no shortcut";
+}
+
 TEST_F(DataSourceTest, AnObjectWithAFileOffersItsIdsAndItsFileInOrderAndEachReadsBack) {
   const std::string path = MakeFile("a/b.txt");
   MapPath(kObject, PathText::ToUrl(path));
