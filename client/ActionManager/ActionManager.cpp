@@ -188,8 +188,9 @@ HRESULT ActionManager::ActivateObject(ActionPair* pair, IPelItem* object, const 
     }
     if (itemActions.IsEmpty())
       REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".", "(bool)itemActions");
-    if (!host->Host(*pair, clsid)) {
-      // The host declined: nothing of it is kept, and no empty list either.
+    // A host that declines, or takes the pair but shows no control for it (its class could not
+    // be made), runs nothing: nothing of it is kept, and no empty list either.
+    if (!host->Host(*pair, clsid) || host->GetControl(*pair).IsEmpty()) {
       DropEmptyList(pair->object);
       return E_FAIL;
     }

@@ -32,8 +32,9 @@ class ActionManager : public RefCounted, public ActionHostManager {
   // Runs the pair's action in the host. A GUID_NULL object id is replaced by a new GUID, written
   // back into *pair. S_OK when started; S_FALSE when the pair runs already (its host is brought
   // to the front); E_INVALIDARG without a pair or host; E_FAIL when no control is found or the
-  // host cannot or will not show it (the manager then holds nothing of the host, and a caller
-  // that made the host for this call destroys it); E_UNEXPECTED after an exception. object: the
+  // host cannot or will not show it, or shows no control for it (the manager then holds nothing
+  // of the host, and a caller that made the host for this call destroys it); E_UNEXPECTED after
+  // an exception. object: the
   // object, when the caller has it open; category: where to look for a handler after the object.
   HRESULT ActivateObject(ActionPair* pair, IPelItem* object, const GUID& category,
                          ActionHost* host);

@@ -123,7 +123,7 @@ class RecordingImport final : public ImportEngine {
 // A host of item actions that does what the test sets.
 class FakeHost final : public ActionHost {
  public:
-  FakeHost() : identity_(HostIdentity::Make()) {}
+  FakeHost() : identity_(HostIdentity::Make()) { control = &plainControl; }
 
   HostIdentity* GetIdentity() override { return identity_; }
   BOOL CanHost(REFCLSID) override { return canHost; }
@@ -147,7 +147,8 @@ class FakeHost final : public ActionHost {
   BOOL unhosts = TRUE;
   CLSID hosted = GUID_NULL;
   std::vector<ActionPair> shown;
-  IUnknown* control = nullptr;
+  tamsel::testing::StackObject<IUnknown> plainControl;
+  IUnknown* control;  // what GetControl gives; plainControl at first
   int activations = 0;
   std::function<void(const ActionPair&)> onUnhost;
 

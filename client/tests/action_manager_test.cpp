@@ -216,6 +216,21 @@ TEST_F(ActionManagerTest, ActivateObjectAnswersAFailureWhenTheHostDeclinesAndKee
   EXPECT_TRUE(manager->CloseAll());
 }
 
+TEST_F(ActionManagerTest, AHostThatShowsNoControlDoesNotKeepThePairRunning) {
+  // The host took the pair, but the control's class could not be made: asking again later must
+  // start the action anew, not bring that empty host to the front.
+  Face<IPelItem> object = NewObject(searchable);
+  ActionPair pair{IdOf(object.p), ActionID_Search};
+  FacePtr<FakeHost> empty(new FakeHost);
+  empty->control = nullptr;
+  EXPECT_EQ(manager->ActivateObject(&pair, object.p, searchable, empty.p), E_FAIL);
+  EXPECT_EQ(manager->RunningCount(), 0);
+  FacePtr<FakeHost> shows(new FakeHost);
+  EXPECT_EQ(manager->ActivateObject(&pair, object.p, searchable, shows.p), S_OK);
+  EXPECT_EQ(empty->activations, 0);
+  EXPECT_TRUE(manager->CloseAll());
+}
+
 TEST_F(ActionManagerTest, CloseAllAdvancesSafelyWhileHostsEndTheirPairs) {
   ExpectReport("A COM interface method returned");  // new ids name no stored objects
   std::vector<std::unique_ptr<UIHost>> windows;
