@@ -12,6 +12,7 @@
 #include "client/StockIds.h"
 #include "curator/tests/curator_fixture.h"
 #include "store/interfaces/NamingHandlers.h"
+#include "store/interfaces/PelItem.h"
 
 namespace clienttest {
 
