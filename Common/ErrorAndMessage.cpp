@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Common/HtmlEscape.h"
 #include "Common/ReportMacros.h"
 #include "platform/base/messagebox.h"
 #include "platform/com/com.h"
@@ -19,7 +20,8 @@ constexpr char kRepairNote[] =
 SHORT ErrorAndMessage::Show(const char* text, const char* caption, UINT style,
                             const char* helpTarget) {
   std::string html = text ? text : "";
-  if (html.empty() || html[0] != '<') html = kPlainTextStyle + html + "</p>";
+  // Plain text (names, paths, numbers put into a sentence) shows as it is written.
+  if (html.empty() || html[0] != '<') html = kPlainTextStyle + EscapeHtmlText(html) + "</p>";
 
   if (IPopupManager* popups = GetPopupServer()) {
     SHORT pressed = 0;

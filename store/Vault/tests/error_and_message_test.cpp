@@ -79,6 +79,15 @@ TEST_F(ErrorAndMessageTest, ThePopupManagerShowsHtmlAsGivenAndPlainTextWrapped) 
   EXPECT_TRUE(LogLines().empty());
 }
 
+TEST_F(ErrorAndMessageTest, PlainTextWithMarkupCharactersIsShownLiterally) {
+  RegisterPopups();
+  ErrorAndMessage::Show("The category \"<b>a & b</b>\" cannot be removed.", "Remove", MB_OK, "");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text,
+            "<style> p {font: 9pt bold \"Verdana\"} </style><p>The category "
+            "\"&lt;b&gt;a &amp; b&lt;/b&gt;\" cannot be removed.</p>|");
+}
+
 TEST_F(ErrorAndMessageTest, WithoutPopupManagerThePlainBoxShowsTheHtmlAndTheRepairNote) {
   EXPECT_EQ(ErrorAndMessage::Show("Your Web browser failed to open.", "Cannot open the web",
                                   MB_OKCANCEL, ""),
