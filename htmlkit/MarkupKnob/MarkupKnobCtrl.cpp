@@ -612,8 +612,14 @@ void MarkupKnobCtrl::Render(QPainter& painter, const QSize& size) {
 }
 
 void MarkupKnobCtrl::Sized() {
+  // The host's size stands: the content is laid out for it. (The control fits itself to its
+  // text when it gets its window and when the text, type or constraint changes.)
   if (sizing_) return;
-  SizeToContent();
+  const SIZE size = CurrentSize();
+  contentRect_ = KnobContentRect(buttonType_, size.cx, size.cy);
+  Layout();
+  dirty_ = true;
+  Repaint();
 }
 
 void MarkupKnobCtrl::MinMaxInfo(MINMAXINFO* info) const {
