@@ -243,7 +243,8 @@ void PopupWindow::PaintFrame(QPainter& painter) {
     const LOGFONT boldFont = PopupFont(FW_SEMIBOLD);
     HFONT bold = CreateFontIndirect(&boldFont);
     HGDIOBJ old = SelectObject(dc, bold);
-    SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTION));
+    // Inactive, the title is the desktop's inactive text, readable on the band's colour.
+    SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     SetBkMode(dc, TRANSPARENT);
     RECT clip{band.left, band.top, band.right - 12, band.bottom};
     ExtTextOut(dc, band.left + 1, band.top, ETO_CLIPPED, &clip, title_.c_str(),
