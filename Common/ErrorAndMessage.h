@@ -12,7 +12,8 @@ class ErrorAndMessage {
  public:
   // Shows text (HTML when it begins with "<"; other text is plain: escaped and wrapped in a style
   // element and one paragraph) with the caption, the message-box style bits and the help
-  // button's target (a web address or empty). Returns the button pressed. Without a popup manager reports "Failed to contact Balloon for
+  // button's target (a web address or empty). Returns the button pressed. Without a popup manager
+  // reports "Failed to contact Balloon for
   // "<text>"." (type 8, "General failure") before the plain box is shown.
   static SHORT Show(const char* text, const char* caption, UINT style, const char* helpTarget);
 

@@ -22,8 +22,7 @@ std::string MessageTextData() {
   text.buttonType = kKnobNone;
   text.borderStyle = kKnobBorderNone;
   text.checked = FALSE;
-  text.content =
-      "<style> p {font: 8pt \"Verdana\"} </style><p>" + std::string(36, 'X') + "</p>";
+  text.content = "<style> p {font: 8pt \"Verdana\"} </style><p>" + std::string(36, 'X') + "</p>";
   text.colorType = kKnobColorStandard;
   text.sizeConstraint = kKnobFitToText;
   return EncodeKnobState(text);
@@ -53,13 +52,12 @@ TAMSEL_RESOURCES([](ResourceTable& r) {
                           {"", 0, MF_SEPARATOR},
                           {"Close", kCloseCommand}}}});
   r.Bitmap(kCloseGlyphsBitmap, ImageSource::FromXpm(kCloseGlyphsXpm));
-  r.Dialog(kMessageBoxDialog,
-           DialogTemplate{"Dialog",
-                          96,
-                          63,
-                          {{DialogItem::Icon, kMessageIconId, "", 4, 10, 20, 20},
-                           {DialogItem::Embedded, kMessageTextId, "", 34, 6, 24, 8, 0,
-                            CLSID_MarkupKnob, MessageTextData()}}});
+  r.Dialog(kMessageBoxDialog, DialogTemplate{"Dialog",
+                                             96,
+                                             63,
+                                             {{DialogItem::Icon, kMessageIconId, "", 4, 10, 20, 20},
+                                              {DialogItem::Embedded, kMessageTextId, "", 34, 6, 24,
+                                               8, 0, CLSID_MarkupKnob, MessageTextData()}}});
 });
 
 const DialogTemplate& MessageBoxTemplate() {

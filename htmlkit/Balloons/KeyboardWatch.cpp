@@ -1,32 +1,13 @@
 #include "htmlkit/Balloons/KeyboardWatch.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
 #include "htmlkit/Balloons/PopupManager.h"
 #include "htmlkit/Balloons/PopupWindow.h"
-#include "platform/com/module/module_lock.h"
 
-// The module stays loaded while a watch lives (it may be deleted later, from the event loop).
-KeyboardWatch::KeyboardWatch(PopupManager* manager) : manager_(manager) {
-  ModuleLock();
-  qApp->installEventFilter(this);
-}
-
-KeyboardWatch::~KeyboardWatch() {
-  Stop();
-  ModuleUnlock();
-}
-
-void KeyboardWatch::Stop() {
-  if (qApp) qApp->removeEventFilter(this);
-  manager_ = nullptr;
-}
-
-bool KeyboardWatch::eventFilter(QObject* receiver, QEvent* event) {
-  if (!manager_) return false;
+bool KeyboardWatch::Watch(QObject* receiver, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {

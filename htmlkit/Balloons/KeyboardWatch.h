@@ -1,23 +1,18 @@
 // What the popup manager watches in its process while help popups are open: the first keystroke
 // closes every help and point popup, and a click anywhere goes to the help popup that holds the
-// capture (which closes). An event filter of this process's application; other programs' input
-// is never seen.
+// capture (which closes). Other programs' input is never seen.
 #pragma once
 
-#include <QObject>
+#include "Common/UI/ApplicationWatch.h"
 
 class PopupManager;
 
-class KeyboardWatch final : public QObject {
+class KeyboardWatch final : public ApplicationWatch {
  public:
-  // Installs itself on the application.
-  explicit KeyboardWatch(PopupManager* manager);
-  ~KeyboardWatch() override;
-  // Watches no more (the object itself may go later).
-  void Stop();
+  explicit KeyboardWatch(PopupManager* manager) : manager_(manager) {}
 
  protected:
-  bool eventFilter(QObject* receiver, QEvent* event) override;
+  bool Watch(QObject* receiver, QEvent* event) override;
 
  private:
   PopupManager* manager_;

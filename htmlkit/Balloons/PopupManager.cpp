@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "Common/GuardedCall.h"
 #include "Common/ReportMacros.h"
 #include "htmlkit/Balloons/HtmlMessageBox.h"
 #include "htmlkit/Balloons/KeyboardWatch.h"
@@ -15,18 +16,6 @@ PopupManager* current = nullptr;
 LONG NextPopupId() {
   static LONG next = 10;
   return next++;
-}
-
-template <class Body>
-HRESULT Guarded(const char* what, Body body) {
-  try {
-    return body();
-  } catch (const CException& e) {
-    REPORT_EXCEPTION(e);
-  } catch (...) {
-    REPORT_CAUGHT("%s", what);
-  }
-  return E_UNEXPECTED;
 }
 
 }  // namespace
@@ -113,11 +102,7 @@ void PopupManager::CloseTransient() {
 
 void PopupManager::WatchKeyboard(bool on) {
   if (on && !keyboard_) keyboard_ = std::make_unique<KeyboardWatch>(this);
-  // The watch may be the caller: it goes once its call has returned.
-  if (!on && keyboard_) {
-    keyboard_->Stop();
-    keyboard_.release()->deleteLater();
-  }
+  if (!on) Retire(keyboard_);
 }
 
 void PopupManager::BuryLater() {
@@ -132,7 +117,7 @@ void PopupManager::BuryLater() {
 // IPopupManager
 
 HRESULT PopupManager::RevokePopup(LONG id) {
-  return Guarded("An undescribed exception was caught revoking a popup.", [&] {
+  return GuardedCall("An undescribed exception was caught revoking a popup.", [&] {
     Close(id);
     return S_OK;
   });
@@ -143,9 +128,8 @@ HRESULT PopupManager::ActivatePopup(LONG id) {
   return S_OK;
 }
 
-HRESULT PopupManager::OpenPopup(LPCSTR title, LPCSTR text, SHORT style, PopupRect rect,
-                                LONG* id) {
-  return Guarded("An undescribed exception was caught opening a popup.", [&] {
+HRESULT PopupManager::OpenPopup(LPCSTR title, LPCSTR text, SHORT style, PopupRect rect, LONG* id) {
+  return GuardedCall("An undescribed exception was caught opening a popup.", [&] {
     RECT placed{};
     const LONG opened =
         Open(Request{title, text, style, 0, ToRect(rect), nullptr, nullptr}, &placed);
@@ -156,7 +140,7 @@ HRESULT PopupManager::OpenPopup(LPCSTR title, LPCSTR text, SHORT style, PopupRec
 
 HRESULT PopupManager::PopupAtPoint(LPCSTR text, PopupRect* rect, LONG* id) {
   if (!rect) return E_POINTER;
-  return Guarded("An undescribed exception was caught opening a popup at the pointer.", [&] {
+  return GuardedCall("An undescribed exception was caught opening a popup at the pointer.", [&] {
     const RECT at{rect->left, rect->top, rect->left + 10, rect->top + 10};
     RECT placed = at;
     const LONG opened = Open(Request{nullptr, text, kPointPopup, 0, at, nullptr, nullptr}, &placed);
@@ -170,7 +154,7 @@ HRESULT PopupManager::PopupAtPoint(LPCSTR text, PopupRect* rect, LONG* id) {
 HRESULT PopupManager::ShowInfoBox(LPCSTR title, LPCSTR text, PopupRect rect, LPCSTR helpRequest,
                                   IUnknown* data, LONG* id) {
   if (!id) return E_POINTER;
-  return Guarded("An undescribed exception was caught showing an info box.", [&] {
+  return GuardedCall("An undescribed exception was caught showing an info box.", [&] {
     if (*id > 0) {
       if (PopupWindow* open = Find(*id)) {
         open->Update(title ? title : "", text ? text : "", helpRequest ? helpRequest : "", data);
@@ -184,7 +168,7 @@ HRESULT PopupManager::ShowInfoBox(LPCSTR title, LPCSTR text, PopupRect rect, LPC
 }
 
 HRESULT PopupManager::HelpPopup(LPCSTR text, PopupRect rect) {
-  Guarded("An undescribed exception was caught opening a help popup.", [&] {
+  GuardedCall("An undescribed exception was caught opening a help popup.", [&] {
     RECT placed{};
     Open(Request{nullptr, text, kHelpPopup, 0, ToRect(rect), nullptr, nullptr}, &placed);
     return S_OK;
@@ -194,7 +178,7 @@ HRESULT PopupManager::HelpPopup(LPCSTR text, PopupRect rect) {
 
 HRESULT PopupManager::ShowMessage(LPCSTR html, LPCSTR caption, LONG style, LPCSTR helpTarget,
                                   SHORT* result) {
-  return Guarded("An undescribed exception was caught showing an HTML message box.", [&] {
+  return GuardedCall("An undescribed exception was caught showing an HTML message box.", [&] {
     HtmlMessageBox box(html ? html : "", caption ? caption : "", static_cast<UINT>(style),
                        helpTarget ? helpTarget : "");
     const INT_PTR answer = box.Run();
@@ -210,10 +194,10 @@ SCODE PopupManager::Revoke(LONG id) {
   return 0;
 }
 
-LONG PopupManager::CreatePopup(LPCSTR title, LPCSTR text, SHORT style, LONG id, LONG left,
-                               LONG top, LONG width, LONG height, LONG, LONG, LONG, LONG) {
+LONG PopupManager::CreatePopup(LPCSTR title, LPCSTR text, SHORT style, LONG id, LONG left, LONG top,
+                               LONG width, LONG height, LONG, LONG, LONG, LONG) {
   LONG opened = 0;
-  Guarded("An undescribed exception was caught creating a popup.", [&] {
+  GuardedCall("An undescribed exception was caught creating a popup.", [&] {
     RECT placed{};
     opened = Open(Request{title, text, style, id, RECT{left, top, left + width, top + height},
                           nullptr, nullptr},

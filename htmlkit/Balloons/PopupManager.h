@@ -26,16 +26,16 @@ class PopupManager final : public ComObject<IPopupManager, DPopupManager> {
   HRESULT ActivatePopup(LONG id) override;
   HRESULT OpenPopup(LPCSTR title, LPCSTR text, SHORT style, PopupRect rect, LONG* id) override;
   HRESULT PopupAtPoint(LPCSTR text, PopupRect* rect, LONG* id) override;
-  HRESULT ShowInfoBox(LPCSTR title, LPCSTR text, PopupRect rect, LPCSTR helpRequest,
-                      IUnknown* data, LONG* id) override;
+  HRESULT ShowInfoBox(LPCSTR title, LPCSTR text, PopupRect rect, LPCSTR helpRequest, IUnknown* data,
+                      LONG* id) override;
   HRESULT HelpPopup(LPCSTR text, PopupRect rect) override;
   HRESULT ShowMessage(LPCSTR html, LPCSTR caption, LONG style, LPCSTR helpTarget,
                       SHORT* result) override;
 
   // DPopupManager
   SCODE Revoke(LONG id) override;
-  LONG CreatePopup(LPCSTR title, LPCSTR text, SHORT style, LONG id, LONG left, LONG top,
-                   LONG width, LONG height, LONG, LONG, LONG, LONG) override;
+  LONG CreatePopup(LPCSTR title, LPCSTR text, SHORT style, LONG id, LONG left, LONG top, LONG width,
+                   LONG height, LONG, LONG, LONG, LONG) override;
   BOOL Activate(LONG id) override;
 
   // Closes a popup: its window goes now, its object once the calls under way have returned.

@@ -163,7 +163,8 @@ void PopupWindow::Layout() {
 
 void PopupWindow::SizeAndPlace() {
   const RECT client = ClientRect();
-  layoutRect_ = RECT{0, 0, std::max<LONG>(RectWidth(client), 1), std::max<LONG>(RectHeight(client), 1)};
+  layoutRect_ =
+      RECT{0, 0, std::max<LONG>(RectWidth(client), 1), std::max<LONG>(RectHeight(client), 1)};
   Layout();
   const int neededWidth =
       pane_.ContentWidth() + pane_.LeftMarginPixels() + pane_.RightMarginPixels();
@@ -255,12 +256,13 @@ void PopupWindow::PaintFrame(QPainter& painter) {
   DeleteDC(dc);
   const QImage& glyphs = CloseGlyphs();
   if (!glyphs.isNull()) {
-    const bool pressed = pressingClose_ && HitTestPopup(whole.width(), whole.height(),
-                                                        captionHeight_, true,
-                                                        Widget()->mapFromGlobal(QCursor::pos()).x(),
-                                                        Widget()->mapFromGlobal(QCursor::pos()).y()) ==
-                                               PopupHit::kCloseBox;
-    painter.drawImage(QPoint(whole.width() - 1 - 10, 1 + 2), glyphs, QRect(pressed ? 8 : 0, 0, 8, 8));
+    const bool pressed =
+        pressingClose_ &&
+        HitTestPopup(whole.width(), whole.height(), captionHeight_, true,
+                     Widget()->mapFromGlobal(QCursor::pos()).x(),
+                     Widget()->mapFromGlobal(QCursor::pos()).y()) == PopupHit::kCloseBox;
+    painter.drawImage(QPoint(whole.width() - 1 - 10, 1 + 2), glyphs,
+                      QRect(pressed ? 8 : 0, 0, 8, 8));
   }
 }
 
@@ -268,8 +270,8 @@ void PopupWindow::PaintFrame(QPainter& painter) {
 
 void PopupWindow::LeftDown(POINT at, POINT screen) {
   const QSize size = Widget()->size();
-  const PopupHit hit = HitTestPopup(size.width(), size.height(), captionHeight_,
-                                    style_ == kInfoBox, at.x, at.y);
+  const PopupHit hit =
+      HitTestPopup(size.width(), size.height(), captionHeight_, style_ == kInfoBox, at.x, at.y);
   clickedInside_ = hit == PopupHit::kClient;
   if (hit == PopupHit::kCloseBox) {
     pressingClose_ = true;
@@ -331,8 +333,8 @@ void PopupWindow::MouseMove(POINT screen) {
 
 void PopupWindow::LeftUp(POINT at) {
   const QSize size = Widget()->size();
-  const PopupHit hit = HitTestPopup(size.width(), size.height(), captionHeight_,
-                                    style_ == kInfoBox, at.x, at.y);
+  const PopupHit hit =
+      HitTestPopup(size.width(), size.height(), captionHeight_, style_ == kInfoBox, at.x, at.y);
   const bool dragged = dragging_ != PopupHit::kClient;
   dragging_ = PopupHit::kClient;
   if (pressingClose_) {
@@ -354,8 +356,8 @@ void PopupWindow::ShowMenu(POINT screen) {
   if (!menu) return;
   HMENU popup = GetSubMenu(menu, 0);
   CheckMenuItem(popup, kAlwaysOnTopCommand, MF_BYCOMMAND | (topmost_ ? MF_CHECKED : MF_UNCHECKED));
-  const UINT chosen = TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y,
-                                     0, Handle(), nullptr);
+  const UINT chosen = TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0,
+                                     Handle(), nullptr);
   DestroyMenu(menu);
   if (chosen) SendMessage(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
 }

@@ -13,8 +13,19 @@
 class PopupManager;
 
 // Where a point of a popup lies, as its frame's hit test answers.
-enum class PopupHit { kClient, kCloseBox, kTopLeft, kBottomLeft, kBottomRight, kTopRight, kTop,
-                      kCaption, kBottom, kRight, kLeft };
+enum class PopupHit {
+  kClient,
+  kCloseBox,
+  kTopLeft,
+  kBottomLeft,
+  kBottomRight,
+  kTopRight,
+  kTop,
+  kCaption,
+  kBottom,
+  kRight,
+  kLeft
+};
 
 // The hit test of a popup window of width by height pixels with a caption band of captionHeight
 // (0 for none) and, when closeBox, a close box at the top right; x, y in window pixels.
@@ -30,8 +41,7 @@ class PopupWindow final : public Window {
   // shows it without activating it. False when the formatter or the window cannot be made.
   bool Open(const RECT& rect);
   // New title, text (loaded as it is), help request and data; sized, placed and shown again.
-  void Update(std::string title, const std::string& text, std::string helpRequest,
-              IUnknown* data);
+  void Update(std::string title, const std::string& text, std::string helpRequest, IUnknown* data);
   // To the top of the Z order, shown without activation.
   void BringToFront();
 

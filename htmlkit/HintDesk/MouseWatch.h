@@ -1,21 +1,17 @@
-// The note server's watch over the mouse moves of its process while a note is shown: an event
-// filter of the application (never of other programs).
+// The note server's watch over the mouse moves of its process while a note is shown (never over
+// other programs').
 #pragma once
 
-#include <QObject>
+#include "Common/UI/ApplicationWatch.h"
 
 class NoteServer;
 
-class MouseWatch final : public QObject {
+class MouseWatch final : public ApplicationWatch {
  public:
-  // Installs itself on the application.
-  explicit MouseWatch(NoteServer* server);
-  ~MouseWatch() override;
-  // Watches no more (the object itself may go later).
-  void Stop();
+  explicit MouseWatch(NoteServer* server) : server_(server) {}
 
  protected:
-  bool eventFilter(QObject* receiver, QEvent* event) override;
+  bool Watch(QObject* receiver, QEvent* event) override;
 
  private:
   NoteServer* server_;

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "Common/GuardedCall.h"
 #include "Common/ReportMacros.h"
 #include "htmlkit/HintDesk/MouseWatch.h"
 #include "platform/com/com.h"
@@ -22,18 +23,6 @@ LRESULT TimerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-template <class Body>
-HRESULT Guarded(const char* what, Body body) {
-  try {
-    return body();
-  } catch (const CException& e) {
-    REPORT_EXCEPTION(e);
-  } catch (...) {
-    REPORT_CAUGHT("%s", what);
-  }
-  return E_UNEXPECTED;
 }
 
 }  // namespace
@@ -92,7 +81,7 @@ void NoteServer::Drop(UINT key) {
 }
 
 HRESULT NoteServer::SetNoteText(UINT key, LPCSTR text) {
-  return Guarded("An undescribed exception was caught setting a note's text.", [&] {
+  return GuardedCall("An undescribed exception was caught setting a note's text.", [&] {
     Note* note = FindOrCreate(key);
     if (!note) return E_FAIL;
     note->text = text ? text : "";
@@ -101,7 +90,7 @@ HRESULT NoteServer::SetNoteText(UINT key, LPCSTR text) {
 }
 
 HRESULT NoteServer::AddToNote(UINT key, LONG itemId, LPCSTR text) {
-  return Guarded("An undescribed exception was caught adding to a note.", [&] {
+  return GuardedCall("An undescribed exception was caught adding to a note.", [&] {
     Note* note = FindOrCreate(key);
     if (!note) return E_FAIL;
     for (NoteItem& item : note->items)
@@ -132,31 +121,32 @@ HRESULT NoteServer::ClearNote(UINT key) {
 
 HRESULT NoteServer::RelayEvent(MSG* msg) {
   if (!msg) return E_POINTER;
-  return Guarded("An undescribed exception was caught relaying an event to the note server.", [&] {
-    if (!IsWindow(msg->hwnd)) {
-      Drop(KeyOfWindow(msg->hwnd));
-      return S_FALSE;
-    }
-    switch (msg->message) {
-      case WM_LBUTTONDOWN:
-      case WM_LBUTTONUP:
-      case WM_RBUTTONDOWN:
-      case WM_RBUTTONUP:
-      case WM_MBUTTONDOWN:
-      case WM_MBUTTONUP:
-      case WM_KILLFOCUS:
-        HideShown();
-        StopTimer();
-        break;
-      case WM_MOUSEMOVE:
-        StopTimer();
-        HoverStep(msg->hwnd, msg->pt);
-        break;
-      default:
-        break;
-    }
-    return S_OK;
-  });
+  return GuardedCall("An undescribed exception was caught relaying an event to the note server.",
+                     [&] {
+                       if (!IsWindow(msg->hwnd)) {
+                         Drop(KeyOfWindow(msg->hwnd));
+                         return S_FALSE;
+                       }
+                       switch (msg->message) {
+                         case WM_LBUTTONDOWN:
+                         case WM_LBUTTONUP:
+                         case WM_RBUTTONDOWN:
+                         case WM_RBUTTONUP:
+                         case WM_MBUTTONDOWN:
+                         case WM_MBUTTONUP:
+                         case WM_KILLFOCUS:
+                           HideShown();
+                           StopTimer();
+                           break;
+                         case WM_MOUSEMOVE:
+                           StopTimer();
+                           HoverStep(msg->hwnd, msg->pt);
+                           break;
+                         default:
+                           break;
+                       }
+                       return S_OK;
+                     });
 }
 
 void NoteServer::HideShown() {
@@ -248,9 +238,5 @@ void NoteServer::MouseMoved(HWND window, POINT at) {
 
 void NoteServer::WatchMouse(bool on) {
   if (on && !mouseWatch_) mouseWatch_ = std::make_unique<MouseWatch>(this);
-  // The watch may be the caller: it goes once its call has returned.
-  if (!on && mouseWatch_) {
-    mouseWatch_->Stop();
-    mouseWatch_.release()->deleteLater();
-  }
+  if (!on) Retire(mouseWatch_);
 }

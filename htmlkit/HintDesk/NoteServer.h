@@ -47,7 +47,7 @@ class NoteServer final : public ComObject<INoteServer> {
   struct Note {
     UINT key = 0;
     LONG popupId = 0;
-    RegionHolder hoverRegion;  // screen pixels
+    RegionHolder hoverRegion;   // screen pixels
     std::list<NoteItem> items;  // the newest first
     LONG currentItem = 0;
     std::string text;

@@ -90,8 +90,7 @@ bool DecodeKnobState(std::string_view bytes, MarkupKnobState* state) {
   MarkupKnobState s;
   if (!r.U32(&s.version) || s.version < kKnobStateVersion1) return false;
   if (!r.I32(&s.cx) || !r.I32(&s.cy) || !r.Text(&s.caption) || !r.Bool(&s.enabled) ||
-      !r.I16(&s.buttonType) || !r.I16(&s.borderStyle) || !r.Bool(&s.checked) ||
-      !r.Text(&s.content))
+      !r.I16(&s.buttonType) || !r.I16(&s.borderStyle) || !r.Bool(&s.checked) || !r.Text(&s.content))
     return false;
   if (s.version == kKnobStateVersion1) {
     std::string marked;

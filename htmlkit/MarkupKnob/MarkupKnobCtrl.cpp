@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 
+#include "Common/GuardedCall.h"
 #include "Common/ReportMacros.h"
 #include "htmlkit/MarkupKnob/KnobGeometry.h"
 #include "htmlkit/MarkupKnob/KnobResources.h"
@@ -23,20 +24,6 @@
 namespace {
 
 constexpr char kPlainTextStyle[] = "<style> p {font: 8pt \"Verdana\"} </style><p>";
-
-// Runs a method body: an exception is reported (a framework exception with its own text, any
-// other with `what`) and the method answers E_UNEXPECTED.
-template <class Body>
-HRESULT Guarded(const char* what, Body body) {
-  try {
-    return body();
-  } catch (const CException& e) {
-    REPORT_EXCEPTION(e);
-  } catch (...) {
-    REPORT_CAUGHT("%s", what);
-  }
-  return E_UNEXPECTED;
-}
 
 HRESULT CopyOut(const std::string& text, LPSTR* out) {
   if (!out) return E_POINTER;
@@ -193,12 +180,12 @@ HRESULT MarkupKnobCtrl::TranslateAccelerator(MSG*) { return S_FALSE; }
 // IMarkupKnob
 
 HRESULT MarkupKnobCtrl::GetContent(LPSTR* out) {
-  return Guarded("An undescribed exception was caught getting MarkupKnob content.",
-                 [&] { return CopyOut(content_, out); });
+  return GuardedCall("An undescribed exception was caught getting MarkupKnob content.",
+                     [&] { return CopyOut(content_, out); });
 }
 
 HRESULT MarkupKnobCtrl::SetContent(LPCSTR html) {
-  return Guarded("An undescribed exception was caught setting MarkupKnob content.", [&] {
+  return GuardedCall("An undescribed exception was caught setting MarkupKnob content.", [&] {
     const std::string text = html ? html : "";
     if (text == content_) return S_OK;
     content_ = text;
@@ -209,21 +196,22 @@ HRESULT MarkupKnobCtrl::SetContent(LPCSTR html) {
 }
 
 HRESULT MarkupKnobCtrl::SetEventSink(IMarkupKnobSink* sink) {
-  return Guarded("An undescribed exception was caught setting MarkupKnob event sink.", [&] {
+  return GuardedCall("An undescribed exception was caught setting MarkupKnob event sink.", [&] {
     eventSink_ = sink;
     return S_OK;
   });
 }
 
 HRESULT MarkupKnobCtrl::SetResourceHandler(IUnknown* handler) {
-  return Guarded("An undescribed exception was caught setting MarkupKnob resource handler.", [&] {
-    resourceHandler_ = handler;
-    return S_OK;
-  });
+  return GuardedCall("An undescribed exception was caught setting MarkupKnob resource handler.",
+                     [&] {
+                       resourceHandler_ = handler;
+                       return S_OK;
+                     });
 }
 
 HRESULT MarkupKnobCtrl::SetBorderStyle(SHORT style) {
-  return Guarded("An undescribed exception was caught setting MarkupKnob border style.", [&] {
+  return GuardedCall("An undescribed exception was caught setting MarkupKnob border style.", [&] {
     borderStyle_ = style;
     Changed();
     return S_OK;
@@ -231,7 +219,7 @@ HRESULT MarkupKnobCtrl::SetBorderStyle(SHORT style) {
 }
 
 HRESULT MarkupKnobCtrl::SetChecked(BOOL checked) {
-  return Guarded("An undescribed exception was caught setting MarkupKnob check state.", [&] {
+  return GuardedCall("An undescribed exception was caught setting MarkupKnob check state.", [&] {
     checked_ = static_cast<BYTE>(checked);
     Changed();
     return S_OK;
@@ -241,13 +229,13 @@ HRESULT MarkupKnobCtrl::SetChecked(BOOL checked) {
 HRESULT MarkupKnobCtrl::IsChecked() { return checked_ ? S_OK : S_FALSE; }
 
 HRESULT MarkupKnobCtrl::SetEnabled(BOOL enabled) {
-  return Guarded("An undescribed exception was caught setting MarkupKnob-enabled.",
-                 [&] { return put_Enabled(enabled); });
+  return GuardedCall("An undescribed exception was caught setting MarkupKnob-enabled.",
+                     [&] { return put_Enabled(enabled); });
 }
 
 HRESULT MarkupKnobCtrl::SetBackColor(SHORT colorType) {
-  return Guarded("An undescribed exception was caught setting MarkupKnob background color.",
-                 [&] { return put_BackGroundColorType(colorType); });
+  return GuardedCall("An undescribed exception was caught setting MarkupKnob background color.",
+                     [&] { return put_BackGroundColorType(colorType); });
 }
 
 HRESULT MarkupKnobCtrl::Reserved12() { return E_NOTIMPL; }
@@ -385,7 +373,7 @@ HRESULT MarkupKnobCtrl::IsDirty() { return modified_ ? S_OK : S_FALSE; }
 
 HRESULT MarkupKnobCtrl::Load(IStream* stream) {
   if (!stream) return E_POINTER;
-  return Guarded("An undescribed exception was caught loading MarkupKnob properties.", [&] {
+  return GuardedCall("An undescribed exception was caught loading MarkupKnob properties.", [&] {
     std::string bytes;
     char buffer[4096];
     ULONG got = 0;
@@ -572,9 +560,9 @@ void MarkupKnobCtrl::Render(QPainter& painter, const QSize& size) {
     option.rect = QRect(0, (size.height() - 13) / 2, 13, 13);
     option.state |= checked_ ? QStyle::State_On : QStyle::State_Off;
     if (pushed) option.state |= QStyle::State_Sunken;
-    style->drawPrimitive(buttonType_ == kKnobRadio ? QStyle::PE_IndicatorRadioButton
-                                                   : QStyle::PE_IndicatorCheckBox,
-                         &option, &painter, widget);
+    style->drawPrimitive(
+        buttonType_ == kKnobRadio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox,
+        &option, &painter, widget);
   } else if (buttonType_ == kKnobPush) {
     option.rect = QRect(QPoint(0, 0), size);
     option.state |= pushed ? QStyle::State_Sunken : QStyle::State_Raised;

@@ -31,9 +31,8 @@ class KnobWindow final : public Window {
   MarkupKnobCtrl* control_;
 };
 
-class MarkupKnobCtrl final
-    : public ComObject<IEmbeddedControl, IMarkupKnob, DMarkupKnob, IConnectionPointContainer,
-                       IPersistStreamInit> {
+class MarkupKnobCtrl final : public ComObject<IEmbeddedControl, IMarkupKnob, DMarkupKnob,
+                                              IConnectionPointContainer, IPersistStreamInit> {
  public:
   // Creates the formatter and sets the defaults.
   MarkupKnobCtrl();

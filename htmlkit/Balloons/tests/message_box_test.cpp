@@ -41,8 +41,8 @@ class MessageBoxTest : public BalloonsTest {
     if (!manager) return -2;
     Inside(inside);
     SHORT answer = -2;
-    const HRESULT shown = manager->ShowMessage(html, "Caption", static_cast<LONG>(style),
-                                               helpTarget, &answer);
+    const HRESULT shown =
+        manager->ShowMessage(html, "Caption", static_cast<LONG>(style), helpTarget, &answer);
     if (hr) *hr = shown;
     manager->Release();
     return answer;
@@ -99,8 +99,12 @@ TEST_F(MessageBoxTest, EscapeAnswersTheSafeButtonNeverTheFocusedYes) {
     UINT style;
     SHORT answer;
   } cases[] = {
-      {MB_YESNO, IDNO},          {MB_YESNOCANCEL, IDCANCEL}, {MB_OKCANCEL, IDCANCEL},
-      {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT}, {MB_OK, IDOK},
+      {MB_YESNO, IDNO},
+      {MB_YESNOCANCEL, IDCANCEL},
+      {MB_OKCANCEL, IDCANCEL},
+      {MB_RETRYCANCEL, IDCANCEL},
+      {MB_ABORTRETRYIGNORE, IDABORT},
+      {MB_OK, IDOK},
       {0xF, IDOK},
   };
   for (const Case& c : cases) {

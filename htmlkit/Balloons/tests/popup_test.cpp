@@ -58,7 +58,8 @@ TEST_F(PopupTest, PopupsAreNumberedFrom10AndEveryClientGetsTheSameManager) {
 
 TEST_F(PopupTest, ARequestedIdOpensOnceAndThenOnlyComesToTheFront) {
   DPopupManager* script = nullptr;
-  ASSERT_EQ(manager->QueryInterface(IID_OF(DPopupManager), reinterpret_cast<void**>(&script)), S_OK);
+  ASSERT_EQ(manager->QueryInterface(IID_OF(DPopupManager), reinterpret_cast<void**>(&script)),
+            S_OK);
   EXPECT_EQ(script->CreatePopup("A", "<p>one</p>", kInfoBox, 42, 50, 60, 120, 40, 0, 0, 0, 0), 42);
   EXPECT_EQ(script->CreatePopup("B", "<p>two</p>", kInfoBox, 42, 400, 60, 120, 40, 0, 0, 0, 0), 42);
   EXPECT_EQ(Popups().size(), 1u);
@@ -211,9 +212,9 @@ TEST_F(PopupTest, AnInfoBoxHoldsItsDataOnceAndIsUpdatedInPlace) {
   EXPECT_EQ(second.refs, 2u);
   // An unknown id opens a new box.
   LONG other = 999;
-  ASSERT_EQ(manager->ShowInfoBox("New", "<p>n</p>", PopupRect{400, 400, 500, 450}, "", nullptr,
-                                 &other),
-            S_OK);
+  ASSERT_EQ(
+      manager->ShowInfoBox("New", "<p>n</p>", PopupRect{400, 400, 500, 450}, "", nullptr, &other),
+      S_OK);
   EXPECT_NE(other, 999);
   EXPECT_EQ(Popups().size(), 2u);
   manager->RevokePopup(opened);

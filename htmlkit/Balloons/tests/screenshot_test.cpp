@@ -122,9 +122,9 @@ TEST_F(ScreenshotTest, AnInfoBoxHasItsTitleBarAndAHelpPopupItsFrame) {
   EXPECT_GT(Count(infoPicture, QRect(3, 20, infoPicture.width() - 6, infoPicture.height() - 23),
                   IsInfoBackground),
             500);
-  EXPECT_GT(Count(infoPicture, QRect(3, 20, infoPicture.width() - 6, infoPicture.height() - 23),
-                  IsDark),
-            30);
+  EXPECT_GT(
+      Count(infoPicture, QRect(3, 20, infoPicture.width() - 6, infoPicture.height() - 23), IsDark),
+      30);
   EXPECT_GT(Count(helpPicture, helpPicture.rect().adjusted(1, 1, -1, -1), IsInfoBackground), 300);
   EXPECT_GT(Count(helpPicture, helpPicture.rect().adjusted(1, 1, -1, -1), IsDark), 20);
   manager->Release();

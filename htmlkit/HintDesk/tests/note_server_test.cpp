@@ -12,10 +12,9 @@
 #include "Common/PopupManager.h"
 #include "htmlkit/interfaces/NoteServer.h"
 #include "platform/com/com.h"
-#include "platform/com/module/class_factory.h"
-#include "platform/com/remoting.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_api.h"
+#include "testsupport/class_objects.h"
 #include "testsupport/component_library.h"
 #include "testsupport/ui_test.h"
 
@@ -87,8 +86,10 @@ class NoteServerTest : public UiTest {
     shown = Shown{};
     ASSERT_EQ(CallEntryPoint(Canonical(HINTDESK_LIBRARY_PATH), "DllRegisterServer"), S_OK);
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    ASSERT_TRUE(noted.Create(nullptr, RECT{100, 100, 300, 200}, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
-    ASSERT_TRUE(other.Create(nullptr, RECT{400, 100, 600, 200}, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    ASSERT_TRUE(
+        noted.Create(nullptr, RECT{100, 100, 300, 200}, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    ASSERT_TRUE(
+        other.Create(nullptr, RECT{400, 100, 600, 200}, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   }
   void TearDown() override {
     if (server) server->Release();
@@ -99,14 +100,7 @@ class NoteServerTest : public UiTest {
     CoUninitialize();
   }
   void UseRecordingPopups() {
-    IClassFactory* factory = nullptr;
-    ASSERT_EQ(ClassFactory<RecordingPopups>::GetClassObject(IID_OF(IClassFactory),
-                                                            reinterpret_cast<void**>(&factory)),
-              S_OK);
-    ASSERT_EQ(CoRegisterClassObject(CLSID_PopupManager, factory, CLSCTX_INPROC_SERVER,
-                                    REGCLS_MULTIPLEUSE, &cookie_),
-              S_OK);
-    factory->Release();
+    ASSERT_EQ(RegisterClassFactory<RecordingPopups>(CLSID_PopupManager, &cookie_), S_OK);
   }
   void MakeServer() {
     server = Create<INoteServer>(CLSID_NoteServer);

@@ -35,8 +35,8 @@ using namespace tamsel::testing;
 class HostSink final : public StackObject<IMarkupKnobSink> {
  public:
   HRESULT MouseDown(SHORT button, SHORT, LONG x, LONG y) override {
-    heard += "down(" + std::to_string(button) + "," + std::to_string(x) + "," + std::to_string(y) +
-             ") ";
+    heard +=
+        "down(" + std::to_string(button) + "," + std::to_string(x) + "," + std::to_string(y) + ") ";
     return S_OK;
   }
   HRESULT MouseUp(SHORT, SHORT, LONG, LONG) override {
@@ -74,8 +74,7 @@ class ButtonSink final : public StackObject<IMarkupKnobButtonSink> {
   int notified = 0;
 };
 
-std::string KnobData(SHORT type, const std::string& content,
-                     SHORT constraint = kKnobFitToText) {
+std::string KnobData(SHORT type, const std::string& content, SHORT constraint = kKnobFitToText) {
   MarkupKnobState state;
   state.buttonType = type;
   state.content = content;
@@ -87,18 +86,17 @@ constexpr int kRadio = 501, kCheck = 502, kPush = 503, kLong = 504;
 const char kShort[] = "<p>Yes</p>";
 const char kLongText[] = "<p>A much longer choice that takes more room</p>";
 
-const DialogTemplate kChoices = {
-    "Choices",
-    260,
-    120,
-    {{DialogItem::Embedded, kRadio, "", 10, 10, 200, 20, 0, CLSID_MarkupKnob,
-      KnobData(kKnobRadio, kShort)},
-     {DialogItem::Embedded, kCheck, "", 10, 35, 200, 20, 0, CLSID_MarkupKnob,
-      KnobData(kKnobCheck, "<p>Keep<br>files</p>")},
-     {DialogItem::Embedded, kPush, "", 10, 60, 200, 20, 0, CLSID_MarkupKnob,
-      KnobData(kKnobPush, kShort)},
-     {DialogItem::Embedded, kLong, "", 10, 85, 240, 20, 0, CLSID_MarkupKnob,
-      KnobData(kKnobRadio, kLongText)}}};
+const DialogTemplate kChoices = {"Choices",
+                                 260,
+                                 120,
+                                 {{DialogItem::Embedded, kRadio, "", 10, 10, 200, 20, 0,
+                                   CLSID_MarkupKnob, KnobData(kKnobRadio, kShort)},
+                                  {DialogItem::Embedded, kCheck, "", 10, 35, 200, 20, 0,
+                                   CLSID_MarkupKnob, KnobData(kKnobCheck, "<p>Keep<br>files</p>")},
+                                  {DialogItem::Embedded, kPush, "", 10, 60, 200, 20, 0,
+                                   CLSID_MarkupKnob, KnobData(kKnobPush, kShort)},
+                                  {DialogItem::Embedded, kLong, "", 10, 85, 240, 20, 0,
+                                   CLSID_MarkupKnob, KnobData(kKnobRadio, kLongText)}}};
 
 class KnobTest : public UiTest {
  protected:
@@ -138,8 +136,8 @@ class KnobTest : public UiTest {
     EXPECT_TRUE(pane.CreateFormatter());
     pane.LoadText(html);
     const RECT content = KnobContentRect(type, templateWidth, 100);
-    pane.FormatOnScreen(RECT{content.left, content.top, content.right + 1, content.bottom + 1},
-                        0.0, GetSysColor(COLOR_BTNFACE));
+    pane.FormatOnScreen(RECT{content.left, content.top, content.right + 1, content.bottom + 1}, 0.0,
+                        GetSysColor(COLOR_BTNFACE));
     const int width = std::min<int>(pane.ContentWidth(), content.right - content.left + 1);
     return KnobSizeForContent(type, width, pane.ContentHeight());
   }
@@ -226,7 +224,8 @@ TEST_F(KnobTest, ClicksReachTheSinksAndChangeTheCheckState) {
 
   // A radio button clicked twice stays checked.
   QWidget* radio = Widget(kRadio);
-  for (int i = 0; i < 2; ++i) QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  for (int i = 0; i < 2; ++i)
+    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_EQ(Knob(kRadio)->IsChecked(), S_OK);
   EXPECT_EQ(Knob(kCheck)->SetEventSink(nullptr), S_OK);
   EXPECT_EQ(host.refs, 1u) << "the replaced sink is released";
@@ -352,8 +351,10 @@ TEST_F(KnobTest, CopyContentsPutsRtfHtmlAndTextOnTheClipboard) {
   IDataObject* data = nullptr;
   ASSERT_EQ(OleGetClipboard(&data), S_OK);
   std::string rtf, html, text;
-  EXPECT_TRUE(ReadDataFormat(data, static_cast<CLIPFORMAT>(RegisterClipboardFormat("Rich Text Format")), &rtf));
-  EXPECT_TRUE(ReadDataFormat(data, static_cast<CLIPFORMAT>(RegisterClipboardFormat("HTML")), &html));
+  EXPECT_TRUE(ReadDataFormat(
+      data, static_cast<CLIPFORMAT>(RegisterClipboardFormat("Rich Text Format")), &rtf));
+  EXPECT_TRUE(
+      ReadDataFormat(data, static_cast<CLIPFORMAT>(RegisterClipboardFormat("HTML")), &html));
   EXPECT_TRUE(ReadDataFormat(data, CF_TEXT, &text));
   EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
   EXPECT_NE(rtf.find("this"), std::string::npos);

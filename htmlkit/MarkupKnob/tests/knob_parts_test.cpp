@@ -112,7 +112,8 @@ TEST(KnobStateTest, OlderVersionsAreReadByTheirOwnRules) {
 }
 
 TEST(KnobStateTest, BytesThatEndEarlyOrOverrunAreRefusedAndChangeNothing) {
-  const std::string good = Bytes::Common(0x00040000).I16(0).I16(kKnobKeepLineLayout).U32(1).U32(2).text;
+  const std::string good =
+      Bytes::Common(0x00040000).I16(0).I16(kKnobKeepLineLayout).U32(1).U32(2).text;
   MarkupKnobState s;
   ASSERT_TRUE(DecodeKnobState(good, &s));
   for (size_t cut = 0; cut < good.size(); ++cut) {

@@ -2,8 +2,7 @@
 // the repair note.
 #include "Common/ErrorAndMessage.h"
 #include "Common/tests/report_fixture.h"
-#include "platform/com/module/class_factory.h"
-#include "platform/com/remoting.h"
+#include "testsupport/class_objects.h"
 
 namespace {
 
@@ -41,14 +40,8 @@ class ErrorAndMessageTest : public commontest::ReportTest {
     ReportTest::TearDown();
   }
   void RegisterPopups() {
-    IClassFactory* factory = nullptr;
-    ASSERT_EQ(ClassFactory<FakePopups>::GetClassObject(IID_OF(IClassFactory),
-                                                       reinterpret_cast<void**>(&factory)),
+    ASSERT_EQ(tamsel::testing::RegisterClassFactory<FakePopups>(CLSID_PopupManager, &cookie_),
               S_OK);
-    ASSERT_EQ(CoRegisterClassObject(CLSID_PopupManager, factory, CLSCTX_INPROC_SERVER,
-                                    REGCLS_MULTIPLEUSE, &cookie_),
-              S_OK);
-    factory->Release();
   }
 
   DWORD cookie_ = 0;
