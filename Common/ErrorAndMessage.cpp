@@ -25,10 +25,12 @@ SHORT ErrorAndMessage::Show(const char* text, const char* caption, UINT style,
 
   if (IPopupManager* popups = GetPopupServer()) {
     SHORT pressed = 0;
-    popups->ShowMessage(html.c_str(), caption, static_cast<LONG>(style),
-                        helpTarget ? helpTarget : "", &pressed);
+    const HRESULT hr = popups->ShowMessage(html.c_str(), caption, static_cast<LONG>(style),
+                                           helpTarget ? helpTarget : "", &pressed);
     popups->Release();
-    return pressed;
+    // A box that could not be shown (no window system in this process) falls back too.
+    if (SUCCEEDED(hr)) return pressed;
+    REPORT_HRESULT(hr);
   }
 
   REPORT_FAILURE("Failed to contact Balloon for \"%s\".", html.c_str());

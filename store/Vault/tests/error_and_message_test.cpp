@@ -27,6 +27,23 @@ class FakePopups final : public ComObject<IPopupManager> {
   }
 };
 
+// A popup manager whose box cannot be made (a process without a window system).
+class BoxlessPopups final : public ComObject<IPopupManager> {
+ public:
+  HRESULT RevokePopup(LONG) override { return E_NOTIMPL; }
+  HRESULT ActivatePopup(LONG) override { return E_NOTIMPL; }
+  HRESULT OpenPopup(LPCSTR, LPCSTR, SHORT, PopupRect, LONG*) override { return E_NOTIMPL; }
+  HRESULT PopupAtPoint(LPCSTR, PopupRect*, LONG*) override { return E_NOTIMPL; }
+  HRESULT ShowInfoBox(LPCSTR, LPCSTR, PopupRect, LPCSTR, IUnknown*, LONG*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT HelpPopup(LPCSTR, PopupRect) override { return E_NOTIMPL; }
+  HRESULT ShowMessage(LPCSTR, LPCSTR, LONG, LPCSTR, SHORT* result) override {
+    *result = -1;
+    return E_FAIL;
+  }
+};
+
 class ErrorAndMessageTest : public commontest::ReportTest {
  protected:
   void SetUp() override {
@@ -98,6 +115,18 @@ TEST_F(ErrorAndMessageTest, WithoutPopupManagerThePlainBoxShowsTheHtmlAndTheRepa
   EXPECT_EQ(Fields(lines[1])[2], "General failure");
   EXPECT_EQ(Fields(lines[1])[7],
             "Failed to contact Balloon for \"" + std::string(kWrapped) + "\".");
+}
+
+TEST_F(ErrorAndMessageTest, APopupManagerThatCannotShowItsBoxFallsBackToThePlainBox) {
+  ASSERT_EQ(tamsel::testing::RegisterClassFactory<BoxlessPopups>(CLSID_PopupManager, &cookie_),
+            S_OK);
+  EXPECT_EQ(ErrorAndMessage::Show("Boot failed.", "Boot error", MB_OKCANCEL, ""), IDOK);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(
+      Boxes()[0].text.rfind("<style> p {font: 9pt bold \"Verdana\"} </style><p>Boot failed.</p>"
+                            "\n\n(This message",
+                            0),
+      0u);
 }
 
 TEST(ErrorAndMessageFormat, FormatsLikePrintf) {
