@@ -7,6 +7,7 @@
 #include "htmlkit/interfaces/HelpLocator.h"
 #include "platform/base/messagebox.h"
 #include "platform/com/com.h"
+#include "platform/ui/window_api.h"
 
 const RuntimeClass HTMLTagAnchor::kClass{"HTMLTagAnchor", 0};
 
@@ -45,7 +46,9 @@ HRESULT HTMLTagAnchor::GetHref(char** out) {
   return S_OK;
 }
 
-HRESULT HTMLTagAnchor::Unhighlight(HWND) {
+HRESULT HTMLTagAnchor::Unhighlight(HWND window) {
+  // The underline goes with the next paint of that part of the window.
+  if (window && !IsRectEmpty(rect)) InvalidateRect(window, &rect, FALSE);
   SetRectEmpty(&rect);
   return S_OK;
 }

@@ -22,7 +22,8 @@ struct IMarkupStylerInfo : IUnknown {
   // *out: a NUL-terminated copy of the target allocated with new[]; the caller frees it with
   // delete[].
   virtual HRESULT GetHref(char** out) = 0;
-  // Empties the rectangle stored by Highlight.
+  // Asks the window to repaint the rectangle stored by Highlight (client coordinates) and
+  // empties it.
   virtual HRESULT Unhighlight(HWND window) = 0;
   // Underlines the link with the device's current pen, one line per text line it occupies, all
   // shifted by (-dx, -dy), and stores a rectangle around the underline.

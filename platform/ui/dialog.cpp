@@ -205,13 +205,19 @@ void Dialog::MakeControls() {
 }
 
 INT_PTR Dialog::DoModal(HWND owner) {
-  if (!Make(owner)) return -1;
+  // Modal already while it initialises: a dialog may end itself in WM_INITDIALOG.
   modal_ = true;
-  Widget()->setWindowModality(Qt::ApplicationModal);
-  Show();
-  const HWND self = Handle();
-  const bool normal = RunModalLoop([&] { return ended_ || !IsWindow(self); });
-  if (!normal && !ended_) result_ = IDCANCEL;
+  if (!Make(owner)) {
+    modal_ = false;
+    return -1;
+  }
+  if (!ended_) {
+    Widget()->setWindowModality(Qt::ApplicationModal);
+    Show();
+    const HWND self = Handle();
+    const bool normal = RunModalLoop([&] { return ended_ || !IsWindow(self); });
+    if (!normal && !ended_) result_ = IDCANCEL;
+  }
   modal_ = false;
   embedded_.clear();
   DestroyWindow();
@@ -220,8 +226,8 @@ INT_PTR Dialog::DoModal(HWND owner) {
 }
 
 BOOL Dialog::CreateModeless(HWND owner) {
-  if (!Make(owner)) return FALSE;
   modal_ = false;
+  if (!Make(owner) || ended_) return FALSE;
   Show();
   return TRUE;
 }

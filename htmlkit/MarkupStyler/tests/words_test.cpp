@@ -1,8 +1,12 @@
 // Words after layout: hit testing, mouse selection, drawing flags and colours, links.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <functional>
 #include <memory>
 
 #include "htmlkit/MarkupStyler/tests/formatter_fixture.h"
 #include "platform/base/messagebox.h"
+#include "platform/ui/window.h"
 
 namespace markuptest {
 namespace {
@@ -211,6 +215,52 @@ TEST_F(WordsTest, LinksGiveTheirTargetAndUnderlineEachLine) {
   Recording().ClearOps();
   EXPECT_EQ(link->Highlight(dc, 0, 0), S_OK);
   EXPECT_TRUE(Recording().Ops().empty());
+  link->Release();
+}
+
+// A window that counts its paints.
+class PaintCounter final : public Window {
+ public:
+  int paints = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_PAINT) ++paints;
+    return Window::WindowProc(message, wParam, lParam);
+  }
+};
+
+// Runs Qt's events until `done` or a second has passed.
+bool Settle(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+// Runs the events that are waiting now.
+void Drain() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+TEST_F(WordsTest, UnhighlightRepaintsWhereTheUnderlineWas) {
+  LoadAndFormat("<p>see <a href=\"topic\">the link</a></p>");
+  IMarkupStylerInfo* link = nullptr;
+  ASSERT_EQ(WordAt(60, 5)->GetLink(&link), S_OK);
+  PaintCounter window;
+  ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 300, 100}, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  ASSERT_TRUE(Settle([&] { return window.paints > 0; }));
+  Drain();
+  const int before = window.paints;
+  link->Highlight(dc, 0, 0);
+  EXPECT_EQ(link->Unhighlight(window.Handle()), S_OK);
+  EXPECT_TRUE(Settle([&] { return window.paints > before; })) << "the window is asked to repaint";
+  // Nothing underlined any more: nothing to repaint.
+  Drain();
+  const int after = window.paints;
+  link->Unhighlight(window.Handle());
+  Drain();
+  EXPECT_EQ(window.paints, after);
   link->Release();
 }
 

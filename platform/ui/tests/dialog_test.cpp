@@ -105,6 +105,27 @@ TEST_F(DialogTest, ReturnPressesTheDefaultButtonUnlessTheFocusedControlWantsIt) 
   EXPECT_EQ(dialog.notes, "one\ntwo");
 }
 
+TEST_F(DialogTest, ADialogThatEndsWhileItInitialisesAnswersWithoutShowing) {
+  struct EndsAtOnce : Dialog {
+    EndsAtOnce() : Dialog(&kTemplate) {}
+    BOOL OnInitDialog() override {
+      EndDialog(IDRETRY);
+      return FALSE;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_SHOWWINDOW && wParam) shown = true;
+      return Dialog::WindowProc(message, wParam, lParam);
+    }
+    bool shown = false;
+  };
+  EndsAtOnce modal;
+  EXPECT_EQ(modal.DoModal(nullptr), IDRETRY);
+  EXPECT_FALSE(modal.shown);
+  EndsAtOnce modeless;
+  EXPECT_FALSE(modeless.CreateModeless(nullptr));
+  EXPECT_EQ(modeless.Handle(), nullptr);
+}
+
 TEST_F(DialogTest, EscapeAndTheCloseBoxCancelWithoutReadingTheControls) {
   for (bool closeBox : {false, true}) {
     NameDialog dialog;
