@@ -44,7 +44,7 @@ struct IWebEnvelope : IUnknown {
   virtual HRESULT ClearRootLookupURI() = 0;
   virtual HRESULT GetRootLookupURI(char** out) = 0;
   // Writes one page (fileName, a plain file name) into the local folder, its links rewritten to
-  // local copies and nothing in it left to run. S_OK; WEB_E_PAGEFILEEXISTS when overwrite is FALSE
+  // local copies and nothing in it left to run. S_OK; PEL_E_FILEEXISTS when overwrite is FALSE
   // and the file exists; E_INVALIDARG for a bad file name; E_FAIL when the folder cannot be made
   // or the page cannot be rewritten or written; E_UNEXPECTED on an exception.
   virtual HRESULT CreatePageFile(const char* content, const char* fileName, BOOL overwrite) = 0;
@@ -64,7 +64,7 @@ struct IWebEnvelope : IUnknown {
   virtual HRESULT IsLinkOnly() = 0;
   virtual HRESULT IsOverwriteOnSync() = 0;
   // Brings the local copy in line with the source. S_OK; S_FALSE when link-only (the local folder
-  // goes at the next store); WEB_E_FOLDERNOTEMPTY when the local copy is not empty and overwrite
+  // goes at the next store); PEL_E_NOTEMPTY when the local copy is not empty and overwrite
   // on sync is not set; STG_E_PATHNOTFOUND when a local source does not exist; E_INVALIDARG for a
   // local source that is, holds or lies inside the local folder; E_FAIL when the copy failed (the
   // old local copy is then kept).
@@ -90,10 +90,6 @@ struct IWebFolderControl : IUnknown {
   virtual HRESULT SetDeleteWithObject(BOOL value) = 0;
 };
 TAMSEL_INTERFACE(IWebFolderControl, "{89F991B8-6A90-4460-BF10-07D2BB552265}")
-
-// The results of the web envelope beside the standard ones.
-inline constexpr HRESULT WEB_E_PAGEFILEEXISTS = static_cast<HRESULT>(0x80008004);
-inline constexpr HRESULT WEB_E_FOLDERNOTEMPTY = static_cast<HRESULT>(0x80008020);
 
 // The handler classes ("Pellin.FileEnvelope", "Pellin.WebEnvelope").
 inline constexpr CLSID CLSID_FileEnvelope = MakeGuid("{3321E1C0-0A69-11D5-B3B2-0020781C2204}");
