@@ -109,8 +109,9 @@ void WebEnvelope::RunStoredRemovals() {
   folders.swap(removeWhenStored_);
   removeWhenDropped_.clear();
   if (folders.empty()) return;
-  // The folder in use now is never given up, whatever came between.
-  const std::string current = GetDirectory(false);
+  // The folder in use now is never given up, whatever came between; a link-only envelope uses
+  // none.
+  const std::string current = linkOnly_ ? std::string() : GetDirectory(false);
   for (const std::string& folder : folders)
     if (folder != current) RemoveLocalFolder(folder);
 }
