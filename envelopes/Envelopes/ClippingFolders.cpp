@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <vector>
 
 #include "Common/files/DOSPathString.h"
+#include "Common/files/FileCopy.h"
 #include "Common/files/FileErrors.h"
 #include "platform/base/syserror.h"
 
@@ -116,27 +116,8 @@ int64_t CopyNewFile(const std::string& from, const std::string& to, uint64_t max
     close(in);
     return -1;
   }
-  int64_t copied = 0;
-  bool ok = true;
-  std::vector<char> chunk(1 << 16);
-  while (ok) {
-    const ssize_t n = read(in, chunk.data(), chunk.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    copied += n;
-    if (static_cast<uint64_t>(copied) > maxBytes) ok = false;
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = write(out, chunk.data() + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0)
-        ok = false;
-      else
-        done += w;
-    }
-  }
+  const int64_t copied = CopyBytes(in, out, maxBytes);
+  bool ok = copied >= 0;
   close(in);
   if (close(out) != 0) ok = false;
   if (ok) return copied;

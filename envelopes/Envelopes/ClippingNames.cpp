@@ -72,22 +72,8 @@ std::string NumberedFileName(std::string_view name, int n) {
 }
 
 std::string ReferenceTo(std::string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  static constexpr std::string_view kKept = "-._~!$&'()*+,;=@";
-  std::string reference;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       kKept.find(c) != std::string_view::npos;
-    if (plain) {
-      reference += c;
-    } else {
-      reference += '%';
-      reference += kHex[byte >> 4];
-      reference += kHex[byte & 15];
-    }
-  }
-  return reference;
+  // No ':' (a scheme), '/' (a folder), '?' or '#' (a query or a fragment) stays as it is.
+  return PathText::PercentEncode(name, "-._~!$&'()*+,;=@");
 }
 
 std::string FirstCharacters(std::string_view text, size_t count) {
