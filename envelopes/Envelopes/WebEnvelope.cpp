@@ -191,12 +191,13 @@ HRESULT WebEnvelope::GetBaseURI(char** out) {
   }
 }
 
-HRESULT WebEnvelope::SetCallerFlag(BOOL value) {
+HRESULT WebEnvelope::SetSwitchByte(unsigned char* held, BOOL value, const GUID& property) {
   try {
     EnsureLoaded();
-    if (LowByte(value) != callerFlag_) {
-      NoteChange(PropID_WebCallerFlag);
-      callerFlag_ = LowByte(value);
+    // The byte as given counts: 2 on a switch that holds 1 is a change.
+    if (LowByte(value) != *held) {
+      NoteChange(property);
+      *held = LowByte(value);
       dirty_ = true;
     }
     return S_OK;
@@ -205,18 +206,12 @@ HRESULT WebEnvelope::SetCallerFlag(BOOL value) {
   }
 }
 
+HRESULT WebEnvelope::SetCallerFlag(BOOL value) {
+  return SetSwitchByte(&callerFlag_, value, PropID_WebCallerFlag);
+}
+
 HRESULT WebEnvelope::SetLinkOnly(BOOL value) {
-  try {
-    EnsureLoaded();
-    if (LowByte(value) != linkOnly_) {
-      NoteChange(PropID_WebLinkOnly);
-      linkOnly_ = LowByte(value);
-      dirty_ = true;
-    }
-    return S_OK;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
+  return SetSwitchByte(&linkOnly_, value, PropID_WebLinkOnly);
 }
 
 HRESULT WebEnvelope::SetOverwriteOnSync(BOOL value) {

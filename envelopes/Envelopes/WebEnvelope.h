@@ -90,6 +90,10 @@ class WebEnvelope final : public Aggregatable<IWebEnvelope, IPelPersist, IObject
   void SetBaseHref(const std::string& address) override;
   void NoteSource(const std::string&) override {}
 
+  // A switch kept as the byte it was set with: a different low byte is a change, noted for the
+  // property.
+  HRESULT SetSwitchByte(unsigned char* held, BOOL value, const GUID& property);
+
   // --- Properties (WebEnvelopeStore.cpp)
   // A typed handler of the object; throws when it has none.
   template <class I>

@@ -321,6 +321,16 @@ TEST_F(WebEnvelopeTest, MovingToANewRootKeepsTheOnlyCopyUntilTheChangeIsStored) 
   EXPECT_THAT(Listing(home() + "/Other"), IsEmpty());
   EXPECT_EQ(Folder(web), old);
 
+  // A root that cannot take the folder: the root stays as it was and so does the only copy.
+  Put(home() + "/AFile", "no folder");
+  SetRegistryValue("HKEY_CURRENT_USER:Software\\Test", "Blocked", home() + "/AFile");
+  ExpectReport("CException caught");
+  EXPECT_EQ(web->SetRootLookupURI("registry://HKEY_CURRENT_USER/Software/Test/Blocked"), E_FAIL);
+  EXPECT_EQ(Text([&](char** out) { return web->GetRootLookupURI(out); }),
+            "internal:WEBCLIP_ROOTURI");
+  ASSERT_EQ(web.Commit(), S_OK);
+  EXPECT_THAT(Listing(old), ElementsAre("index.htm"));
+
   // Stored: the old folder goes, the index follows.
   EXPECT_EQ(web->SetRootLookupURI("registry://HKEY_CURRENT_USER/Software/Test/Other"), S_OK);
   EXPECT_THAT(Listing(old), ElementsAre("index.htm"));
