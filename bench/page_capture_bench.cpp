@@ -48,8 +48,9 @@ double Median(std::vector<double> values) {
 }
 
 void Serve(tamsel::testing::LocalServer& server) {
-  std::string page = "<html><head><title>Bench</title>\n"
-                     "<link rel=\"stylesheet\" href=\"style.css\">\n</head><body>\n";
+  std::string page =
+      "<html><head><title>Bench</title>\n"
+      "<link rel=\"stylesheet\" href=\"style.css\">\n</head><body>\n";
   const std::string image(4096, 'x');
   for (int i = 0; i < kSources; ++i) {
     const std::string name = "img/picture" + std::to_string(i) + ".png";
@@ -82,8 +83,8 @@ bool CaptureOnce(const std::string& url) {
 
 // One run of wget into a new folder; false when it failed.
 bool WgetOnce(const std::string& url, const std::string& folder) {
-  std::vector<std::string> args = {"wget",          "-q", "-e", "robots=off", "--page-requisites",
-                                   "--convert-links", "-P", folder, url};
+  std::vector<std::string> args = {
+      "wget", "-q", "-e", "robots=off", "--page-requisites", "--convert-links", "-P", folder, url};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -101,9 +102,8 @@ int main() {
   if (!home.ok() || CoInitialize(nullptr) != S_OK) return 1;
   {
     RegistryKey clippings;
-    clippings.CreatePath(
-        "HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
-        KEY_ALL_ACCESS);
+    clippings.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
+                         KEY_ALL_ACCESS);
     clippings.SetString("Path", home.path() + "/Clips");
   }
   tamsel::testing::LocalServer server;

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "Common/COM/FacePtr.h"
-#include "envelopes/interfaces/Envelopes.h"
 #include "client/ObjectFace.h"
 #include "client/StringToGuidMapFace.h"
+#include "envelopes/interfaces/Envelopes.h"
 
 class FileObjectFace : public ObjectFace {
  public:

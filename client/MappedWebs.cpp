@@ -19,8 +19,7 @@ std::string MappedWebs::GetMappedPath(const GUID& id) {
   return map_.FirstName(id);
 }
 
-HRESULT MappedWebs::Update(const std::string& oldName, const std::string& newName,
-                           const GUID& id) {
+HRESULT MappedWebs::Update(const std::string& oldName, const std::string& newName, const GUID& id) {
   HRESULT hr = E_FAIL;
   if (Bind()) {
     hr = newName.empty() ? map_.Map()->Unmap(oldName.c_str(), id)

@@ -36,8 +36,7 @@ inline Answer Status(int status, const std::string& extraHeader = {}) {
 // Serves fixed answers by path on 127.0.0.1, one thread per connection, until destroyed.
 class LocalServer {
  public:
-  explicit LocalServer(std::map<std::string, Answer> answers = {})
-      : answers_(std::move(answers)) {
+  explicit LocalServer(std::map<std::string, Answer> answers = {}) : answers_(std::move(answers)) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;

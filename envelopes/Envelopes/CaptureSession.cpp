@@ -24,8 +24,8 @@ void CaptureSession::Keep(const std::string& url, const std::string& name) {
 }
 
 std::chrono::seconds CaptureSession::TimeLeft() const {
-  const auto spent = std::chrono::duration_cast<std::chrono::seconds>(
-      std::chrono::steady_clock::now() - start_);
+  const auto spent =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_);
   return spent >= budget_.maxTime ? std::chrono::seconds(0) : budget_.maxTime - spent;
 }
 

@@ -106,8 +106,7 @@ int64_t CopyNewFile(const std::string& from, const std::string& to, uint64_t max
   const int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) return -1;
   struct stat st {};
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) > maxBytes) {
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxBytes) {
     close(in);
     return -1;
   }

@@ -116,7 +116,8 @@ HRESULT WebEnvelope::SetRootLookupURI(const char* uri) {
     dirty_ = true;
     const std::string newRoot = rootFolder();
     // The same folder under another name of its root: nothing moves.
-    if (!newRoot.empty() && ClippingFolders::Canonical(newRoot) == ClippingFolders::Canonical(oldRoot))
+    if (!newRoot.empty() &&
+        ClippingFolders::Canonical(newRoot) == ClippingFolders::Canonical(oldRoot))
       return S_OK;
     // A folder name belongs to its root: under the new one a name is claimed anew.
     folderName_.clear();

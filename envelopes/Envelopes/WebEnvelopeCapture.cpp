@@ -37,8 +37,7 @@ HRESULT WebEnvelope::CreatePageFile(const char* content, const char* fileName, B
 
     std::string text = content;
     // Sources of a page from a local file may be local files; a web page's never are.
-    capture_ = std::make_unique<CaptureSession>(folder,
-                                                PathText::SchemeOf(sourceURL_) == "file");
+    capture_ = std::make_unique<CaptureSession>(folder, PathText::SchemeOf(sourceURL_) == "file");
     capture_->Keep(std::string(), fileName);
     const bool rewritten = RewriteLinks(this, &text, true, true);
     capture_.reset();
@@ -64,8 +63,8 @@ std::string WebEnvelope::ResolveHref(const std::string& address) {
 
 void WebEnvelope::SetBaseHref(const std::string& address) {
   // A relative base is taken from the page's own address, as a browser takes it.
-  baseHref_ = address.empty() || PathText::IsUrl(address) ? address
-                                                           : CombineUrl(sourceURL_, address);
+  baseHref_ =
+      address.empty() || PathText::IsUrl(address) ? address : CombineUrl(sourceURL_, address);
 }
 
 std::string WebEnvelope::MapSource(const std::string& address, const std::string&) {
@@ -96,8 +95,8 @@ std::string WebEnvelope::ImportSource(const std::string& url) {
   if (base.empty()) base = "Image";
   std::string name = base;
   const DOSPathString folder(capture_->Folder());
-  for (int n = 1; capture_->IsNameTaken(name) ||
-                  ClippingFolders::EntryExists(folder.Combined(name).Text());
+  for (int n = 1;
+       capture_->IsNameTaken(name) || ClippingFolders::EntryExists(folder.Combined(name).Text());
        ++n) {
     if (n > kMaxAlternatives) return Unimported(url);
     name = ClippingNames::NumberedFileName(base, n);

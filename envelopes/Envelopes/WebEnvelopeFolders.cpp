@@ -58,8 +58,8 @@ std::string WebEnvelope::NewFolderBase() {
   if (base.empty()) {
     try {
       Face<IName> names;
-      names.p = static_cast<IName*>(GetHandler(static_cast<IWebEnvelope*>(this), ArkID_Name,
-                                               IID_OF(IName)));
+      names.p = static_cast<IName*>(
+          GetHandler(static_cast<IWebEnvelope*>(this), ArkID_Name, IID_OF(IName)));
       CoTaskString name;
       if (names.p && SUCCEEDED(names->ReadName(&name.taskMem))) {
         name.AdoptTaskMem();
@@ -70,8 +70,8 @@ std::string WebEnvelope::NewFolderBase() {
     }
   }
   if (base.empty())
-    base = ClippingNames::ValidFolderName("Tamsel-" +
-                                          PathText::FormatTime(std::time(nullptr), "%c"));
+    base =
+        ClippingNames::ValidFolderName("Tamsel-" + PathText::FormatTime(std::time(nullptr), "%c"));
   return ClippingNames::FitFolderName(base);
 }
 
@@ -103,7 +103,8 @@ std::string WebEnvelope::GetDirectory(bool create) {
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {
-    REPORT_CAUGHT("An undescribed exception was caught looking up the directory for a WebEnvelope.");
+    REPORT_CAUGHT(
+        "An undescribed exception was caught looking up the directory for a WebEnvelope.");
   }
   return {};
 }

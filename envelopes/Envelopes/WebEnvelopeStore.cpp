@@ -130,8 +130,8 @@ void WebEnvelope::WriteProperties() {
     SetPresence(PropID_WebFolderName, false);
   }
   Face<INumericHandler> numbers = Handler<INumericHandler>(ArkID_NumericHandler);
-  Require(numbers->SetPropLong(PropID_WebTime,
-                               static_cast<LONG>(static_cast<uint32_t>(timeStamp_))));
+  Require(
+      numbers->SetPropLong(PropID_WebTime, static_cast<LONG>(static_cast<uint32_t>(timeStamp_))));
   SetPresence(PropID_WebDeleteFolder, deleteFolderWithObject_);
   SetPresence(PropID_WebOverwrite, overwriteOnSync_);
   SetPresence(PropID_WebLinkOnly, linkOnly_ != 0);

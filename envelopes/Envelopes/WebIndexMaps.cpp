@@ -64,7 +64,8 @@ void WebIndexMaps::UpdateClippingTable(const GUID& id, bool linkOnly) {
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {
-    REPORT_CAUGHT("An undescribed exception was caught updating WebClipping table for envelope: %s.",
-                  guid(id).AsString().c_str());
+    REPORT_CAUGHT(
+        "An undescribed exception was caught updating WebClipping table for envelope: %s.",
+        guid(id).AsString().c_str());
   }
 }

@@ -19,7 +19,6 @@ inline constexpr GUID PropID_WebLinkOnly = MakeGuid("{DFB6DE1B-7158-40BD-A582-3F
 inline constexpr GUID PropID_WebDeleteFolder = MakeGuid("{F906E8C5-B331-4605-A96F-3E827589C495}");
 inline constexpr GUID PropID_WebReserved = MakeGuid("{04506428-E326-4D53-A731-99A9A5CFEBCA}");
 inline constexpr GUID PropID_WebCallerFlag = MakeGuid("{D555B59B-DD0B-489D-AF32-B81ED4ECA825}");
-inline constexpr GUID PropID_WebSourcesDropped =
-    MakeGuid("{7AA0AA85-522D-48C9-A002-10DC3EFCF5CA}");
+inline constexpr GUID PropID_WebSourcesDropped = MakeGuid("{7AA0AA85-522D-48C9-A002-10DC3EFCF5CA}");
 // Not stored: reported in place of a property when more than one changed.
 inline constexpr GUID PropID_ManyChanged = MakeGuid("{4986C782-E387-4CDE-8C8B-444D2B2E3207}");

@@ -31,9 +31,8 @@ class CaptureClientsTest : public servertest::CuratorServerTest {
                     tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
                     .ok);
     RegistryKey clippings;
-    clippings.CreatePath(
-        "HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
-        KEY_ALL_ACCESS);
+    clippings.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
+                         KEY_ALL_ACCESS);
     clippings.SetString("Path", Clips());
   }
   void TearDown() override {

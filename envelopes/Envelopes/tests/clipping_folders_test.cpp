@@ -52,18 +52,17 @@ TEST_F(ClippingFoldersTest, ContentsAreReplacedByACompleteCopyOnly) {
   Put(Path("Source/img/a.gif"), "gif");
   ASSERT_TRUE(CreateDirectories(Path("Source/empty")));
   ClippingFolders::ReplaceContents(folder, Path("Source"));
-  EXPECT_EQ(Listing(folder), (std::vector<std::string>{"empty/", "img/", "img/a.gif", "index.htm"}));
+  EXPECT_EQ(Listing(folder),
+            (std::vector<std::string>{"empty/", "img/", "img/a.gif", "index.htm"}));
   EXPECT_EQ(Read(folder + "/img/a.gif"), "gif");
   EXPECT_EQ(Listing(Path("Clips")), (std::vector<std::string>{"Page/", "Page/empty/", "Page/img/",
-                                                              "Page/img/a.gif",
-                                                              "Page/index.htm"}));
+                                                              "Page/img/a.gif", "Page/index.htm"}));
 
   // A source that is no folder: nothing changes.
   Put(Path("NotAFolder"), "x");
   EXPECT_THROW(ClippingFolders::ReplaceContents(folder, Path("NotAFolder")), DirectoryCopyError);
   EXPECT_EQ(Listing(Path("Clips")), (std::vector<std::string>{"Page/", "Page/empty/", "Page/img/",
-                                                              "Page/img/a.gif",
-                                                              "Page/index.htm"}));
+                                                              "Page/img/a.gif", "Page/index.htm"}));
 }
 
 TEST_F(ClippingFoldersTest, SingleFilesAreCopiedNewAndBounded) {

@@ -114,13 +114,15 @@ TEST(UrlCombineTest, ReferencesResolveAgainstTheirPage) {
 }
 
 TEST(RootLookupTest, OldRootsAreUpgraded) {
-  EXPECT_EQ(RootLookup::Upgraded("registry://HKEY_LOCAL_MACHINE/Software/Orvale/AppInstall/Docs/Help")
-                .value_or("none"),
-            "internal:APPINSTALL/Docs/Help");
-  EXPECT_EQ(RootLookup::Upgraded(
-                "registry://HKEY_CURRENT_USER/Software/Orvale/Curator/ObjectStores/Web clippings/Path")
-                .value_or("none"),
-            RootLookup::kClippingsRoot);
+  EXPECT_EQ(
+      RootLookup::Upgraded("registry://HKEY_LOCAL_MACHINE/Software/Orvale/AppInstall/Docs/Help")
+          .value_or("none"),
+      "internal:APPINSTALL/Docs/Help");
+  EXPECT_EQ(
+      RootLookup::Upgraded(
+          "registry://HKEY_CURRENT_USER/Software/Orvale/Curator/ObjectStores/Web clippings/Path")
+          .value_or("none"),
+      RootLookup::kClippingsRoot);
   // "ObjectStores" after "AppInstall" wins; before it, it was cut away.
   EXPECT_EQ(RootLookup::Upgraded("registry://X/appinstall/objectstores/p").value_or("none"),
             RootLookup::kClippingsRoot);

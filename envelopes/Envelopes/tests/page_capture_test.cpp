@@ -13,12 +13,12 @@
 namespace envelopetest {
 namespace {
 
+using tamsel::testing::LocalServer;
+using tamsel::testing::Ok;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using tamsel::testing::LocalServer;
-using tamsel::testing::Ok;
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -49,7 +49,9 @@ class PageCaptureTest : public WebEnvelopeTest {
 // different images, hostile names, a local file and a background.
 std::string NewsPage(const std::string& server, const std::string& home) {
   return "<html><head><title>Daily News</title>\n"
-         "<base href=\"" + server + "/base/\">\n"
+         "<base href=\"" +
+         server +
+         "/base/\">\n"
          "<link rel=\"stylesheet\" href=\"style.css\">\n"
          "<link rel=\"icon\" href=\"favicon.ico\">\n"
          "<script src=\"script.js\"></script>\n"
@@ -57,31 +59,35 @@ std::string NewsPage(const std::string& server, const std::string& home) {
          "</head><body onload=\"alert(1)\">\n"
          "<a href=\"next.html#part\">next</a>\n"
          "<img src=\"img/logo.gif\">\n"
-         "<img src=\"" + server + "/other/logo.gif\">\n"
+         "<img src=\"" +
+         server +
+         "/other/logo.gif\">\n"
          "<img src=\"img/logo.gif\" alt=\"again\">\n"
          "<img src=\"s/%2e%2e%2fx.js\">\n"
          "<img src=\"..%5C..%5Cx\">\n"
          "<img src=\"%2Fetc%2Fpasswd\">\n"
          "<img src=\"x%00.gif\">\n"
-         "<img src=\"file://" + home + "/secret.txt\">\n"
+         "<img src=\"file://" +
+         home +
+         "/secret.txt\">\n"
          "<img src=\"a%20b.gif\">\n"
          "<table background=\"bg.gif\"><tr><td>cell</td></tr></table>\n"
          "</body></html>\n";
 }
 
 TEST_F(PageCaptureTest, APageIsCapturedWithLocalCopiesAndNothingLandsOutside) {
-  for (const auto& [path, body] : std::vector<std::pair<std::string, std::string>>{
-           {"/base/style.css", "body{color:red}"},
-           {"/base/script.js", "alert(3)"},
-           {"/base/favicon.ico", "ICO"},
-           {"/base/img/logo.gif", "LOGO-A"},
-           {"/other/logo.gif", "LOGO-B"},
-           {"/base/s/%2e%2e%2fx.js", "HOSTILE-1"},
-           {"/base/..%5C..%5Cx", "HOSTILE-2"},
-           {"/base/%2Fetc%2Fpasswd", "HOSTILE-3"},
-           {"/base/x%00.gif", "HOSTILE-4"},
-           {"/base/a%20b.gif", "SPACE"},
-           {"/base/bg.gif", "BG"}})
+  for (const auto& [path, body] :
+       std::vector<std::pair<std::string, std::string>>{{"/base/style.css", "body{color:red}"},
+                                                        {"/base/script.js", "alert(3)"},
+                                                        {"/base/favicon.ico", "ICO"},
+                                                        {"/base/img/logo.gif", "LOGO-A"},
+                                                        {"/other/logo.gif", "LOGO-B"},
+                                                        {"/base/s/%2e%2e%2fx.js", "HOSTILE-1"},
+                                                        {"/base/..%5C..%5Cx", "HOSTILE-2"},
+                                                        {"/base/%2Fetc%2Fpasswd", "HOSTILE-3"},
+                                                        {"/base/x%00.gif", "HOSTILE-4"},
+                                                        {"/base/a%20b.gif", "SPACE"},
+                                                        {"/base/bg.gif", "BG"}})
     server_.Set(path, Ok(body));
   Put(home() + "/secret.txt", "SECRET");
   const std::vector<std::string> before = Listing(home());
@@ -148,8 +154,7 @@ TEST_F(PageCaptureTest, APageIsCapturedWithLocalCopiesAndNothingLandsOutside) {
   EXPECT_THAT(IdsOf(ArkID_UNCToObjMap, folder + "/index.htm"), ElementsAre(web.id));
   EXPECT_THAT(IdsOf(ArkID_ClippingTable, "isClipping"), ElementsAre(web.id));
   EXPECT_EQ(IndexURI(web), PathText::ToUrl(folder + "/index.htm"));
-  EXPECT_EQ(Text([&](char** out) { return web->GetBaseURI(out); }),
-            PathText::ToUrl(folder) + "/");
+  EXPECT_EQ(Text([&](char** out) { return web->GetBaseURI(out); }), PathText::ToUrl(folder) + "/");
 
   // Captured again into the same folder: copies of earlier captures are never taken for new ones.
   server_.Set("/base/img/logo.gif", Ok("LOGO-A2"));
@@ -214,7 +219,8 @@ TEST_F(PageCaptureTest, AnExistingPageIsKeptUnlessOverwriteIsAsked) {
 
 TEST_F(PageCaptureTest, StampTimeRunsOnlyWhenThePageFileWasWritten) {
   Web web = Capturing("Unwritten", "http://127.0.0.1:1/p");
-  SetWriteFaultHook([](const std::string& path) { return path.find("index.htm") != std::string::npos; });
+  SetWriteFaultHook(
+      [](const std::string& path) { return path.find("index.htm") != std::string::npos; });
   ExpectReport("writing content to a web's db file");
   // Stored when the item goes: the empty folder shows nothing, the source is looked for under the
   // root.
@@ -249,9 +255,9 @@ TEST_F(PageCaptureTest, FetchingStopsAtTheCapturesBudget) {
 TEST_F(PageCaptureTest, APageFromALocalFileTakesItsLocalSources) {
   Put(home() + "/site/pic.png", "PNG");
   Web web = Capturing("Local", PathText::ToUrl(home() + "/site/page.html"));
-  ASSERT_EQ(web->CreatePageFile("<img src=\"pic.png\"><img src=\"missing.png\">", "index.htm",
-                                TRUE),
-            S_OK);
+  ASSERT_EQ(
+      web->CreatePageFile("<img src=\"pic.png\"><img src=\"missing.png\">", "index.htm", TRUE),
+      S_OK);
   EXPECT_THAT(Listing(Folder(web)), ElementsAre("index.htm", "pic.png"));
   EXPECT_EQ(Read(Folder(web) + "/pic.png"), "PNG");
   // A local source that is not there is dropped, not linked.

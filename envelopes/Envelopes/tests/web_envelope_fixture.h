@@ -40,7 +40,8 @@ struct Web {
   template <class I>
   Face<I> As() const {
     Face<I> face;
-    if (FAILED(item->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&face.p)))) face.p = nullptr;
+    if (FAILED(item->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&face.p))))
+      face.p = nullptr;
     return face;
   }
 };
@@ -61,9 +62,9 @@ class WebEnvelopeTest : public CuratorTest {
   void SetUp() override {
     CuratorTest::SetUp();
     for (const char* path : {PELITEM_LIBRARY_PATH, NAMEINDEX_LIBRARY_PATH, ENVELOPES_LIBRARY_PATH})
-      ASSERT_EQ(tamsel::testing::CallEntryPoint(tamsel::testing::Canonical(path),
-                                                "DllRegisterServer"),
-                S_OK)
+      ASSERT_EQ(
+          tamsel::testing::CallEntryPoint(tamsel::testing::Canonical(path), "DllRegisterServer"),
+          S_OK)
           << path;
     std::vector<std::string> libraries = curatortest::ComponentLibraries();
     for (const char* path : {PELITEM_LIBRARY_PATH, NAMEINDEX_LIBRARY_PATH, ENVELOPES_LIBRARY_PATH})
@@ -123,8 +124,8 @@ class WebEnvelopeTest : public CuratorTest {
   // A web whose page, titled with its name, is written under the clippings root (in a folder of
   // that name).
   Web CapturedWeb(const char* name, const std::string& source) {
-    const std::string page = "<html><head><title>" + std::string(name) +
-                             "</title></head><body>Hello</body></html>";
+    const std::string page =
+        "<html><head><title>" + std::string(name) + "</title></head><body>Hello</body></html>";
     Web web = NewWeb(name);
     EXPECT_EQ(web->SetSourceUrl(source.c_str()), S_OK);
     EXPECT_EQ(web->SetLinkOnly(FALSE), S_OK);
@@ -149,7 +150,8 @@ class WebEnvelopeTest : public CuratorTest {
   // The raw bytes of a stored property; "<absent>" when there is none.
   std::string Raw(const GUID& id, const GUID& property) {
     Face<IPropertySet> set;
-    if (FAILED(curator_->PersistenceManager()->OpenObject(nullptr, id, &set.p))) return "<no object>";
+    if (FAILED(curator_->PersistenceManager()->OpenObject(nullptr, id, &set.p)))
+      return "<no object>";
     Face<IProperty> opened;
     if (FAILED(set->OpenProperty(property, &opened.p))) return "<absent>";
     std::string bytes;

@@ -18,8 +18,7 @@ using ::testing::IsEmpty;
 TEST_F(WebEnvelopeTest, ValuesAreStoredInTheirEncodingsAndReadBack) {
   Web web = NewWeb();
   EXPECT_EQ(web->SetSourceUrl("/home/u/pages/a b"), S_OK);
-  EXPECT_EQ(Text([&](char** out) { return web->GetSourceUrl(out); }),
-            "file:///home/u/pages/a%20b");
+  EXPECT_EQ(Text([&](char** out) { return web->GetSourceUrl(out); }), "file:///home/u/pages/a%20b");
   EXPECT_EQ(web->SetFolderPath("/home/u/pages"), S_OK);
   EXPECT_EQ(web->IsFolderPath("/home/u/pages"), S_OK);
   EXPECT_EQ(web->IsFolderPath("/home/u/Pages"), S_FALSE);
@@ -43,8 +42,8 @@ TEST_F(WebEnvelopeTest, ValuesAreStoredInTheirEncodingsAndReadBack) {
   EXPECT_EQ(Raw(web.id, PropID_WebTime), std::string(4, '\0'));
   for (const GUID& present : {PropID_WebLinkOnly, PropID_WebCallerFlag})
     EXPECT_EQ(Raw(web.id, present), "") << GuidToString(present);
-  for (const GUID& absent : {PropID_WebOverwrite, PropID_WebDeleteFolder, PropID_WebReserved,
-                             PropID_WebSourcesDropped})
+  for (const GUID& absent :
+       {PropID_WebOverwrite, PropID_WebDeleteFolder, PropID_WebReserved, PropID_WebSourcesDropped})
     EXPECT_EQ(Raw(web.id, absent), "<absent>") << GuidToString(absent);
   // With a root, the object is indexed under its root, not under its source.
   EXPECT_THAT(IdsOf(ArkID_URIToObjMap, "internal:ELSEWHERE"), ElementsAre(web.id));
@@ -280,8 +279,7 @@ TEST_F(WebEnvelopeTest, SyncRefusesOverlappingSourcesAndKeepsTheOldCopyWhenTheCo
   EXPECT_EQ(web->SyncWithSource(), E_FAIL);
   EXPECT_THAT(Listing(folder), ElementsAre("index.htm", "inner/", "inner/x.htm"));
   EXPECT_EQ(Read(folder + "/index.htm"), "old");
-  EXPECT_THAT(Listing(home() + "/database"),
-              ::testing::Contains("X" + GuidToString(web.id) + "/"));
+  EXPECT_THAT(Listing(home() + "/database"), ::testing::Contains("X" + GuidToString(web.id) + "/"));
   for (const std::string& entry : Listing(home() + "/database"))
     EXPECT_EQ(entry.find(".sync~"), std::string::npos) << entry;
 }
@@ -350,8 +348,8 @@ TEST_F(WebEnvelopeTest, MovingToANewRootKeepsTheOnlyCopyUntilTheChangeIsStored) 
   Put(Clips() + "/Moved/other.htm", "someone else's");
   EXPECT_EQ(web->SetRootLookupURI("internal:WEBCLIP_ROOTURI"), S_OK);
   ASSERT_EQ(web.Commit(), S_OK);
-  EXPECT_THAT(Listing(Clips()), ElementsAre("Moved-1/", "Moved-1/index.htm", "Moved/",
-                                            "Moved/other.htm"));
+  EXPECT_THAT(Listing(Clips()),
+              ElementsAre("Moved-1/", "Moved-1/index.htm", "Moved/", "Moved/other.htm"));
   EXPECT_THAT(Listing(home() + "/Other"), IsEmpty());
 }
 
