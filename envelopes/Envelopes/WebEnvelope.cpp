@@ -17,6 +17,16 @@ HRESULT CopyOut(const std::string& text, char** out) {
 
 unsigned char LowByte(BOOL value) { return static_cast<unsigned char>(value & 0xFF); }
 
+// Whether two folder paths name one folder: by their canonical forms when both exist, else by
+// their text.
+bool SameFolder(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  const std::string canonicalA = ClippingFolders::Canonical(a);
+  const std::string canonicalB = ClippingFolders::Canonical(b);
+  if (!canonicalA.empty() && !canonicalB.empty()) return canonicalA == canonicalB;
+  return a == b;
+}
+
 }  // namespace
 
 WebEnvelope::WebEnvelope(IUnknown* outer) : Aggregatable(outer) {}
@@ -116,9 +126,7 @@ HRESULT WebEnvelope::SetRootLookupURI(const char* uri) {
     dirty_ = true;
     const std::string newRoot = rootFolder();
     // The same folder under another name of its root: nothing moves.
-    if (!newRoot.empty() &&
-        ClippingFolders::Canonical(newRoot) == ClippingFolders::Canonical(oldRoot))
-      return S_OK;
+    if (SameFolder(newRoot, oldRoot)) return S_OK;
     // A folder name belongs to its root: under the new one a name is claimed anew.
     folderName_.clear();
     if (!oldFolder.empty() && ClippingFolders::EntryExists(oldFolder) &&
