@@ -38,8 +38,9 @@ struct IWebEnvelope : IUnknown {
   virtual HRESULT SetSourceUrl(const char* url) = 0;
   virtual HRESULT GetSourceUrl(char** out) = 0;
   // The indirection that names the root of the local folder ("internal:WEBCLIP_ROOTURI"). When
-  // it replaces another root, the local folder's contents are copied under the new root at once
-  // and the old folder goes when the change is stored.
+  // it replaces another root, the local folder's contents are copied to a new folder under the
+  // new root at once and the old folder goes when the change is stored; E_FAIL (the root and the
+  // folder as they were) when the copy cannot be made. S_OK.
   virtual HRESULT SetRootLookupURI(const char* uri) = 0;
   virtual HRESULT ClearRootLookupURI() = 0;
   virtual HRESULT GetRootLookupURI(char** out) = 0;
