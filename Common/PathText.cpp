@@ -41,12 +41,6 @@ int EncodedByteAt(std::string_view text, size_t at) {
   return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
 }
 
-bool KeptInFileUrl(unsigned char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("-._~/!$&'()*+,;=:@").find(static_cast<char>(c)) !=
-         std::string_view::npos;
-}
-
 std::string TrimStart(std::string_view text, std::string_view chars) {
   const size_t first = text.find_first_not_of(chars);
   return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
@@ -110,21 +104,28 @@ std::string SchemeOf(std::string_view text) {
 
 bool IsUrl(std::string_view text) { return !SchemeOf(text).empty(); }
 
-std::string ToUrl(std::string_view path) {
-  if (path.empty() || IsUrl(path)) return std::string(path);
+std::string PercentEncode(std::string_view text, std::string_view kept) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (char c : path) {
+  std::string encoded;
+  encoded.reserve(text.size());
+  for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (KeptInFileUrl(byte)) {
-      url += c;
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       kept.find(c) != std::string_view::npos;
+    if (plain) {
+      encoded += c;
     } else {
-      url += '%';
-      url += kHex[byte >> 4];
-      url += kHex[byte & 0xF];
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0xF];
     }
   }
-  return url;
+  return encoded;
+}
+
+std::string ToUrl(std::string_view path) {
+  if (path.empty() || IsUrl(path)) return std::string(path);
+  return "file://" + PercentEncode(path, "-._~/!$&'()*+,;=:@");
 }
 
 std::string FromUrl(std::string_view url) {

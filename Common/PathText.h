@@ -37,6 +37,9 @@ std::string UniversalPath(std::string_view path);
 std::string SchemeOf(std::string_view text);
 // Whether the text has a scheme.
 bool IsUrl(std::string_view text);
+// The text with every byte but ASCII letters, digits and the `kept` characters written %XX
+// (upper-case hexadecimal digits).
+std::string PercentEncode(std::string_view text, std::string_view kept);
 // A URL stays as it is; a path becomes a "file://" URL with every byte outside the letters,
 // digits and "-._~/!$&'()*+,;=:@" percent-encoded. Empty gives empty.
 std::string ToUrl(std::string_view path);

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "Common/COM/FacePtr.h"
-#include "client/EnvelopeInterfaces.h"
 #include "client/ObjectFace.h"
 #include "client/StringToGuidMapFace.h"
+#include "envelopes/interfaces/Envelopes.h"
 
 class FileObjectFace : public ObjectFace {
  public:

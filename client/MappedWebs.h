@@ -15,6 +15,12 @@ class MappedWebs {
   guid Find(std::string_view text);
   // The first URL listed for the object, as stored; empty when none.
   std::string GetMappedPath(const GUID& id);
+  // Moves the object's entry from oldName to newName (both as they are to be stored); an empty
+  // newName only removes it. A failure is reported ("MappedWebs::Update: p->Update (%s,%s,%s)
+  // failed with 0x%08lx."). E_FAIL when the index cannot be bound; else the index's answer.
+  HRESULT Update(const std::string& oldName, const std::string& newName, const GUID& id);
+  // Writes the index; E_FAIL when it cannot be bound.
+  HRESULT Commit();
 
  private:
   bool Bind();

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "Common/COM/FacePtr.h"
-#include "client/EnvelopeInterfaces.h"
 #include "client/HtmlClipText.h"
 #include "client/MappedWebs.h"
 #include "client/ObjectFace.h"
+#include "envelopes/interfaces/Envelopes.h"
 
 class StockWeb : public ObjectFace {
  public:

@@ -1,5 +1,6 @@
 #include "client/StringToGuidMapFace.h"
 
+#include "Common/COM/Face.h"
 #include "client/CuratorFace.h"
 
 StringToGuidMapFace::StringToGuidMapFace(const StringToGuidMapFace& other)
@@ -51,6 +52,17 @@ std::string StringToGuidMapFace::FirstName(const GUID& id) {
   std::string first;
   ListNames(id).Next(first);
   return first;
+}
+
+HRESULT StringToGuidMapFace::Commit() {
+  if (!map_) return E_FAIL;
+  Face<IPelPersist> persist;
+  HRESULT hr = map_->QueryInterface(IID_OF(IPelPersist), reinterpret_cast<void**>(&persist.p));
+  if (FAILED(hr)) {
+    persist.p = nullptr;
+    return hr;
+  }
+  return persist->Commit();
 }
 
 bool StringToGuidMapFace::Create(const guid& category) {

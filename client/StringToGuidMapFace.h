@@ -34,6 +34,10 @@ class StringToGuidMapFace {
   // the face is bound afterwards. A category that has an index keeps it.
   bool Create(const guid& category);
 
+  // Writes the index (the IPelPersist::Commit of the handler that holds it). E_FAIL when unbound;
+  // the commit's answer otherwise.
+  HRESULT Commit();
+
   bool IsBound() const { return map_ != nullptr; }
   // The index (no reference added); NULL when unbound.
   IStringToGuidMap* Map() const { return map_; }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Common/files/FileCopy.h"
 #include "Common/files/FileErrors.h"
 #include "platform/base/files.h"
 #include "platform/base/syserror.h"
@@ -73,24 +74,7 @@ bool CopyFileBetween(int from, int to, const char* name) {
     close(in);
     return false;
   }
-  bool ok = true;
-  std::vector<char> chunk(1 << 16);
-  while (ok) {
-    const ssize_t n = read(in, chunk.data(), chunk.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = write(out, chunk.data() + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0)
-        ok = false;
-      else
-        done += w;
-    }
-  }
+  bool ok = CopyBytes(in, out) >= 0;
   close(in);
   if (close(out) != 0) ok = false;
   if (ok && renameat(to, temporary.c_str(), to, name) == 0) return true;

@@ -11,7 +11,7 @@
 #include "Common/PathText.h"
 #include "client/DataHandling/DataExport.h"
 #include "client/DataHandling/TransferBytes.h"
-#include "client/EnvelopeInterfaces.h"
+#include "envelopes/interfaces/Envelopes.h"
 #include "client/PelServices.h"
 #include "client/tests/ui_server_fixture.h"
 #include "platform/base/files.h"

@@ -10,11 +10,11 @@
 #include "Tools/setup/ComponentFiles.h"
 #include "Tools/setup/Population.h"
 #include "client/AccessRights.h"
-#include "client/EnvelopeInterfaces.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"
 #include "client/Stringer.h"
 #include "curator/server/tests/server_process_fixture.h"
+#include "envelopes/interfaces/Envelopes.h"
 #include "store/interfaces/StringToGuidMap.h"
 
 namespace {

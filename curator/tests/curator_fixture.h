@@ -38,9 +38,11 @@ class RecordingHost : public curator::CuratorHost {
     ChangeKind kind;
     GUID id;
     std::string oldName, newName;
+    GUID propertyID;
   };
   void FireChange(Category& at, const CategoryChange& change) override {
-    fired.push_back({at.Id(), change.kind, change.id, change.oldName, change.newName});
+    fired.push_back(
+        {at.Id(), change.kind, change.id, change.oldName, change.newName, change.propertyID});
   }
   void DisconnectSessions() override { steps.push_back("disconnect"); }
   void StopServer() override { steps.push_back("stop"); }

@@ -15,7 +15,7 @@ TAMSEL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
   *ppv = nullptr;
   StartStoreModule();
   const EnvelopeClass* c = FindEnvelopeClass(clsid);
-  if (!c || !c->getClassObject) return CLASS_E_CLASSNOTAVAILABLE;
+  if (!c) return CLASS_E_CLASSNOTAVAILABLE;
   return c->getClassObject(riid, ppv);
 }
 

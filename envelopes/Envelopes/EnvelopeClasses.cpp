@@ -2,6 +2,7 @@
 
 #include "Common/COM/ClassRegistration.h"
 #include "envelopes/Envelopes/FileEnvelope.h"
+#include "envelopes/Envelopes/WebEnvelope.h"
 #include "store/StoreClassObjects.h"
 
 namespace {
@@ -9,7 +10,8 @@ namespace {
 constexpr EnvelopeClass kClasses[] = {
     {CLSID_FileEnvelope, "Pellin.FileEnvelope",
      &StoreClassFactory<FileEnvelope, E_UNEXPECTED>::GetClassObject},
-    {CLSID_WebEnvelope, "Pellin.WebEnvelope", nullptr},
+    {CLSID_WebEnvelope, "Pellin.WebEnvelope",
+     &StoreClassFactory<WebEnvelope, E_UNEXPECTED>::GetClassObject},
 };
 
 }  // namespace

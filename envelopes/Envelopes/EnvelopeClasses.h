@@ -9,8 +9,7 @@
 struct EnvelopeClass {
   CLSID clsid;
   const char* progId;
-  // A new class factory, QueryInterface'd for riid; *ppv NULL on failure. NULL for a class that
-  // is registered (so that categories may name it) but not served yet.
+  // A new class factory, QueryInterface'd for riid; *ppv NULL on failure.
   HRESULT (*getClassObject)(REFIID riid, void** ppv);
 };
 

@@ -46,7 +46,8 @@ HRESULT PelPersistence::SetObjectResult(IPropertySet* props, const GUID& objectI
   return binding_ ? S_OK : PEL_E_NOTBOUND;
 }
 
-void* PelPersistence::GetHandler(IUnknown* controlling, const GUID& typeCategory, REFIID iid) {
+void* PelPersistence::GetHandler(IUnknown* controlling, const GUID& typeCategory, REFIID iid,
+                                 const char* caughtReport) {
   if (!controlling) return nullptr;
   try {
     void* handler = nullptr;
@@ -70,6 +71,7 @@ void* PelPersistence::GetHandler(IUnknown* controlling, const GUID& typeCategory
     }
     category.p = nullptr;
   } catch (...) {
+    if (caughtReport) REPORT_CAUGHT("%s", caughtReport);
   }
   return nullptr;
 }

@@ -49,8 +49,10 @@ class PelPersistence {
   // the controlling object asked for the interface; else, when it is an object with handlers
   // (IPelItem), the type category's handler aggregated into it and the interface asked again;
   // else, when it is a category, the handler aggregated into the category. One reference for the
-  // caller, or NULL (also after an exception, without a report).
-  static void* GetHandler(IUnknown* controlling, const GUID& typeCategory, REFIID iid);
+  // caller, or NULL (also after an exception, which is reported with caughtReport when one is
+  // given).
+  static void* GetHandler(IUnknown* controlling, const GUID& typeCategory, REFIID iid,
+                          const char* caughtReport = nullptr);
 
   guid objectID_ = guid(GUID_NULL);
   FacePtr<PropertySetBinding> binding_;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Common/COM/HandlerClasses.h"
+#include "Common/COM/IKeepAlive.h"
+#include "curator/interfaces/CategoryEvents.h"
 #include "envelopes/interfaces/Envelopes.h"
 #include "platform/base/taskmem.h"
 #include "store/interfaces/PelPersist.h"
@@ -34,18 +36,26 @@ class EnvelopesLibraryTest : public storetest::StoreTest {
   }
 };
 
-TEST_F(EnvelopesLibraryTest, RegistrationWritesTheClassWithItsProgIdAndHandlerMark) {
-  const std::string key = ClassKey(CLSID_FileEnvelope);
-  EXPECT_EQ(ReadText(key, nullptr), "Pellin.FileEnvelope");
-  EXPECT_EQ(ReadText(key + "\\InprocServer32", nullptr), EnvelopesPath());
-  EXPECT_EQ(ReadText(key + "\\InprocServer32", "ThreadingModel"), "Apartment");
-  EXPECT_EQ(ReadText("Pellin.FileEnvelope\\CLSID", nullptr), GuidToString(CLSID_FileEnvelope));
-  EXPECT_TRUE(IsHandlerClass(CLSID_FileEnvelope));
-
+TEST_F(EnvelopesLibraryTest, RegistrationWritesTheClassesWithTheirProgIdsAndHandlerMarks) {
+  struct Class {
+    CLSID clsid;
+    std::string progId;
+  } classes[] = {{CLSID_FileEnvelope, "Pellin.FileEnvelope"},
+                 {CLSID_WebEnvelope, "Pellin.WebEnvelope"}};
+  for (const Class& c : classes) {
+    const std::string key = ClassKey(c.clsid);
+    EXPECT_EQ(ReadText(key, nullptr), c.progId);
+    EXPECT_EQ(ReadText(key + "\\InprocServer32", nullptr), EnvelopesPath());
+    EXPECT_EQ(ReadText(key + "\\InprocServer32", "ThreadingModel"), "Apartment");
+    EXPECT_EQ(ReadText(c.progId + "\\CLSID", nullptr), GuidToString(c.clsid));
+    EXPECT_TRUE(IsHandlerClass(c.clsid));
+  }
   EXPECT_EQ(CallEntryPoint(EnvelopesPath(), "DllUnregisterServer"), S_OK);
-  EXPECT_FALSE(KeyExists(key));
-  EXPECT_TRUE(KeyExists("Pellin.FileEnvelope\\CLSID"));
-  EXPECT_FALSE(IsHandlerClass(CLSID_FileEnvelope));
+  for (const Class& c : classes) {
+    EXPECT_FALSE(KeyExists(ClassKey(c.clsid)));
+    EXPECT_TRUE(KeyExists(c.progId + "\\CLSID"));
+    EXPECT_FALSE(IsHandlerClass(c.clsid));
+  }
 }
 
 TEST_F(EnvelopesLibraryTest, PopulationJoinsTheEnvelopePhase) {
@@ -113,6 +123,47 @@ TEST_F(EnvelopesLibraryTest, ClassObjectsAndAggregation) {
   factory->Release();
   EXPECT_EQ(canUnloadNow(), S_OK);
   FreeLibrary(module);
+}
+
+// The web envelope as the library serves it: aggregated, its five interfaces answer through the
+// outer object in their order, and unbound it keeps what it is given.
+TEST_F(EnvelopesLibraryTest, TheWebEnvelopeIsServedAndAggregates) {
+  auto* outer = new storetest::AggregatingOuter;
+  ASSERT_EQ(outer->Aggregate(CLSID_WebEnvelope), S_OK);
+  IWebEnvelope* web = nullptr;
+  ASSERT_EQ(outer->QueryInterface(IID_OF(IWebEnvelope), reinterpret_cast<void**>(&web)), S_OK);
+  for (const IID& iid : {IID_OF(IPelPersist), IID_OF(IObjectPropEvents), IID_OF(IWebFolderControl),
+                         IID_OF(IKeepAlive)}) {
+    IUnknown* face = nullptr;
+    ASSERT_EQ(web->QueryInterface(iid, reinterpret_cast<void**>(&face)), S_OK) << GuidToString(iid);
+    IUnknown* identity = nullptr;
+    ASSERT_EQ(face->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+    EXPECT_EQ(identity, static_cast<IUnknown*>(outer));
+    identity->Release();
+    face->Release();
+  }
+  IUnknown* none = reinterpret_cast<IUnknown*>(1);
+  EXPECT_EQ(web->QueryInterface(IID_OF(IFileEnvelope), reinterpret_cast<void**>(&none)),
+            E_NOINTERFACE);
+  EXPECT_EQ(web->SetSourceUrl(nullptr), S_OK);
+  EXPECT_EQ(web->SetSourceUrl("http://h/a"), S_OK);
+  char* text = nullptr;
+  ASSERT_EQ(web->GetSourceUrl(&text), S_OK);
+  EXPECT_STREQ(text, "http://h/a");
+  CoTaskMemFree(text);
+  EXPECT_EQ(web->GetSourceUrl(nullptr), E_INVALIDARG);
+  EXPECT_EQ(web->GetIndexURI(nullptr), E_INVALIDARG);
+  EXPECT_EQ(web->IsFolderPath(nullptr), E_INVALIDARG);
+  // Before a load: link-only, overwrite on sync.
+  EXPECT_EQ(web->IsLinkOnly(), S_OK);
+  EXPECT_EQ(web->IsOverwriteOnSync(), S_OK);
+  IPelPersist* persist = nullptr;
+  ASSERT_EQ(web->QueryInterface(IID_OF(IPelPersist), reinterpret_cast<void**>(&persist)), S_OK);
+  EXPECT_EQ(persist->SetObject(nullptr, GUID_NULL), PEL_E_NOTBOUND);
+  EXPECT_EQ(persist->Commit(), E_FAIL);
+  persist->Release();
+  web->Release();
+  outer->Release();
 }
 
 }  // namespace
