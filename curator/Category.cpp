@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Common/COM/CallerThreadHolder.h"
-#include "Common/COM/ConnectionEnums.h"
 #include "Common/ReportMacros.h"
 #include "Common/StateStreamError.h"
 #include "client/PelServices.h"
@@ -17,6 +16,7 @@
 #include "curator/interfaces/CuratorIds.h"
 #include "platform/base/taskmem.h"
 #include "platform/com/connectionpoints.h"
+#include "platform/com/list_enum.h"
 #include "platform/com/remoting.h"
 #include "store/interfaces/CoreKinds.h"
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "Common/COM/CallerThreadHolder.h"
-#include "Common/COM/ConnectionEnums.h"
 #include "Common/ReportMacros.h"
+#include "platform/com/list_enum.h"
 #include "platform/com/remoting.h"
 
 namespace {

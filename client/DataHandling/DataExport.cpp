@@ -16,6 +16,7 @@
 #include "platform/storage/hglobal_streams.h"
 #include "platform/ui/clipboard_formats.h"
 #include "platform/ui/drag_drop.h"
+#include "platform/ui/memory_data_object.h"
 
 namespace DataExport {
 

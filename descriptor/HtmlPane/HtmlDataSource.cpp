@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr DWORD kMedia = TYMED_HGLOBAL | TYMED_ISTREAM;
-
 // The bytes the formatter wrote into a memory stream of ours.
 bool BytesOfMemoryStream(IStream* stream, std::string* bytes) {
   ULARGE_INTEGER end{};
@@ -59,16 +57,7 @@ BOOL HtmlDataSource::RenderData(const FORMATETC* format, STGMEDIUM* medium) {
 
   if (format->tymed & TYMED_ISTREAM) {
     if (medium->tymed == TYMED_ISTREAM && medium->pstm) return WriteAll(medium->pstm, bytes);
-    IStream* handed = nullptr;
-    HGLOBAL block = GlobalOfBytes(bytes);
-    if (!block || FAILED(CreateStreamOnHGlobal(block, TRUE, &handed))) {
-      if (block) GlobalFree(block);
-      return FALSE;
-    }
-    medium->tymed = TYMED_ISTREAM;
-    medium->pstm = handed;
-    medium->pUnkForRelease = nullptr;
-    return TRUE;
+    return BytesToMedium(bytes, TYMED_ISTREAM, medium);
   }
   if (medium->tymed == TYMED_HGLOBAL && medium->hGlobal) {
     // The caller's block, written through a stream that leaves it to the caller.
@@ -82,18 +71,10 @@ BOOL HtmlDataSource::RenderData(const FORMATETC* format, STGMEDIUM* medium) {
     into->Release();
     return ok;
   }
-  HGLOBAL block = GlobalOfBytes(bytes);
-  if (!block) return FALSE;
-  medium->tymed = TYMED_HGLOBAL;
-  medium->hGlobal = block;
-  medium->pUnkForRelease = nullptr;
-  return TRUE;
+  return BytesToMedium(bytes, TYMED_HGLOBAL, medium);
 }
 
-HRESULT HtmlDataSource::GetData(FORMATETC* format, STGMEDIUM* medium) {
-  if (!format || !medium) return E_INVALIDARG;
-  const HRESULT offered = QueryGetData(format);
-  if (offered != S_OK) return offered;
+HRESULT HtmlDataSource::Render(FORMATETC* format, STGMEDIUM* medium) {
   STGMEDIUM made{};
   if (!RenderData(format, &made)) return DV_E_FORMATETC;
   *medium = made;
@@ -112,35 +93,11 @@ HRESULT HtmlDataSource::GetDataHere(FORMATETC* format, STGMEDIUM* medium) {
   return RenderData(&asked, medium) ? S_OK : DV_E_FORMATETC;
 }
 
-HRESULT HtmlDataSource::QueryGetData(FORMATETC* format) {
-  if (!format) return E_INVALIDARG;
-  if (KindOf(format->cfFormat) < 0) return DV_E_FORMATETC;
-  if (!(format->tymed & kMedia)) return DV_E_TYMED;
-  return S_OK;
-}
-
-HRESULT HtmlDataSource::GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) {
-  if (out) out->ptd = nullptr;
-  return DATA_S_SAMEFORMATETC;
-}
-
-HRESULT HtmlDataSource::SetData(FORMATETC*, STGMEDIUM*, BOOL) { return E_NOTIMPL; }
-
-HRESULT HtmlDataSource::EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (direction != DATADIR_GET) return E_NOTIMPL;
+std::vector<FORMATETC> HtmlDataSource::ListFormats() const {
   std::vector<FORMATETC> formats;
   if (owner_)
     for (UINT format : {owner_->RtfFormat(), static_cast<UINT>(CF_TEXT), owner_->HtmlFormat()})
       formats.push_back(
           FORMATETC{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, kMedia});
-  *out = MakeFormatEnumerator(std::move(formats));
-  return *out ? S_OK : E_OUTOFMEMORY;
+  return formats;
 }
-
-HRESULT HtmlDataSource::DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) {
-  return OLE_E_ADVISENOTSUPPORTED;
-}
-HRESULT HtmlDataSource::DUnadvise(DWORD) { return OLE_E_ADVISENOTSUPPORTED; }
-HRESULT HtmlDataSource::EnumDAdvise(IEnumSTATDATA**) { return OLE_E_ADVISENOTSUPPORTED; }

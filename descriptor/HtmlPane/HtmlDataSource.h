@@ -4,12 +4,11 @@
 // renders nothing.
 #pragma once
 
-#include "platform/com/module/com_object.h"
-#include "platform/ui/data_object.h"
+#include "platform/ui/data_object_base.h"
 
 class HtmlPane;
 
-class HtmlDataSource final : public ComObject<IDataObject> {
+class HtmlDataSource final : public DataObjectBase {
  public:
   explicit HtmlDataSource(HtmlPane* owner) : owner_(owner) {}
 
@@ -20,18 +19,14 @@ class HtmlDataSource final : public ComObject<IDataObject> {
   // for another format, or when the medium allows neither a memory block nor a stream.
   BOOL RenderData(const FORMATETC* format, STGMEDIUM* medium);
 
-  HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override;
+  // Renders into the memory block or stream the medium holds.
   HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
-  HRESULT QueryGetData(FORMATETC* format) override;
-  HRESULT GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override;
-  HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
-  HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override;
-  HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override;
-  HRESULT DUnadvise(DWORD) override;
-  HRESULT EnumDAdvise(IEnumSTATDATA**) override;
 
  private:
   ~HtmlDataSource() override = default;
+  // "Rich Text Format", CF_TEXT and "HTML" while attached; none after.
+  std::vector<FORMATETC> ListFormats() const override;
+  HRESULT Render(FORMATETC* format, STGMEDIUM* medium) override;
   // The formatter's output kind for a format: 0 RTF, 1 markup, 2 text; -1 for other formats.
   int KindOf(CLIPFORMAT format) const;
 

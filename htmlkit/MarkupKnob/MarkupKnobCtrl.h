@@ -7,10 +7,10 @@
 #include <QImage>
 #include <string>
 
-#include "Common/COM/DirectPoint.h"
 #include "Common/COM/Face.h"
 #include "descriptor/HtmlPane/HtmlPane.h"
 #include "htmlkit/interfaces/MarkupKnob.h"
+#include "platform/com/connection_point.h"
 #include "platform/com/module/com_object.h"
 #include "platform/ui/control_embedding.h"
 #include "platform/ui/persist_stream_init.h"
@@ -130,7 +130,7 @@ class MarkupKnobCtrl final : public ComObject<IEmbeddedControl, IMarkupKnob, DMa
 
   HtmlPane pane_;
   KnobWindow window_;
-  DirectPoint<DMarkupKnobEvents> events_;
+  ConnectionPoint<DMarkupKnobEvents> events_;
   IControlSite* site_ = nullptr;
 
   RECT contentRect_{0, 0, -1, -1};

@@ -3,48 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/com/module/com_object.h"
+#include "platform/com/list_enum.h"
 #include "platform/storage/hglobal_streams.h"
+
+// A format lists no interface of its own.
+template <>
+struct ListEnumItem<FORMATETC> {
+  static IUnknown* Held(const FORMATETC&) { return nullptr; }
+};
 
 namespace {
 
-class FormatEnumerator final : public ComObject<IEnumFORMATETC> {
- public:
-  // A new enumerator with one reference.
-  static FormatEnumerator* Make(std::vector<FORMATETC> formats, size_t at) {
-    auto* list = new FormatEnumerator(std::move(formats), at);
-    list->AddRef();
-    return list;
-  }
-  HRESULT Next(ULONG count, FORMATETC* out, ULONG* fetched) override {
-    if (!out || (!fetched && count != 1)) return E_POINTER;
-    ULONG n = 0;
-    while (n < count && at_ < formats_.size()) out[n++] = formats_[at_++];
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-  HRESULT Skip(ULONG count) override {
-    const size_t left = formats_.size() - at_;
-    at_ += std::min<size_t>(count, left);
-    return count <= left ? S_OK : S_FALSE;
-  }
-  HRESULT Reset() override {
-    at_ = 0;
-    return S_OK;
-  }
-  HRESULT Clone(IEnumFORMATETC** out) override {
-    if (!out) return E_POINTER;
-    *out = Make(formats_, at_);
-    return S_OK;
-  }
-
- private:
-  FormatEnumerator(std::vector<FORMATETC> formats, size_t at)
-      : formats_(std::move(formats)), at_(at) {}
-
-  std::vector<FORMATETC> formats_;
-  size_t at_;
-};
+using FormatEnum = ListEnum<IEnumFORMATETC, FORMATETC>;
 
 bool ReadGlobal(HGLOBAL block, std::string* bytes) {
   const void* data = GlobalLock(block);
@@ -71,7 +41,7 @@ bool ReadStream(IStream* stream, std::string* bytes) {
 }  // namespace
 
 IEnumFORMATETC* MakeFormatEnumerator(std::vector<FORMATETC> formats) {
-  return FormatEnumerator::Make(std::move(formats), 0);
+  return FormatEnum::Make(std::move(formats), nullptr);
 }
 
 HGLOBAL GlobalOfBytes(const std::string& bytes) {
@@ -82,6 +52,29 @@ HGLOBAL GlobalOfBytes(const std::string& bytes) {
     GlobalUnlock(block);
   }
   return block;
+}
+
+bool BytesToMedium(const std::string& bytes, DWORD tymed, STGMEDIUM* medium) {
+  medium->tymed = TYMED_NULL;
+  medium->unused = nullptr;
+  medium->pUnkForRelease = nullptr;
+  if (tymed != TYMED_HGLOBAL && tymed != TYMED_ISTREAM) return false;
+  HGLOBAL block = GlobalOfBytes(bytes);
+  if (!block) return false;
+  if (tymed == TYMED_HGLOBAL) {
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = block;
+    return true;
+  }
+  // A new stream over the block stands at position 0, where the receiver reads from.
+  IStream* stream = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream)) || !stream) {
+    GlobalFree(block);
+    return false;
+  }
+  medium->tymed = TYMED_ISTREAM;
+  medium->pstm = stream;
+  return true;
 }
 
 bool ReadDataFormat(IDataObject* data, CLIPFORMAT format, std::string* bytes) {
@@ -138,47 +131,20 @@ void MemoryDataObject::Put(CLIPFORMAT format, std::string bytes) {
   formats_.emplace_back(format, std::move(bytes));
 }
 
-HRESULT MemoryDataObject::QueryGetData(FORMATETC* format) {
-  if (!format) return E_POINTER;
-  if (format->dwAspect != DVASPECT_CONTENT) return DV_E_FORMATETC;
+std::vector<FORMATETC> MemoryDataObject::ListFormats() const {
+  std::vector<FORMATETC> list;
   for (const auto& f : formats_)
-    if (f.first == format->cfFormat)
-      return (format->tymed & (TYMED_HGLOBAL | TYMED_ISTREAM)) ? S_OK : DV_E_TYMED;
-  return DV_E_FORMATETC;
+    list.push_back(FORMATETC{f.first, nullptr, DVASPECT_CONTENT, -1, kMedia});
+  return list;
 }
 
-HRESULT MemoryDataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
-  if (!format || !medium) return E_POINTER;
-  const HRESULT can = QueryGetData(format);
-  if (can != S_OK) return can;
+HRESULT MemoryDataObject::Render(FORMATETC* format, STGMEDIUM* medium) {
   const std::string* bytes = nullptr;
   for (const auto& f : formats_)
     if (f.first == format->cfFormat) bytes = &f.second;
-  HGLOBAL block = GlobalOfBytes(*bytes);
-  if (!block) return E_OUTOFMEMORY;
-  medium->pUnkForRelease = nullptr;
-  if (format->tymed & TYMED_HGLOBAL) {
-    medium->tymed = TYMED_HGLOBAL;
-    medium->hGlobal = block;
-    return S_OK;
-  }
-  IStream* stream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
-    GlobalFree(block);
-    return E_OUTOFMEMORY;
-  }
-  medium->tymed = TYMED_ISTREAM;
-  medium->pstm = stream;
-  return S_OK;
-}
-
-HRESULT MemoryDataObject::GetDataHere(FORMATETC*, STGMEDIUM*) { return E_NOTIMPL; }
-
-HRESULT MemoryDataObject::GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) {
-  if (!in || !out) return E_POINTER;
-  *out = *in;
-  out->ptd = nullptr;
-  return DATA_S_SAMEFORMATETC;
+  if (!bytes) return DV_E_FORMATETC;
+  const DWORD tymed = (format->tymed & TYMED_HGLOBAL) ? TYMED_HGLOBAL : TYMED_ISTREAM;
+  return BytesToMedium(*bytes, tymed, medium) ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT MemoryDataObject::SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) {
@@ -192,21 +158,3 @@ HRESULT MemoryDataObject::SetData(FORMATETC* format, STGMEDIUM* medium, BOOL rel
   if (release) ReleaseStgMedium(medium);
   return S_OK;
 }
-
-HRESULT MemoryDataObject::EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (direction != DATADIR_GET) return E_NOTIMPL;
-  std::vector<FORMATETC> list;
-  for (const auto& f : formats_)
-    list.push_back(
-        FORMATETC{f.first, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL | TYMED_ISTREAM});
-  *out = MakeFormatEnumerator(std::move(list));
-  return S_OK;
-}
-
-HRESULT MemoryDataObject::DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) {
-  return OLE_E_ADVISENOTSUPPORTED;
-}
-HRESULT MemoryDataObject::DUnadvise(DWORD) { return OLE_E_ADVISENOTSUPPORTED; }
-HRESULT MemoryDataObject::EnumDAdvise(IEnumSTATDATA**) { return OLE_E_ADVISENOTSUPPORTED; }

@@ -7,10 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/com/module/com_object.h"
-#include "platform/ui/data_object.h"
+#include "platform/ui/data_object_base.h"
 
-class MemoryDataObject final : public ComObject<IDataObject> {
+class MemoryDataObject final : public DataObjectBase {
  public:
   // A new object with one reference.
   static MemoryDataObject* Make(std::vector<std::pair<CLIPFORMAT, std::string>> formats = {});
@@ -19,21 +18,16 @@ class MemoryDataObject final : public ComObject<IDataObject> {
   void Put(CLIPFORMAT format, std::string bytes);
   const std::vector<std::pair<CLIPFORMAT, std::string>>& Formats() const { return formats_; }
 
-  HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override;
-  HRESULT GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
-  HRESULT QueryGetData(FORMATETC* format) override;
-  HRESULT GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override;
   // Takes HGLOBAL and stream media (the stream read from its start).
   HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
-  HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override;
-  HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override;
-  HRESULT DUnadvise(DWORD) override;
-  HRESULT EnumDAdvise(IEnumSTATDATA**) override;
 
  private:
   explicit MemoryDataObject(std::vector<std::pair<CLIPFORMAT, std::string>> formats)
       : formats_(std::move(formats)) {}
   ~MemoryDataObject() override = default;
+
+  std::vector<FORMATETC> ListFormats() const override;
+  HRESULT Render(FORMATETC* format, STGMEDIUM* medium) override;
 
   std::vector<std::pair<CLIPFORMAT, std::string>> formats_;
 };
@@ -48,3 +42,6 @@ bool ReadDataFormat(IDataObject* data, CLIPFORMAT format, std::string* bytes);
 std::vector<CLIPFORMAT> ListDataFormats(IDataObject* data);
 // A new memory block with the bytes; NULL when memory is short.
 HGLOBAL GlobalOfBytes(const std::string& bytes);
+// Hands bytes over on a medium: a new memory block for TYMED_HGLOBAL, a new stream over one at
+// position 0 for TYMED_ISTREAM (the receiver owns either). False, the medium empty, otherwise.
+bool BytesToMedium(const std::string& bytes, DWORD tymed, STGMEDIUM* medium);

@@ -144,6 +144,53 @@ std::string Read(IDataObject* data, CLIPFORMAT format) {
   return ReadDataFormat(data, format, &bytes) ? bytes : "(none)";
 }
 
+TEST_F(TransferTest, ADataObjectAnswersForItsFormatsOnBlocksAndStreamsOnly) {
+  MemoryDataObject* data = MemoryDataObject::Make({{CF_TEXT, "text"}, {CF_HDROP, "files"}});
+  struct Case {
+    CLIPFORMAT format;
+    DWORD aspect, tymed;
+    HRESULT answer;
+  } cases[] = {
+      {CF_TEXT, DVASPECT_CONTENT, TYMED_HGLOBAL, S_OK},
+      {CF_HDROP, DVASPECT_CONTENT, TYMED_ISTREAM | TYMED_FILE, S_OK},
+      {CF_TEXT, DVASPECT_CONTENT, TYMED_FILE, DV_E_TYMED},
+      {CF_TEXT, 2, TYMED_HGLOBAL, DV_E_FORMATETC},
+      {CF_BITMAP, DVASPECT_CONTENT, TYMED_HGLOBAL, DV_E_FORMATETC},
+  };
+  for (const Case& c : cases) {
+    FORMATETC format{c.format, nullptr, c.aspect, -1, c.tymed};
+    EXPECT_EQ(data->QueryGetData(&format), c.answer) << c.format << " " << c.tymed;
+    STGMEDIUM medium{};
+    EXPECT_EQ(data->GetData(&format, &medium), c.answer);
+    if (c.answer == S_OK) {
+      EXPECT_EQ(medium.tymed, c.tymed & TYMED_HGLOBAL ? TYMED_HGLOBAL : TYMED_ISTREAM);
+    }
+    ReleaseStgMedium(&medium);
+  }
+  FORMATETC asked{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, canonical{};
+  EXPECT_EQ(data->GetCanonicalFormatEtc(&asked, &canonical), DATA_S_SAMEFORMATETC);
+  EXPECT_EQ(canonical.cfFormat, CF_TEXT);
+  EXPECT_EQ(data->DAdvise(&asked, 0, nullptr, nullptr), OLE_E_ADVISENOTSUPPORTED);
+
+  // The list of formats: Skip past the first, a clone goes on from there.
+  IEnumFORMATETC* list = nullptr;
+  EXPECT_EQ(data->EnumFormatEtc(DATADIR_SET, &list), E_NOTIMPL);
+  ASSERT_EQ(data->EnumFormatEtc(DATADIR_GET, &list), S_OK);
+  EXPECT_EQ(list->Skip(1), S_OK);
+  IEnumFORMATETC* rest = nullptr;
+  ASSERT_EQ(list->Clone(&rest), S_OK);
+  FORMATETC got[2]{};
+  ULONG fetched = 0;
+  EXPECT_EQ(rest->Next(2, got, &fetched), S_FALSE);
+  ASSERT_EQ(fetched, 1u);
+  EXPECT_EQ(got[0].cfFormat, CF_HDROP);
+  EXPECT_EQ(got[0].tymed, TYMED_HGLOBAL | TYMED_ISTREAM);
+  EXPECT_EQ(list->Skip(2), S_FALSE);
+  rest->Release();
+  list->Release();
+  data->Release();
+}
+
 TEST_F(TransferTest, TheClipboardHoldsTheDataObjectAndKeepsItsBytesAfterAFlush) {
   const CLIPFORMAT objects = static_cast<CLIPFORMAT>(RegisterClipboardFormat("Pellin.ObjectSet"));
   MemoryDataObject* data =

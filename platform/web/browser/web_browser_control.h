@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/com/connection_point.h"
 #include "platform/com/connectionpoints.h"
 #include "platform/com/module/com_object.h"
 #include "platform/ui/control_embedding.h"
 #include "platform/web/browser/browser_window.h"
-#include "Common/COM/EventConnectionPoint.h"
 #include "platform/web/browser/page_link.h"
 #include "platform/web/docobj.h"
 #include "platform/web/webbrowser.h"
@@ -75,7 +75,7 @@ class WebBrowserControl final : public ComObject<IWebBrowser2, IEmbeddedControl,
   SitePage* page_ = nullptr;
   std::unique_ptr<BrowserWindow> window_;
   IControlSite* site_ = nullptr;
-  EventConnectionPoint<DWebBrowserEvents2> events_{this};
+  ConnectionPoint<DWebBrowserEvents2> events_{this};
   std::string announced_;  // the URL NavigateComplete2 went out for in the load under way
   bool hasFocus_ = false;
   QMetaObject::Connection focusWatch_;

@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "platform/com/connectionpoints.h"
+#include "platform/com/connection_point.h"
 #include "platform/com/module/class_factory.h"
 #include "platform/com/module/com_object.h"
 #include "platform/com/module/inproc_registration.h"
@@ -39,81 +38,6 @@ class FieldWindow final : public Window {
 
  private:
   TestControl* control_;
-};
-
-// The one connection point, for ITestControlEvents.
-class ClickPoint final : public IConnectionPoint {
- public:
-  explicit ClickPoint(IConnectionPointContainer* container) : container_(container) {}
-
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_OF(IConnectionPoint)) {
-      *ppv = static_cast<IConnectionPoint*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  // Part of the control: its life is the control's.
-  ULONG AddRef() override { return container_->AddRef(); }
-  ULONG Release() override { return container_->Release(); }
-
-  HRESULT GetConnectionInterface(IID* iid) override {
-    if (!iid) return E_POINTER;
-    *iid = IID_OF(ITestControlEvents);
-    return S_OK;
-  }
-  HRESULT GetConnectionPointContainer(IConnectionPointContainer** out) override {
-    if (!out) return E_POINTER;
-    *out = container_;
-    container_->AddRef();
-    return S_OK;
-  }
-  HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
-    if (!sink || !cookie) return E_POINTER;
-    ITestControlEvents* events = nullptr;
-    if (FAILED(QueryInterfaceOf(sink, &events))) return CONNECT_E_CANNOTCONNECT;
-    sinks_.push_back({++lastCookie_, events});
-    *cookie = lastCookie_;
-    return S_OK;
-  }
-  HRESULT Unadvise(DWORD cookie) override {
-    for (auto it = sinks_.begin(); it != sinks_.end(); ++it)
-      if (it->first == cookie) {
-        ITestControlEvents* gone = it->second;
-        sinks_.erase(it);
-        gone->Release();
-        return S_OK;
-      }
-    return CONNECT_E_NOCONNECTION;
-  }
-  HRESULT EnumConnections(IEnumConnections** out) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-  }
-
-  void Fire(LONG count) {
-    std::vector<ITestControlEvents*> now;
-    for (auto& s : sinks_) {
-      s.second->AddRef();
-      now.push_back(s.second);
-    }
-    for (ITestControlEvents* sink : now) {
-      sink->Clicked(count);
-      sink->Release();
-    }
-  }
-  void ReleaseAll() {
-    for (auto& s : sinks_) s.second->Release();
-    sinks_.clear();
-  }
-
- private:
-  IConnectionPointContainer* container_;
-  std::vector<std::pair<DWORD, ITestControlEvents*>> sinks_;
-  DWORD lastCookie_ = 0;
 };
 
 class TestControl final : public ComObject<IEmbeddedControl, ITestControl,
@@ -235,7 +159,10 @@ class TestControl final : public ComObject<IEmbeddedControl, ITestControl,
     painter.drawText(area, Qt::AlignCenter, QString::fromUtf8(text_.c_str()));
   }
   SIZE Wished() const { return wished_; }
-  void Clicked() { point_.Fire(++clicks_); }
+  void Clicked() {
+    const LONG count = ++clicks_;
+    point_.Fire([count](ITestControlEvents* sink) { sink->Clicked(count); });
+  }
   void FocusChanged(bool gained) {
     if (gained) ++focusGains_;
     if (site_) site_->OnFocusChange(gained ? TRUE : FALSE);
@@ -248,7 +175,7 @@ class TestControl final : public ComObject<IEmbeddedControl, ITestControl,
  private:
   ~TestControl() override {
     window_.DestroyWindow();
-    point_.ReleaseAll();
+    point_.UnadviseAll();
     LetSiteGo();
   }
   void Repaint() {
@@ -256,7 +183,7 @@ class TestControl final : public ComObject<IEmbeddedControl, ITestControl,
   }
 
   FieldWindow window_;
-  ClickPoint point_;
+  ConnectionPoint<ITestControlEvents> point_;
   IControlSite* site_ = nullptr;
   std::string text_ = "Test control";
   COLORREF color_ = RGB(0x33, 0x99, 0x33);

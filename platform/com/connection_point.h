@@ -1,28 +1,29 @@
-// EventConnectionPoint: one connection point of an object, for its outgoing interface Sink (a
-// control's events to its hosts): sinks advise and unadvise by cookie, and the object fires calls
-// at all of them. It lives inside its object and counts its references on the object. Used on the
-// object's thread.
+// ConnectionPoint: one connection point of an object, for its outgoing interface Sink (a control's
+// events to its hosts): sinks advise and unadvise by cookie, and the object fires calls at all of
+// them at once, on its own thread. It lives inside its object (its container) and counts its
+// references on it.
 //
 //   class Control : public ComObject<IControl, IConnectionPointContainer> {
-//     EventConnectionPoint<IControlEvents> events_{this};
+//     ConnectionPoint<IControlEvents> events_{this};
 //     ...
 //     events_.Fire([&](IControlEvents* sink) { sink->Clicked(x, y); });
+//   };
 #pragma once
 
 #include <utility>
 #include <vector>
 
-#include "Common/COM/ConnectionEnums.h"
 #include "platform/com/connectionpoints.h"
+#include "platform/com/list_enum.h"
 
 template <class Sink>
-class EventConnectionPoint final : public IConnectionPoint {
+class ConnectionPoint final : public IConnectionPoint {
  public:
   // owner: the object (its IConnectionPointContainer) whose references this point counts on.
-  explicit EventConnectionPoint(IConnectionPointContainer* owner) : owner_(owner) {}
-  ~EventConnectionPoint() { UnadviseAll(); }
-  EventConnectionPoint(const EventConnectionPoint&) = delete;
-  EventConnectionPoint& operator=(const EventConnectionPoint&) = delete;
+  explicit ConnectionPoint(IConnectionPointContainer* owner) : owner_(owner) {}
+  ~ConnectionPoint() { UnadviseAll(); }
+  ConnectionPoint(const ConnectionPoint&) = delete;
+  ConnectionPoint& operator=(const ConnectionPoint&) = delete;
 
   HRESULT QueryInterface(REFIID iid, void** ppv) override {
     if (!ppv) return E_POINTER;
@@ -48,6 +49,7 @@ class EventConnectionPoint final : public IConnectionPoint {
     owner_->AddRef();
     return S_OK;
   }
+  // Holds the sink's Sink (one reference). CONNECT_E_CANNOTCONNECT for a sink without it.
   HRESULT Advise(IUnknown* unknown, DWORD* cookie) override {
     if (!unknown || !cookie) return E_POINTER;
     *cookie = 0;
@@ -71,12 +73,13 @@ class EventConnectionPoint final : public IConnectionPoint {
     if (!connections) return E_POINTER;
     std::vector<CONNECTDATA> items;
     for (const auto& [cookie, sink] : sinks_) items.push_back({sink, cookie});
-    *connections = ListEnum<IEnumConnections, CONNECTDATA>::Make(std::move(items), owner_);
+    *connections = ConnectionEnum::Make(std::move(items), owner_);
     return S_OK;
   }
 
   // Calls call(sink) for every sink advised now; sinks may advise, unadvise or release the
-  // object meanwhile.
+  // object meanwhile (each is held for its call, so one unadvised meanwhile is still called once).
+  // Failures of the sinks are theirs.
   template <class Call>
   void Fire(Call&& call) {
     std::vector<Sink*> now;
@@ -90,6 +93,7 @@ class EventConnectionPoint final : public IConnectionPoint {
     }
   }
 
+  // Releases every sink.
   void UnadviseAll() {
     std::vector<std::pair<DWORD, Sink*>> gone;
     gone.swap(sinks_);

@@ -1,8 +1,9 @@
-// The enumerators of connection points: IEnumConnections over a connection point's connections and
-// IEnumConnectionPoints over a container's connection points, with the standard contracts (Next
-// hands out references that the caller releases, and answers S_FALSE when it fetched fewer than
-// asked; Skip, Reset, Clone). Each holds its own references to what it lists, and to an owner
-// that keeps the listed objects alive; it frees itself at its last release.
+// ListEnum: an enumerator over a list taken when it was made (IEnumConnections over a connection
+// point's connections, IEnumConnectionPoints over a container's points, IEnumFORMATETC over a
+// data object's formats), with the standard contracts: Next copies items out (handing out a
+// reference on an interface an item holds, which the caller releases) and answers S_FALSE when
+// it fetched fewer than asked; Skip, Reset, Clone. Each holds its own references to what it lists,
+// and to an owner that keeps the listed objects alive; it frees itself at its last release.
 #pragma once
 
 #include <atomic>
@@ -11,10 +12,19 @@
 
 #include "platform/com/connectionpoints.h"
 
-namespace connection_enum_detail {
-inline IUnknown* Held(IConnectionPoint* point) { return point; }
-inline IUnknown* Held(const CONNECTDATA& data) { return data.pUnk; }
-}  // namespace connection_enum_detail
+// What an item of a list keeps alive: ListEnumItem<Item>::Held(item) is the interface an item
+// holds, or NULL for a plain value. Specialized for each kind of item listed.
+template <class Item>
+struct ListEnumItem;
+
+template <>
+struct ListEnumItem<IConnectionPoint*> {
+  static IUnknown* Held(IConnectionPoint* point) { return point; }
+};
+template <>
+struct ListEnumItem<CONNECTDATA> {
+  static IUnknown* Held(const CONNECTDATA& data) { return data.pUnk; }
+};
 
 template <class IEnum, class Item>
 class ListEnum final : public IEnum {
@@ -46,7 +56,7 @@ class ListEnum final : public IEnum {
     ULONG n = 0;
     while (n < count && position_ < items_.size()) {
       out[n] = items_[position_++];
-      connection_enum_detail::Held(out[n])->AddRef();
+      Hold(out[n]);
       ++n;
     }
     if (fetched) *fetched = n;
@@ -70,12 +80,17 @@ class ListEnum final : public IEnum {
  private:
   ListEnum(std::vector<Item> items, IUnknown* owner, size_t position)
       : items_(std::move(items)), owner_(owner), position_(position) {
-    for (const Item& item : items_) connection_enum_detail::Held(item)->AddRef();
+    for (const Item& item : items_) Hold(item);
     if (owner_) owner_->AddRef();
   }
   ~ListEnum() {
-    for (const Item& item : items_) connection_enum_detail::Held(item)->Release();
+    for (const Item& item : items_)
+      if (IUnknown* held = ListEnumItem<Item>::Held(item)) held->Release();
     if (owner_) owner_->Release();
+  }
+
+  static void Hold(const Item& item) {
+    if (IUnknown* held = ListEnumItem<Item>::Held(item)) held->AddRef();
   }
 
   std::vector<Item> items_;
