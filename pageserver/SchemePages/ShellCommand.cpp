@@ -1,0 +1,25 @@
+#include "pageserver/SchemePages/ShellCommand.h"
+
+#include "Common/COM/UrlHandler.h"
+#include "Common/PathText.h"
+#include "client/FileObjectFace.h"
+
+void RunShellCommand(const GUID& id, TamselCommand command) {
+  if (command != kCommandActivate && command != kCommandPrint && command != kCommandExplore)
+    return;
+  try {
+    FileObjectFace object{std::string_view()};
+    object.SetID(id);
+    if (!object.BindToEnvelope()) return;
+    const std::string path = object.GetPath();
+    if (path.empty() || path[0] != '/') return;
+    // The desktop has no verb to print a document: it is opened, to be printed from there.
+    std::string target = path;
+    if (command == kCommandExplore) {
+      target = path.substr(0, path.find_last_of('/'));
+      if (target.empty()) target = "/";
+    }
+    UrlHandler(PathText::ToUrl(target)).Launch();
+  } catch (...) {
+  }
+}

@@ -1,0 +1,118 @@
+// The page server inside the real web view: the forms of tamsel: URLs as the engine hands them to
+// the handler (host syntax, encoded braces, backslashes), and the intro-help command, which runs
+// when a tamsel: page asks for it and is refused when a web page does.
+#include <QApplication>
+#include <QSignalSpy>
+#include <QWebEngineProfile>
+
+#include "client/StockWeb.h"
+#include "pageserver/SchemePages/IntroHelp.h"
+#include "pageserver/tests/server_fixture.h"
+#include "platform/ui/ui_application.h"
+#include "platform/web/tests/local_http_server.h"
+#include "platform/web/view/web_engine.h"
+#include "platform/web/view/web_page.h"
+#include "testsupport/ui_test.h"
+
+namespace pageservertest {
+namespace {
+
+using tamsel::testing::RunUntil;
+
+constexpr int kViewWaitMs = 20000;
+
+class WebViewPagesTest : public PageServerTest {
+ protected:
+  void SetUp() override {
+    // The engine learns the schemes from the registry, and the application comes before
+    // anything starts the runtime's loop.
+    std::string failure;
+    ASSERT_TRUE(tamsel::testing::RegisterCuratorServer(&failure)) << failure;
+    const std::vector<std::string> schemes = PrepareWebEngine();
+    ASSERT_NE(std::find(schemes.begin(), schemes.end(), "tamsel"), schemes.end());
+    ASSERT_TRUE(EnsureUiApplication());
+    PageServerTest::SetUp();
+    MakePopulatedDatabase();
+    page_ = new WebPage(WebProfile());
+  }
+  void TearDown() override {
+    delete page_;
+    RunUntil([] { return false; }, 50);
+    PageServerTest::TearDown();
+  }
+
+  // Loads the URL and waits until the page has finished loading; whether it loaded.
+  bool Load(const QUrl& url) {
+    bool finished = false, ok = false;
+    auto connection = QObject::connect(page_, &QWebEnginePage::loadFinished, [&](bool success) {
+      finished = true;
+      ok = success;
+    });
+    page_->load(url);
+    const bool came = RunUntil([&] { return finished; }, kViewWaitMs);
+    QObject::disconnect(connection);
+    return came && ok;
+  }
+  // The page's script sends it to the URL (so the page's origin is the initiator).
+  void FollowFromPage(const std::string& url) {
+    bool finished = false;
+    auto connection = QObject::connect(page_, &QWebEnginePage::loadFinished,
+                                       [&](bool) { finished = true; });
+    page_->runJavaScript(QString::fromStdString("location.href = '" + url + "';"));
+    EXPECT_TRUE(RunUntil([&] { return finished; }, kViewWaitMs)) << url;
+    QObject::disconnect(connection);
+  }
+  std::string Title() const { return page_->title().toStdString(); }
+  std::string Shown() const { return page_->url().toString().toStdString(); }
+
+  WebPage* page_ = nullptr;
+};
+
+TEST_F(WebViewPagesTest, EveryFormOfTheGrammarReachesTheHandlerAsItMeans) {
+  ASSERT_TRUE(Load(QUrl("tamsel:navigate?diag")));
+  EXPECT_EQ(Title(), "Category Diagnostics Summary");
+  EXPECT_EQ(Shown(), "tamsel://navigate/?diag");
+  ASSERT_TRUE(Load(QUrl("tamsel:\\navigate?diag")));
+  EXPECT_EQ(Title(), "Category Diagnostics Summary");
+  // "tamsel:MyCategories" (shown with host syntax) and a braced id, which the engine encodes:
+  // both name a category (the unknown-category page until the category page is written).
+  ASSERT_TRUE(Load(QUrl("tamsel:MyCategories")));
+  EXPECT_EQ(Shown(), "tamsel://mycategories/");
+  EXPECT_EQ(Title(), "Unknown Category Requested");
+  ASSERT_TRUE(Load(QUrl(QString::fromStdString("tamsel://navigate?id=" +
+                                               GuidToString(ArkID_MyNewClips)))));
+  EXPECT_EQ(Title(), "Unknown Category Requested");
+  // The diagnostics key with an id that is no GUID: the id wins, and names no category.
+  ASSERT_TRUE(Load(QUrl("tamsel:navigate?id=%7Bnonsense%7D&diag")));
+  EXPECT_EQ(Title(), "Unknown Category Requested");
+}
+
+TEST_F(WebViewPagesTest, IntroHelpChangesFromATamselPageAndNeverFromAWebPage) {
+  const GUID target = NewObjectIn(ArkID_MyNewClips);
+  FacePtr<StockWeb> help = MakeStockWeb("http://help.example/", 1, 0);
+  SetDescriptionWeb(target, help->id);
+  auto installed = [&] {
+    StockDescriptionWeb web(target);
+    return IsIntroHelpInstalled(web);
+  };
+  ASSERT_TRUE(installed());
+  const std::string command =
+      "tamsel:navigate?id=" + GuidToString(target) + "&ClearIntroHelp";
+
+  tamsel::testing::LocalHttpServer web;
+  ASSERT_TRUE(web.Listening());
+  web.Page("/link", "<html><head><title>web page</title></head><body><a id=\"go\" href=\"" +
+                        command + "\">go</a><script>window.onload = function() {"
+                        "document.getElementById('go').click(); };</script></body></html>");
+  ASSERT_TRUE(Load(QUrl(QString::fromStdString(web.Url("/link")))));
+  RunUntil([&] { return Shown().rfind("tamsel:", 0) == 0; }, kViewWaitMs);
+  RunUntil([] { return false; }, 500);
+  EXPECT_TRUE(installed()) << "a web page ran a command";
+
+  ASSERT_TRUE(Load(QUrl("tamsel:navigate?diag")));
+  FollowFromPage(command);
+  EXPECT_TRUE(RunUntil([&] { return !installed(); }, kViewWaitMs));
+}
+
+}  // namespace
+}  // namespace pageservertest
