@@ -68,22 +68,31 @@ class WebViewPagesTest : public PageServerTest {
   WebPage* page_ = nullptr;
 };
 
+// Links followed from a tamsel: page, as the engine hands them to the handler: from a page of the
+// scheme, "tamsel:name" and "tamsel:\\name" are paths below the page, and the braces of an id,
+// which the engine encodes, are read back as braces. The handler reads the query alone, so each
+// form serves what the grammar means.
 TEST_F(WebViewPagesTest, EveryFormOfTheGrammarReachesTheHandlerAsItMeans) {
   ASSERT_TRUE(Load(QUrl("tamsel:navigate?diag")));
   EXPECT_EQ(Title(), "Category Diagnostics Summary");
   EXPECT_EQ(Shown(), "tamsel://navigate/?diag");
-  ASSERT_TRUE(Load(QUrl("tamsel:\\navigate?diag")));
+  FollowFromPage("tamsel:\\\\navigate?diag&x=1");
+  EXPECT_EQ(Shown(), "tamsel://navigate/navigate?diag&x=1");
   EXPECT_EQ(Title(), "Category Diagnostics Summary");
-  // "tamsel:MyCategories" (shown with host syntax) and a braced id, which the engine encodes:
-  // both name a category (the unknown-category page until the category page is written).
+  // A category (the unknown-category page until the category page is written).
+  FollowFromPage("tamsel:MyCategories");
+  EXPECT_EQ(Shown(), "tamsel://navigate/MyCategories");
   ASSERT_TRUE(Load(QUrl("tamsel:MyCategories")));
   EXPECT_EQ(Shown(), "tamsel://mycategories/");
   EXPECT_EQ(Title(), "Unknown Category Requested");
-  ASSERT_TRUE(Load(QUrl(QString::fromStdString("tamsel://navigate?id=" +
-                                               GuidToString(ArkID_MyNewClips)))));
+  FollowFromPage("tamsel://navigate?id=" + GuidToString(ArkID_MyNewClips));
   EXPECT_EQ(Title(), "Unknown Category Requested");
-  // The diagnostics key with an id that is no GUID: the id wins, and names no category.
-  ASSERT_TRUE(Load(QUrl("tamsel:navigate?id=%7Bnonsense%7D&diag")));
+  // An id that names no category reaches the handler whole: the (empty) object page, not the
+  // category tree that an unreadable id would give.
+  FollowFromPage("tamsel:navigate?id={0BADF00D-0000-4000-8000-000000000003}");
+  EXPECT_NE(Title(), "Unknown Category Requested");
+  EXPECT_NE(Shown().find("0BADF00D"), std::string::npos);
+  FollowFromPage("tamsel:navigate?id=nonsense&diag");
   EXPECT_EQ(Title(), "Unknown Category Requested");
 }
 
@@ -104,8 +113,9 @@ TEST_F(WebViewPagesTest, IntroHelpChangesFromATamselPageAndNeverFromAWebPage) {
   web.Page("/link", "<html><head><title>web page</title></head><body><a id=\"go\" href=\"" +
                         command + "\">go</a><script>window.onload = function() {"
                         "document.getElementById('go').click(); };</script></body></html>");
-  ASSERT_TRUE(Load(QUrl(QString::fromStdString(web.Url("/link")))));
-  RunUntil([&] { return Shown().rfind("tamsel:", 0) == 0; }, kViewWaitMs);
+  // The page follows its link at once; the refusal ends that navigation with the engine's error.
+  Load(QUrl(QString::fromStdString(web.Url("/link"))));
+  EXPECT_TRUE(RunUntil([&] { return Shown().rfind("tamsel:", 0) == 0; }, kViewWaitMs)) << Shown();
   RunUntil([] { return false; }, 500);
   EXPECT_TRUE(installed()) << "a web page ran a command";
 
