@@ -14,6 +14,8 @@
 #include "Tools/setup/Population.h"
 #include "client/PelItemFace.h"
 #include "client/PelServices.h"
+#include "client/StockWeb.h"
+#include "pageserver/SchemePages/IntroHelp.h"
 #include "client/StockIds.h"
 #include "curator/interfaces/TaskControl.h"
 #include "curator/server/tests/server_process_fixture.h"
@@ -93,13 +95,25 @@ class PageServerTest : public servertest::CuratorServerTest {
     }
     return id;
   }
-  // Sets the object's description web.
-  void SetDescriptionWeb(const GUID& owner, const GUID& web) {
+  // A new object of "My New Clips" whose description web (a new link-only web of the source) is
+  // its intro help; the object's id, the web's in *web.
+  GUID NewObjectWithHelp(const char* source, GUID* web = nullptr) {
+    const GUID owner = NewObjectIn(ArkID_MyNewClips);
+    FacePtr<StockWeb> help = MakeStockWeb(source, 1, 0);
+    EXPECT_NE(help->id, GUID_NULL);
     PelItemFace item{guid(owner)};
     FaceQI<IGuidHandler> guids;
-    ASSERT_TRUE(item.AggregateHandler(guid(ArkID_Guid), -1, guids));
-    ASSERT_EQ(guids->GuidToProp(PropID_DescriptionWeb, web), S_OK);
-    ASSERT_EQ(item->Commit(), S_OK);
+    EXPECT_TRUE(item.AggregateHandler(guid(ArkID_Guid), -1, guids));
+    if (!guids.IsEmpty()) {
+      EXPECT_EQ(guids->GuidToProp(PropID_DescriptionWeb, help->id), S_OK);
+      EXPECT_EQ(item->Commit(), S_OK);
+    }
+    if (web) *web = help->id;
+    return owner;
+  }
+  static bool HelpInstalled(const GUID& owner) {
+    StockDescriptionWeb web(owner);
+    return IsIntroHelpInstalled(web);
   }
 
   std::unique_ptr<PelServices> services_;

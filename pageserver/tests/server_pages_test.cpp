@@ -134,17 +134,10 @@ TEST_F(PageServerTest, WithoutADatabaseTheNoDatabasePageAndOneMadeLaterIsServedW
 
 TEST_F(PageServerTest, ClearIntroHelpRemovesTheHelpAndAChangeBringsItBack) {
   MakePopulatedDatabase();
-  const GUID target = NewObjectIn(ArkID_MyNewClips);
-  FacePtr<StockWeb> oldHelp = MakeStockWeb("http://old.example/help", 1, 0);
-  ASSERT_NE(oldHelp->id, GUID_NULL);
-  SetDescriptionWeb(target, oldHelp->id);
-  const GUID helpOwner = NewObjectIn(ArkID_MyNewClips);
-  FacePtr<StockWeb> newHelp = MakeStockWeb("http://new.example/help", 1, 0);
-  SetDescriptionWeb(helpOwner, newHelp->id);
-  auto installed = [&] {
-    StockDescriptionWeb web(target);
-    return IsIntroHelpInstalled(web);
-  };
+  GUID oldHelp = GUID_NULL;
+  const GUID target = NewObjectWithHelp("http://old.example/help", &oldHelp);
+  const GUID helpOwner = NewObjectWithHelp("http://new.example/help");
+  auto installed = [&] { return HelpInstalled(target); };
   ASSERT_TRUE(installed());
 
   // Asked for by a web page, the command is refused before it reaches the handler.
@@ -165,7 +158,7 @@ TEST_F(PageServerTest, ClearIntroHelpRemovesTheHelpAndAChangeBringsItBack) {
 
   ASSERT_EQ(Fetch({Url(target, "&ChangeIntroHelp=" + GuidToString(helpOwner))}).exitCode, 0);
   EXPECT_TRUE(installed());
-  StockWeb changed(oldHelp->id);
+  StockWeb changed(oldHelp);
   ASSERT_TRUE(changed.BindToEnvelope());
   EXPECT_EQ(changed.GetSourceUrl(), "http://new.example/help");
 

@@ -97,13 +97,8 @@ TEST_F(WebViewPagesTest, EveryFormOfTheGrammarReachesTheHandlerAsItMeans) {
 }
 
 TEST_F(WebViewPagesTest, IntroHelpChangesFromATamselPageAndNeverFromAWebPage) {
-  const GUID target = NewObjectIn(ArkID_MyNewClips);
-  FacePtr<StockWeb> help = MakeStockWeb("http://help.example/", 1, 0);
-  SetDescriptionWeb(target, help->id);
-  auto installed = [&] {
-    StockDescriptionWeb web(target);
-    return IsIntroHelpInstalled(web);
-  };
+  const GUID target = NewObjectWithHelp("http://help.example/");
+  auto installed = [&] { return HelpInstalled(target); };
   ASSERT_TRUE(installed());
   const std::string command =
       "tamsel:navigate?id=" + GuidToString(target) + "&ClearIntroHelp";
