@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include "client/StockWeb.h"
 #include "pageserver/SchemePages/IntroHelp.h"
 #include "pageserver/tests/server_fixture.h"
+#include "platform/base/files.h"
 #include "platform/ui/ui_application.h"
 #include "platform/web/tests/local_http_server.h"
 #include "platform/web/view/web_engine.h"
@@ -32,7 +34,6 @@ class WebViewPagesTest : public PageServerTest {
     ASSERT_NE(std::find(schemes.begin(), schemes.end(), "tamsel"), schemes.end());
     ASSERT_TRUE(EnsureUiApplication());
     PageServerTest::SetUp();
-    MakePopulatedDatabase();
     page_ = new WebPage(WebProfile());
   }
   void TearDown() override {
@@ -73,6 +74,7 @@ class WebViewPagesTest : public PageServerTest {
 // which the engine encodes, are read back as braces. The handler reads the query alone, so each
 // form serves what the grammar means.
 TEST_F(WebViewPagesTest, EveryFormOfTheGrammarReachesTheHandlerAsItMeans) {
+  MakePopulatedDatabase();
   ASSERT_TRUE(Load(QUrl("tamsel:navigate?diag")));
   EXPECT_EQ(Title(), "Category Diagnostics Summary");
   EXPECT_EQ(Shown(), "tamsel://navigate/?diag");
@@ -97,6 +99,7 @@ TEST_F(WebViewPagesTest, EveryFormOfTheGrammarReachesTheHandlerAsItMeans) {
 }
 
 TEST_F(WebViewPagesTest, IntroHelpChangesFromATamselPageAndNeverFromAWebPage) {
+  MakePopulatedDatabase();
   const GUID target = NewObjectWithHelp("http://help.example/");
   auto installed = [&] { return HelpInstalled(target); };
   ASSERT_TRUE(installed());
@@ -117,6 +120,35 @@ TEST_F(WebViewPagesTest, IntroHelpChangesFromATamselPageAndNeverFromAWebPage) {
   ASSERT_TRUE(Load(QUrl("tamsel:navigate?diag")));
   FollowFromPage(command);
   EXPECT_TRUE(RunUntil([&] { return !installed(); }, kViewWaitMs));
+}
+
+// Without a database the view draws the no-database page with the installed style sheet and logo.
+TEST_F(WebViewPagesTest, TheNoDatabasePageIsDrawnWithTheInstalledStyleAndLogo) {
+  QWebEngineView view;
+  view.setPage(page_);
+  view.resize(640, 400);
+  view.show();
+  ASSERT_TRUE(Load(QUrl("tamsel:MyCategories")));
+  EXPECT_EQ(Title(), "No database exists.");
+  auto has = [](const QImage& shot, QColor colour) {
+    for (int y = 0; y < shot.height(); y += 2)
+      for (int x = 0; x < shot.width(); x += 2)
+        if (shot.pixelColor(x, y) == colour) return true;
+    return false;
+  };
+  QImage shot;
+  // The logo's frame (#283C6E) and its gold face (#D6B969), drawn from the installed image.
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        shot = view.grab().toImage();
+        return !shot.isNull() && has(shot, QColor(40, 60, 110)) && has(shot, QColor(214, 185, 105));
+      },
+      kViewWaitMs))
+      << "the logo was not drawn";
+  const std::string folder = tamsel::testing::BuildDir() + "/test-output";
+  CreateDirectories(folder);
+  shot.save(QString::fromStdString(folder + "/pageserver_no_database.png"));
+  view.setPage(nullptr);
 }
 
 }  // namespace
