@@ -14,12 +14,11 @@ void RunShellCommand(const GUID& id, TamselCommand command) {
     const std::string path = object.GetPath();
     if (path.empty() || path[0] != '/') return;
     // The desktop has no verb to print a document: it is opened, to be printed from there.
-    std::string target = path;
-    if (command == kCommandExplore) {
-      target = path.substr(0, path.find_last_of('/'));
-      if (target.empty()) target = "/";
-    }
-    UrlHandler(PathText::ToUrl(target)).Launch();
+    // Explore opens the folder that holds the file.
+    const size_t slash = path.find_last_of('/');
+    const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
+    UrlHandler(PathText::ToUrl(command == kCommandExplore ? folder : std::string_view(path)))
+        .Launch();
   } catch (...) {
   }
 }
