@@ -49,9 +49,10 @@ class HtmlNode : public RefCounted {
     return false;
   }
 
-  // The sort key (set at creation).
+  // The sort key (set at creation, or replaced before the node is added to a parent).
   const std::string& Key() const { return key_; }
+  void SetKey(std::string key) { key_ = std::move(key); }
 
  private:
-  const std::string key_;
+  std::string key_;
 };
