@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "Common/COM/FacePtr.h"
-#include "client/EnvelopeInterfaces.h"
+#include "envelopes/interfaces/Envelopes.h"
 #include "client/ObjectFace.h"
 #include "client/StringToGuidMapFace.h"
 

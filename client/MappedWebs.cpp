@@ -1,7 +1,7 @@
 #include "client/MappedWebs.h"
 
 #include "Common/PathText.h"
-#include "client/EnvelopeInterfaces.h"
+#include "envelopes/interfaces/Envelopes.h"
 
 bool MappedWebs::Bind() {
   if (!map_.IsBound()) map_.Attach(guid(ArkID_WebsWrapped));

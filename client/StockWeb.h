@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "Common/COM/FacePtr.h"
-#include "client/EnvelopeInterfaces.h"
+#include "envelopes/interfaces/Envelopes.h"
 #include "client/HtmlClipText.h"
 #include "client/MappedWebs.h"
 #include "client/ObjectFace.h"

@@ -11,7 +11,7 @@
 #include "Common/COM/CoTaskString.h"
 #include "Common/COM/Face.h"
 #include "Common/PathText.h"
-#include "client/EnvelopeInterfaces.h"
+#include "envelopes/interfaces/Envelopes.h"
 #include "curator/interfaces/Curator.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "platform/base/files.h"
@@ -28,7 +28,6 @@ namespace {
 
 constexpr CLSID CLSID_FakeFileEnvelope = MakeGuid("{FA4E0001-0A68-11D5-B3B2-0020781C2204}");
 constexpr CLSID CLSID_FakeWebEnvelope = MakeGuid("{FA4E0002-0A68-11D5-B3B2-0020781C2204}");
-constexpr GUID PropID_FilePath = MakeGuid("{4E4DAA40-5E00-11D3-BD4B-00C0F01CA6A0}");
 
 // The web envelope's values, each a property of raw bytes (ids that differ in their first 30
 // characters, which name the property's element).

@@ -10,7 +10,7 @@
 #include "Tools/setup/ComponentFiles.h"
 #include "Tools/setup/Population.h"
 #include "client/AccessRights.h"
-#include "client/EnvelopeInterfaces.h"
+#include "envelopes/interfaces/Envelopes.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"
 #include "client/Stringer.h"

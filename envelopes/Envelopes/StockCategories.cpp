@@ -1,9 +1,7 @@
 #include "envelopes/Envelopes/StockCategories.h"
 
-#include "Common/COM/Face.h"
 #include "Common/ReportMacros.h"
-#include "client/CategoryFace.h"
-#include "client/CuratorFace.h"
+#include "client/PelServices.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "envelopes/interfaces/Envelopes.h"
 #include "store/interfaces/StringToGuidMap.h"
@@ -16,7 +14,7 @@ constexpr StockEnvelopeCategory kCategories[] = {
     {"Image Envelope", ArkID_ImageEnvelope, ArkID_FileEnvelope, "iImgEnvelope"},
     {"Web Envelope", ArkID_WebEnvelope, ArkID_Root, "iWebEnvelope"},
     {"Web Clipping", ArkID_WebClipping, ArkID_WebEnvelope, "iWebClipping"},
-    {"Wrapped Folders/Webs", ArkID_WrappedWebs, ArkID_Root, "iWebsWrapped"},
+    {"Wrapped Folders/Webs", ArkID_WebsWrapped, ArkID_Root, "iWebsWrapped"},
 };
 
 // The handlers in order of installation: the index of the category and the class.
@@ -30,26 +28,6 @@ constexpr Installation kHandlers[] = {
     {0, CLSID_FileEnvelope},
 };
 
-// The category with that id as it is; else a new subcategory of its parent with that id and
-// name. Empty when neither can be had (the failures are reported).
-Face<ICategory> FindOrCreate(ICurator* server, const StockEnvelopeCategory& stock) {
-  Face<ICategory> category;
-  if (SUCCEEDED(server->GetCategoryIDed(stock.id, &category.p)) && category.p) return category;
-  category.p = nullptr;
-  Face<ICategory> parent;
-  if (FAILED(server->GetCategoryIDed(stock.parent, &parent.p)) || !parent.p) {
-    parent.p = nullptr;
-    return category;
-  }
-  CategoryFace made;
-  made.CreateSubcategory(parent, stock.id);
-  if (!made.category.IsEmpty()) {
-    HRESULT hr = made.category->SetName(stock.name);
-    if (FAILED(hr)) REPORT_HRESULT(hr);
-  }
-  return Face<ICategory>(made.category.p);
-}
-
 }  // namespace
 
 std::span<const StockEnvelopeCategory> StockEnvelopeCategories() { return kCategories; }
@@ -57,18 +35,19 @@ std::span<const StockEnvelopeCategory> StockEnvelopeCategories() { return kCateg
 HRESULT InstallStockEnvelopeCategories() {
   bool complete = true;
   try {
-    CuratorFace server;
-    if (server.curator.IsEmpty()) return E_FAIL;
-    Face<ICategory> categories[std::size(kCategories)];
+    PelServices services;
+    if (services.GetCurator().IsEmpty()) return E_FAIL;
+    Interface<ICategory> categories[std::size(kCategories)];
     for (size_t i = 0; i < std::size(kCategories); ++i) {
-      categories[i] = FindOrCreate(server.curator, kCategories[i]);
+      const StockEnvelopeCategory& stock = kCategories[i];
+      categories[i] = services.CreateCategory(stock.id, stock.parent, stock.name);
       if (categories[i].IsEmpty()) {
         REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".", kCategories[i].missing);
         complete = false;
       }
     }
     for (const Installation& installation : kHandlers) {
-      ICategory* category = categories[installation.category];
+      ICategory* category = categories[installation.category].p;
       // A category that could not be had takes no handler; the others still do.
       if (!category) continue;
       HRESULT hr = category->AddHandler(installation.handler);

@@ -91,7 +91,7 @@ TEST_F(FileEnvelopeTest, PopulationMakesTheSixStockCategoriesWithTheirHandlers) 
       {ArkID_ImageEnvelope, "Image Envelope", ArkID_FileEnvelope, {}},
       {ArkID_WebEnvelope, "Web Envelope", ArkID_Root, {CLSID_WebEnvelope}},
       {ArkID_WebClipping, "Web Clipping", ArkID_WebEnvelope, {}},
-      {ArkID_WrappedWebs, "Wrapped Folders/Webs", ArkID_Root, {CLSID_StringToGuidMap}},
+      {ArkID_WebsWrapped, "Wrapped Folders/Webs", ArkID_Root, {CLSID_StringToGuidMap}},
   };
   for (const Expected& e : expected) {
     Face<ICategory> category = Get(e.id);
@@ -123,7 +123,7 @@ TEST_F(FileEnvelopeTest, AMissingStockCategoryDoesNotSkipTheOtherHandlers) {
   EXPECT_FALSE(report.ok);
   EXPECT_TRUE(Get(ArkID_WebEnvelope).IsEmpty());
   EXPECT_TRUE(Get(ArkID_WebClipping).IsEmpty());
-  EXPECT_THAT(Handlers(Get(ArkID_WrappedWebs)), ElementsAre(CLSID_StringToGuidMap));
+  EXPECT_THAT(Handlers(Get(ArkID_WebsWrapped)), ElementsAre(CLSID_StringToGuidMap));
   EXPECT_THAT(Handlers(Get(ArkID_FileEnvelope)), ElementsAre(CLSID_FileEnvelope));
   EXPECT_EQ(CountLogged("Failed \"iWebEnvelope\"."), 1);
 }
