@@ -137,7 +137,15 @@ TEST_F(CacheServerTest, AnotherProcessReadsTheCacheThroughProxiesAndARestartRead
   EXPECT_TRUE(CacheFollows(handler)) << "second parent, object gone";
   ASSERT_EQ(Get(work)->ForgetSubcat(sub), S_OK);
   ASSERT_EQ(Get(ArkID_MyNewClips)->ForgetSubcat(sub), S_OK);
-  EXPECT_TRUE(CacheFollows(handler)) << "forgotten";
+  EXPECT_TRUE(CacheFollows(handler)) << "unlinked from its last parent";
+  Face<ICacheEntry> removedEntry;
+  ASSERT_EQ(handler->GetCacheEntry(sub, &removedEntry.p), S_OK);
+  ICacheEntryEnum* removedParents = nullptr;
+  ASSERT_EQ(removedEntry->ListParents(&removedParents), S_OK);
+  EXPECT_EQ(EntryIds(removedParents).ids, std::vector<GUID>{ArkID_RemovedItems});
+  removedEntry.Release();
+  ASSERT_EQ(Get(ArkID_RemovedItems)->ForgetSubcat(sub), S_OK);
+  EXPECT_TRUE(CacheFollows(handler)) << "purged";
   EXPECT_EQ(handler->HasCategory(sub), S_FALSE);
   const TreeView live = CacheView(handler);
 
