@@ -116,8 +116,10 @@ TEST_F(FileEnvelopeTest, AMissingStockCategoryDoesNotSkipTheOtherHandlers) {
   squatter.Release();
   ExpectReport("Failed \"iWebEnvelope\".");
   ExpectReport("Failed \"iWebClipping\".");
+  // Making "Web Envelope" fails; "Web Clipping" then finds no parent.
   ExpectReport("An undescribed exception was caught creating a subcat.");
   ExpectReport("returned 0x8000ffff");
+  ExpectReport("returned 0x80070057");
 
   tamsel::testing::PopulationReport report = PopulateAll();
   EXPECT_FALSE(report.ok);
