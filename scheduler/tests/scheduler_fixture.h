@@ -16,6 +16,7 @@
 #include "platform/com/module/com_object.h"
 #include "scheduler/Timekeeper/Scheduler.h"
 #include "scheduler/interfaces/Scheduler.h"
+#include "testsupport/apartments.h"
 
 // The interface a probe answers; schedules name it as their handler's.
 struct IProbe : IUnknown {
@@ -162,17 +163,7 @@ class SchedulerTest : public curatortest::CuratorTest {
     return SUCCEEDED(scheduler->Schedule(target, list, &id)) ? id : GUID_NULL;
   }
 
-  // Serves this thread's messages until done() holds or 20 s have passed.
-  static bool Await(const std::function<bool()>& done) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-      if (GetTickCount() - start > 20000) return false;
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      Sleep(1);
-    }
-    return true;
-  }
+  static bool Await(const std::function<bool()>& done) { return tamsel::testing::ServeUntil(done); }
 
   // Starts the scheduler of "Scheduler" and keeps the caller thread that delivers its events.
   void StartScheduler() {
