@@ -44,9 +44,8 @@ bool RunCriteria::AddRuns(const CriteriaList& list) {
   bool added = false;
   for (LONG i = 0; i < list.count; ++i) {
     const CriteriaRecord& record = list.records[i];
-    const bool held = std::any_of(runs_.begin(), runs_.end(), [&](const auto& run) {
-      return SameRecord(run->record, record);
-    });
+    const bool held = std::any_of(runs_.begin(), runs_.end(),
+                                  [&](const auto& run) { return SameRecord(run->record, record); });
     if (held) continue;
     FacePtr<TimeOrEventCriteria> run(new TimeOrEventCriteria);
     run->record = record;

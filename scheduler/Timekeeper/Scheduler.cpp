@@ -251,7 +251,8 @@ void Scheduler::AttachToConnectionPoints() {
     REPORT_CAUGHT("An undescribed exception was caught Connecting to Curator event source..");
   }
   if (!cookie_)
-    REPORT_FAILURE("Scheduler::AttachToConnectionPoints: failed to connect to Root's event source.");
+    REPORT_FAILURE(
+        "Scheduler::AttachToConnectionPoints: failed to connect to Root's event source.");
 }
 
 void Scheduler::DetachFromConnectionPoints() {

@@ -17,8 +17,7 @@ constexpr ULONG kStoredTargets = sizeof(GUID) + sizeof(TargetSpec);
 // cannot be read is dropped with every entry after it (the rest of the stream cannot be trusted).
 // No property: no entries. A count that cannot be read, or that the stream cannot hold, throws.
 template <class Part>
-std::vector<FacePtr<Part>> ReadEntries(IPropertySet* set, const GUID& propertyID,
-                                       ULONG smallest) {
+std::vector<FacePtr<Part>> ReadEntries(IPropertySet* set, const GUID& propertyID, ULONG smallest) {
   std::vector<FacePtr<Part>> entries;
   Face<IProperty> property;
   if (FAILED(set->OpenProperty(propertyID, &property.p)) || !property.p) {
@@ -106,7 +105,8 @@ Face<IPropertySet> Scheduler::OpenPropertySet(bool create) {
     manager.p = PelServices::CoCreateA<IPersistenceManager>(CLSID_PersistenceManager);
     if (!manager.p) return set;
     HRESULT hr = manager->OpenObject(nullptr, ObjID_Scheduler, &set.p);
-    if (create && hr == STG_E_FILENOTFOUND) hr = manager->CreateObject(nullptr, ObjID_Scheduler, &set.p);
+    if (create && hr == STG_E_FILENOTFOUND)
+      hr = manager->CreateObject(nullptr, ObjID_Scheduler, &set.p);
     if (FAILED(hr) || !set.p) {
       set.p = nullptr;
       REPORT_HRESULT(hr);

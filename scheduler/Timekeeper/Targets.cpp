@@ -44,13 +44,11 @@ bool Targets::Activate() {
       Face<ICategory> category;
       if (FAILED(server.curator->GetCategoryIDed(target_.categoryID, &category.p)))
         category.p = nullptr;
-      if (category.p &&
-          FAILED(category->QueryInterface(target_.handlerIID,
-                                          reinterpret_cast<void**>(&handler_.p))))
+      if (category.p && FAILED(category->QueryInterface(target_.handlerIID,
+                                                        reinterpret_cast<void**>(&handler_.p))))
         handler_.p = nullptr;
     }
-    if (Face<ITaskControl> control = Query<ITaskControl>(handler_.p); control.p)
-      control->Startup();
+    if (Face<ITaskControl> control = Query<ITaskControl>(handler_.p); control.p) control->Startup();
   } catch (...) {
     return false;
   }

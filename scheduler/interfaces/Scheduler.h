@@ -20,11 +20,11 @@
 // One run's criteria, as callers pass them and the scheduler stores them (52 bytes,
 // docs/formats/schedules.md).
 struct CriteriaRecord {
-  LONG reserved1;  // kept and stored unchanged; callers pass 0
+  LONG reserved1;   // kept and stored unchanged; callers pass 0
   GUID startEvent;  // the event that fires the run
-  LONG reserved2;  // kept and stored unchanged; callers pass 0
-  LONG reserved3;  // kept and stored unchanged; callers pass 0
-  GUID stopEvent;  // the event that finishes the run; GUID_NULL for none
+  LONG reserved2;   // kept and stored unchanged; callers pass 0
+  LONG reserved3;   // kept and stored unchanged; callers pass 0
+  GUID stopEvent;   // the event that finishes the run; GUID_NULL for none
   // Activations left: each finish counts it down while above 0, and the run goes at 0; 0 or a
   // negative value is unlimited (callers pass -1).
   LONG remaining;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
+#include "platform/base/taskmem.h"
 #include "platform/com/com.h"
+#include "platform/com/remoting.h"
 #include "scheduler/tests/scheduler_fixture.h"
 #include "store/interfaces/GuidCollections.h"
 
@@ -50,9 +53,9 @@ TEST_F(SchedulerTest, ClassObjectsServeOnlyTheSchedulerAndEachOuterGetsItsOwn) {
   EXPECT_EQ(out, nullptr);
 
   Face<IClassFactory> factory;
-  ASSERT_EQ(getClassObject(CLSID_Timekeeper, IID_OF(IClassFactory),
-                           reinterpret_cast<void**>(&factory.p)),
-            S_OK);
+  ASSERT_EQ(
+      getClassObject(CLSID_Timekeeper, IID_OF(IClassFactory), reinterpret_cast<void**>(&factory.p)),
+      S_OK);
   Face<ICategory> first = NewSubcat(Root(), "first outer");
   Face<ICategory> second = NewSubcat(Root(), "second outer");
   EXPECT_EQ(factory->CreateInstance(first, IID_OF(IHandlerSchedule), &out), E_INVALIDARG);
@@ -60,9 +63,8 @@ TEST_F(SchedulerTest, ClassObjectsServeOnlyTheSchedulerAndEachOuterGetsItsOwn) {
   Face<IUnknown> firstInner, secondInner;
   ASSERT_EQ(factory->CreateInstance(first, IID_IUnknown, reinterpret_cast<void**>(&firstInner.p)),
             S_OK);
-  ASSERT_EQ(
-      factory->CreateInstance(second, IID_IUnknown, reinterpret_cast<void**>(&secondInner.p)),
-      S_OK);
+  ASSERT_EQ(factory->CreateInstance(second, IID_IUnknown, reinterpret_cast<void**>(&secondInner.p)),
+            S_OK);
   EXPECT_NE(firstInner.p, secondInner.p);
 
   // Regression: a second outer was handed the first outer's scheduler, which delegated to the
@@ -99,8 +101,8 @@ TEST_F(SchedulerTest, StartupConnectsToTheServersStartOnceAndShutdownStopsEveryH
   // The server's start reaches the scheduler through the root's connection point, once.
   Face<ICategory> root = Root();
   auto* rootCategory = static_cast<curatortest::Category*>(static_cast<ICategory*>(root.p));
-  rootCategory->NotifyChange({curatortest::ChangeKind::CuratorStart, ArkID_Root, GUID_NULL,
-                              GUID_NULL, {}, {}});
+  rootCategory->NotifyChange(
+      {curatortest::ChangeKind::CuratorStart, ArkID_Root, GUID_NULL, GUID_NULL, {}, {}});
   ASSERT_TRUE(Await([&] { return log_.calls.size() >= 3; }));
   Serve(100);
   EXPECT_EQ(log_.calls.size(), 3u);
@@ -175,8 +177,8 @@ TEST_F(SchedulerTest, RunNowWithoutItsSetAnswersAFailureAndFiresNothing) {
   const GUID id = ScheduleRuns(schedule, ProbeTarget(probe), {Run(kEvent)});
   RefusingFactory refusing;
   DWORD cookie = 0;
-  ASSERT_EQ(CoRegisterClassObject(CLSID_IdBag, &refusing, CLSCTX_INPROC_SERVER,
-                                  REGCLS_MULTIPLEUSE, &cookie),
+  ASSERT_EQ(CoRegisterClassObject(CLSID_IdBag, &refusing, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                  &cookie),
             S_OK);
   ExpectReport("PelServices::CoCreateA: failed to CoCreate CLSID");
   EXPECT_EQ(As<IPelScheduler>(schedule)->RunNow(id, 1), E_FAIL);
@@ -202,9 +204,63 @@ TEST_F(SchedulerTest, ASchedulingHandlerNeitherRepeatsNorLosesEvents) {
     events->OnCuratorStart();
   };
   ASSERT_EQ(events->OnEvent(kEvent, nullptr), S_OK);
-  EXPECT_EQ(log_.calls, (std::vector<std::string>{"first Startup", "first told 1",
-                                                  "second Startup", "second told 2",
-                                                  "third Startup", "third told 3"}));
+  EXPECT_EQ(log_.calls,
+            (std::vector<std::string>{"first Startup", "first told 1", "second Startup",
+                                      "second told 2", "third Startup", "third told 3"}));
+}
+
+// A run enumerator of the test's own: nothing in the system serves one, but its records cross
+// apartments and processes through the generated proxies, the callee's record handed over.
+class OneRun final : public ComObject<IRunEnumer> {
+ public:
+  explicit OneRun(const CriteriaRecord& run) : run_(run) {}
+  HRESULT GetNext(CriteriaRecord** out) override {
+    *out = nullptr;
+    if (given_++ == 0) {
+      *out = static_cast<CriteriaRecord*>(CoTaskMemAlloc(sizeof run_));
+      **out = run_;
+    }
+    return S_OK;
+  }
+  HRESULT GetNextList(LONG, LONG*, CriteriaList*) override { return E_NOTIMPL; }
+  HRESULT GetNextArray(LONG, LONG*, LONG, LONG*, CriteriaRecord*) override { return E_NOTIMPL; }
+  HRESULT HasMore() override { return given_ == 0 ? S_OK : S_FALSE; }
+  HRESULT HasObject(GUID) override { return S_FALSE; }
+  HRESULT PeekAhead(GUID*) override { return E_NOTIMPL; }
+  HRESULT IsFinite() override { return S_OK; }
+
+ private:
+  CriteriaRecord run_;
+  int given_ = 0;
+};
+
+TEST_F(SchedulerTest, ACalleesRecordCrossesApartmentsOrComesBackNull) {
+  const CriteriaRecord run = Run(kEvent, 6, 2);
+  Face<IRunEnumer> runs;
+  (new OneRun(run))->QueryInterface(IID_OF(IRunEnumer), reinterpret_cast<void**>(&runs.p));
+  IStream* stream = nullptr;
+  ASSERT_EQ(CoMarshalInterThreadInterfaceInStream(IID_OF(IRunEnumer), runs, &stream), S_OK);
+  std::vector<CriteriaRecord> got;
+  int nulls = 0;
+  tamsel::testing::RunInMta([&] {
+    IRunEnumer* proxy = nullptr;
+    ASSERT_EQ(CoGetInterfaceAndReleaseStream(stream, IID_OF(IRunEnumer),
+                                             reinterpret_cast<void**>(&proxy)),
+              S_OK);
+    for (int i = 0; i < 2; ++i) {
+      CriteriaRecord* next = reinterpret_cast<CriteriaRecord*>(1);
+      EXPECT_EQ(proxy->GetNext(&next), S_OK);
+      if (next)
+        got.push_back(*next);
+      else
+        ++nulls;
+      CoTaskMemFree(next);
+    }
+    proxy->Release();
+  });
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(std::memcmp(&got[0], &run, sizeof run), 0);
+  EXPECT_EQ(nulls, 1);
 }
 
 }  // namespace

@@ -238,9 +238,10 @@ HRESULT Orphanage::PurgeContents(const GUID& category) {
       REPORT_EXCEPTION(e);
       result = E_UNEXPECTED;
     } catch (...) {
-      REPORT_CAUGHT(content.isCategory
-                        ? "An undescribed exception was caught purging a child category."
-                        : "An undescribed exception was caught purging a category's orphaned object.");
+      REPORT_CAUGHT(
+          content.isCategory
+              ? "An undescribed exception was caught purging a child category."
+              : "An undescribed exception was caught purging a category's orphaned object.");
       result = E_UNEXPECTED;
     }
   }
@@ -256,8 +257,8 @@ HRESULT Orphanage::Purge(const Item& item) {
   // Taken while the object still reaches its envelope through its categories.
   Face<IWebFolderControl> folder;
   if (Face<IPelItem> object = OpenItem(item.id); object.p) {
-    if (FAILED(object->QueryInterface(IID_OF(IWebFolderControl),
-                                      reinterpret_cast<void**>(&folder.p))))
+    if (FAILED(
+            object->QueryInterface(IID_OF(IWebFolderControl), reinterpret_cast<void**>(&folder.p))))
       folder.p = nullptr;
   }
   std::optional<std::vector<GUID>> parents = ParentsOf(item);

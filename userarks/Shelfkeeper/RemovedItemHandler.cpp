@@ -1,8 +1,8 @@
 #include "userarks/Shelfkeeper/RemovedItemHandler.h"
 
 #include "Common/ReportMacros.h"
-#include "client/StockIds.h"
 #include "client/PelServices.h"
+#include "client/StockIds.h"
 #include "userarks/Shelfkeeper/Orphanage.h"
 
 HRESULT RemovedItemHandler::SetObject(IPropertySet*, GUID objectID) {

@@ -92,7 +92,9 @@ class OrphanageTest : public UserArksTest {
     CoRevokeClassObject(cookie_);
   }
 
-  GUID NewCategory(const GUID& parent, const char* name) { return IdOf(NewSubcat(Get(parent), name)); }
+  GUID NewCategory(const GUID& parent, const char* name) {
+    return IdOf(NewSubcat(Get(parent), name));
+  }
   // A clipping in the categories: an object of "Clippings" with a folder, a name and a path in
   // the indexes. `refusing`: its folder cannot be discarded.
   GUID NewClip(std::initializer_list<GUID> in, bool refusing = false) {
@@ -136,7 +138,8 @@ class OrphanageTest : public UserArksTest {
   template <class I>
   Face<I> Removed() {
     Face<I> face;
-    if (FAILED(Get(ArkID_RemovedItems)->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&face.p))))
+    if (FAILED(
+            Get(ArkID_RemovedItems)->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&face.p))))
       face.p = nullptr;
     return face;
   }

@@ -101,9 +101,9 @@ TEST_F(RegistrationTest, PopulationMakesTheStockTreeAndTheScheduleAndRepeatedAdd
     EXPECT_EQ(Handlers(Get(ArkID_CategoryTree)), std::vector<GUID>{CLSID_UiArkHandler});
     EXPECT_EQ(Handlers(Get(ArkID_UserProfiles)), std::vector<GUID>{CLSID_StringToGuidMap});
     EXPECT_EQ(Handlers(Get(ArkID_VisibleObjects)), std::vector<GUID>{CLSID_RemovedItemHandler});
-    for (const auto& [id, bits] : {std::pair{ArkID_CategoryTree, 0x10},
-                                   std::pair{ArkID_Favorites, 0x76},
-                                   std::pair{ArkID_RemovedItems, 0x20}}) {
+    for (const auto& [id, bits] :
+         {std::pair{ArkID_CategoryTree, 0x10}, std::pair{ArkID_Favorites, 0x76},
+          std::pair{ArkID_RemovedItems, 0x20}}) {
       AccessRights rights(id);
       rights.LoadRights();
       ASSERT_TRUE(rights.HasRights());
@@ -119,8 +119,8 @@ TEST_F(RegistrationTest, PopulationMakesTheStockTreeAndTheScheduleAndRepeatedAdd
               Bytes(&one, 4) + Bytes(&ScheduleID_UiArkHandler, 16) + Bytes(&target, 32));
     const std::string runs = StoredSchedules(PropID_Schedules);
     ASSERT_EQ(runs.size(), 4u + 16 + 4 + 68);
-    EXPECT_EQ(runs.substr(0, 24), Bytes(&one, 4) + Bytes(&ScheduleID_UiArkHandler, 16) +
-                                      Bytes(&one, 4));
+    EXPECT_EQ(runs.substr(0, 24),
+              Bytes(&one, 4) + Bytes(&ScheduleID_UiArkHandler, 16) + Bytes(&one, 4));
     const CriteriaRecord run{0, EventID_CuratorStart, 0, 0, GUID_NULL, -1, -1};
     EXPECT_EQ(runs.substr(40), Bytes(&run, sizeof run));
   }
@@ -162,8 +162,8 @@ TEST_F(RegistrationTest, ASessionStartStartsTheCategoryCacheOfAPopulatedDatabase
   Boxes().clear();
   curator::SessionSetFactory::Instance().Attach(curator_);
   Face<ISessionSet> set;
-  ASSERT_EQ(curator::SessionSetFactory::Instance().CreateInstance(
-                nullptr, IID_OF(ISessionSet), reinterpret_cast<void**>(&set.p)),
+  ASSERT_EQ(curator::SessionSetFactory::Instance().CreateInstance(nullptr, IID_OF(ISessionSet),
+                                                                  reinterpret_cast<void**>(&set.p)),
             S_OK);
   EXPECT_TRUE(Boxes().empty()) << Boxes().front().caption;
 
@@ -171,11 +171,10 @@ TEST_F(RegistrationTest, ASessionStartStartsTheCategoryCacheOfAPopulatedDatabase
   // the cache only through the events of a started handler.
   ExpectReport("ArkCache not present.  Rebuilding.");
   Face<IUIArks> handler;
-  ASSERT_TRUE(tamsel::testing::ServeUntil([&] {
-    return CountLogged("ArkCache not present.  Rebuilding.") == 1;
-  }));
-  ASSERT_EQ(Get(ArkID_CategoryTree)->QueryInterface(IID_OF(IUIArks),
-                                                     reinterpret_cast<void**>(&handler.p)),
+  ASSERT_TRUE(tamsel::testing::ServeUntil(
+      [&] { return CountLogged("ArkCache not present.  Rebuilding.") == 1; }));
+  ASSERT_EQ(Get(ArkID_CategoryTree)
+                ->QueryInterface(IID_OF(IUIArks), reinterpret_cast<void**>(&handler.p)),
             S_OK);
   Face<ICategory> made = NewSubcat(Get(ArkID_Favorites), "made after the start");
   const GUID id = IdOf(made);
