@@ -25,10 +25,7 @@ TAMSEL_EXPORT HRESULT DllCanUnloadNow() { return ModuleCanUnloadNow(); }
 TAMSEL_EXPORT HRESULT DllRegisterServer() {
   StartStoreModule();
   try {
-    ClassRegistration registration(CLSID_Timekeeper, KEY_ALL_ACCESS);
-    registration.RegisterProgID("Pellin.Timekeeper");
-    registration.RegisterServer(ClassRegistration::kInprocServer, ClassRegistration::kApartment);
-    registration.RegisterHandlerClass();
+    ClassRegistration(CLSID_Timekeeper, KEY_ALL_ACCESS).RegisterInprocHandler("Pellin.Timekeeper");
     return S_OK;
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);

@@ -8,26 +8,10 @@
 #include "client/CuratorFace.h"
 #include "client/PelServices.h"
 #include "platform/com/connectionpoints.h"
+#include "scheduler/Timekeeper/MapValues.h"
 #include "store/interfaces/GuidCollections.h"
 
 namespace {
-
-// Takes every value out of the map, so that what their release sets off (a handler shut down)
-// finds the map in a settled state.
-template <class Value>
-std::vector<Value> TakeAll(ValMap<GUID, Value>& map) {
-  std::vector<Value> values;
-  values.reserve(static_cast<size_t>(map.GetCount()));
-  POSITION pos = map.GetStartPosition();
-  while (pos) {
-    GUID key;
-    Value value;
-    map.GetNextAssoc(pos, key, value);
-    values.push_back(std::move(value));
-  }
-  map.RemoveAll();
-  return values;
-}
 
 template <class Value>
 Value TakeOut(ValMap<GUID, Value>& map, const GUID& key) {
@@ -52,17 +36,7 @@ Scheduler::~Scheduler() {
   }
 }
 
-std::vector<FacePtr<RunCriteria>> Scheduler::HeldCriteria() const {
-  std::vector<FacePtr<RunCriteria>> held;
-  POSITION pos = criteria_.GetStartPosition();
-  while (pos) {
-    GUID key;
-    FacePtr<RunCriteria> runs;
-    criteria_.GetNextAssoc(pos, key, runs);
-    held.push_back(std::move(runs));
-  }
-  return held;
-}
+std::vector<FacePtr<RunCriteria>> Scheduler::HeldCriteria() const { return MapValues(criteria_); }
 
 FacePtr<Targets> Scheduler::FindTargets(const GUID& scheduleID) const {
   FacePtr<Targets> found;
@@ -207,15 +181,7 @@ HRESULT Scheduler::Startup() {
 HRESULT Scheduler::Shutdown() {
   try {
     StoreCriteria();
-    POSITION pos = targets_.GetStartPosition();
-    std::vector<FacePtr<Targets>> active;
-    while (pos) {
-      GUID key;
-      FacePtr<Targets> targets;
-      targets_.GetNextAssoc(pos, key, targets);
-      active.push_back(std::move(targets));
-    }
-    for (const FacePtr<Targets>& targets : active) targets->Deactivate();
+    for (const FacePtr<Targets>& targets : MapValues(targets_)) targets->Deactivate();
     DetachFromConnectionPoints();
     return cookie_ ? E_UNEXPECTED : S_OK;
   } catch (...) {
@@ -223,25 +189,29 @@ HRESULT Scheduler::Shutdown() {
   }
 }
 
+Interface<IConnectionPoint> Scheduler::ServerEventSource() {
+  Interface<IConnectionPoint> point;
+  CuratorFace server;
+  if (!server.curator.p) return point;
+  FaceQI<ICategory> root = server.GetRootCategory();
+  Interface<IConnectionPointContainer> container(
+      InterfaceQuery{root.p, IID_OF(IConnectionPointContainer), false});
+  HRESULT hr = container->FindConnectionPoint(IID_OF(ICuratorEvents), &point.p);
+  if (FAILED(hr)) {
+    point.p = nullptr;
+    REPORT_HRESULT(hr);
+  }
+  return point;
+}
+
 void Scheduler::AttachToConnectionPoints() {
   // Connected already: a second connection would deliver every event twice.
   if (cookie_) return;
   try {
-    CuratorFace server;
-    if (server.curator.p) {
-      FaceQI<ICategory> root = server.GetRootCategory();
-      Interface<IConnectionPointContainer> container(
-          InterfaceQuery{root.p, IID_OF(IConnectionPointContainer), false});
-      Interface<IConnectionPoint> point;
-      HRESULT hr = container->FindConnectionPoint(IID_OF(ICuratorEvents), &point.p);
-      if (FAILED(hr)) {
-        point.p = nullptr;
-        REPORT_HRESULT(hr);
-      }
+    if (Interface<IConnectionPoint> point = ServerEventSource(); point.p) {
       // The sink is the controlling unknown: the category that aggregates the scheduler.
-      Face<IUnknown> sink;
-      QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&sink.p));
-      hr = point->Advise(sink.p, &cookie_);
+      Face<IUnknown> sink = QueryFace<IUnknown>(static_cast<IPelScheduler*>(this));
+      HRESULT hr = point->Advise(sink.p, &cookie_);
       if (FAILED(hr)) {
         cookie_ = 0;
         REPORT_HRESULT(hr);
@@ -258,18 +228,8 @@ void Scheduler::AttachToConnectionPoints() {
 void Scheduler::DetachFromConnectionPoints() {
   if (!cookie_) return;
   try {
-    CuratorFace server;
-    if (server.curator.p) {
-      FaceQI<ICategory> root = server.GetRootCategory();
-      Interface<IConnectionPointContainer> container(
-          InterfaceQuery{root.p, IID_OF(IConnectionPointContainer), false});
-      Interface<IConnectionPoint> point;
-      HRESULT hr = container->FindConnectionPoint(IID_OF(ICuratorEvents), &point.p);
-      if (FAILED(hr)) {
-        point.p = nullptr;
-        REPORT_HRESULT(hr);
-      }
-      hr = point->Unadvise(cookie_);
+    if (Interface<IConnectionPoint> point = ServerEventSource(); point.p) {
+      HRESULT hr = point->Unadvise(cookie_);
       if (FAILED(hr))
         REPORT_HRESULT(hr);
       else

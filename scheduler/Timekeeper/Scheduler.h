@@ -23,8 +23,10 @@
 #include "Common/COM/Face.h"
 #include "Common/COM/FacePtr.h"
 #include "Common/COM/IKeepAlive.h"
+#include "Common/COM/Interface.h"
 #include "Common/ValMap.h"
 #include "curator/interfaces/CategoryEvents.h"
+#include "platform/com/connectionpoints.h"
 #include "platform/com/module/com_object.h"
 #include "scheduler/Timekeeper/RunCriteria.h"
 #include "scheduler/Timekeeper/Targets.h"
@@ -80,6 +82,9 @@ class Scheduler final : public Aggregatable<IPelScheduler, IHandlerSchedule, ICu
 
   // Dispatches the queue unless a call further out is dispatching it.
   void ProcessEvents();
+  // The root's ICuratorEvents connection point; empty (reported) when it cannot be had. Throws
+  // InterfaceExcep when the server has no root.
+  Interface<IConnectionPoint> ServerEventSource();
   void AttachToConnectionPoints();
   void DetachFromConnectionPoints();
 

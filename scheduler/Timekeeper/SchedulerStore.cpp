@@ -4,6 +4,7 @@
 // is empty is deleted.
 #include "Common/ReportMacros.h"
 #include "client/PelServices.h"
+#include "scheduler/Timekeeper/MapValues.h"
 #include "scheduler/Timekeeper/Scheduler.h"
 #include "store/interfaces/PersistenceManager.h"
 
@@ -84,15 +85,7 @@ void WriteEntries(IPropertySet* set, const GUID& propertyID,
 template <class Part>
 void Replace(ValMap<GUID, FacePtr<Part>>& map, std::vector<FacePtr<Part>> entries) {
   // The old entries go after the map holds the new ones (an old Targets deactivates its handler).
-  std::vector<FacePtr<Part>> old;
-  POSITION pos = map.GetStartPosition();
-  while (pos) {
-    GUID key;
-    FacePtr<Part> entry;
-    map.GetNextAssoc(pos, key, entry);
-    old.push_back(std::move(entry));
-  }
-  map.RemoveAll();
+  std::vector<FacePtr<Part>> old = TakeAll(map);
   for (FacePtr<Part>& entry : entries) map.SetAt(entry->Id(), entry);
 }
 

@@ -3,18 +3,6 @@
 #include "Common/COM/guid.h"
 #include "client/CuratorFace.h"
 
-namespace {
-
-template <class I>
-Face<I> Query(IUnknown* source) {
-  Face<I> out;
-  if (!source || FAILED(source->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&out.p))))
-    out.p = nullptr;
-  return out;
-}
-
-}  // namespace
-
 Targets::Targets(const TargetSpec& target) : SchedulePart(guid()), target_(target) {}
 
 Targets::Targets() : SchedulePart(GUID_NULL) {}
@@ -48,7 +36,8 @@ bool Targets::Activate() {
                                                         reinterpret_cast<void**>(&handler_.p))))
         handler_.p = nullptr;
     }
-    if (Face<ITaskControl> control = Query<ITaskControl>(handler_.p); control.p) control->Startup();
+    if (Face<ITaskControl> control = QueryFace<ITaskControl>(handler_.p); control.p)
+      control->Startup();
   } catch (...) {
     return false;
   }
@@ -59,11 +48,12 @@ void Targets::Deactivate() {
   if (!IsActive()) return;
   // Let go first: a handler that schedules again while it shuts down finds this one inactive.
   Face<IUnknown> handler = std::move(handler_);
-  if (Face<ITaskControl> control = Query<ITaskControl>(handler.p); control.p) control->Shutdown();
+  if (Face<ITaskControl> control = QueryFace<ITaskControl>(handler.p); control.p)
+    control->Shutdown();
 }
 
 void Targets::Notify(LONG argument) {
   if (!Activate()) return;
-  if (Face<IScheduleEvent> told = Query<IScheduleEvent>(handler_.p); told.p)
+  if (Face<IScheduleEvent> told = QueryFace<IScheduleEvent>(handler_.p); told.p)
     told->OnSchedule(argument);
 }

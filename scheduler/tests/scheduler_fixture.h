@@ -17,6 +17,7 @@
 #include "scheduler/Timekeeper/Scheduler.h"
 #include "scheduler/interfaces/Scheduler.h"
 #include "testsupport/apartments.h"
+#include "testsupport/test_class_object.h"
 
 // The interface a probe answers; schedules name it as their handler's.
 struct IProbe : IUnknown {
@@ -67,30 +68,6 @@ class Probe final : public Aggregatable<IProbe, ITaskControl, IScheduleEvent> {
   ProbeLog& log_;
 };
 
-class ProbeFactory final : public IClassFactory {
- public:
-  explicit ProbeFactory(ProbeLog& log) : log_(log) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    *out = iid == IID_IUnknown || iid == IID_OF(IClassFactory) ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    *out = nullptr;
-    if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-    IUnknown* inner = (new Probe(outer, log_))->NonDelegatingUnknown();
-    inner->AddRef();
-    HRESULT hr = inner->QueryInterface(iid, out);
-    inner->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-
- private:
-  ProbeLog& log_;
-};
-
 class SchedulerTest : public curatortest::CuratorTest {
  protected:
   void SetUp() override {
@@ -132,12 +109,7 @@ class SchedulerTest : public curatortest::CuratorTest {
   // The scheduler of the category "Scheduler", as the server reaches it.
   template <class I>
   Face<I> SchedulerAs() {
-    Face<I> face;
-    Face<ICategory> category = Get(ArkID_Scheduler);
-    if (!category.p ||
-        FAILED(category->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&face.p))))
-      face.p = nullptr;
-    return face;
+    return QueryFace<I>(Get(ArkID_Scheduler));
   }
   // A scheduler of this process's own (not aggregated), for what only its C++ face tells.
   Scheduler* OwnScheduler() {
@@ -146,13 +118,6 @@ class SchedulerTest : public curatortest::CuratorTest {
     scheduler_.p = made->NonDelegatingUnknown();
     scheduler_.p->AddRef();
     return made;
-  }
-  template <class I>
-  static Face<I> As(IUnknown* object) {
-    Face<I> face;
-    if (FAILED(object->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&face.p))))
-      face.p = nullptr;
-    return face;
   }
 
   // Schedules the runs; the schedule's id (GUID_NULL on failure).
@@ -170,7 +135,7 @@ class SchedulerTest : public curatortest::CuratorTest {
     Face<ITaskControl> control = SchedulerAs<ITaskControl>();
     ASSERT_NE(control.p, nullptr);
     ASSERT_EQ(control->Startup(), S_OK);
-    Face<IUnknown> sink = As<IUnknown>(control);
+    Face<IUnknown> sink = QueryFace<IUnknown>(control);
     sinkThread_ = CallerThreadHolder::Instance().Find(sink);
   }
   // Shuts it down and waits until that caller thread has ended and the references it gave up
@@ -196,24 +161,10 @@ class SchedulerTest : public curatortest::CuratorTest {
     } while (GetTickCount() - start < ms);
   }
 
-  // The bytes of a property of the scheduler's stored object ("" when absent).
-  std::string Stored(const GUID& propertyID) {
-    Face<IPropertySet> set;
-    if (FAILED(curator_->PersistenceManager()->OpenObject(nullptr, ObjID_Scheduler, &set.p)))
-      return "";
-    Face<IProperty> property;
-    if (FAILED(set->OpenProperty(propertyID, &property.p)) || !property.p) return "";
-    std::string bytes;
-    char chunk[512];
-    ULONG read = 0;
-    while (SUCCEEDED(property->Read(chunk, sizeof chunk, &read)) && read > 0)
-      bytes.append(chunk, read);
-    return bytes;
-  }
-
   std::string library_;
   ProbeLog log_;
-  ProbeFactory probeFactory_{log_};
+  tamsel::testing::TestClassObject<Probe> probeFactory_{
+      [this](IUnknown* outer) { return new Probe(outer, log_); }};
   DWORD probeCookie_ = 0;
   Face<IUnknown> scheduler_;
   Ptr<CallerThread> sinkThread_;

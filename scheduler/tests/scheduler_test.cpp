@@ -69,10 +69,10 @@ TEST_F(SchedulerTest, ClassObjectsServeOnlyTheSchedulerAndEachOuterGetsItsOwn) {
 
   // Regression: a second outer was handed the first outer's scheduler, which delegated to the
   // first outer after that had gone. Each answers for its own outer, and outlives the other.
-  Face<IHandlerSchedule> schedule = As<IHandlerSchedule>(secondInner);
+  Face<IHandlerSchedule> schedule = QueryFace<IHandlerSchedule>(secondInner);
   ASSERT_NE(schedule.p, nullptr);
-  Face<IUnknown> identity = As<IUnknown>(schedule);
-  Face<IUnknown> secondIdentity = As<IUnknown>(second);
+  Face<IUnknown> identity = QueryFace<IUnknown>(schedule);
+  Face<IUnknown> secondIdentity = QueryFace<IUnknown>(second);
   EXPECT_EQ(identity.p, secondIdentity.p);
   firstInner.Release();
   first.Release();
@@ -94,7 +94,7 @@ TEST_F(SchedulerTest, StartupConnectsToTheServersStartOnceAndShutdownStopsEveryH
   ASSERT_NE(schedule.p, nullptr);
   ScheduleRuns(schedule, ProbeTarget(a), {Run(EventID_CuratorStart)});
   ScheduleRuns(schedule, ProbeTarget(b), {Run(EventID_CuratorStart, 3)});
-  Face<ITaskControl> control = As<ITaskControl>(schedule);
+  Face<ITaskControl> control = QueryFace<ITaskControl>(schedule);
   StartScheduler();
   ASSERT_EQ(control->Startup(), S_OK);
 
@@ -120,13 +120,13 @@ TEST_F(SchedulerTest, StartupConnectsToTheServersStartOnceAndShutdownStopsEveryH
   IHandlerSchedEnumer* untouched = reinterpret_cast<IHandlerSchedEnumer*>(1);
   EXPECT_EQ(schedule->EnumSchedules(&untouched), E_NOTIMPL);
   EXPECT_EQ(untouched, reinterpret_cast<IHandlerSchedEnumer*>(1));
-  EXPECT_EQ(As<ISchedulerReserved>(schedule)->Reserved1(7), S_OK);
-  EXPECT_EQ(As<IKeepAlive>(schedule)->Ping(), S_OK);
+  EXPECT_EQ(QueryFace<ISchedulerReserved>(schedule)->Reserved1(7), S_OK);
+  EXPECT_EQ(QueryFace<IKeepAlive>(schedule)->Ping(), S_OK);
 }
 
 TEST_F(SchedulerTest, StartupWithoutAServerFailsAfterShuttingDown) {
   Scheduler* scheduler = OwnScheduler();
-  Face<ITaskControl> control = As<ITaskControl>(scheduler_);
+  Face<ITaskControl> control = QueryFace<ITaskControl>(scheduler_);
   EndServer();
   ExpectReport("failed to CoCreate");
   ExpectReport("Failed \"iPropSet\".");
@@ -140,7 +140,7 @@ TEST_F(SchedulerTest, RunNowFiresTheRunsOfAnInactiveScheduleOrOfAnyWhenForced) {
   const GUID probe = NewProbe("probe");
   Face<IHandlerSchedule> schedule = SchedulerAs<IHandlerSchedule>();
   const GUID id = ScheduleRuns(schedule, ProbeTarget(probe), {Run(kEvent, 4)});
-  Face<IPelScheduler> scheduler = As<IPelScheduler>(schedule);
+  Face<IPelScheduler> scheduler = QueryFace<IPelScheduler>(schedule);
   EXPECT_EQ(scheduler->RunNow(MakeGuid("{12345678-0000-0000-0000-000000000000}"), 0),
             PEL_E_NOSUCHSCHEDULE);
   EXPECT_TRUE(log_.calls.empty());
@@ -181,7 +181,7 @@ TEST_F(SchedulerTest, RunNowWithoutItsSetAnswersAFailureAndFiresNothing) {
                                   &cookie),
             S_OK);
   ExpectReport("PelServices::CoCreateA: failed to CoCreate CLSID");
-  EXPECT_EQ(As<IPelScheduler>(schedule)->RunNow(id, 1), E_FAIL);
+  EXPECT_EQ(QueryFace<IPelScheduler>(schedule)->RunNow(id, 1), E_FAIL);
   CoRevokeClassObject(cookie);
   EXPECT_TRUE(log_.calls.empty());
 }
@@ -193,7 +193,7 @@ TEST_F(SchedulerTest, ASchedulingHandlerNeitherRepeatsNorLosesEvents) {
   const GUID second = NewProbe("second");
   const GUID third = NewProbe("third");
   Face<IHandlerSchedule> schedule = SchedulerAs<IHandlerSchedule>();
-  Face<ICuratorEvents> events = As<ICuratorEvents>(schedule);
+  Face<ICuratorEvents> events = QueryFace<ICuratorEvents>(schedule);
   ScheduleRuns(schedule, ProbeTarget(first), {Run(kEvent, 1)});
   ScheduleRuns(schedule, ProbeTarget(third), {Run(EventID_CuratorStart, 3)});
   // Started, "first" schedules "second" (whose run starts on the update that Schedule raises)

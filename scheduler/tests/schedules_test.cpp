@@ -20,7 +20,7 @@ class ScheduleTest : public SchedulerTest {
     probe_ = NewProbe("p");
     schedule_ = SchedulerAs<IHandlerSchedule>();
     ASSERT_NE(schedule_.p, nullptr);
-    events_ = As<ICuratorEvents>(schedule_);
+    events_ = QueryFace<ICuratorEvents>(schedule_);
   }
   void TearDown() override {
     events_.Release();
@@ -59,8 +59,8 @@ TEST_F(ScheduleTest, ForOneEventOnlyTheFirstMatchingRunActs) {
 
 TEST_F(ScheduleTest, ALimitedRunCountsDownAtEachFinishAndGoesAtZero) {
   Scheduler* scheduler = OwnScheduler();
-  Face<IHandlerSchedule> own = As<IHandlerSchedule>(scheduler_);
-  events_ = As<ICuratorEvents>(scheduler_);
+  Face<IHandlerSchedule> own = QueryFace<IHandlerSchedule>(scheduler_);
+  events_ = QueryFace<ICuratorEvents>(scheduler_);
   const GUID id = ScheduleRuns(own, ProbeTarget(probe_), {Run(kStart, 0, 2, kStop), Run(kOther)});
   auto runs = [&] {
     for (const FacePtr<RunCriteria>& held : scheduler->HeldCriteria())

@@ -36,26 +36,27 @@ TEST_F(StoredScheduleTest, EveryChangeIsStoredWhenMadeInTheDocumentedLayout) {
   const CriteriaRecord first = Run(kStart, 7, 3);
   const GUID id = ScheduleRuns(schedule, ProbeTarget(probe), {first});
   ASSERT_NE(id, GUID_NULL);
-  const std::string runs = Stored(PropID_Schedules);
+  const std::string runs = ReadProperty(ObjID_Scheduler, PropID_Schedules);
   ASSERT_EQ(runs.size(), 4u + 16 + 4 + 68);
   EXPECT_EQ(runs.substr(0, 24), Word(1) + Id(id) + Word(1));
   EXPECT_EQ(runs.substr(24 + 16), Bytes(&first, sizeof first));
   const TargetSpec target = ProbeTarget(probe);
-  EXPECT_EQ(Stored(PropID_ScheduleTargets), Word(1) + Id(id) + Bytes(&target, sizeof target));
+  EXPECT_EQ(ReadProperty(ObjID_Scheduler, PropID_ScheduleTargets),
+            Word(1) + Id(id) + Bytes(&target, sizeof target));
 
   // Regression: added runs and unscheduled schedules waited for the scheduler's shutdown, and
   // were lost when the server did not get there. Each is in the store when the call returns.
   ASSERT_EQ(ScheduleRuns(schedule, ProbeTarget(probe), {Run(kStart, 8)}, id), id);
-  EXPECT_EQ(Stored(PropID_Schedules).size(), 4u + 16 + 4 + 2 * 68);
+  EXPECT_EQ(ReadProperty(ObjID_Scheduler, PropID_Schedules).size(), 4u + 16 + 4 + 2 * 68);
   // A caller's own id for a new schedule.
   ASSERT_EQ(ScheduleRuns(schedule, ProbeTarget(probe), {Run(kStart)}, kKnownID), kKnownID);
-  EXPECT_EQ(Stored(PropID_ScheduleTargets).substr(0, 4), Word(2));
+  EXPECT_EQ(ReadProperty(ObjID_Scheduler, PropID_ScheduleTargets).substr(0, 4), Word(2));
   EXPECT_EQ(ReadBack().size(), 2u);
   ASSERT_EQ(schedule->Unschedule(kKnownID), S_OK);
   EXPECT_EQ(ReadBack(), (std::vector<std::pair<GUID, size_t>>{{id, 2}}));
   ASSERT_EQ(schedule->Unschedule(id), S_OK);
-  EXPECT_EQ(Stored(PropID_Schedules), "");
-  EXPECT_EQ(Stored(PropID_ScheduleTargets), "");
+  EXPECT_EQ(ReadProperty(ObjID_Scheduler, PropID_Schedules), "");
+  EXPECT_EQ(ReadProperty(ObjID_Scheduler, PropID_ScheduleTargets), "");
 }
 
 // Regression: population run again added the same run to its schedule each time.
@@ -90,11 +91,11 @@ TEST_F(StoredScheduleTest, AListThatDoesNotHoldItsCountIsRefused) {
     EXPECT_EQ(id, GUID_NULL);
   }
   EXPECT_EQ(schedule->Schedule(ProbeTarget(probe), {0, 0, nullptr}, nullptr), E_INVALIDARG);
-  EXPECT_EQ(Stored(PropID_Schedules), "");
+  EXPECT_EQ(ReadProperty(ObjID_Scheduler, PropID_Schedules), "");
   // An empty list makes a schedule without runs.
   GUID empty = GUID_NULL;
   EXPECT_EQ(schedule->Schedule(ProbeTarget(probe), {0, 0, nullptr}, &empty), S_OK);
-  EXPECT_EQ(Stored(PropID_Schedules), Word(1) + Id(empty) + Word(0));
+  EXPECT_EQ(ReadProperty(ObjID_Scheduler, PropID_Schedules), Word(1) + Id(empty) + Word(0));
 }
 
 // Regression: a stored count was looped over before it was checked; a count of 0xFFFFFFFF kept

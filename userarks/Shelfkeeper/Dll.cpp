@@ -52,12 +52,8 @@ TAMSEL_EXPORT HRESULT DllCanUnloadNow() { return ModuleCanUnloadNow(); }
 TAMSEL_EXPORT HRESULT DllRegisterServer() {
   StartStoreModule();
   try {
-    for (const ShelfkeeperClass& c : kClasses) {
-      ClassRegistration registration(c.clsid, KEY_ALL_ACCESS);
-      registration.RegisterProgID(c.progId);
-      registration.RegisterServer(ClassRegistration::kInprocServer, ClassRegistration::kApartment);
-      registration.RegisterHandlerClass();
-    }
+    for (const ShelfkeeperClass& c : kClasses)
+      ClassRegistration(c.clsid, KEY_ALL_ACCESS).RegisterInprocHandler(c.progId);
     return S_OK;
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);

@@ -12,6 +12,7 @@
 #include "platform/base/files.h"
 #include "platform/com/module/com_object.h"
 #include "store/interfaces/CoreKinds.h"
+#include "testsupport/test_class_object.h"
 #include "userarks/interfaces/RemovedItems.h"
 #include "userarks/tests/user_arks_fixture.h"
 
@@ -49,36 +50,13 @@ class FakeFolder final : public Aggregatable<IWebFolderControl, IPelPersist> {
   GUID id_ = GUID_NULL;
 };
 
-class FakeFolderFactory final : public IClassFactory {
- public:
-  explicit FakeFolderFactory(const std::string& root) : root_(root) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    *out = iid == IID_IUnknown || iid == IID_OF(IClassFactory) ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    *out = nullptr;
-    if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-    IUnknown* inner = (new FakeFolder(outer, root_))->NonDelegatingUnknown();
-    inner->AddRef();
-    HRESULT hr = inner->QueryInterface(iid, out);
-    inner->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-
- private:
-  std::string root_;
-};
-
 class OrphanageTest : public UserArksTest {
  protected:
   void SetUp() override {
     UserArksTest::SetUp();
     folders_ = home() + "/clips";
-    factory_ = std::make_unique<FakeFolderFactory>(folders_);
+    factory_ = std::make_unique<tamsel::testing::TestClassObject<FakeFolder>>(
+        [this](IUnknown* outer) { return new FakeFolder(outer, folders_); });
     ASSERT_EQ(CoRegisterClassObject(CLSID_FakeFolder, factory_.get(), CLSCTX_INPROC_SERVER,
                                     REGCLS_MULTIPLEUSE, &cookie_),
               S_OK);
@@ -137,15 +115,11 @@ class OrphanageTest : public UserArksTest {
   }
   template <class I>
   Face<I> Removed() {
-    Face<I> face;
-    if (FAILED(
-            Get(ArkID_RemovedItems)->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&face.p))))
-      face.p = nullptr;
-    return face;
+    return QueryFace<I>(Get(ArkID_RemovedItems));
   }
 
   std::string folders_;
-  std::unique_ptr<FakeFolderFactory> factory_;
+  std::unique_ptr<tamsel::testing::TestClassObject<FakeFolder>> factory_;
   DWORD cookie_ = 0;
   GUID clippings_ = GUID_NULL;
 };

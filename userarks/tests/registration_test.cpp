@@ -46,21 +46,6 @@ class RegistrationTest : public curatortest::CuratorTest {
   HRESULT RegisterScheduler() { return CallEntryPoint(timekeeper_, "PellinRegister"); }
   HRESULT Register() { return CallEntryPoint(shelfkeeper_, "PellinRegister"); }
 
-  // The bytes of a property of the scheduler's stored object.
-  std::string StoredSchedules(const GUID& propertyID) {
-    Face<IPropertySet> set;
-    if (FAILED(curator_->PersistenceManager()->OpenObject(nullptr, ObjID_Scheduler, &set.p)))
-      return "";
-    Face<IProperty> property;
-    if (FAILED(set->OpenProperty(propertyID, &property.p)) || !property.p) return "";
-    std::string bytes;
-    char chunk[512];
-    ULONG read = 0;
-    while (SUCCEEDED(property->Read(chunk, sizeof chunk, &read)) && read > 0)
-      bytes.append(chunk, read);
-    return bytes;
-  }
-
   std::string shelfkeeper_;
   std::string timekeeper_;
 };
@@ -115,9 +100,9 @@ TEST_F(RegistrationTest, PopulationMakesTheStockTreeAndTheScheduleAndRepeatedAdd
     // One schedule with one run: start the handler of "The Category tree" when the server starts.
     const uint32_t one = 1;
     const TargetSpec target{ArkID_CategoryTree, IID_OF(IUIArks)};
-    EXPECT_EQ(StoredSchedules(PropID_ScheduleTargets),
+    EXPECT_EQ(ReadProperty(ObjID_Scheduler, PropID_ScheduleTargets),
               Bytes(&one, 4) + Bytes(&ScheduleID_UiArkHandler, 16) + Bytes(&target, 32));
-    const std::string runs = StoredSchedules(PropID_Schedules);
+    const std::string runs = ReadProperty(ObjID_Scheduler, PropID_Schedules);
     ASSERT_EQ(runs.size(), 4u + 16 + 4 + 68);
     EXPECT_EQ(runs.substr(0, 24),
               Bytes(&one, 4) + Bytes(&ScheduleID_UiArkHandler, 16) + Bytes(&one, 4));
@@ -136,7 +121,7 @@ TEST_F(RegistrationTest, WithoutTheSchedulerTheTreeIsMadeAndTheFailureAnswered) 
   ASSERT_EQ(Root()->CreateSubcatIDed(ArkID_Scheduler, &bare.p), S_OK);
   ExpectReport("Failed \"iScheduler\".");
   EXPECT_EQ(Register(), S_FALSE);
-  EXPECT_EQ(StoredSchedules(PropID_Schedules), "");
+  EXPECT_EQ(ReadProperty(ObjID_Scheduler, PropID_Schedules), "");
 }
 
 TEST_F(RegistrationTest, WithoutAServerNothingIsInstalledAndTheFailureAnswered) {

@@ -114,12 +114,7 @@ class CacheServerTest : public servertest::CuratorServerTest {
   }
   template <class I>
   Face<I> SchedulerAs() {
-    Face<I> face;
-    Face<ICategory> category = Get(ArkID_Scheduler);
-    if (!category.p ||
-        FAILED(category->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&face.p))))
-      face.p = nullptr;
-    return face;
+    return QueryFace<I>(Get(ArkID_Scheduler));
   }
 
   std::unique_ptr<PelServices> services_;

@@ -113,19 +113,7 @@ class UserArksTest : public curatortest::CuratorTest {
   }
 
   // The stored cache: the bytes of PropID_ArkCache of "The Category tree" ("" when absent).
-  std::string StoredCache() {
-    Face<IPropertySet> set;
-    if (FAILED(curator_->PersistenceManager()->OpenObject(nullptr, ArkID_CategoryTree, &set.p)))
-      return "";
-    Face<IProperty> property;
-    if (FAILED(set->OpenProperty(PropID_ArkCache, &property.p)) || !property.p) return "";
-    std::string bytes;
-    char chunk[4096];
-    ULONG read = 0;
-    while (SUCCEEDED(property->Read(chunk, sizeof chunk, &read)) && read > 0)
-      bytes.append(chunk, read);
-    return bytes;
-  }
+  std::string StoredCache() { return ReadProperty(ArkID_CategoryTree, PropID_ArkCache); }
 
   Ptr<CallerThread> sinkThread_;
   bool started_ = false;
