@@ -45,6 +45,24 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(CountEntries(home()), 1);
 }
 
+TEST_F(FilesTest, OnlyRegularFilesAreReadAndNoFurtherThanTheLimit) {
+  const std::string path = home() + "/file.txt";
+  ASSERT_TRUE(WriteFileAtomically(path, "0123456789"));
+  bool whole = false;
+  EXPECT_EQ(ReadRegularFile(path, 10, &whole).value_or("-"), "0123456789");
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(ReadRegularFile(path, 4, &whole).value_or("-"), "0123");
+  EXPECT_FALSE(whole);
+  EXPECT_EQ(ReadRegularFile(path, 0, &whole).value_or("-"), "");
+  EXPECT_FALSE(whole);
+  // A FIFO without a writer, a device and a folder give nothing, at once.
+  ASSERT_EQ(mkfifo((home() + "/fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadRegularFile(home() + "/fifo", 100));
+  EXPECT_FALSE(ReadRegularFile("/dev/zero", 100));
+  EXPECT_FALSE(ReadRegularFile(home(), 100));
+  EXPECT_FALSE(ReadRegularFile(home() + "/missing", 100));
+}
+
 TEST_F(FilesTest, AppendsFromSeveralProcessesKeepEveryLineWhole) {
   std::string path = home() + "/log.txt";
   const int kProcs = 4, kLines = 200;
