@@ -91,8 +91,9 @@ class DataImport : public ImportEngine {
   void ImportFolder(const std::string& path, LONG mode, std::vector<std::string>& paths);
   void ImportShortcut(const std::string& path);
   void ImportInternetShortcut(const std::string& path);
-  // A URL block: the URL on its first line; a title given, or else from the lines after it, the
-  // page's title (a local file's, or a cached page's) or the URL's.
+  // A URL block: the URL (or a local file's full path) on its first line; a title given, or else
+  // from the lines after it, the page's title (a local file's, or a cached page's) or the URL's.
+  // Text that is neither a URL nor a full path makes nothing.
   void ImportUrl(const std::string& text, const std::string& title);
   void ImportUrlNoTitle(const std::string& url) { ImportUrl(url, std::string()); }
   void ImportUrlFormat(std::string_view block);
@@ -137,16 +138,21 @@ class DataImport : public ImportEngine {
   DownloadAgent downloads;
 
  private:
-  // Marks an import as running for its scope.
+  // Marks an import as running for its scope (unless the import is gone by its end).
   class Run {
    public:
-    explicit Run(DataImport& import) : import_(import) { ++import_.running_; }
-    ~Run() { --import_.running_; }
+    explicit Run(DataImport& import) : import_(import), alive_(import.dialog_.LifeToken()) {
+      ++import_.running_;
+    }
+    ~Run() {
+      if (*alive_) --import_.running_;
+    }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
    private:
     DataImport& import_;
+    std::shared_ptr<const bool> alive_;
   };
   using FileId = std::pair<uint64_t, uint64_t>;  // device and inode
 

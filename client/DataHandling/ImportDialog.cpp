@@ -126,7 +126,11 @@ void ImportDialog::PumpMessages() {
   const std::shared_ptr<bool> alive = alive_;
   AppModule* app = GetAppModule();
   MSG msg{};
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  for (;;) {
+    const BOOL got = PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+    // Qt's events are served inside PeekMessage: the owner may have let the dialog go there.
+    if (!*alive) throw ImportAbandoned();
+    if (!got) break;
     if (msg.message == WM_QUIT) {
       // For the application's own loop, which ends with it; this pump ends here.
       PostQuitMessage(static_cast<int>(msg.wParam));
@@ -135,8 +139,8 @@ void ImportDialog::PumpMessages() {
     if (msg.message != kIdleKickMessage && !(app && app->PreTranslateMessage(&msg))) {
       TranslateMessage(&msg);
       DispatchMessage(&msg);
+      if (!*alive) throw ImportAbandoned();
     }
-    if (!*alive) throw ImportAbandoned();
   }
   if (abort_) {
     abort_ = false;

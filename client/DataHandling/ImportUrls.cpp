@@ -44,7 +44,8 @@ void DataImport::ImportUrl(const std::string& text, const std::string& givenTitl
   std::string url = text;
   std::string rest;
   SplitFirstLine(&url, &rest);
-  if (url.empty()) return;
+  // A URL, or a local file by its full path; text that is neither names nothing to import.
+  if (!PathText::IsUrl(url) && (url.empty() || url.front() != '/')) return;
   const GUID known = FindMappedWeb(url);
   if (known != GUID_NULL) {
     AddObject(known);  // it keeps its name
@@ -91,7 +92,7 @@ std::string DataImport::PageTitleForUrl(const std::string& url) {
 
 std::string DataImport::TitleOfPage(std::string_view html) {
   HtmlClipText page{std::string(html)};
-  std::string title = Trimmed(page.GetElementText("<title", 0, true));
+  const std::string title = page.GetElementText("<title", 0, true);
   return title.empty() ? page.HtmlExcerpt() : title;
 }
 
