@@ -68,18 +68,26 @@ std::string PlainTextOfHtml(const std::string& html) {
   HtmlClipText page(html);
   while (page.RemoveElement("<style")) {
   }
+  // White space collapsed to one blank, none at the start of a line.
   std::string text;
+  auto add = [&text](char c) {
+    const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    if (blank && (text.empty() || text.back() == ' ' || text.back() == '\n')) return;
+    text += blank ? ' ' : c;
+  };
   const std::string& source = page.text;
   for (size_t i = 0; i < source.size(); ++i) {
     if (source[i] != '<') {
-      text += source[i] == '\n' ? ' ' : source[i];
+      add(source[i]);
       continue;
     }
     const size_t end = source.find('>', i);
     if (end == std::string::npos) break;
     const std::string tag = source.substr(i, end - i);
-    if ((tag == "</p" || tag.rfind("<br", 0) == 0) && !text.empty() && text.back() != '\n')
-      text += '\n';
+    if (tag == "</p" || tag.rfind("<br", 0) == 0) {
+      if (!text.empty() && text.back() == ' ') text.pop_back();
+      if (!text.empty() && text.back() != '\n') text += '\n';
+    }
     i = end;
   }
   HtmlClipText decoded(text);
