@@ -186,7 +186,8 @@ void DataImport::ImportFile(const std::string& path) {
     return;
   }
   const std::string name = PathText::StripPath(path);
-  FacePtr<FileObjectFace> face = FileObjectForPath(path);
+  // FileObjectForPath, knowing that the index has no object for the path.
+  FacePtr<FileObjectFace> face = MakeFileObjectFace(path);
   if (!face || face->id == GUID_NULL || face->GetPelItem().IsEmpty()) return;
   AddObject(face->id);
   face->SetName(name);
