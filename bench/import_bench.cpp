@@ -87,8 +87,8 @@ ImportRun ImportTree(const std::string& tree, ICategory* target) {
   import.folderOptions.ask = false;
   import.folderOptions.mode = DataImport::kWithSubfolders;
   IDataObject* data = MemoryDataObject::Make({{CF_HDROP, DropFilesBytes({tree})}});
-  const bool made = SUCCEEDED(import.MakeObjects(data)) &&
-                    SUCCEEDED(import.AddImportedTo(target, true));
+  const bool made =
+      SUCCEEDED(import.MakeObjects(data)) && SUCCEEDED(import.AddImportedTo(target, true));
   data->Release();
   if (!made) return run;
   run.seconds = SecondsSince(start);
@@ -116,8 +116,7 @@ int Run() {
   }
   const std::string home = std::getenv("TAMSEL_HOME");
   if (!tamsel::testing::MakeDatabaseRecord(home + "/database") ||
-      !tamsel::setup::PopulateDatabase(
-           tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
+      !tamsel::setup::PopulateDatabase(tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
            .ok) {
     std::fprintf(stderr, "import_bench: cannot make and populate the database\n");
     return 1;
@@ -149,7 +148,8 @@ int Run() {
   // The server goes with the bench's home.
   if (Face<ICurator> server = services.GetCurator(); server.p) {
     Face<ICuratorAdmin> admin;
-    if (SUCCEEDED(server->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(&admin.p))))
+    if (SUCCEEDED(
+            server->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(&admin.p))))
       admin->ForceShutdown();
   }
   services = PelServices();

@@ -168,7 +168,8 @@ void DownloadAgent::ReadAll(TextSource& file, std::string* text) const {
     std::vector<char> block(kChunkSize + 1);
     uint64_t taken = 0;
     for (;;) {
-      const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunkSize, limits_.maxBytes - taken));
+      const size_t want =
+          static_cast<size_t>(std::min<uint64_t>(kChunkSize, limits_.maxBytes - taken));
       if (want == 0) break;
       const size_t n = file.Read(block.data(), want);
       block[n] = '\0';

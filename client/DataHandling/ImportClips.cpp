@@ -132,7 +132,8 @@ bool DataImport::ImportSingleLink(const HtmlClipboardText& clip) {
   if (start == std::string::npos) return false;
   const HtmlClipText html(clip.html.substr(start));
   if (html.FindTag("<a", 0) != 0) return false;
-  const std::string href = HtmlClipText(html.GetElement("<a", 0)).GetAttributeValue("href", 0, true);
+  const std::string href =
+      HtmlClipText(html.GetElement("<a", 0)).GetAttributeValue("href", 0, true);
   if (href.empty()) return false;
   ImportUrlNoTitle(href);
   return true;

@@ -151,8 +151,7 @@ void ImportDialog::PumpMessages() {
     }
 }
 
-std::string ImportDialog::FormatError(ICategory* category, const DataEntry& entry,
-                                      HRESULT result) {
+std::string ImportDialog::FormatError(ICategory* category, const DataEntry& entry, HRESULT result) {
   std::string page = kPageStyle;
   try {
     Interface<ICategory> target;

@@ -37,9 +37,7 @@ bool IsSymbolicLink(const std::string& path) {
   return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-bool IsShortcut(const std::string& path) {
-  return PathText::IsLinkFile(path) || IsShellLink(path);
-}
+bool IsShortcut(const std::string& path) { return PathText::IsLinkFile(path) || IsShellLink(path); }
 
 // The names in a folder, sorted; "." and ".." left out.
 std::vector<std::string> NamesIn(const std::string& folder) {

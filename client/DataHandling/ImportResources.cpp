@@ -24,8 +24,8 @@ DialogTemplate ImportDialogTemplate() {
            {DialogItem::Edit, 1205, "", 7, 40, 219, 16, kReadOnlyLines},
            {DialogItem::Progress, 1201, "", 7, 60, 160, 9},
            {DialogItem::Static, 1208, "", 170, 60, 56, 8, SS_RIGHT},
-           {DialogItem::CheckBox, 1217,
-            "Don't pause on further errors. (during this import only)", 7, 73, 219, 10},
+           {DialogItem::CheckBox, 1217, "Don't pause on further errors. (during this import only)",
+            7, 73, 219, 10},
            {DialogItem::PushButton, 1206, "Continue", 67, 89, 49, 14},
            {DialogItem::PushButton, 1203, "Pause", 122, 89, 49, 14},
            {DialogItem::PushButton, 1207, "&Abort", 177, 89, 49, 14}}};
@@ -42,11 +42,10 @@ DialogTemplate FolderDialogTemplate() {
            {DialogItem::RadioButton, 1212,
             "Search it only. Do not search into any folders it may contain.", 14, 52, 212, 10,
             WS_TABSTOP},
-           {DialogItem::RadioButton, 1213, "Search it and all of its sub-folders", 14, 64, 212,
-            10},
+           {DialogItem::RadioButton, 1213, "Search it and all of its sub-folders", 14, 64, 212, 10},
            {DialogItem::RadioButton, 1214, "Skip it entirely.", 14, 76, 212, 10},
-           {DialogItem::CheckBox, 1215, "Do this for all folders found during this import.", 7,
-            94, 219, 10},
+           {DialogItem::CheckBox, 1215, "Do this for all folders found during this import.", 7, 94,
+            219, 10},
            {DialogItem::DefPushButton, IDOK, "OK", 176, 110, 50, 14}}};
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/ui/dialog.h"
-#include "platform/ui/images.h"
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/images.h"
 #include "platform/ui/window_types.h"
 
 namespace ImportResources {

@@ -1,11 +1,11 @@
 // Downloads against a small HTTP server of the test's own on the loopback address: what is kept,
 // what is refused, and that a failed download leaves nothing behind.
 #include <arpa/inet.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>

@@ -130,10 +130,11 @@ TEST_F(ImportDialogTest, ARefusedEntryShowsItsPageAndWaitsUnlessTheUserAskedNotT
   EXPECT_EQ(import.AddImportedTo(inner.p, false), S_OK);
   EXPECT_EQ(pauses, 1) << "the second refusal shows its page without waiting";
   EXPECT_TRUE(dialog.NoPause());
-  EXPECT_EQ(page,
-            "Category addition would make a cycle\nAdding Category Shelf <&> Books to Category Inner "
-            "cannot be allowed.  Doing so would create a circular reference from Shelf <&> Books "
-            "back to itself; a category cannot be a child of itself.");
+  EXPECT_EQ(
+      page,
+      "Category addition would make a cycle\nAdding Category Shelf <&> Books to Category Inner "
+      "cannot be allowed.  Doing so would create a circular reference from Shelf <&> Books "
+      "back to itself; a category cannot be a child of itself.");
   EXPECT_EQ(Objects(inner.p).size(), 1u);
   EXPECT_EQ(dialog.CountText(), "1 of 3");
   EXPECT_FALSE(IsWindowVisible(dialog.GetDlgItem(ImportDialog::kNoPauseId)));
@@ -143,8 +144,8 @@ TEST_F(ImportDialogTest, ARefusedEntryShowsItsPageAndWaitsUnlessTheUserAskedNotT
 TEST_F(ImportDialogTest, ErrorPagesEscapeTheNamesTheyShow) {
   Face<ICategory> target = Get(NewCategory("<b>A&B</b>"));
   const GUID category = NewCategory("<script>x()</script>");
-  const std::string cycle =
-      ImportDialog::FormatError(target.p, DataEntry{category, DataEntry::kCategory}, PEL_E_OWNANCESTOR);
+  const std::string cycle = ImportDialog::FormatError(
+      target.p, DataEntry{category, DataEntry::kCategory}, PEL_E_OWNANCESTOR);
   EXPECT_EQ(cycle.find("<script>"), std::string::npos);
   EXPECT_NE(cycle.find("Adding Category <b>&lt;script&gt;x()&lt;/script&gt;</b> to Category "
                        "<b>&lt;b&gt;A&amp;B&lt;/b&gt;</b>"),

@@ -31,7 +31,9 @@ namespace {
 using tamsel::testing::RunPending;
 using tamsel::testing::RunUntil;
 
-CLIPFORMAT Format(const char* name) { return static_cast<CLIPFORMAT>(RegisterClipboardFormat(name)); }
+CLIPFORMAT Format(const char* name) {
+  return static_cast<CLIPFORMAT>(RegisterClipboardFormat(name));
+}
 
 // A data object offering the formats; the caller's reference.
 Face<IDataObject> Data(std::vector<std::pair<CLIPFORMAT, std::string>> formats) {
@@ -169,11 +171,11 @@ TEST_F(ImportTest, FilesBecomeObjectsNamedAfterThemAndAreFoundAgainByPath) {
   const std::string empty = Write("empty.htm", "");
   const std::string notes = Write("notes.txt", "first words of the notes");
   ASSERT_EQ(Drop({titled, untitled, empty, notes}), S_OK);
-  EXPECT_EQ(Described(), (std::vector<std::string>{
-                             "The Title = " + PathText::ToUrl(titled),
-                             "Hello, big wide world  = " + PathText::ToUrl(untitled),
-                             "empty = " + PathText::ToUrl(empty),
-                             "first words of the  = " + PathText::ToUrl(notes)}));
+  EXPECT_EQ(Described(),
+            (std::vector<std::string>{"The Title = " + PathText::ToUrl(titled),
+                                      "Hello, big wide world  = " + PathText::ToUrl(untitled),
+                                      "empty = " + PathText::ToUrl(empty),
+                                      "first words of the  = " + PathText::ToUrl(notes)}));
 }
 
 TEST_F(ImportTest, InternetShortcutsBecomeWebObjectsOfTheirUrlsNamedAfterTheFile) {
@@ -182,8 +184,8 @@ TEST_F(ImportTest, InternetShortcutsBecomeWebObjectsOfTheirUrlsNamedAfterTheFile
   const std::string web = Write("Site.desktop", "[Desktop Entry]\nType=Link\nURL=https://s/\n");
   const std::string app = Write("app.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
   ASSERT_EQ(Drop({url, web, app}), S_OK);
-  EXPECT_EQ(Described(),
-            (std::vector<std::string>{"a = http://h/a", "Site = https://s/", "app.desktop = " + app}));
+  EXPECT_EQ(Described(), (std::vector<std::string>{"a = http://h/a", "Site = https://s/",
+                                                   "app.desktop = " + app}));
   // The same URL again is the same object, which keeps its name.
   const GUID first = Ids()[0];
   ASSERT_EQ(Paste({{Format("UniformResourceLocator"), TransferBytes::Text("http://h/a\nOther")}}),
@@ -238,8 +240,10 @@ TEST_F(ImportTest, FolderLoopsAndShortcutChainsImportEachFileOnceAndEnd) {
   const std::string b = Write("tree/sub/b.bin", "b");
   Link("tree/sub/up", drop + "/tree");
   Link("tree/b again.bin", b);
-  Write("tree/one.desktop", "[Desktop Entry]\nType=Link\nURL=file://" + drop + "/tree/two.desktop\n");
-  Write("tree/two.desktop", "[Desktop Entry]\nType=Link\nURL=file://" + drop + "/tree/one.desktop\n");
+  Write("tree/one.desktop",
+        "[Desktop Entry]\nType=Link\nURL=file://" + drop + "/tree/two.desktop\n");
+  Write("tree/two.desktop",
+        "[Desktop Entry]\nType=Link\nURL=file://" + drop + "/tree/one.desktop\n");
   Link("tree/loop1", drop + "/tree/loop2");
   Link("tree/loop2", drop + "/tree/loop1");
   ASSERT_EQ(Drop({drop + "/tree", drop + "/tree/sub"}, DataImport::kWithSubfolders), S_OK);
@@ -263,8 +267,9 @@ TEST_F(ImportTest, AFifoOrAHugeFileIsNeverReadWhole) {
 TEST_F(ImportTest, UrlBlocksAndClipsBecomeWebObjectsAndClippingsNamedAsTheyShow) {
   ExpectReport("Failed to attach to URL data source");
   // A URL with a title on its next line, from a program that ends lines with CR LF.
-  ASSERT_EQ(Paste({{Format("UniformResourceLocator"), TransferBytes::Text("http://h/p\r\nMy page")}}),
-            S_OK);
+  ASSERT_EQ(
+      Paste({{Format("UniformResourceLocator"), TransferBytes::Text("http://h/p\r\nMy page")}}),
+      S_OK);
   EXPECT_EQ(Described(), std::vector<std::string>{"My page = http://h/p"});
   ASSERT_EQ(Paste({{Format("Netscape Bookmark"), TransferBytes::Text("http://h/bm/")}}), S_OK);
   EXPECT_EQ(Described(), std::vector<std::string>{"h/bm = http://h/bm/"});
@@ -274,8 +279,9 @@ TEST_F(ImportTest, UrlBlocksAndClipsBecomeWebObjectsAndClippingsNamedAsTheyShow)
                     TransferBytes::Text("  <A class=x href=\"http://h/l?a=1&#38;b\">L</a> more")}}),
             S_OK);
   EXPECT_EQ(Described(), std::vector<std::string>{"h: l = http://h/l?a=1&b"});
-  ASSERT_EQ(Paste({{Format("text/html"), TransferBytes::Text("<a HREF=\"http://h/l\">Big link</a>")}}),
-            S_OK);
+  ASSERT_EQ(
+      Paste({{Format("text/html"), TransferBytes::Text("<a HREF=\"http://h/l\">Big link</a>")}}),
+      S_OK);
   ASSERT_EQ(Ids().size(), 1u);
   EXPECT_EQ(NameOfObject(Ids()[0]), "Big link");
 
@@ -384,8 +390,8 @@ TEST_F(ImportTest, AnAbortAfterSomeObjectsWereMadeStillHandsThemOn) {
   sink->AddRef();
   Every(0, [&] {
     if (running->Entries().size() < 3) return true;
-    SendMessage(running->Dialog().Handle(), WM_COMMAND, MAKEWPARAM(ImportDialog::kAbortId, BN_CLICKED),
-                0);
+    SendMessage(running->Dialog().Handle(), WM_COMMAND,
+                MAKEWPARAM(ImportDialog::kAbortId, BN_CLICKED), 0);
     return false;
   });
   DWORD effect = DROPEFFECT_NONE;

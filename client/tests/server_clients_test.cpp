@@ -3,7 +3,6 @@
 // category.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,13 +183,13 @@ TEST_F(ServerClientsTest, ADroppedFolderTreeMakesEachObjectOnceAndADropAgainReus
   ASSERT_TRUE(WriteFileAtomically(tree + "/a.bin", "a", 0644));
   ASSERT_TRUE(WriteFileAtomically(tree + "/b.txt", "notes about b", 0644));
   ASSERT_TRUE(WriteFileAtomically(tree + "/page.url", "[InternetShortcut]\nURL=http://h/page\n"));
-  ASSERT_TRUE(WriteFileAtomically(tree + "/web.desktop", "[Desktop Entry]\nType=Link\nURL=https://w/\n"));
+  ASSERT_TRUE(
+      WriteFileAtomically(tree + "/web.desktop", "[Desktop Entry]\nType=Link\nURL=https://w/\n"));
   ASSERT_TRUE(WriteFileAtomically(tree + "/sub/c.bin", "c", 0644));
   ASSERT_EQ(mkfifo((tree + "/fifo").c_str(), 0600), 0);
   ASSERT_EQ(symlink(tree.c_str(), (tree + "/sub/up").c_str()), 0);
   ASSERT_EQ(symlink((tree + "/sub/c.bin").c_str(), (tree + "/c link").c_str()), 0);
-  Interface<ICategory> target =
-      services_.CreateCategory(GUID_NULL, ArkID_MyNewClips, "Imported");
+  Interface<ICategory> target = services_.CreateCategory(GUID_NULL, ArkID_MyNewClips, "Imported");
   ASSERT_FALSE(target.IsEmpty());
   GUID targetId = GUID_NULL;
   target->GetID(&targetId);

@@ -1,7 +1,7 @@
 // The standard controls: edit, static, button (push, default, check box, radio button, group
-// box), list box, combo box, tree and progress bar. Each is a Window whose widget is the matching Qt widget; it
-// answers its control messages (EM_, BM_, STM_, LB_, CB_, TVM_) and tells its parent what the user
-// did with WM_COMMAND (id, notification code, its window) or WM_NOTIFY.
+// box), list box, combo box, tree and progress bar. Each is a Window whose widget is the matching
+// Qt widget; it answers its control messages (EM_, BM_, STM_, LB_, CB_, TVM_) and tells its parent
+// what the user did with WM_COMMAND (id, notification code, its window) or WM_NOTIFY.
 #pragma once
 
 #include <memory>
@@ -105,9 +105,9 @@ constexpr int CBN_SELCHANGE = 1;
 constexpr int CBN_EDITCHANGE = 5;
 
 // Progress bar messages. The range is 0..100 and the step 10 until set; PBM_SETRANGE takes the
-// range as MAKELPARAM(low, high), PBM_SETRANGE32 as wParam low, lParam high. PBM_SETPOS, PBM_DELTAPOS
-// and PBM_STEPIT answer the previous position; the position stays within the range (PBM_STEPIT
-// past the end starts again from the low end, as the platform's bar does).
+// range as MAKELPARAM(low, high), PBM_SETRANGE32 as wParam low, lParam high. PBM_SETPOS,
+// PBM_DELTAPOS and PBM_STEPIT answer the previous position; the position stays within the range
+// (PBM_STEPIT past the end starts again from the low end, as the platform's bar does).
 constexpr UINT PBM_SETRANGE = WM_USER + 1;
 constexpr UINT PBM_SETPOS = WM_USER + 2;
 constexpr UINT PBM_DELTAPOS = WM_USER + 3;

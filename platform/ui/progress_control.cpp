@@ -1,5 +1,6 @@
 // The progress bar: a QProgressBar without text, moved by the PBM_ messages.
 #include <QProgressBar>
+#include <algorithm>
 
 #include "platform/ui/controls.h"
 
@@ -12,31 +13,39 @@ QWidget* ProgressControl::MakeWidget(QWidget* parent) {
   return bar;
 }
 
+namespace {
+
+// QProgressBar ignores a value outside its range and resets itself below it when the range moves
+// away from its value; the bar here keeps its position within the range instead.
+void SetClamped(QProgressBar* bar, long long value) {
+  bar->setValue(static_cast<int>(std::clamp<long long>(value, bar->minimum(), bar->maximum())));
+}
+
+LRESULT SetRange(QProgressBar* bar, int low, int high, int previous) {
+  const LRESULT old = MAKELPARAM(bar->minimum(), bar->maximum());
+  bar->setRange(low, high < low ? low : high);
+  SetClamped(bar, previous);
+  return old;
+}
+
+}  // namespace
+
 LRESULT ProgressControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   auto* bar = qobject_cast<QProgressBar*>(Widget());
   if (!bar) return Window::WindowProc(message, wParam, lParam);
   const int previous = bar->value();
-  // QProgressBar keeps a value within its range itself.
   switch (message) {
-    case PBM_SETRANGE: {
-      const int low = LOWORD(static_cast<uintptr_t>(lParam));
-      const int high = HIWORD(static_cast<uintptr_t>(lParam));
-      const LRESULT old = MAKELPARAM(bar->minimum(), bar->maximum());
-      bar->setRange(low, high < low ? low : high);
-      return old;
-    }
-    case PBM_SETRANGE32: {
-      const int low = static_cast<int>(static_cast<INT_PTR>(wParam));
-      const int high = static_cast<int>(lParam);
-      const LRESULT old = MAKELPARAM(bar->minimum(), bar->maximum());
-      bar->setRange(low, high < low ? low : high);
-      return old;
-    }
+    case PBM_SETRANGE:
+      return SetRange(bar, LOWORD(static_cast<uintptr_t>(lParam)),
+                      HIWORD(static_cast<uintptr_t>(lParam)), previous);
+    case PBM_SETRANGE32:
+      return SetRange(bar, static_cast<int>(static_cast<INT_PTR>(wParam)), static_cast<int>(lParam),
+                      previous);
     case PBM_SETPOS:
-      bar->setValue(static_cast<int>(static_cast<INT_PTR>(wParam)));
+      SetClamped(bar, static_cast<INT_PTR>(wParam));
       return previous;
     case PBM_DELTAPOS:
-      bar->setValue(previous + static_cast<int>(static_cast<INT_PTR>(wParam)));
+      SetClamped(bar, previous + static_cast<long long>(static_cast<INT_PTR>(wParam)));
       return previous;
     case PBM_SETSTEP: {
       const int old = step_;

@@ -1,5 +1,7 @@
-#include <gtest/gtest.h>
+#include "platform/base/files.h"
+
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/base/files.h"
 #include "platform/base/userdirs.h"
 #include "testsupport/tamsel_home.h"
 

@@ -84,7 +84,8 @@ TEST_F(ShellTest, AnInternetShortcutNamesItsUrlInTheIniFormOrAsADesktopWebLink) 
     std::string text;
     const char* url;
   } cases[] = {
-      {"a.url", "[InternetShortcut]\r\nURL=https://example.com/a?b=1\r\n", "https://example.com/a?b=1"},
+      {"a.url", "[InternetShortcut]\r\nURL=https://example.com/a?b=1\r\n",
+       "https://example.com/a?b=1"},
       {"B.URL", "[DEFAULT]\nBASEURL=x\n[internetshortcut]\nurl = http://h/ \n", "http://h/"},
       {"c.url", "[Other]\nURL=http://h/\n", ""},
       {"d.url", "[InternetShortcut]\nURL=http://h/\x01x\n", ""},
