@@ -116,15 +116,7 @@ std::unique_ptr<InternetFile> DownloadAgent::OpenUrl(const std::string& url, boo
 std::unique_ptr<InternetFile> DownloadAgent::FromCache(const std::string& url) {
   if (!cacheLookup || !IsWebUrl(url)) return nullptr;
   const std::string cached = cacheLookup(url);
-  if (cached.empty()) return nullptr;
-  const int fd = open(cached.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  return std::make_unique<InternetFile>(fd);
+  return cached.empty() ? nullptr : OpenLocalFile(cached);
 }
 
 std::unique_ptr<InternetFile> DownloadAgent::Fetch(const std::string& url) {

@@ -23,8 +23,7 @@ DiscardConfirmDialog::~DiscardConfirmDialog() {
 }
 
 BOOL DiscardConfirmDialog::OnInitDialog() {
-  if (!icon_) icon_ = ImportResources::Icon(ImportResources::kDiscardIcon);
-  SendDlgItemMessage(Handle(), kIconId, STM_SETICON, reinterpret_cast<WPARAM>(icon_), 0);
+  ImportResources::ShowPicture(*this, kIconId, ImportResources::kDiscardIcon, &icon_);
   ImportResources::ShowHtml(*this, kHtmlId, kQuestion);
   return Dialog::OnInitDialog();
 }

@@ -22,8 +22,7 @@ FolderImportDialog::~FolderImportDialog() {
 }
 
 BOOL FolderImportDialog::OnInitDialog() {
-  if (!icon_) icon_ = ImportResources::Icon(ImportResources::kFolderIcon);
-  SendDlgItemMessage(Handle(), kIconId, STM_SETICON, reinterpret_cast<WPARAM>(icon_), 0);
+  ImportResources::ShowPicture(*this, kIconId, ImportResources::kFolderIcon, &icon_);
   ImportResources::ShowHtml(*this, ImportResources::kHtmlControlId, kQuestion);
   return Dialog::OnInitDialog();
 }

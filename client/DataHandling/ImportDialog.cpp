@@ -61,12 +61,10 @@ BOOL ImportDialog::OnInitDialog() {
   try {
     Dialog::OnInitDialog();
     SendDlgItemMessage(Handle(), kProgressId, PBM_SETSTEP, 1, 0);
-    SendDlgItemMessage(Handle(), kIconId, STM_SETICON, reinterpret_cast<WPARAM>(secondIcon_), 0);
+    ImportResources::ShowPicture(*this, kIconId, ImportResources::kImportIcon, &secondIcon_);
     ShowWindow(GetDlgItem(kNoPauseId), SW_HIDE);
     ImportResources::ShowHtml(*this, kHtmlId, kInitialPage);
-    Enable(kContinueId, false);
-    Enable(kPauseId, true);
-    Enable(kAbortId, false);
+    EnableButtons(false, true, false);
     Repaint();
     return TRUE;
   } catch (...) {
@@ -92,6 +90,12 @@ LRESULT ImportDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void ImportDialog::Enable(int id, bool enable) {
   if (HWND control = GetDlgItem(id)) EnableWindow(control, enable ? TRUE : FALSE);
+}
+
+void ImportDialog::EnableButtons(bool continueButton, bool pauseButton, bool abortButton) {
+  Enable(kContinueId, continueButton);
+  Enable(kPauseId, pauseButton);
+  Enable(kAbortId, abortButton);
 }
 
 void ImportDialog::Repaint() {
@@ -177,7 +181,7 @@ std::string ImportDialog::FormatError(ICategory* category, const DataEntry& entr
 void ImportDialog::ShowError(ICategory* category, const DataEntry& entry, HRESULT result) {
   if (!HasWindow()) return;
   try {
-    SendDlgItemMessage(Handle(), kIconId, STM_SETICON, reinterpret_cast<WPARAM>(errorIcon_), 0);
+    ImportResources::ShowPicture(*this, kIconId, ImportResources::kErrorIcon, &errorIcon_);
     ImportResources::ShowHtml(*this, kHtmlId, FormatError(category, entry, result));
     if (!noPause_) ShowPaused();
   } catch (const ImportAbandoned&) {
@@ -193,9 +197,7 @@ void ImportDialog::ShowPaused() {
   ShowWindow(GetDlgItem(kNoPauseId), SW_SHOW);
   SetDlgItemText(Handle(), kContinueId, "Continue");
   ShowWindow(GetDlgItem(kContinueId), SW_SHOW);
-  Enable(kContinueId, true);
-  Enable(kPauseId, false);
-  Enable(kAbortId, true);
+  EnableButtons(true, false, true);
   WaitWhilePaused();
   if (!*alive) throw ImportAbandoned();
   if (!HasWindow()) return;
@@ -216,22 +218,16 @@ BOOL ImportDialog::OnCmdMsg(UINT id, int code) {
   if (code != BN_CLICKED) return Dialog::OnCmdMsg(id, code);
   switch (id) {
     case kPauseId:
-      Enable(kContinueId, true);
-      Enable(kPauseId, false);
-      Enable(kAbortId, true);
+      EnableButtons(true, false, true);
       WaitWhilePaused();
       return TRUE;
     case kContinueId:
-      Enable(kContinueId, false);
-      Enable(kPauseId, true);
-      Enable(kAbortId, false);
+      EnableButtons(false, true, false);
       paused_ = false;
       WakeModalLoop();
       return TRUE;
     case kAbortId:
-      Enable(kContinueId, false);
-      Enable(kPauseId, false);
-      Enable(kAbortId, false);
+      EnableButtons(false, false, false);
       abort_ = true;
       paused_ = false;
       WakeModalLoop();

@@ -87,6 +87,7 @@ class ImportDialog : public Dialog {
 
  private:
   void Enable(int id, bool enable);
+  void EnableButtons(bool continueButton, bool pauseButton, bool abortButton);
   // The nested loop of a pause, until "Continue" or "&Abort" ends it (or the window goes).
   void WaitWhilePaused();
   void Repaint();

@@ -163,6 +163,11 @@ std::string FillIn(const std::string& format, std::initializer_list<std::string>
   return text;
 }
 
+void ShowPicture(Dialog& dialog, int controlId, UINT iconId, HICON* held) {
+  if (!*held) *held = Icon(iconId);
+  SendDlgItemMessage(dialog.Handle(), controlId, STM_SETICON, reinterpret_cast<WPARAM>(*held), 0);
+}
+
 void ShowHtml(Dialog& dialog, int htmlId, const std::string& html) {
   Face<IMarkupKnob> knob;
   ControlHost* host = dialog.EmbeddedControl(htmlId);

@@ -43,6 +43,10 @@ HICON Icon(UINT id);
 // empty text).
 std::string FillIn(const std::string& format, std::initializer_list<std::string> arguments);
 
+// Puts the icon `iconId` into the dialog's picture control, loaded into *held first when that is
+// NULL (whoever holds it destroys it).
+void ShowPicture(Dialog& dialog, int controlId, UINT iconId, HICON* held);
+
 // Shows the page in the dialog's HTML control `htmlId` (IMarkupKnob::SetContent); without the
 // control, its text in the static kPlainTextId.
 void ShowHtml(Dialog& dialog, int htmlId, const std::string& html);
