@@ -364,9 +364,11 @@ class RecordingSink final : public ActionSinker {
   HRESULT OnImported(IIdBag* imported) override {
     handedOn = 0;
     if (imported) imported->GetLength(&handedOn);
+    if (record) *record = handedOn;
     return S_OK;
   }
   LONG handedOn = -1;
+  LONG* record = nullptr;  // where the count is kept beyond the sink's life
 };
 
 // Every `intervalMs` until stopped, while the thread runs its loop (also the import's pump).
@@ -401,6 +403,25 @@ TEST_F(ImportTest, AnAbortAfterSomeObjectsWereMadeStillHandsThemOn) {
   EXPECT_GE(sink->handedOn, 3);
   EXPECT_LT(sink->handedOn, 40);
   sink->Release();
+}
+
+// A host that let its sink go while the import's dialog ran the sink's drop (its window closed)
+// freed the import under the running drop.
+TEST_F(ImportTest, ASinkLetGoDuringItsImportStaysUntilTheImportEnds) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 10; ++i) files.push_back(Write("many/f" + std::to_string(i), "x"));
+  auto* sink = new RecordingSink(std::make_unique<DataImport>());
+  sink->AddRef();
+  LONG handedOn = -1;
+  sink->record = &handedOn;
+  Every(0, [&] {
+    sink->Release();  // the host's only reference
+    return false;
+  });
+  DWORD effect = DROPEFFECT_NONE;
+  Face<IDataObject> data = Data({{CF_HDROP, DropFilesBytes(files)}});
+  EXPECT_EQ(sink->Drop(nullptr, data.p, DROPEFFECT_COPY, &effect), S_OK);
+  EXPECT_EQ(handedOn, 10);
 }
 
 // A drop, paste or reset that the pump let in while an import walked its entries emptied the
