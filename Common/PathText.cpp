@@ -53,7 +53,7 @@ std::string TrimEnd(std::string_view text, std::string_view chars) {
 
 }  // namespace
 
-bool IsLinkFile(std::string_view path) { return ExtensionIsOneOf(path, {"lnk"}); }
+bool IsLinkFile(std::string_view path) { return ExtensionIsOneOf(path, {"lnk", "desktop"}); }
 bool IsUrlFile(std::string_view path) { return ExtensionIsOneOf(path, {"url"}); }
 bool IsHtmlFile(std::string_view path) { return ExtensionIsOneOf(path, {"htm", "html"}); }
 bool IsXmlFile(std::string_view path) {

@@ -9,8 +9,9 @@
 
 namespace PathText {
 
-// Kinds of file by extension (case-insensitive): "lnk"; "url"; "htm", "html"; "xml", "xsl", "cfx",
-// "xslt", "svg"; "txt".
+// Kinds of file by extension (case-insensitive): "lnk" or "desktop" (a desktop entry, which may be
+// a link); "url"; "htm", "html"; "xml", "xsl", "cfx", "xslt", "svg"; "txt". A symbolic link is a
+// shortcut too, which only the file system tells (platform/shell/shell_links.h).
 bool IsLinkFile(std::string_view path);
 bool IsUrlFile(std::string_view path);
 bool IsHtmlFile(std::string_view path);

@@ -100,6 +100,8 @@ class DataFormats {
   std::string ResolveShortcut(const std::string& path) const;
   // The first URL under which the index of wrapped webs lists the object; empty when none.
   std::string GetMappedPath(const GUID& object) { return webs_.GetMappedPath(object); }
+  // The first object the index of wrapped webs lists for the folder or URL; GUID_NULL when none.
+  GUID FindMappedWeb(std::string_view text) { return webs_.Find(text); }
 
   // A trace report: the prefix and the format's registered name, or its number when it has none.
   static void TraceFormat(const char* prefix, UINT clipboardFormat);
