@@ -78,7 +78,8 @@ void ArkTreeCore::Rebuild() {
     ShowConnecting();
     return;
   }
-  if (timers_) timers_->Kill(kTimerReconnect);
+  // The reconnect timer stays while it is still needed for the root's events.
+  if (timers_ && live_) timers_->Kill(kTimerReconnect);
   try {
     Replace([&] {
       Visited visited;
