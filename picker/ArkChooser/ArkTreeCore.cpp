@@ -322,9 +322,3 @@ std::vector<ArkNode*> ArkTreeCore::ItemsOf(const GUID& id) {
   if (!showRoot_ && id == items_.Root().info.id) nodes.push_back(&items_.Root());
   return nodes;
 }
-
-void ArkTreeCore::SetLive(bool live) {
-  if (live == live_) return;
-  live_ = live;
-  listener_->LiveChanged(live);
-}

@@ -149,6 +149,9 @@ class ArkTreeCore {
   bool HasFocus() const { return hasFocus_; }
   // Whether a label edit of the node may begin (never for the no-edit item, which is cleared).
   bool BeginLabelEdit(ArkNode* node);
+  // The user ended a label edit with this text. The item's name changes only when the server
+  // reports the change; whether the edit was taken. None is taken here.
+  virtual bool EndLabelEdit(ArkNode* node, const std::string& text);
   // The context menu is open for the node (or closed again).
   void SetContextItem(ArkNode* node, bool menuActive);
 
@@ -234,7 +237,6 @@ class ArkTreeCore {
   void RemoveItem(ArkNode* node);
   void Forget(ArkNode* node);
   void Replace(const std::function<void()>& build);
-  void SetLive(bool live);
 
   // Selection.
   bool Admits(const ArkNode* node) const;

@@ -15,7 +15,8 @@ bool ArkTreeCore::AttachSinks() {
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught Attach ConnectionPoints..");
   }
-  SetLive(attached);
+  live_ = attached;
+  listener_->LiveChanged(attached);
   // A tree that does not hear the server tries again with the reconnect timer.
   if (!attached && timers_) timers_->Arm(kTimerReconnect, kReconnectMs);
   return attached;
@@ -30,7 +31,7 @@ void ArkTreeCore::DetachSinks() {
   }
   sink_->Disconnect();
   sink_.Release();
-  SetLive(false);
+  live_ = false;
 }
 
 void ArkTreeCore::OnCategoryAdd(const GUID& parent, const GUID& child) {

@@ -199,6 +199,8 @@ bool ArkTreeCore::BeginLabelEdit(ArkNode* node) {
   return !refused;
 }
 
+bool ArkTreeCore::EndLabelEdit(ArkNode*, const std::string&) { return false; }
+
 // ---- Selection by id.
 
 ArkNode* ArkTreeCore::NearestWithId(const GUID& id) {
