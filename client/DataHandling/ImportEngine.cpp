@@ -3,22 +3,7 @@
 #include "Common/COM/Face.h"
 #include "client/DataHandling/TransferBytes.h"
 #include "platform/storage/hglobal_streams.h"
-
-namespace {
-
-// The bytes from the stream's position to its end.
-HRESULT ReadRest(IStream* stream, std::string* bytes) {
-  char buffer[16384];
-  for (;;) {
-    ULONG got = 0;
-    const HRESULT hr = stream->Read(buffer, sizeof buffer, &got);
-    if (FAILED(hr)) return hr;
-    bytes->append(buffer, got);
-    if (got < sizeof buffer) return S_OK;
-  }
-}
-
-}  // namespace
+#include "platform/ui/memory_data_object.h"
 
 HRESULT ImportEngine::StreamFromMedium(const STGMEDIUM& medium, LONG kind) {
   Face<IStream> stream;
@@ -35,7 +20,7 @@ HRESULT ImportEngine::StreamFromMedium(const STGMEDIUM& medium, LONG kind) {
   }
   if (!stream.p) return E_UNEXPECTED;
   std::string bytes;
-  const HRESULT hr = ReadRest(stream.p, &bytes);
+  const HRESULT hr = ReadRestOfStream(stream.p, &bytes);
   if (FAILED(hr)) return hr;
   const std::optional<std::vector<GUID>> ids = TransferBytes::ReadGuidList(bytes);
   if (!ids) return E_FAIL;

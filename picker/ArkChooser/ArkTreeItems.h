@@ -22,7 +22,7 @@ class ArkTreeItems {
   ArkTreeItems(const ArkTreeItems&) = delete;
   ArkTreeItems& operator=(const ArkTreeItems&) = delete;
 
-  void SetListener(ArkTreeListener* listener) { listener_ = listener; }
+  void SetListener(ArkTreeListener* listener) { listener_ = listener ? listener : &quiet_; }
   // Told of each node that leaves the tree, before it goes.
   void SetForgetHook(std::function<void(ArkNode*)> hook) { forget_ = std::move(hook); }
 

@@ -150,15 +150,19 @@ ItemInfo ServerTreeSource::ObjectInfo(const GUID& id) {
   return info;
 }
 
+Face<IConnectionPointContainer> ServerTreeSource::RootEvents() {
+  Face<IConnectionPointContainer> container;
+  Interface<ICategory> root = GetCategory(root_);
+  if (!root.IsEmpty() && FAILED(root->QueryInterface(IID_OF(IConnectionPointContainer),
+                                                     reinterpret_cast<void**>(&container.p))))
+    container.p = nullptr;
+  return container;
+}
+
 bool ServerTreeSource::AttachSinks(IUnknown* sink) {
   if (cookies_[0] && cookies_[1] && cookies_[2]) return true;
   try {
-    Interface<ICategory> root = GetCategory(root_);
-    Face<IConnectionPointContainer> container;
-    if (!root.IsEmpty() &&
-        FAILED(root->QueryInterface(IID_OF(IConnectionPointContainer),
-                                    reinterpret_cast<void**>(&container.p))))
-      container.p = nullptr;
+    Face<IConnectionPointContainer> container = RootEvents();
     for (int i = 0; i < 3 && container.p; ++i) {
       if (cookies_[i]) continue;
       Face<IConnectionPoint> point;
@@ -187,12 +191,7 @@ void ServerTreeSource::DetachSinks() {
       "Failed to detach from the object-event connection point at category %s (returned 0x%08lx).",
       "Failed to detach from the object prop connection point at category %s (returned 0x%08lx)."};
   try {
-    Interface<ICategory> root = GetCategory(root_);
-    Face<IConnectionPointContainer> container;
-    if (!root.IsEmpty() &&
-        FAILED(root->QueryInterface(IID_OF(IConnectionPointContainer),
-                                    reinterpret_cast<void**>(&container.p))))
-      container.p = nullptr;
+    Face<IConnectionPointContainer> container = RootEvents();
     for (int i = 0; i < 3; ++i) {
       if (!cookies_[i]) continue;
       HRESULT hr = E_FAIL;

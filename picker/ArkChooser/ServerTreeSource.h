@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common/COM/Interface.h"
+#include "platform/com/connectionpoints.h"
 #include "client/PelServices.h"
 #include "client/StringToGuidMapFace.h"
 #include "picker/ArkChooser/ArkTreeSource.h"
@@ -26,6 +27,8 @@ class ServerTreeSource final : public ArkTreeSource {
  private:
   // Finds the handler on the root category or its ancestors; whether one is bound.
   bool BindUserArkCache();
+  // The root category's connection points; empty when it cannot be had.
+  Face<IConnectionPointContainer> RootEvents();
   // The handler of the category or of an ancestor (depth first); none when none has one.
   Face<IUIArks> HandlerOf(ICategory* category, std::vector<GUID>& seen);
 
