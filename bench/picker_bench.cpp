@@ -72,8 +72,8 @@ void Pump() {
 
 struct Branch {
   GUID root = GUID_NULL;
-  std::vector<GUID> ids;          // ids[0] is the root
-  std::vector<size_t> parents;    // index into ids
+  std::vector<GUID> ids;        // ids[0] is the root
+  std::vector<size_t> parents;  // index into ids
   std::vector<std::string> names;
 };
 
@@ -251,13 +251,13 @@ int main(int argc, char** argv) {
     std::printf("%-11zu %21.1f %13.1f %22.1f %25.1f %7.1f\n", f.categories, f.pickerMs,
                 f.pickerCpuMs, f.standInMs, f.standardMs,
                 f.standardMs > 0 ? f.pickerMs / f.standardMs : 0);
-  std::printf("(ratio: the picker from the server's cache to the QStandardItemModel; the stand-in\n"
-              " is a cache in this process, so that column is the tree's own work)\n");
+  std::printf(
+      "(ratio: the picker from the server's cache to the QStandardItemModel; the stand-in\n"
+      " is a cache in this process, so that column is the tree's own work)\n");
   std::printf("\nat %zu categories:\n", largest.ids.size());
   std::printf("  one rename (tree's reaction)                  %10.1f us\n", Median(renames));
   std::printf("  a category added and forgotten (reactions)    %10.1f us\n", Median(addForgets));
-  std::printf("  a rename through the server until shown       %10.2f ms\n",
-              Median(throughServer));
+  std::printf("  a rename through the server until shown       %10.2f ms\n", Median(throughServer));
 
   server.Release();
   handler->Shutdown();

@@ -66,8 +66,7 @@ HICON IconCache::LoadIconFile(const IconPlace& place) {
   struct stat info {};
   if (stat(place.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
   QImageReader reader(QString::fromStdString(place.path));
-  if (place.index > 0 && !reader.jumpToImage(static_cast<int>(place.index)))
-    reader.jumpToImage(0);
+  if (place.index > 0 && !reader.jumpToImage(static_cast<int>(place.index))) reader.jumpToImage(0);
   const QImage image = reader.read();
   if (image.isNull()) return nullptr;
   return IconFromIcon(QIcon(QPixmap::fromImage(image)));

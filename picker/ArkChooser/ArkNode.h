@@ -16,8 +16,8 @@ struct ArkNode {
   ItemInfo info;
   ArkNode* parent = nullptr;  // NULL for the invisible root position only
   std::vector<std::unique_ptr<ArkNode>> children;
-  int row = 0;         // the place among the parent's children
-  bool live = false;   // the node is in the tree the view shows
+  int row = 0;        // the place among the parent's children
+  bool live = false;  // the node is in the tree the view shows
   bool marked = false;
   bool selected = false;
   int normalImage = 0;

@@ -140,8 +140,7 @@ ItemInfo ArkTreeCore::InfoFromEntry(ICacheEntry* entry, const GUID& id) {
   return info;
 }
 
-void ArkTreeCore::AddEntry(ArkNode* parent, ICacheEntry* entry, bool insertSelf,
-                           Visited& visited) {
+void ArkTreeCore::AddEntry(ArkNode* parent, ICacheEntry* entry, bool insertSelf, Visited& visited) {
   if (!insertSelf) {
     AddChildren(parent, entry, visited);
     return;

@@ -50,7 +50,9 @@ struct TreeOptions {
   DWORD a = 0x00010001;  // 0 plain flag (a change rebuilds), 1 objects, 2 toolbar, 3 caption
   DWORD b = 0x01000001;  // 0 context menu, 1 check boxes, 2 check subcategories, 3 show selection
   BYTE c = 0;            // a flag; a change repaints
-  static BYTE Byte(DWORD word, int index) { return static_cast<BYTE>((word >> (8 * index)) & 0xFF); }
+  static BYTE Byte(DWORD word, int index) {
+    return static_cast<BYTE>((word >> (8 * index)) & 0xFF);
+  }
 };
 
 class ArkTreeCore {
@@ -126,9 +128,7 @@ class ArkTreeCore {
   void SetReadOnly(bool readOnly);
   bool ReadOnly() const { return readOnly_; }
   // Whether the selection is drawn while the tree has no focus.
-  bool ShowsSelectionAlways() const {
-    return readOnly_ || TreeOptions::Byte(options_.b, 3) != 0;
-  }
+  bool ShowsSelectionAlways() const { return readOnly_ || TreeOptions::Byte(options_.b, 3) != 0; }
 
   // ---- Selection (ArkTreeCoreSelection.cpp).
 

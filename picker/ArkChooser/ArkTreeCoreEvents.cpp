@@ -40,8 +40,7 @@ void ArkTreeCore::OnCategoryAdd(const GUID& parent, const GUID& child) {
   bool entryAsked = false;
   std::optional<ItemInfo> info;
   for (ArkNode* item : parents) {
-    if (child == GUID_NULL || items_.ChildWithId(item, child) || item->IsOrIsUnder(child))
-      continue;
+    if (child == GUID_NULL || items_.ChildWithId(item, child) || item->IsOrIsUnder(child)) continue;
     if (!entryAsked) {
       entry = source_->GetCacheEntry(child);
       entryAsked = true;

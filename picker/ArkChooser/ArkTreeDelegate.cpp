@@ -48,12 +48,12 @@ void ArkTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   painter->save();
   ArkTreeImages& images = core_->Images();
   if (!layout.state.isEmpty())
-    painter->drawPixmap(layout.state,
-                        ImageListPixmap(images.State(), node->marked ? kStateChecked
-                                                                     : kStateUnchecked));
+    painter->drawPixmap(
+        layout.state,
+        ImageListPixmap(images.State(), node->marked ? kStateChecked : kStateUnchecked));
   const bool caret = node == core_->Caret();
   painter->drawPixmap(layout.icon, ImageListPixmap(images.Normal(), caret ? node->selectedImage
-                                                                         : node->normalImage));
+                                                                          : node->normalImage));
   COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
   if (core_->DrawsSelected(node)) {
     painter->fillRect(layout.label, ColorOf(GetSysColor(COLOR_ACTIVECAPTION)));

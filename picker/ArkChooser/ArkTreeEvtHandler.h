@@ -10,8 +10,8 @@
 
 class ArkTreeCore;
 
-class ArkTreeEvtHandler final : public ComObject<ICategoryTreeEvents, ICategoryObjectEvents,
-                                                 IObjectPropEvents, IKeepAlive> {
+class ArkTreeEvtHandler final
+    : public ComObject<ICategoryTreeEvents, ICategoryObjectEvents, IObjectPropEvents, IKeepAlive> {
  public:
   // A new sink with one reference.
   static ArkTreeEvtHandler* Make(ArkTreeCore* tree);

@@ -115,8 +115,8 @@ std::optional<ItemInfo> ServerTreeSource::CategoryInfo(const GUID& id) {
     if (info.rightsKnown) info.rights = rights.Rights();
     info.iconId = ResourceProperty(info.id).GetResourceID(ResTypeID_Icon);
     Face<IObjectEnum> objects;
-    info.hasChildren = SUCCEEDED(category->ListDecreed(&objects.p)) && objects.p &&
-                       objects->HasMore() == S_OK;
+    info.hasChildren =
+        SUCCEEDED(category->ListDecreed(&objects.p)) && objects.p && objects->HasMore() == S_OK;
   } catch (...) {
     REPORT_FAILURE("Exception caught collecting item information");
   }
@@ -139,10 +139,10 @@ ItemInfo ServerTreeSource::ObjectInfo(const GUID& id) {
       info.type = kTypeWebClipping;
     } else {
       const std::string path = paths_.FirstName(id);
-      info.type = path.empty()                    ? kTypeNoFile
-                  : IsImageFileName(path)         ? kTypeImageFile
-                  : PathText::IsXmlFile(path)     ? kTypeXmlFile
-                                                  : kTypeOtherFile;
+      info.type = path.empty()                ? kTypeNoFile
+                  : IsImageFileName(path)     ? kTypeImageFile
+                  : PathText::IsXmlFile(path) ? kTypeXmlFile
+                                              : kTypeOtherFile;
     }
   } catch (...) {
     REPORT_FAILURE("Exception caught collecting item information");
@@ -178,9 +178,10 @@ bool ServerTreeSource::AttachSinks(IUnknown* sink) {
   }
   const bool all = cookies_[0] && cookies_[1] && cookies_[2];
   if (!all)
-    REPORT_FAILURE("Failed to Attach connection Points: arkCookie: %d, objCookie: %d propCookie %d.",
-                   static_cast<int>(cookies_[0]), static_cast<int>(cookies_[1]),
-                   static_cast<int>(cookies_[2]));
+    REPORT_FAILURE(
+        "Failed to Attach connection Points: arkCookie: %d, objCookie: %d propCookie %d.",
+        static_cast<int>(cookies_[0]), static_cast<int>(cookies_[1]),
+        static_cast<int>(cookies_[2]));
   return all;
 }
 
@@ -197,8 +198,10 @@ void ServerTreeSource::DetachSinks() {
       HRESULT hr = E_FAIL;
       Face<IConnectionPoint> point;
       if (container.p) hr = container->FindConnectionPoint(kEventPoints[i], &point.p);
-      if (SUCCEEDED(hr) && point.p) hr = point->Unadvise(cookies_[i]);
-      else point.p = nullptr;
+      if (SUCCEEDED(hr) && point.p)
+        hr = point->Unadvise(cookies_[i]);
+      else
+        point.p = nullptr;
       if (FAILED(hr))
         REPORT_COM_FAILURE(kFailures[i], rootName_.c_str(),
                            static_cast<unsigned long>(static_cast<DWORD>(hr)));
@@ -208,7 +211,8 @@ void ServerTreeSource::DetachSinks() {
     REPORT_CAUGHT("An undescribed exception was caught DetachFromConnectionPoints..");
   }
   if (cookies_[0] || cookies_[1] || cookies_[2])
-    REPORT_FAILURE("Failed Disconnect connection Points: arkCookie: %d, objCookie: %d propCookie %d.",
-                   static_cast<int>(cookies_[0]), static_cast<int>(cookies_[1]),
-                   static_cast<int>(cookies_[2]));
+    REPORT_FAILURE(
+        "Failed Disconnect connection Points: arkCookie: %d, objCookie: %d propCookie %d.",
+        static_cast<int>(cookies_[0]), static_cast<int>(cookies_[1]),
+        static_cast<int>(cookies_[2]));
 }

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "Common/COM/Interface.h"
-#include "platform/com/connectionpoints.h"
 #include "client/PelServices.h"
 #include "client/StringToGuidMapFace.h"
 #include "picker/ArkChooser/ArkTreeSource.h"
+#include "platform/com/connectionpoints.h"
 
 class ServerTreeSource final : public ArkTreeSource {
  public:

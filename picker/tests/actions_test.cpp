@@ -30,8 +30,7 @@ TEST_F(PickerActionsTest, TheAllowedEffectsOfHandlingSinksAddUp) {
     DWORD allowed, effect;
   } cases[] = {
       {S_OK, S_OK, S_OK, DROPEFFECT_COPY | DROPEFFECT_LINK, DROPEFFECT_LINK},
-      {PEL_S_DROPANSWERED, PEL_S_NOTHANDLED, PEL_S_DROPANSWERED, DROPEFFECT_COPY,
-       DROPEFFECT_COPY},
+      {PEL_S_DROPANSWERED, PEL_S_NOTHANDLED, PEL_S_DROPANSWERED, DROPEFFECT_COPY, DROPEFFECT_COPY},
       // A failing sink has not handled it; with nobody else the out values stay as they were.
       {E_FAIL, PEL_S_NOTHANDLED, PEL_S_NOTHANDLED, kAll, 99},
   };
@@ -69,8 +68,7 @@ TEST_F(PickerActionsTest, WithoutSinksNothingIsHandledAndNotificationsGoNowhere)
   EXPECT_EQ(alone->points.ConfirmDrop(kTarget, nullptr, &allowed, &effect), PEL_S_NOTHANDLED);
   EXPECT_EQ(allowed, kAll);
   EXPECT_EQ(effect, 7u);
-  EXPECT_EQ(alone->points.NotifyDrop(kTarget, nullptr, DROPEFFECT_COPY, &result),
-            PEL_S_NOTHANDLED);
+  EXPECT_EQ(alone->points.NotifyDrop(kTarget, nullptr, DROPEFFECT_COPY, &result), PEL_S_NOTHANDLED);
   EXPECT_EQ(result, 7u);
   EXPECT_EQ(alone->points.NotifyAll(ActionID_SelectionChanged, nullptr), PEL_S_NOTHANDLED);
 }

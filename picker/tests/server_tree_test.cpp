@@ -59,8 +59,8 @@ class ServerTreeTest : public servertest::CuratorServerTest {
     parent_ = std::make_unique<Window>();
     ASSERT_TRUE(parent_->Create(nullptr, RECT{20, 20, 320, 420}, 0, WS_OVERLAPPEDWINDOW));
     picker_ = std::make_unique<ArkTreeWnd>();
-    ASSERT_TRUE(picker_->Create(parent_->Handle(), RECT{0, 0, 300, 400}, 3827,
-                                WS_CHILD | WS_VISIBLE));
+    ASSERT_TRUE(
+        picker_->Create(parent_->Handle(), RECT{0, 0, 300, 400}, 3827, WS_CHILD | WS_VISIBLE));
     parent_->Widget()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(parent_->Widget()));
   }

@@ -1,8 +1,8 @@
 // The picker tree's reactions to the server's events on its root, without a window: categories
 // added under every occurrence of their parent, forgotten (moving the selection), renamed,
 // objects added and removed, property changes, and a failed attach to the root's events.
-#include "picker/tests/tree_fixture.h"
 #include "client/StockIds.h"
+#include "picker/tests/tree_fixture.h"
 #include "store/interfaces/CoreKinds.h"
 
 namespace pickertest {
@@ -32,7 +32,8 @@ TEST_F(TreeEventsTest, ACategoryAddedUnderAParentShownTwiceAppearsUnderBothOnce)
   // One insertion per occurrence; nothing else was rebuilt or asked again.
   EXPECT_EQ(listener.inserts, 2);
   EXPECT_EQ(listener.resets, 0);
-  EXPECT_EQ(Heard(), (std::vector<std::string>{"category updated Shared", "category updated Shared"}));
+  EXPECT_EQ(Heard(),
+            (std::vector<std::string>{"category updated Shared", "category updated Shared"}));
 }
 
 TEST_F(TreeEventsTest, AnEventTouchesOnlyTheItemsOfTheIdsItNames) {

@@ -74,14 +74,13 @@ class TreeTest : public commontest::ReportTest {
   // A new tree over the data, with objects shown and check boxes when asked, at the root.
   void Load(bool showRoot = false, bool objects = false, bool checkBoxes = false,
             std::unique_ptr<IconCache> icons = nullptr) {
-    core = std::make_unique<ArkTreeCore>(
-        std::make_unique<FakeSource>(data), std::make_unique<ArkTreeImages>(std::move(icons)));
+    core = std::make_unique<ArkTreeCore>(std::make_unique<FakeSource>(data),
+                                         std::make_unique<ArkTreeImages>(std::move(icons)));
     core->SetTimers(&timers);
     core->SetListener(&listener);
     core->SetActionFirer(&control->points);
     const TreeOptions defaults;
-    core->SetOptions(defaults.a | (objects ? 0x100 : 0), defaults.b | (checkBoxes ? 0x100 : 0),
-                     0);
+    core->SetOptions(defaults.a | (objects ? 0x100 : 0), defaults.b | (checkBoxes ? 0x100 : 0), 0);
     core->SetRoot(kRoot, showRoot);
   }
 
@@ -116,11 +115,11 @@ class TreeTest : public commontest::ReportTest {
   std::vector<std::string> Heard() {
     std::vector<std::string> lines;
     for (const RecordingSink::Heard& h : sink->heard) {
-      std::string line = h.action == ActionID_SelectionChanged ? "selected"
-                         : h.action == ActionID_FocusGained    ? "focus"
-                         : h.action == ActionID_Marked         ? "checked"
-                         : h.action == ActionID_Unmarked       ? "unchecked"
-                         : h.action == ActionID_ItemUpdated    ? "category updated"
+      std::string line = h.action == ActionID_SelectionChanged   ? "selected"
+                         : h.action == ActionID_FocusGained      ? "focus"
+                         : h.action == ActionID_Marked           ? "checked"
+                         : h.action == ActionID_Unmarked         ? "unchecked"
+                         : h.action == ActionID_ItemUpdated      ? "category updated"
                          : h.action == ActionID_ItemUpdatedOther ? "object updated"
                                                                  : GuidToString(h.action);
       for (const GUID& id : h.ids) line += " " + NameOf(id);

@@ -57,7 +57,9 @@ TEST_F(TreeScreenshotTest, CheckBoxesMarksSelectionAndImagesAreDrawn) {
   ASSERT_TRUE(shot.save(file)) << file.toStdString();
 
   QWidget* viewport = view->viewport();
-  auto onScreen = [&](const QRect& r) { return QRect(viewport->mapToGlobal(r.topLeft()), r.size()); };
+  auto onScreen = [&](const QRect& r) {
+    return QRect(viewport->mapToGlobal(r.topLeft()), r.size());
+  };
   auto labelOf = [&](const char* name) { return onScreen(view->LabelRect(Shown(name))); };
   // The check box and the image are 16 x 16, left of the label, centred on its height.
   auto imageLeftOf = [&](const char* name, int left) {

@@ -41,14 +41,12 @@ class TreeWindowTest : public TreeTest {
     auto made = std::make_unique<ArkTreeCore>(std::make_unique<FakeSource>(data));
     made->SetActionFirer(&control->points);
     const TreeOptions defaults;
-    made->SetOptions(defaults.a | (objects ? 0x100 : 0), defaults.b | (checkBoxes ? 0x100 : 0),
-                     0);
+    made->SetOptions(defaults.a | (objects ? 0x100 : 0), defaults.b | (checkBoxes ? 0x100 : 0), 0);
     parent = std::make_unique<RecordingParent>();
     ASSERT_TRUE(parent->Create(nullptr, RECT{40, 40, 340, 340}, 0, WS_OVERLAPPEDWINDOW));
     tree = std::make_unique<ArkTreeWnd>(std::move(made));
     tree->SetInitialRoot(kRoot, showRoot);
-    ASSERT_TRUE(tree->Create(parent->Handle(), RECT{0, 0, 300, 300}, 3827,
-                             WS_CHILD | WS_VISIBLE));
+    ASSERT_TRUE(tree->Create(parent->Handle(), RECT{0, 0, 300, 300}, 3827, WS_CHILD | WS_VISIBLE));
     parent->Widget()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(parent->Widget()));
     view = tree->View();
