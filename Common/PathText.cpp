@@ -60,6 +60,9 @@ bool IsXmlFile(std::string_view path) {
   return ExtensionIsOneOf(path, {"xml", "xsl", "cfx", "xslt", "svg"});
 }
 bool IsTextFile(std::string_view path) { return ExtensionIsOneOf(path, {"txt"}); }
+bool IsImageFile(std::string_view path) {
+  return ExtensionIsOneOf(path, {"jpg", "jpeg", "gif", "png"});
+}
 
 std::string GetExtension(std::string_view path) {
   const size_t dot = ExtensionDot(path);

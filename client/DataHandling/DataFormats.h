@@ -77,6 +77,9 @@ class DataFormats {
   // for a URL or bookmark; else none) narrow *allowed in place; *effect becomes copy, else move,
   // else link when allowed, else none. False without data or out pointers.
   bool GetDropEffect(IDataObject* data, DWORD* effect, DWORD* allowed) const;
+  // The effect the keys held choose among the allowed ones: Ctrl and Shift link, Ctrl copy,
+  // Shift move, each only when allowed (else the next rule); otherwise the default given.
+  static DWORD EffectForKeyState(DWORD allowed, DWORD defaultEffect, DWORD keyState);
 
   // The entry list, in the order the entries were added.
   void AddEntry(const GUID& id, LONG kind) { entries_.push_back(DataEntry{id, kind}); }
