@@ -81,21 +81,21 @@ TEST_F(WebViewPagesTest, EveryFormOfTheGrammarReachesTheHandlerAsItMeans) {
   FollowFromPage("tamsel:\\\\navigate?diag&x=1");
   EXPECT_EQ(Shown(), "tamsel://navigate/navigate?diag&x=1");
   EXPECT_EQ(Title(), "Category Diagnostics Summary");
-  // A category (the unknown-category page until the category page is written).
+  // A category.
   FollowFromPage("tamsel:MyCategories");
   EXPECT_EQ(Shown(), "tamsel://navigate/MyCategories");
   ASSERT_TRUE(Load(QUrl("tamsel:MyCategories")));
   EXPECT_EQ(Shown(), "tamsel://mycategories/");
-  EXPECT_EQ(Title(), "Unknown Category Requested");
+  EXPECT_EQ(Title(), "Category Summary for The Category tree");
   FollowFromPage("tamsel://navigate?id=" + GuidToString(ArkID_MyNewClips));
-  EXPECT_EQ(Title(), "Unknown Category Requested");
-  // An id that names no category reaches the handler whole: the (empty) object page, not the
-  // category tree that an unreadable id would give.
+  EXPECT_EQ(Title(), "Category Summary for My New Clips");
+  // An id that names no category reaches the handler whole: the object's page (here that no
+  // such item exists), not the category tree that an unreadable id would give.
   FollowFromPage("tamsel:navigate?id={0BADF00D-0000-4000-8000-000000000003}");
-  EXPECT_NE(Title(), "Unknown Category Requested");
+  EXPECT_EQ(Title(), "Unknown Item Requested");
   EXPECT_NE(Shown().find("0BADF00D"), std::string::npos);
   FollowFromPage("tamsel:navigate?id=nonsense&diag");
-  EXPECT_EQ(Title(), "Unknown Category Requested");
+  EXPECT_EQ(Title(), "Category Summary for The Category tree");
 }
 
 TEST_F(WebViewPagesTest, IntroHelpChangesFromATamselPageAndNeverFromAWebPage) {
