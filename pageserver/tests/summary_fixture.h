@@ -202,12 +202,17 @@ class SummaryPagesTest : public PageServerTest {
   // The picture of the image object.
   static std::string PictureBytes() { return SolidPng(64, 48, 200, 60, 50); }
 
-  void MakeFixtureDatabase() {
+  // The database with the user's clipping folder under the test's home.
+  void MakeDatabaseWithClippings() {
     MakePopulatedDatabase();
     RegistryKey clippings;
     clippings.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
                          KEY_ALL_ACCESS);
     clippings.SetString("Path", home() + "/clippings");
+  }
+
+  void MakeFixtureDatabase() {
+    MakeDatabaseWithClippings();
 
     NewCategoryWithId(kResearch, ArkID_CategoryTree, "Research");
     Describe(kResearch, "Work in progress: <links> & notes");

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "client/PelItemFace.h"
+#include "client/StockWeb.h"
 #include "pageserver/SchemePages/ObjectSummaryWeb.h"
 #include "pageserver/tests/summary_fixture.h"
 
@@ -131,6 +133,88 @@ TEST_F(SummaryPagesTest, PagesOfTheFixtureDatabaseMatchTheirExpectedText) {
   EXPECT_EQ(ChildText(objects[6], "Name"), "Today's news & views");
   EXPECT_EQ(ChildText(objects[6], "Description"), "What happened <today>");
   EXPECT_TRUE(Elements(objects[3]).empty());  // the object without an envelope
+}
+
+// The browser opens web clippings at their own address; asked for by id, one gets a page that
+// says so, and so does an object with neither envelope.
+TEST_F(SummaryPagesTest, AWebClippingOrAnObjectWithoutAnEnvelopeGetsAPageThatSaysWhatItIs) {
+  MakeFixtureDatabase();
+  const std::string clip = Normalised(Fetch({Url(kNewsClip)}).output);
+  EXPECT_NE(clip.find("<div class= \"titleCategory\" >Item: Today's news &amp; views</div>\n"
+                      "<div class= \"description\" >This item is a web page or a link; it is "
+                      "shown at its own address: <a href= \"file://$HOME/clippings/Today's%20news/"
+                      "index.htm\" >"),
+            std::string::npos)
+      << clip;
+  const std::string plain = Fetch({Url(kPlain)}).output;
+  EXPECT_NE(plain.find("<title>Category Summary for Plain object</title>"), std::string::npos);
+  EXPECT_NE(plain.find(">This item stands for no file and no web page.</div>"), std::string::npos)
+      << plain;
+  // The XML summary is of categories only.
+  Fetched xml = Fetch({Url(kReport, "&xml")});
+  EXPECT_EQ(xml.exitCode, 0);
+  EXPECT_EQ(xml.output, "");
+}
+
+// A category's quick help (the file of its description web) stands right after the title
+// separator, its document folders substituted; once removed, the page has none.
+TEST_F(SummaryPagesTest, AnInstalledQuickHelpStandsAfterTheTitleAndARemovedOneIsGone) {
+  MakePopulatedDatabase();
+  NewCategoryWithId(kResearch, ArkID_CategoryTree, "Research");
+  const std::string help = NewFile(home() + "/help/research.htm",
+                                   "<p>How to research: [%ManualRoot%]/research.htm</p>", 0);
+  FacePtr<StockWeb> web = MakeStockWeb(PathText::ToUrl(help), 1, 0);
+  PelItemFace owner{guid(kResearch)};
+  FaceQI<IGuidHandler> guids;
+  ASSERT_TRUE(owner.AggregateHandler(guid(ArkID_Guid), -1, guids));
+  ASSERT_EQ(guids->GuidToProp(PropID_DescriptionWeb, web->id), S_OK);
+  ASSERT_EQ(owner->Commit(), S_OK);
+  ASSERT_TRUE(tamsel::testing::RunUntil(
+      [] { return CategoryLookup().GetCategoryById(kResearch).p != nullptr; }, 20000));
+
+  const std::string manual = FolderFileUrl(ReadAppInstallFolder(kManualDocsValue));
+  const std::string page = Fetch({Url(kResearch)}).output;
+  EXPECT_NE(page.find("<div class= \"titleSeparator\" >&nbsp;</div>\n<div><p>How to research: " +
+                      manual + "/research.htm</p></div>\n<table class= \"bodyTable\""),
+            std::string::npos)
+      << page;
+  const std::string removed = Fetch({Url(kResearch, "&ClearIntroHelp")}).output;
+  EXPECT_EQ(removed.find("How to research"), std::string::npos);
+  EXPECT_NE(removed.find("<div class= \"titleSeparator\" >&nbsp;</div>\n<table"),
+            std::string::npos);
+}
+
+// Stored names, descriptions, URLs and paths that hold markup or script come out as text, never
+// as a link to an unlisted scheme, in every page; the XML still parses.
+TEST_F(SummaryPagesTest, HostileStoredDataComesOutInertInEveryPage) {
+  MakeDatabaseWithClippings();
+  const char* kScript = "<script>alert(\"x\")</script>&\x01";
+  NewCategoryWithId(kResearch, ArkID_CategoryTree, kScript);
+  Describe(kResearch, kScript);
+  NewWebObject(kWebLink, kScript, "javascript:alert(document.cookie)", nullptr, 0, {kResearch});
+  Describe(kWebLink, "<img src=x onerror=alert(1)>");
+  NewWebObject(kNewsClip, kScript, "javascript:alert(2)", "<p>page</p>", 1700000000, {kResearch});
+  NewFileObject(kReport, kScript, home() + "/files/\"><script>x</script>.png", {kResearch});
+  ASSERT_TRUE(tamsel::testing::RunUntil(
+      [] {
+        Face<ICacheEntry> entry = CategoryLookup().GetCategoryById(kResearch);
+        Face<IGuidList> list;
+        LONG n = 0;
+        if (entry.p && SUCCEEDED(entry->ListObjects(&list.p)) && list.p) list->GetLength(&n);
+        return n == 3;
+      },
+      20000));
+
+  for (const std::string& url : {Url(kResearch), Url(kResearch, "&printer=true"), Url(kReport),
+                                 Url(kWebLink), Url(kResearch, "&xml")}) {
+    const std::string page = Fetch({url}).output;
+    ASSERT_NE(page.find("&lt;script&gt;alert("), std::string::npos) << url << page;
+    EXPECT_EQ(page.find("<script"), std::string::npos) << url;
+    EXPECT_EQ(page.find("<img src"), std::string::npos) << url;
+    EXPECT_EQ(page.find("href= \"javascript"), std::string::npos) << url;
+    EXPECT_EQ(page.find("src= \"javascript"), std::string::npos) << url;
+  }
+  EXPECT_TRUE(ParseXml(Fetch({Url(kResearch, "&xml")}).output));
 }
 
 }  // namespace
