@@ -199,6 +199,17 @@ class SummaryPagesTest : public PageServerTest {
     return id;
   }
 
+  // Makes the file the category's quick help: a link-only web of it becomes the category's
+  // description web.
+  void GiveQuickHelp(const GUID& category, const std::string& file) {
+    FacePtr<StockWeb> web = MakeStockWeb(PathText::ToUrl(file), 1, 0);
+    PelItemFace owner{guid(category)};
+    FaceQI<IGuidHandler> guids;
+    ASSERT_TRUE(owner.AggregateHandler(guid(ArkID_Guid), -1, guids));
+    ASSERT_EQ(guids->GuidToProp(PropID_DescriptionWeb, web->id), S_OK);
+    ASSERT_EQ(owner->Commit(), S_OK);
+  }
+
   // The picture of the image object.
   static std::string PictureBytes() { return SolidPng(64, 48, 200, 60, 50); }
 

@@ -10,8 +10,6 @@
 #include <memory>
 #include <optional>
 
-#include "client/PelItemFace.h"
-#include "client/StockWeb.h"
 #include "pageserver/SchemePages/ObjectSummaryWeb.h"
 #include "pageserver/tests/summary_fixture.h"
 
@@ -163,12 +161,7 @@ TEST_F(SummaryPagesTest, AnInstalledQuickHelpStandsAfterTheTitleAndARemovedOneIs
   NewCategoryWithId(kResearch, ArkID_CategoryTree, "Research");
   const std::string help = NewFile(home() + "/help/research.htm",
                                    "<p>How to research: [%ManualRoot%]/research.htm</p>", 0);
-  FacePtr<StockWeb> web = MakeStockWeb(PathText::ToUrl(help), 1, 0);
-  PelItemFace owner{guid(kResearch)};
-  FaceQI<IGuidHandler> guids;
-  ASSERT_TRUE(owner.AggregateHandler(guid(ArkID_Guid), -1, guids));
-  ASSERT_EQ(guids->GuidToProp(PropID_DescriptionWeb, web->id), S_OK);
-  ASSERT_EQ(owner->Commit(), S_OK);
+  GiveQuickHelp(kResearch, help);
   ASSERT_TRUE(tamsel::testing::RunUntil(
       [] { return CategoryLookup().GetCategoryById(kResearch).p != nullptr; }, 20000));
 
