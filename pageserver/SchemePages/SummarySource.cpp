@@ -188,7 +188,9 @@ ItemFacts SummarySource::ReadItem(const GUID& id, const GUID& pageId, unsigned p
   StockWeb face(id);
   if (!face.EnsureOpen()) return item;
   item.opened = true;
-  item.name = face.GetName();
+  // The name handler keeps the object's name as its one entry in "Named Objects": the name read
+  // there already is the name, and asking the object itself costs a handler of its own.
+  item.name = item.indexedName.empty() ? face.GetName() : item.indexedName;
   ReadEnvelope(face, item);
   if (item.kind == ItemKind::kNone) return item;
   if (parts & kItemCategories) {
