@@ -122,6 +122,8 @@ TEST_F(PageKitTest, TheNoDatabasePageTellsHowToGetOne) {
   const std::string& page = setup.pageText;
   EXPECT_EQ(page.rfind("<html><head><meta name= \"GENERATOR\"  content= \"Tamsel 2.0\" >"
                        "<meta http-equiv= \"Content-Type\"  content= \"text/html; charset=utf-8\" >"
+                       "<meta http-equiv= \"Content-Security-Policy\"  content= \"script-src "
+                       "'none'; object-src 'none'\" >"
                        "<title>No database exists.</title>\n<style>.titleCategory { color: blue }"
                        "</style>\n</head>\n<body>",
                        0),

@@ -81,7 +81,9 @@ TEST_F(ProtocolObjectTest, ASessionThatCannotOpenIsAnsweredWithTheErrorPage) {
   const std::string page = ReadAll(protocol_);
   EXPECT_NE(page.find("This page could not be built."), std::string::npos) << page;
   EXPECT_NE(page.find("The category database server cannot be reached."), std::string::npos);
-  EXPECT_TRUE(sink_->Has("result 0"));
+  // The page explains the failure; the request still fails.
+  EXPECT_TRUE(sink_->Has("result " + std::to_string(static_cast<DWORD>(E_FAIL))));
+  EXPECT_FALSE(sink_->Has("result 0"));
   EXPECT_EQ(CurrentSessionState(), kSessionNotOpen);
   EXPECT_GE(Logged("no session with the database server"), 1);
 }
