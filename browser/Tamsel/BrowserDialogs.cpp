@@ -11,12 +11,12 @@ namespace {
 
 const DialogTemplate& TemplateOf(UINT id) {
   static const DialogTemplate kNone{"", 10, 10, {}};
-  const DialogTemplate* found = FindDialogTemplate(ThisModule(), id);
+  const DialogTemplate* found = FindDialogTemplate(BrowserModule(), id);
   return found ? *found : kNone;
 }
 
 HICON ShowIcon(HWND dialog, UINT iconId, int controlId) {
-  HICON icon = reinterpret_cast<HICON>(LoadImage(ThisModule(), iconId, IMAGE_ICON, 32, 32, 0));
+  HICON icon = reinterpret_cast<HICON>(LoadImage(BrowserModule(), iconId, IMAGE_ICON, 32, 32, 0));
   SendDlgItemMessage(dialog, controlId, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
   return icon;
 }

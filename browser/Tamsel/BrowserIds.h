@@ -4,6 +4,10 @@
 #include "platform/base/guid.h"
 #include "platform/base/types.h"
 
+// The module whose resources the program's windows use (the program itself); asking for it
+// makes sure the resources are there.
+HINSTANCE BrowserModule();
+
 // Resources.
 constexpr UINT IDR_MAINFRAME = 128;        // program icon; title string
 constexpr UINT IDI_ABOUT = 53;             // the about box's icon

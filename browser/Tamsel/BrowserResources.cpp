@@ -85,3 +85,5 @@ TAMSEL_RESOURCES([](ResourceTable& r) {
   r.Dialog(IDD_ABOUTBOX, AboutTemplate());
   r.Dialog(IDD_URL_NAV_QUERY, UrlNavQueryTemplate());
 });
+
+HINSTANCE BrowserModule() { return ThisModule(); }

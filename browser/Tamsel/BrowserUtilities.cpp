@@ -66,6 +66,8 @@ std::string CanonicalUrl(std::string_view url) {
       const size_t stop = end == std::string_view::npos ? url.size() : end;
       for (; at < stop; ++at)
         out += static_cast<char>(std::tolower(static_cast<unsigned char>(url[at])));
+      // An empty path is the root path: "tamsel://navigate?x" is "tamsel://navigate/?x".
+      if (at == url.size() || url[at] != '/') out += '/';
     }
   }
   for (; at < url.size(); ++at) {

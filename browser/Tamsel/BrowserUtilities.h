@@ -18,7 +18,8 @@ RECT GetWindowRectInParent(HWND window);
 // The text before the last '\' or '/'; the whole text when it has neither.
 std::string StripLastPathComponent(std::string_view text);
 // The URL in one form for comparison: percent-escapes of unreserved characters and of braces
-// decoded, the scheme and a web URL's host in lower case. Works for URLs of any length; the
+// decoded, the scheme and the host in lower case, an empty path after the host made "/" (as the
+// web view shows it). Works for URLs of any length; the
 // empty URL stays empty.
 std::string CanonicalUrl(std::string_view url);
 // Whether the two URLs are the same page: their canonical forms equal without regard to case.

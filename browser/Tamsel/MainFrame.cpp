@@ -56,15 +56,15 @@ BOOL MainFrame::LoadFrame(DWORD style) {
                   std::min<LONG>(760, RectHeight(screens.work))};
   const RECT place = PlaceFrame(stored, CentredIn(screens.work, size), screens.all);
   if (!Create(nullptr, place, 0, (style | WS_CLIPCHILDREN | WS_CLIPSIBLINGS) & ~WS_VISIBLE, 0,
-              LoadStringText(ThisModule(), IDR_MAINFRAME).c_str()))
+              LoadStringText(BrowserModule(), IDR_MAINFRAME).c_str()))
     return FALSE;
   return Handle() != nullptr;
 }
 
 void MainFrame::OnCreate() {
-  smallIcon_ = reinterpret_cast<HICON>(LoadImage(ThisModule(), IDR_MAINFRAME, IMAGE_ICON, 16, 16,
+  smallIcon_ = reinterpret_cast<HICON>(LoadImage(BrowserModule(), IDR_MAINFRAME, IMAGE_ICON, 16, 16,
                                                  LR_DEFAULTCOLOR));
-  bigIcon_ = reinterpret_cast<HICON>(LoadImage(ThisModule(), IDR_MAINFRAME, IMAGE_ICON, 32, 32,
+  bigIcon_ = reinterpret_cast<HICON>(LoadImage(BrowserModule(), IDR_MAINFRAME, IMAGE_ICON, 32, 32,
                                                LR_DEFAULTCOLOR));
   if (smallIcon_) SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
   if (bigIcon_) SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
@@ -123,7 +123,7 @@ void MainFrame::StoreLayouts() {
 void MainFrame::DisplayCategory(const GUID& id, BOOL) { tree_.SelectInPicker(id, TRUE); }
 
 void MainFrame::Retitle() {
-  const std::string product = LoadStringText(ThisModule(), IDR_MAINFRAME);
+  const std::string product = LoadStringText(BrowserModule(), IDR_MAINFRAME);
   const std::string name = tree_.GetLocationName();
   SetWindowText(Handle(), (name.empty() ? product : name + " - " + product).c_str());
 }
@@ -146,6 +146,10 @@ LRESULT MainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
       break;
     case WM_SETFOCUS:
+      return 0;
+    case WM_ENDSESSION:
+      // The login session ends: the window closes as the user closes it.
+      if (wParam) DestroyWindow();
       return 0;
     case WM_NOTIFY:
       if (wParam == kPageChangedNotify && lParam == 0) {

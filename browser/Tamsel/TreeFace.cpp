@@ -255,7 +255,7 @@ void TreeFace::AddClipHeader() {
 }
 
 void TreeFace::ContextMenu(int x, int y) {
-  HMENU menu = LoadMenu(ThisModule(), IDR_TREE_CONTEXT);
+  HMENU menu = LoadMenu(BrowserModule(), IDR_TREE_CONTEXT);
   if (!menu) return;
   const UINT chosen =
       TrackPopupMenu(GetSubMenu(menu, 0), TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, Handle(), nullptr);

@@ -120,8 +120,8 @@ void TundraApp::ShowDatabaseNeeded() {
 }
 
 void TundraApp::ShowStartupFailure() {
-  const std::string message = LoadStringText(ThisModule(), IDS_STARTUP_FAILURE);
-  const std::string site = LoadStringText(ThisModule(), IDS_MAKER_SITE);
+  const std::string message = LoadStringText(BrowserModule(), IDS_STARTUP_FAILURE);
+  const std::string site = LoadStringText(BrowserModule(), IDS_MAKER_SITE);
   ErrorAndMessage::Show(message.c_str(), "Startup Failure", 0x4010, site.c_str());
 }
 

@@ -1,0 +1,172 @@
+// The main frame with the real server: the start page, selection and navigation both ways, the
+// clip header of captured clippings, the layouts kept across a restart, and the addresses the view
+// refuses.
+#include <QImage>
+#include <QWidget>
+
+#include "browser/Tamsel/FrameLayouts.h"
+#include "client/ActionManager/HostLayout.h"
+#include "browser/tests/frame_fixture.h"
+#include "client/StockIds.h"
+#include "client/StockWeb.h"
+#include "platform/ui/colors.h"
+
+namespace browsertest {
+namespace {
+
+using tamsel::testing::RunUntil;
+
+// Whether the widget's picture holds a pixel of the colour.
+bool Draws(QWidget* widget, QColor colour) {
+  if (!widget) return false;
+  const QImage shot = widget->grab().toImage();
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixelColor(x, y) == colour) return true;
+  return false;
+}
+
+TEST_F(FrameTest, StartsOnTheTreePageAndASelectedCategoryShowsItsPage) {
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(WaitForTitle("Category Summary for The Category tree")) << Title() << " " << Shown();
+  ASSERT_NE(frame->Tree().Picker(), nullptr) << "the picker was not hosted";
+
+  frame->Tree().SelectInPicker(ArkID_MyNewClips, TRUE);
+  EXPECT_TRUE(WaitForTitle("Category Summary for My New Clips")) << Title();
+  GUID shown = GUID_NULL;
+  EXPECT_TRUE(ArkIdOfTamselUrl(Shown(), &shown));
+  EXPECT_EQ(shown, ArkID_MyNewClips);
+  EXPECT_EQ(frame->Tree().CurrentId(), ArkID_MyNewClips);
+  // The picker shows the selection in the caption colours.
+  Window* picker = Window::FromHandle(frame->Tree().PickerWindow());
+  ASSERT_NE(picker, nullptr);
+  EXPECT_TRUE(RunUntil([&] { return Draws(picker->Widget(), ColorOf(GetSysColor(COLOR_HIGHLIGHT))); },
+                       5000));
+}
+
+TEST_F(FrameTest, FollowingALinkInThePageSelectsItsCategoryWithoutNavigatingAgain) {
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree")) << Title();
+  RunInPage(
+      "for (const a of document.querySelectorAll('a'))"
+      "  if (a.textContent.trim() == 'My New Clips') { a.click(); break; }");
+  ASSERT_TRUE(WaitForTitle("Category Summary for My New Clips")) << Title();
+  EXPECT_TRUE(RunUntil([&] { return frame->Tree().CurrentId() == ArkID_MyNewClips; }, 5000));
+  const std::string shown = Shown();
+  // Selecting it again changes nothing: the page stays, no second load.
+  frame->Tree().NavigateTo(ArkID_MyNewClips, FALSE);
+  RunUntil([] { return false; }, 300);
+  EXPECT_EQ(Shown(), shown);
+}
+
+TEST_F(FrameTest, WindowAndSplitterLayoutSurviveARestart) {
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+  SetWindowPos(frame->Handle(), nullptr, 40, 50, 700, 500, SWP_NOZORDER);  // the offscreen screen is 800 by 600
+  frame->Columns().SetColumnInfo(0, 321, 15);
+  frame->Columns().RecalcLayout();
+  int width = 0;
+  frame->Columns().GetColumnInfo(0, &width, nullptr);
+  ASSERT_EQ(width, 321);
+  RECT before{};
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  ASSERT_TRUE(GetWindowPlacement(frame->Handle(), &placement));
+  before = placement.rcNormalPosition;
+  Close();
+
+  frame = Open();
+  ASSERT_NE(frame, nullptr);
+  placement = WINDOWPLACEMENT{};
+  placement.length = sizeof placement;
+  ASSERT_TRUE(GetWindowPlacement(frame->Handle(), &placement));
+  const RECT after = placement.rcNormalPosition;
+  EXPECT_TRUE(EqualRect(after, before)) << after.left << "," << after.top << "," << after.right
+                                        << "," << after.bottom << " for " << before.left << ","
+                                        << before.top << "," << before.right << ","
+                                        << before.bottom;
+  frame->Columns().GetColumnInfo(0, &width, nullptr);
+  EXPECT_EQ(width, 321);
+}
+
+TEST_F(FrameTest, AStoredWindowOffEveryScreenOpensOnTheScreen) {
+  {
+    PerUserLayout layouts(kFrameLayoutObject);
+    WindowLayout window(layouts, PropID_FrameWindowLayout);
+    window.SetRect(30000, 20000, 30800, 20600);
+    window.Write();
+  }
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  RECT rect{};
+  ASSERT_TRUE(GetWindowRect(frame->Handle(), &rect));
+  const HostScreens screens = CurrentHostScreens();
+  EXPECT_LE(rect.right, screens.all.right);
+  EXPECT_LE(rect.bottom, screens.all.bottom);
+  EXPECT_GE(rect.left, screens.all.left);
+  EXPECT_GE(rect.top, screens.all.top);
+}
+
+TEST_F(FrameTest, TheClipHeaderGoesIntoTheClippingsPageAsEscapedText) {
+  // A clipping whose name would be markup and script if it were pasted into either.
+  StockWeb web;
+  ASSERT_TRUE(web.CapturePage("<html><head><title>T</title></head><body><p id=own>Own text</p>"
+                              "</body></html>",
+                              "", "http://example.test/page"));
+  const char* hostile = "x\"'); document.title='pwned'; ('<img src=q onerror=\"document.title="
+                        "'pwned'\"></script>";
+  ASSERT_TRUE(web.SetName(hostile));
+  ASSERT_EQ(web.Commit(), S_OK);
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+  frame->Tree().NavigateToObject(web.id);
+  ASSERT_TRUE(WaitForTitle("T")) << Title();
+  EXPECT_TRUE(frame->Tree().HeaderInserted());
+  std::string body;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        Face<IHTMLDocument2> document = frame->Tree().Sherpa().GetDocument();
+        Face<IHTMLElement> element;
+        LPSTR html = nullptr;
+        if (!document.p || FAILED(document->get_body(&element.p)) || !element.p ||
+            FAILED(element->get_innerHTML(&html)) || !html)
+          return false;
+        body = html;
+        CoTaskMemFree(html);
+        return body.find("clipObjectHeader") != std::string::npos;
+      },
+      10000))
+      << body;
+  EXPECT_NE(body.find("Own text"), std::string::npos);
+  EXPECT_NE(body.find("&lt;img src=q"), std::string::npos) << body;
+  EXPECT_EQ(body.find("<img src=\"q\""), std::string::npos) << body;
+  RunUntil([] { return false; }, 300);
+  EXPECT_EQ(frame->Tree().GetLocationName(), "T");
+}
+
+TEST_F(FrameTest, TheViewTakesOnlyAllowedAddressesFromTheBoxAndFromStoredLinks) {
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+  const std::string shown = Shown();
+  EXPECT_FALSE(frame->Tree().NavigateToUrl("javascript:document.title='pwned'"));
+  EXPECT_FALSE(frame->Tree().NavigateToUrl("data:text/html,<title>pwned</title>"));
+  EXPECT_FALSE(frame->Tree().NavigateToUrl(""));
+  // A stored link whose address is script leads nowhere.
+  FacePtr<StockWeb> link = MakeStockWeb("javascript:document.title='pwned'", 1, 0);
+  ASSERT_NE(link->id, GUID_NULL);
+  frame->Tree().NavigateTo(link->id, TRUE);
+  RunUntil([] { return false; }, 500);
+  EXPECT_EQ(Shown(), shown);
+  EXPECT_EQ(Title(), "Category Summary for The Category tree - Tamsel Category Browser");
+  // An allowed address is taken.
+  EXPECT_TRUE(frame->Tree().NavigateToUrl("tamsel://navigate?id={9C60F455-E310-4F66-9325-D1CBF92A6AAC}"));
+  EXPECT_TRUE(WaitForTitle("Category Summary for My New Clips")) << Title();
+}
+
+}  // namespace
+}  // namespace browsertest
