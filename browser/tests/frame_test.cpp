@@ -41,7 +41,7 @@ TEST_F(FrameTest, StartsOnTheTreePageAndASelectedCategoryShowsItsPage) {
   // The picker shows the selection in the caption colours.
   Window* picker = Window::FromHandle(frame->Tree().PickerWindow());
   ASSERT_NE(picker, nullptr);
-  EXPECT_TRUE(RunUntil([&] { return Draws(picker->Widget(), ColorOf(GetSysColor(COLOR_HIGHLIGHT))); },
+  EXPECT_TRUE(RunUntil([&] { return Draws(picker->Widget(), ColorOf(GetSysColor(COLOR_ACTIVECAPTION))); },
                        5000));
 }
 
