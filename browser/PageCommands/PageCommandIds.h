@@ -41,3 +41,7 @@ inline constexpr GUID ComponentID_Search = MakeGuid("{6A6AB960-72A0-11D4-9EF4-00
 inline constexpr GUID ManualOwnerID = MakeGuid("{B17E81E0-82B0-11D4-BDA4-00C0F01CA6A0}");
 
 }  // namespace PageCommandIds
+
+// Defined beside the tool bar's resources, which are registered when the program starts; the
+// commands call it so that a program using them links the resources in.
+bool PageCommandResourcesLinked();

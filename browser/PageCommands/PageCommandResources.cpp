@@ -29,3 +29,5 @@ TAMSEL_RESOURCES([](ResourceTable& r) {
   r.String(kConvert, "clip\nConvert this reference to a clipping.");
   r.String(kExplore, "explore\nOpen an explorer window on the clipping's folder.");
 });
+
+bool PageCommandResourcesLinked() { return true; }

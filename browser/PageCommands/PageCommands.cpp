@@ -48,7 +48,9 @@ void SetEnabled(FlatToolbar& toolbar, UINT id, bool enabled) {
 }  // namespace
 
 PageCommands::PageCommands(PageCommandHost& host, WindowLayoutStore* layouts)
-    : host_(host), layouts_(layouts ? layouts : &ownLayouts_) {}
+    : host_(host), layouts_(layouts ? layouts : &ownLayouts_) {
+  PageCommandResourcesLinked();
+}
 
 PageCommands::~PageCommands() = default;
 

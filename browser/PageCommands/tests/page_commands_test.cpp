@@ -25,6 +25,8 @@
 #include "client/StockIds.h"
 #include "curator/interfaces/Sessions.h"
 #include "platform/base/messagebox.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/toolbar_messages.h"
 #include "platform/web/tests/web_view_fixture.h"
 #include "testsupport/curator_server.h"
@@ -91,8 +93,8 @@ class PageCommandsTest : public tamsel::testing::WebViewTest,
   void TearDown() override {
     SetMessageBoxHook(previousHook_);
     commands_.reset();
-    current_.Release();
-    actions_.Release();
+    current_ = nullptr;
+    actions_ = nullptr;
     if (Face<ICurator> server = services_.GetCurator(); server.p) {
       ICuratorAdmin* admin = nullptr;
       if (SUCCEEDED(server->QueryInterface(IID_OF(ICuratorAdmin),
@@ -348,7 +350,7 @@ TEST_F(PageCommandsTest, DiscardDialogsDefaultButtonKeepsTheFiles) {
 
   RevertAnswering([](DiscardConfirmDialog& dialog) {
     MSG enter{dialog.Handle(), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
-    dialog.PreTranslateMessage(&enter);
+    static_cast<::Window&>(dialog).PreTranslateMessage(&enter);
   });
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_FALSE(linkOnly());

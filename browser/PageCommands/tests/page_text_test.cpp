@@ -25,7 +25,7 @@ TEST(PrepareClipTextTest, CompletesTheDocumentTitlesItAndNamesItsSourceOnce) {
       {"<html><head><title></title></head><body>z</body></html>",
        "SourceURL:http://page/\n<html><head><title>A &amp; B</title></head><body>z</body></html>"},
       {"<html><head><meta charset=\"utf-8\"></head><body>z</body></html>",
-       "SourceURL:http://page/\n<html><head><meta charset=\"utf-8\"><title>A &amp; B</title>"
+       "SourceURL:http://page/\n<html><head><title>A &amp; B</title><meta charset=\"utf-8\">"
        "</head><body>z</body></html>"},
       // "SourceURL:" only inside the page does not count.
       {"<html><head><title>T</title></head><body>SourceURL:x</body></html>",
