@@ -56,21 +56,50 @@ PageCommands::~PageCommands() = default;
 
 bool PageCommands::Execute(UINT id) {
   switch (id) {
-    case kPrint: Print(); break;
-    case kSource: Source(); break;
-    case kCapture: Capture(); break;
-    case kDelete: Delete(); break;
-    case kCrop: Crop(); break;
-    case kHighlight: Highlight(); break;
-    case kStrike: Strike(); break;
-    case kHelp: Help(); break;
-    case kSearch: Search(); break;
-    case kStop: Stop(); break;
-    case kRevert: Revert(); break;
-    case kConvert: Convert(); break;
-    case kExplore: Explore(); break;
-    case kEditMode: ToggleEditMode(); break;
-    default: return false;
+    case kPrint:
+      Print();
+      break;
+    case kSource:
+      Source();
+      break;
+    case kCapture:
+      Capture();
+      break;
+    case kDelete:
+      Delete();
+      break;
+    case kCrop:
+      Crop();
+      break;
+    case kHighlight:
+      Highlight();
+      break;
+    case kStrike:
+      Strike();
+      break;
+    case kHelp:
+      Help();
+      break;
+    case kSearch:
+      Search();
+      break;
+    case kStop:
+      Stop();
+      break;
+    case kRevert:
+      Revert();
+      break;
+    case kConvert:
+      Convert();
+      break;
+    case kExplore:
+      Explore();
+      break;
+    case kEditMode:
+      ToggleEditMode();
+      break;
+    default:
+      return false;
   }
   return true;
 }
@@ -117,10 +146,9 @@ void PageCommands::UpdateButtons(FlatToolbar& toolbar) {
 
 void PageCommands::Print() {
   Face<IOleCommandTarget> target = host_.Sherpa().GetCommandTarget();
-  const HRESULT hr =
-      target.IsEmpty()
-          ? E_FAIL
-          : target->Exec(&CGID_MSHTML, IDM_PRINT, OLECMDEXECOPT_PROMPTUSER, nullptr, nullptr);
+  const HRESULT hr = target.IsEmpty() ? E_FAIL
+                                      : target->Exec(&CGID_MSHTML, IDM_PRINT,
+                                                     OLECMDEXECOPT_PROMPTUSER, nullptr, nullptr);
   if (FAILED(hr)) REPORT_HRESULT(hr);
 }
 
@@ -161,7 +189,8 @@ void PageCommands::Explore() {
     if (path.empty()) return;
     // The file's folder is opened, as a document, by the user's file manager.
     const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos || slash == 0 ? path : path.substr(0, slash);
+    const std::string folder =
+        slash == std::string::npos || slash == 0 ? path : path.substr(0, slash);
     UrlHandler(PathText::ToUrl(folder)).Launch();
   } catch (...) {
   }

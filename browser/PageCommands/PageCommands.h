@@ -33,7 +33,9 @@ class PageCommands {
   PageCommands(const PageCommands&) = delete;
   PageCommands& operator=(const PageCommands&) = delete;
 
-  static bool IsCommand(UINT id) { return id >= PageCommandIds::kFirst && id <= PageCommandIds::kLast; }
+  static bool IsCommand(UINT id) {
+    return id >= PageCommandIds::kFirst && id <= PageCommandIds::kLast;
+  }
 
   // Runs the command (the tool bar's WM_COMMAND); false when the id is no page command.
   bool Execute(UINT id);

@@ -2,10 +2,10 @@
 // storing, crop, convert and revert.
 #include "Common/COM/FaceQI.h"
 #include "Common/ReportMacros.h"
-#include "client/DataHandling/DiscardConfirmDialog.h"
 #include "browser/PageCommands/PageCommands.h"
 #include "browser/PageCommands/PageText.h"
 #include "client/DataHandling/DataImport.h"
+#include "client/DataHandling/DiscardConfirmDialog.h"
 #include "client/IESherpa/IESherpa.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"

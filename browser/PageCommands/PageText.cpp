@@ -1,10 +1,11 @@
 // The text work of the page commands: a captured page made ready for import, the clip header
 // taken out of an edited clipping, and the whole document read from the page.
+#include "browser/PageCommands/PageText.h"
+
 #include <strings.h>
 
 #include "Common/HtmlEscape.h"
 #include "browser/PageCommands/PageCommands.h"
-#include "browser/PageCommands/PageText.h"
 #include "client/HtmlClipText.h"
 #include "platform/base/taskmem.h"
 
@@ -59,8 +60,7 @@ std::string RemoveClipHeader(std::string html) {
     const long tagEnd = EndOfTag(page.text, at);
     if (tagEnd < 0) break;
     const HtmlClipText tag(page.text.substr(static_cast<size_t>(at), tagEnd - at));
-    if (strcasecmp(tag.GetTagAttribute("<div", "class").c_str(), "clipObjectHeader") != 0)
-      continue;
+    if (strcasecmp(tag.GetTagAttribute("<div", "class").c_str(), "clipObjectHeader") != 0) continue;
     const long end = page.FindClosingTag("<div", at + 4);
     if (end > at) page.text.erase(static_cast<size_t>(at), static_cast<size_t>(end - at));
     break;

@@ -97,8 +97,8 @@ class PageCommandsTest : public tamsel::testing::WebViewTest,
     actions_ = nullptr;
     if (Face<ICurator> server = services_.GetCurator(); server.p) {
       ICuratorAdmin* admin = nullptr;
-      if (SUCCEEDED(server->QueryInterface(IID_OF(ICuratorAdmin),
-                                           reinterpret_cast<void**>(&admin)))) {
+      if (SUCCEEDED(
+              server->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(&admin)))) {
         admin->ForceShutdown();
         admin->Release();
       }
@@ -148,6 +148,15 @@ class PageCommandsTest : public tamsel::testing::WebViewTest,
     Show(PathText::ToUrl(PageFileOf(made->id)));
     onObjectPage_ = true;
     return made->id;
+  }
+  // Puts markup at the start of the shown document's body, as the view does with a clip header.
+  bool InsertAtBodyStart(const char* html) {
+    Face<IHTMLDocument2> document = sherpa_.GetDocument();
+    IHTMLElement* body = nullptr;
+    if (document.IsEmpty() || document->get_body(&body) != S_OK || !body) return false;
+    const HRESULT hr = body->insertAdjacentHTML("afterBegin", html);
+    body->Release();
+    return hr == S_OK;
   }
   std::vector<GUID> Members(const GUID& category) {
     std::vector<GUID> out;
@@ -232,13 +241,7 @@ TEST_F(PageCommandsTest, HighlightAndStrikeAreLightYellowAndStruckInTheStoredCli
   tamsel::testing::LocalServer http({{"/article", Page(kArticle)}});
   const GUID id = ShowArticleClipping(http);
   ASSERT_NE(id, GUID_NULL);
-  {
-    Face<IHTMLDocument2> document = sherpa_.GetDocument();
-    IHTMLElement* body = nullptr;
-    ASSERT_EQ(document->get_body(&body), S_OK);
-    body->insertAdjacentHTML("afterBegin", "<div class=\"clipObjectHeader\">Header text</div>");
-    body->Release();
-  }
+  ASSERT_TRUE(InsertAtBodyStart("<div class=\"clipObjectHeader\">Header text</div>"));
   sherpa_.SelectAll();
   ASSERT_TRUE(sherpa_.CanCopy());
   Commands().Execute(kHighlight);
@@ -259,6 +262,20 @@ TEST_F(PageCommandsTest, HighlightAndStrikeAreLightYellowAndStruckInTheStoredCli
   ASSERT_TRUE(web.BindToEnvelope());
   EXPECT_EQ(web.GetSourceUrl(), http.Url("/article"));
   EXPECT_EQ(Members(ArkID_MyNewClips), std::vector<GUID>{id});
+}
+
+// Cropping stores the selection alone into the clipping and shows the clipping again.
+TEST_F(PageCommandsTest, CropStoresTheSelectionAloneAndShowsTheClippingAgain) {
+  tamsel::testing::LocalServer http({{"/article", Page(kArticle)}});
+  const GUID id = ShowArticleClipping(http);
+  ASSERT_NE(id, GUID_NULL);
+  ASSERT_TRUE(InsertAtBodyStart("<p>Kept part</p>"));
+  sherpa_.SelectAll();
+  Commands().Execute(kCrop);
+  const std::string page = ReadFile(PageFileOf(id));
+  EXPECT_NE(page.find("Kept part"), std::string::npos) << page;
+  EXPECT_EQ(page.find("color: navy"), std::string::npos) << page;
+  EXPECT_EQ(navigations_, std::vector<GUID>{id});
 }
 
 // An edit of a page that is no clipping captures it as a new clipping and shows that.

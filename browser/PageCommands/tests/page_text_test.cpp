@@ -37,11 +37,12 @@ TEST(PrepareClipTextTest, CompletesTheDocumentTitlesItAndNamesItsSourceOnce) {
 }
 
 TEST(RemoveClipHeaderTest, TakesOutOnlyTheFirstHeaderBlockWithWhatItHolds) {
-  EXPECT_EQ(RemoveClipHeader("<html><body><div class=\"other\">keep</div><DIV class=\"ClipObjectHeader\">"
-                             "<div>inner</div>head</DIV><p>text</p>"
-                             "<div class=\"clipObjectHeader\">second</div></body></html>"),
-            "<html><body><div class=\"other\">keep</div><p>text</p>"
-            "<div class=\"clipObjectHeader\">second</div></body></html>");
+  EXPECT_EQ(
+      RemoveClipHeader("<html><body><div class=\"other\">keep</div><DIV class=\"ClipObjectHeader\">"
+                       "<div>inner</div>head</DIV><p>text</p>"
+                       "<div class=\"clipObjectHeader\">second</div></body></html>"),
+      "<html><body><div class=\"other\">keep</div><p>text</p>"
+      "<div class=\"clipObjectHeader\">second</div></body></html>");
   EXPECT_EQ(RemoveClipHeader("<p>no header</p>"), "<p>no header</p>");
 }
 
