@@ -24,6 +24,7 @@
 #include "client/PelServices.h"
 #include "client/StockIds.h"
 #include "curator/interfaces/Sessions.h"
+#include "platform/base/files.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/keys.h"
@@ -395,6 +396,33 @@ TEST_F(PageCommandsTest, DiscardingWithoutTheBoxErasesTheLocalFiles) {
   EXPECT_EQ(web.envelope.p->IsLinkOnly(), S_OK);
   EXPECT_EQ(web.GetIndexURI(), http.Url("/article"));
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Explore opens the clipping's folder as a document (through the user's opener), never a program
+// named by stored data; source shows the page the clipping was taken from.
+TEST_F(PageCommandsTest, ExploreOpensTheClippingsFolderAndSourceShowsItsPage) {
+  tamsel::testing::LocalServer http({{"/article", Page(kArticle)}});
+  const GUID id = ShowArticleClipping(http);
+  ASSERT_NE(id, GUID_NULL);
+  const std::string bin = home() + "/bin";
+  const std::string opened = home() + "/opened";
+  ASSERT_TRUE(CreateDirectories(bin));
+  ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open",
+                                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + opened + ".tmp\"\nmv \"" +
+                                      opened + ".tmp\" \"" + opened + "\"\n",
+                                  0755));
+  const std::string path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + path).c_str(), 1);
+  Commands().Execute(kExplore);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(opened); }, 5000));
+  const std::string folder = std::filesystem::path(PageFileOf(id)).parent_path().string();
+  EXPECT_EQ(ReadFile(opened), PathText::ToUrl(folder) + "\n");
+
+  const int before = events_->completes;
+  Commands().Execute(kSource);
+  ASSERT_TRUE(RunUntil([&] { return events_->completes > before; }, kViewWaitMs));
+  EXPECT_EQ(LocationUrl(), http.Url("/article"));
 }
 
 // A component that cannot be launched is told to the user with its id; no window stays.
