@@ -107,7 +107,14 @@ bool PageCommands::Execute(UINT id) {
 StockWeb* PageCommands::CurrentWeb() {
   StockWeb* web = host_.CurrentObject();
   if (!web || web->id == GUID_NULL) return nullptr;
-  return web->BindToEnvelope() ? web : nullptr;
+  if (!web->envelope.IsEmpty()) return web;
+  // The buttons are brought up to date several times a second: an object that is no web is
+  // asked once.
+  if (web == notWeb_ && web->id == notWebId_) return nullptr;
+  if (web->BindToEnvelope()) return web;
+  notWeb_ = web;
+  notWebId_ = web->id;
+  return nullptr;
 }
 
 PageCommands::ButtonStates PageCommands::ReadButtonStates() {

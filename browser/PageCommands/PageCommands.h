@@ -98,6 +98,9 @@ class PageCommands {
   WindowLayoutStore* layouts_;
   MemoryLayoutStore ownLayouts_;
   std::vector<std::unique_ptr<UIHost>> hosts_;
+  // The last current object found to be no web.
+  const StockWeb* notWeb_ = nullptr;
+  GUID notWebId_ = GUID_NULL;
 };
 
 // Turns captured text into a whole document ready for import: the html, head, title and body

@@ -331,6 +331,12 @@ TEST_F(PageCommandsTest, ButtonsFollowTheSelectionAndTheClippingsState) {
   EXPECT_TRUE(hidden(kSource));
   EXPECT_FALSE(enabled(kRevert));
 
+  // A category: none of the clipping's buttons.
+  current_ = FacePtr<StockWeb>(new StockWeb(ArkID_MyNewClips));
+  Commands().UpdateButtons(bar);
+  Commands().UpdateButtons(bar);
+  for (UINT button : {kSource, kRevert, kConvert, kExplore}) EXPECT_TRUE(hidden(button)) << button;
+
   // A link-only web of a page: convert is offered, revert and explore are not.
   const std::string url = http.Url("/article");
   FacePtr<StockWeb> link = MakeStockWeb(url, 1, 0);
@@ -408,8 +414,8 @@ TEST_F(PageCommandsTest, ExploreOpensTheClippingsFolderAndSourceShowsItsPage) {
   const std::string opened = home() + "/opened";
   ASSERT_TRUE(CreateDirectories(bin));
   ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open",
-                                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + opened + ".tmp\"\nmv \"" +
-                                      opened + ".tmp\" \"" + opened + "\"\n",
+                                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + opened +
+                                      ".tmp\"\nmv \"" + opened + ".tmp\" \"" + opened + "\"\n",
                                   0755));
   const std::string path = getenv("PATH") ? getenv("PATH") : "";
   setenv("PATH", (bin + ":" + path).c_str(), 1);
