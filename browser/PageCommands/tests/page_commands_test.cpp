@@ -10,13 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "Common/COM/HandlerClasses.h"
 #include "Common/PathText.h"
-#include "Common/RegistryKey.h"
 #include "Common/Toolbar/FlatToolbar.h"
 #include "Common/UI/ToolbarPane.h"
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
 #include "browser/PageCommands/PageCommands.h"
 #include "client/ActionManager/ActionManager.h"
 #include "client/DataHandling/DiscardConfirmDialog.h"
@@ -30,7 +26,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/toolbar_messages.h"
 #include "platform/web/tests/web_view_fixture.h"
-#include "testsupport/curator_server.h"
+#include "testsupport/clippings_database.h"
 #include "testsupport/local_http_server.h"
 
 namespace {
@@ -77,15 +73,7 @@ class PageCommandsTest : public tamsel::testing::WebViewTest,
     std::string failure;
     ASSERT_TRUE(tamsel::testing::RegisterCuratorServer(&failure)) << failure;
     ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(home() + "/database"));
-    MarkHandlerClass(CLSID_UiArkHandler);
-    MarkHandlerClass(CLSID_RemovedItemHandler);
-    ASSERT_TRUE(tamsel::setup::PopulateDatabase(
-                    tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-                    .ok);
-    RegistryKey clippings;
-    clippings.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
-                         KEY_ALL_ACCESS);
-    clippings.SetString("Path", Clips());
+    ASSERT_TRUE(tamsel::testing::PopulateWithClippingsFolder(Clips()));
     sherpa_.SetSource(this);
     actions_ = new ActionManager;
     previousHook_ = SetMessageBoxHook(&RecordBox);
