@@ -15,8 +15,6 @@ constexpr UINT IDD_ABOUTBOX = 58;          // the about box
 constexpr UINT IDD_URL_NAV_QUERY = 136;    // the Go-to-URL dialog
 constexpr UINT IDR_TREE_CONTEXT = 137;     // the tree pane's context menu
 constexpr UINT ID_OPEN_URL = 138;          // "Open a URL"
-constexpr UINT IDR_PAGE_COMMANDS = 2008;   // tool bar layout and normal bitmap
-constexpr UINT IDB_PAGE_COMMANDS_HOT = 2009;
 constexpr UINT IDD_DATABASE_NEEDED = 2015; // the notice that a database is needed
 constexpr UINT IDS_STARTUP_FAILURE = 61204;
 constexpr UINT IDS_MAKER_SITE = 61205;
@@ -26,23 +24,6 @@ constexpr UINT IDS_PRODUCT_SITE = 61206;
 constexpr int IDC_MANUAL = 52;     // about box: "View Manual"
 constexpr int IDC_WEB_SITE = 56;   // about box: the web site button
 constexpr int IDC_URL_EDIT = 1001; // Go-to-URL: the address
-
-// Page commands (tool bar buttons).
-constexpr UINT ID_PAGE_PRINT = 32785;
-constexpr UINT ID_PAGE_SOURCE = 32786;
-constexpr UINT ID_PAGE_CAPTURE = 32787;
-constexpr UINT ID_PAGE_DELETE = 32788;
-constexpr UINT ID_PAGE_CROP = 32789;
-constexpr UINT ID_PAGE_HIGHLIGHT = 32790;
-constexpr UINT ID_PAGE_STRIKE = 32791;
-constexpr UINT ID_PAGE_HELP = 32792;
-constexpr UINT ID_PAGE_SEARCH = 32793;
-constexpr UINT ID_PAGE_STOP = 32794;
-constexpr UINT ID_PAGE_REVERT = 32795;
-constexpr UINT ID_PAGE_CONVERT = 32796;
-constexpr UINT ID_PAGE_EXPLORE = 32797;
-constexpr UINT ID_PAGE_EDIT_MODE = 32798;
-constexpr bool IsPageCommand(UINT id) { return id >= ID_PAGE_PRINT && id <= ID_PAGE_EDIT_MODE; }
 
 // Child windows of the tree pane.
 constexpr UINT kPageToolbarId = 0xE801;

@@ -47,15 +47,17 @@ void TreeFace::CreateChildren() {
   RECT client{0, 0, 0, 0};
   GetClientRect(Handle(), &client);
   const int cx = RectWidth(client);
-  if (toolbar_.Create(Handle(), RECT{cx - 18, 20, cx, 300}, kPageToolbarId, IDR_PAGE_COMMANDS,
-                      IDB_PAGE_COMMANDS_HOT, TRUE, FALSE, 0xFF00FF)) {
+  if (toolbar_.Create(Handle(), RECT{cx - 18, 20, cx, 300}, kPageToolbarId,
+                      PageCommandIds::kToolbarResource, PageCommandIds::kHotBitmap, TRUE, FALSE,
+                      PageCommandIds::kMaskColour)) {
     toolbar_.Toolbar()->ShowText(FALSE);
     toolbar_.FitToolbar(TRUE, TRUE);
-    if (!toolbar_.Toolbar()->SendMessage(TB_ISBUTTONHIDDEN, ID_PAGE_EDIT_MODE, 0))
-      toolbar_.Toolbar()->SendMessage(TB_HIDEBUTTON, ID_PAGE_EDIT_MODE, MAKELONG(TRUE, 0));
+    if (!toolbar_.Toolbar()->SendMessage(TB_ISBUTTONHIDDEN, PageCommandIds::kEditMode, 0))
+      toolbar_.Toolbar()->SendMessage(TB_HIDEBUTTON, PageCommandIds::kEditMode, MAKELONG(TRUE, 0));
   }
   indicator_.Create(Handle(), RECT{cx - 45, 6, cx, 16}, kPageToolbarId + 1, WS_CHILD);
   if (!actions_.p) actions_ = new ActionManager;
+  if (!commands_) commands_ = std::make_unique<PageCommands>(*this);
   CreatePicker();
   ConnectBrowserEvents();
   Layout(cx, RectHeight(client));
@@ -91,6 +93,7 @@ void TreeFace::ConnectBrowserEvents() {
 }
 
 void TreeFace::DisconnectAll() {
+  commands_.reset();
   if (sink_) {
     sink_->DisconnectFromSinks(pickerHost_.Unknown());
     sink_->Detach();
@@ -270,12 +273,16 @@ INT_PTR TreeFace::RunAboutBox() {
   return about.DoModal(Handle());
 }
 
-void TreeFace::RunPageCommand(UINT) {}
+void TreeFace::RunPageCommand(UINT id) {
+  if (commands_) commands_->Execute(id);
+}
 
-void TreeFace::UpdatePageCommands() {}
+void TreeFace::UpdatePageCommands() {
+  if (commands_ && toolbar_.Toolbar()) commands_->UpdateButtons(*toolbar_.Toolbar());
+}
 
 BOOL TreeFace::OnCmdMsg(UINT id, int code) {
-  if (IsPageCommand(id)) {
+  if (PageCommands::IsCommand(id)) {
     RunPageCommand(id);
     return TRUE;
   }

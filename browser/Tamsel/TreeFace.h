@@ -18,6 +18,7 @@
 #include "Common/COM/FacePtr.h"
 #include "Common/UI/ToolbarPane.h"
 #include "browser/PageCommands/PageCommandHost.h"
+#include "browser/PageCommands/PageCommands.h"
 #include "browser/Tamsel/ActivityIndicator.h"
 #include "client/ActionManager/ActionManager.h"
 #include "client/IESherpa/IESherpa.h"
@@ -80,14 +81,14 @@ class TreeFace final : public Window, public BrowserSource, public PageCommandHo
   void ShowCategory(const GUID& id, BOOL flag) override { SelectInPicker(id, flag); }
   ActionManager* Actions() override { return actions_.p; }
   HWND Window() override { return Handle(); }
-  // The about box (the help command); its answer.
-  INT_PTR RunAboutBox();
+  INT_PTR RunAboutBox() override;
 
   // What tests look at.
   IArkChooser* Picker() const { return picker_.p; }
   HWND PickerWindow() const { return pickerHost_.ControlWindow(); }
   ActivityIndicator& Indicator() { return indicator_; }
   ToolbarPane& Toolbar() { return toolbar_; }
+  PageCommands* Commands() const { return commands_.get(); }
   bool HeaderInserted() const { return headerInserted_; }
   const std::string& NavigatedUrl() const { return currentUrl_; }
 
@@ -132,4 +133,5 @@ class TreeFace final : public Window, public BrowserSource, public PageCommandHo
   HtmlView* view_ = nullptr;
   HWND frame_ = nullptr;
   IPtr<ActionManager> actions_;
+  std::unique_ptr<PageCommands> commands_;
 };
