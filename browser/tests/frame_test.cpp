@@ -10,6 +10,7 @@
 #include "client/StockIds.h"
 #include "client/StockWeb.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/toolbar_messages.h"
 
 namespace browsertest {
 namespace {
@@ -43,6 +44,25 @@ TEST_F(FrameTest, StartsOnTheTreePageAndASelectedCategoryShowsItsPage) {
   ASSERT_NE(picker, nullptr);
   EXPECT_TRUE(RunUntil([&] { return Draws(picker->Widget(), ColorOf(GetSysColor(COLOR_ACTIVECAPTION))); },
                        5000));
+}
+
+TEST_F(FrameTest, TheToolBarFollowsThePageAndTheCurrentObject) {
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+  FlatToolbar* bar = frame->Tree().Toolbar().Toolbar();
+  ASSERT_NE(bar, nullptr);
+  // A category's page: nothing selected, no clipping: the edits are disabled, the clipping's
+  // commands hidden.
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        return bar->SendMessage(TB_ISBUTTONHIDDEN, PageCommandIds::kSource, 0) &&
+               bar->SendMessage(TB_ISBUTTONHIDDEN, PageCommandIds::kRevert, 0) &&
+               !bar->SendMessage(TB_ISBUTTONENABLED, PageCommandIds::kDelete, 0) &&
+               !bar->SendMessage(TB_ISBUTTONENABLED, PageCommandIds::kHighlight, 0);
+      },
+      5000));
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONHIDDEN, PageCommandIds::kEditMode, 0));
 }
 
 TEST_F(FrameTest, FollowingALinkInThePageSelectsItsCategoryWithoutNavigatingAgain) {
