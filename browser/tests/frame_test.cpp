@@ -11,6 +11,8 @@
 #include "client/StockWeb.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/toolbar_messages.h"
+#include "Common/PathText.h"
+#include "testsupport/local_http_server.h"
 
 namespace browsertest {
 namespace {
@@ -186,6 +188,66 @@ TEST_F(FrameTest, TheViewTakesOnlyAllowedAddressesFromTheBoxAndFromStoredLinks) 
   // An allowed address is taken.
   EXPECT_TRUE(frame->Tree().NavigateToUrl("tamsel://navigate?id={9C60F455-E310-4F66-9325-D1CBF92A6AAC}"));
   EXPECT_TRUE(WaitForTitle("Category Summary for My New Clips")) << Title();
+}
+
+// The road of a clipping through the pane's tool bar: a page of a local web server captured into
+// My New Clips, the clipping shown from the tree with its clip header, and a highlight and a
+// deletion in it stored into the clipping (without the header).
+TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
+  const std::string article =
+      "<html><head><title>Article</title></head><body><p id=\"keep\">Kept words</p>"
+      "<p id=\"gone\">Doomed sentence</p></body></html>";
+  tamsel::testing::LocalServer http(
+      {{"/article", {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                         std::to_string(article.size()) + "\r\nConnection: close\r\n\r\n" +
+                         article}}});
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+  TreeFace& tree = frame->Tree();
+  ASSERT_TRUE(tree.NavigateToUrl(http.Url("/article")));
+  ASSERT_TRUE(WaitForTitle("Article")) << Title();
+
+  // Captured whole (nothing selected) through the tool bar's command.
+  tree.SendMessage(WM_COMMAND, PageCommandIds::kCapture, 0);
+  std::vector<GUID> clips;
+  {
+    Interface<ICategory> myClips = services_->GetCategory(ArkID_MyNewClips);
+    ASSERT_FALSE(myClips.IsEmpty());
+    IObjectEnum* objects = nullptr;
+    ASSERT_EQ(myClips->ListDecreed(&objects), S_OK);
+    GUID id = GUID_NULL;
+    while (objects->HasMore() == S_OK && SUCCEEDED(objects->GetNext(&id))) clips.push_back(id);
+    objects->Release();
+  }
+  ASSERT_EQ(clips.size(), 1u);
+  const GUID clip = clips[0];
+  StockWeb web(clip);
+  ASSERT_TRUE(web.BindToEnvelope());
+  const std::string file = PathText::FromUrl(web.GetIndexURI());
+  ASSERT_FALSE(file.empty()) << web.GetIndexURI();
+
+  // Shown from the tree: the clipping's own page, with its header.
+  tree.SelectInPicker(clip, TRUE);
+  ASSERT_TRUE(RunUntil([&] { return tree.HeaderInserted(); }, kPageWaitMs)) << Shown();
+  EXPECT_EQ(tree.CurrentId(), clip);
+  EXPECT_TRUE(tree.OnObjectPage());
+
+  // Highlighted: stored light yellow, without the header.
+  RunInPage("getSelection().selectAllChildren(document.getElementById('keep'));");
+  ASSERT_TRUE(RunUntil([&] { return tree.Sherpa().CanCopy(); }, 5000));
+  tree.SendMessage(WM_COMMAND, PageCommandIds::kHighlight, 0);
+  std::string stored = ReadWholeFile(file).value_or("");
+  EXPECT_NE(stored.find("rgb(255, 255, 153)"), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("clipObjectHeader"), std::string::npos) << stored;
+
+  // Deleted: the sentence is gone from the stored page, the rest stays.
+  RunInPage("getSelection().selectAllChildren(document.getElementById('gone'));");
+  ASSERT_TRUE(RunUntil([&] { return tree.Sherpa().CanCopy(); }, 5000));
+  tree.SendMessage(WM_COMMAND, PageCommandIds::kDelete, 0);
+  stored = ReadWholeFile(file).value_or("");
+  EXPECT_EQ(stored.find("Doomed sentence"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("Kept words"), std::string::npos) << stored;
 }
 
 }  // namespace
