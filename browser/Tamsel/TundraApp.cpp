@@ -25,6 +25,8 @@ constexpr char kManagersFailed[] =
 
 }  // namespace
 
+BOOL (*TundraApp::loadFrameForTesting)(MainFrame& frame, DWORD style) = nullptr;
+
 TundraApp::TundraApp() = default;
 
 TundraApp::~TundraApp() {
@@ -89,7 +91,9 @@ BOOL TundraApp::StartRunning() {
     dialogManager_->Register();
 
     frame_ = std::make_unique<MainFrame>();
-    if (!frame_->LoadFrame(WS_OVERLAPPEDWINDOW)) {
+    const BOOL loaded = loadFrameForTesting ? loadFrameForTesting(*frame_, WS_OVERLAPPEDWINDOW)
+                                            : frame_->LoadFrame(WS_OVERLAPPEDWINDOW);
+    if (!loaded || !frame_->Handle()) {
       frame_.reset();
       REPORT_FAILURE("The browser's main window could not be made.");
       MessageBox(nullptr, kManagersFailed, "Tamsel", MB_OK | MB_ICONEXCLAMATION);

@@ -33,6 +33,8 @@ class TundraApp final : public KivModule {
   int ExitInstance() override;
 
   MainFrame* Frame() const { return frame_.get(); }
+  // A test seam: when set, the main frame is loaded through it instead of MainFrame::LoadFrame.
+  static BOOL (*loadFrameForTesting)(MainFrame& frame, DWORD style);
   QuitHoldBack& HoldBack() { return holdBack_; }
 
  private:

@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include "browser/Tamsel/ArkBrowser.h"
 #include "browser/Tamsel/FrameLayouts.h"
+#include "browser/Tamsel/TundraApp.h"
 #include "client/ActionManager/HostLayout.h"
 #include "browser/tests/frame_fixture.h"
 #include "client/StockIds.h"
@@ -248,6 +250,20 @@ TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
   stored = ReadWholeFile(file).value_or("");
   EXPECT_EQ(stored.find("Doomed sentence"), std::string::npos) << stored;
   EXPECT_NE(stored.find("Kept words"), std::string::npos) << stored;
+}
+
+TEST_F(FrameTest, AFrameThatCannotBeMadeEndsTheStartWithAMessage) {
+  TundraApp::loadFrameForTesting = [](MainFrame&, DWORD) { return FALSE; };
+  {
+    TundraApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.Frame(), nullptr);
+    EXPECT_EQ(theFrame, nullptr);
+    app.ExitInstance();
+  }
+  TundraApp::loadFrameForTesting = nullptr;
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].text.find("Unable to start internal managers."), std::string::npos);
 }
 
 }  // namespace
