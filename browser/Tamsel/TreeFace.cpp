@@ -56,6 +56,11 @@ void TreeFace::CreateChildren() {
       toolbar_.Toolbar()->SendMessage(TB_HIDEBUTTON, PageCommandIds::kEditMode, MAKELONG(TRUE, 0));
   }
   indicator_.Create(Handle(), RECT{cx - 45, 6, cx, 16}, kPageToolbarId + 1, WS_CHILD);
+  const RECT bar = GetWindowRectInParent(toolbar_.Handle());
+  dragHandle_.Create(Handle(),
+                     RECT{cx - PageDragHandle::kSize - 1, bar.bottom + 4, cx - 1,
+                          bar.bottom + 4 + PageDragHandle::kSize},
+                     kPageToolbarId + 2, WS_CHILD | WS_VISIBLE);
   if (!actions_.p) actions_ = new ActionManager;
   if (!commands_) commands_ = std::make_unique<PageCommands>(*this);
   CreatePicker();
@@ -122,6 +127,10 @@ void TreeFace::Layout(int cx, int cy) {
     const RECT next{cx - RectWidth(old), old.top, cx, old.bottom};
     MoveWindowIfChanged(bar, old, next);
     barLeft = next.left;
+  }
+  if (HWND handle = dragHandle_.Handle()) {
+    const RECT old = GetWindowRectInParent(handle);
+    MoveWindowIfChanged(handle, old, RECT{cx - RectWidth(old) - 1, old.top, cx - 1, old.bottom});
   }
   if (HWND sign = indicator_.Handle()) {
     const RECT old = GetWindowRectInParent(sign);
@@ -266,6 +275,14 @@ void TreeFace::ContextMenu(int x, int y) {
   if (chosen != ID_OPEN_URL) return;
   URLNavQuery query;
   if (query.DoModal(nullptr) == IDOK) NavigateToUrl(query.GetUrl());
+}
+
+PageDragHandle::Offer TreeFace::DragOffer() {
+  PageDragHandle::Offer offer;
+  offer.id = currentId_;
+  if (offer.id != GUID_NULL) offer.category = StockWeb(offer.id).IsCategory();
+  offer.url = GetCurrentUrl();
+  return offer;
 }
 
 INT_PTR TreeFace::RunAboutBox() {

@@ -20,6 +20,7 @@
 #include "browser/PageCommands/PageCommandHost.h"
 #include "browser/PageCommands/PageCommands.h"
 #include "browser/Tamsel/ActivityIndicator.h"
+#include "browser/Tamsel/PageDragHandle.h"
 #include "client/ActionManager/ActionManager.h"
 #include "client/IESherpa/IESherpa.h"
 #include "client/LocationFace.h"
@@ -83,10 +84,14 @@ class TreeFace final : public Window, public BrowserSource, public PageCommandHo
   HWND Window() override { return Handle(); }
   INT_PTR RunAboutBox() override;
 
+  // The current category or object and the page's URL: what the drag handle offers.
+  PageDragHandle::Offer DragOffer();
+
   // What tests look at.
   IArkChooser* Picker() const { return picker_.p; }
   HWND PickerWindow() const { return pickerHost_.ControlWindow(); }
   ActivityIndicator& Indicator() { return indicator_; }
+  PageDragHandle& DragHandle() { return dragHandle_; }
   ToolbarPane& Toolbar() { return toolbar_; }
   PageCommands* Commands() const { return commands_.get(); }
   bool HeaderInserted() const { return headerInserted_; }
@@ -121,6 +126,7 @@ class TreeFace final : public Window, public BrowserSource, public PageCommandHo
   DWORD eventsCookie_ = 0;
   IESherpa sherpa_{this};
   ActivityIndicator indicator_;
+  PageDragHandle dragHandle_{[this] { return DragOffer(); }};
   MappedWebs webs_;
   LocationFace locations_;
   FacePtr<StockWeb> current_;

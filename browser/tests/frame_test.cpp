@@ -43,6 +43,12 @@ TEST_F(FrameTest, StartsOnTheTreePageAndASelectedCategoryShowsItsPage) {
   EXPECT_TRUE(ArkIdOfTamselUrl(Shown(), &shown));
   EXPECT_EQ(shown, ArkID_MyNewClips);
   EXPECT_EQ(frame->Tree().CurrentId(), ArkID_MyNewClips);
+  // The drag handle offers the category and its page.
+  const PageDragHandle::Offer offer = frame->Tree().DragOffer();
+  EXPECT_EQ(offer.id, ArkID_MyNewClips);
+  EXPECT_TRUE(offer.category);
+  EXPECT_TRUE(ArkIdOfTamselUrl(offer.url, &shown) && shown == ArkID_MyNewClips) << offer.url;
+  EXPECT_TRUE(IsWindowVisible(frame->Tree().DragHandle().Handle()));
   // The picker shows the selection in the caption colours.
   Window* picker = Window::FromHandle(frame->Tree().PickerWindow());
   ASSERT_NE(picker, nullptr);
