@@ -7,7 +7,7 @@ inline const char* const kProgramIcon[] = {
     "32 32 6 1",
     "k c #202040",
     "b c #28406E",
-    "w c #F0ECE0",
+    "w c #F4F0E4",
     "y c #F2C94C",
     "o c #A07818",
     "g c #99D47F",

@@ -80,13 +80,16 @@ class ProgramTest : public tamsel::testing::UiTest {
     kill(program_->pid(), SIGTERM);
     return program_->WaitExitCode(60000).value_or(-1);
   }
-  // Waits until the start page is drawn; the screen then.
+  // Waits until the start page is drawn in the right part of the window (the HTML view) and the
+  // annotation pane in the left; the screen then.
   QImage WaitForStartPage(const QRect& window) {
     QImage shot;
+    const QRect view(window.left() + window.width() / 3, window.top(), window.width() * 2 / 3,
+                     window.height());
     EXPECT_TRUE(RunUntil(
         [&] {
           shot = Screen();
-          return Has(shot, kNavigationColumn, window) && Has(shot, kAnnotationArea, window);
+          return Has(shot, kNavigationColumn, view) && Has(shot, kAnnotationArea, window);
         },
         90000))
         << "the program drew no start page";
