@@ -207,11 +207,27 @@ int main(int argc, char** argv) {
         return Fail("the category of 1000 is not shown");
       if (r > 0) selection.push_back(NowMs() - start);  // the first warms the engine's caches
     }
+    // Its two parts: the selection in the tree alone (no page asked for), and the page alone
+    // through the protocol host.
+    std::vector<double> treeOnly, hostOnly;
+    for (int r = 0; r < rounds; ++r) {
+      frame.Tree().SelectInPicker(ArkID_MyNewClips, FALSE);
+      double start = NowMs();
+      frame.Tree().SelectInPicker(id, FALSE);
+      tamsel::testing::RunUntil([] { return false; }, 0);
+      treeOnly.push_back(NowMs() - start);
+    }
     frame.DestroyWindow();
 
     // The same page from a file in a bare view.
     ProtocolOptions options;
     options.timeLimitMs = 600000;
+    for (int r = 0; r < rounds; ++r) {
+      const double start = NowMs();
+      FetchProtocolUrl("tamsel:navigate?id=" + GuidToString(id) + "&cmd=details",
+                       RequestInitiator::Program(), options);
+      hostOnly.push_back(NowMs() - start);
+    }
     ProtocolResult page = FetchProtocolUrl("tamsel:navigate?id=" + GuidToString(id) +
                                                "&cmd=details",
                                            RequestInitiator::Program(), options);
@@ -239,6 +255,8 @@ int main(int argc, char** argv) {
     std::printf("selection to document-complete, %d items, %zu page bytes (median of %d)\n",
                 kItems, page.bytes.size(), rounds);
     std::printf("  browser (tree, page server, view): %8.1f ms\n", Median(selection));
+    std::printf("    the selection in the tree alone:  %8.1f ms\n", Median(treeOnly));
+    std::printf("    the page through the host alone:  %8.1f ms\n", Median(hostOnly));
     std::printf("  bare QWebEngineView, from a file:  %8.1f ms\n", Median(bare));
     std::printf("  ratio:                             %8.2f\n",
                 Median(bare) > 0 ? Median(selection) / Median(bare) : 0.0);
