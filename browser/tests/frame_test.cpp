@@ -1,7 +1,9 @@
 // The main frame with the real server: the start page, selection and navigation both ways, the
 // clip header of captured clippings, the layouts kept across a restart, and the addresses the view
 // refuses.
+#include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include "browser/Tamsel/ArkBrowser.h"
@@ -256,6 +258,44 @@ TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
   stored = ReadWholeFile(file).value_or("");
   EXPECT_EQ(stored.find("Doomed sentence"), std::string::npos) << stored;
   EXPECT_NE(stored.find("Kept words"), std::string::npos) << stored;
+}
+
+// Typing and the copy keys reach the page shown in the frame; the browser's own keys (reload,
+// print, find, new window) do not, and reload nothing.
+TEST_F(FrameTest, TypingAndCopyKeysReachThePageButTheBrowsersOwnKeysDoNot) {
+  const std::string page =
+      "<html><head><title>keys</title></head><body><input id=box autofocus>"
+      "<script>document.addEventListener('keydown', e => {"
+      "  document.title += ' ' + (e.ctrlKey ? 'Control+' : '') + e.key; });</script>"
+      "</body></html>";
+  tamsel::testing::LocalServer http(
+      {{"/keys", {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                      std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page}}});
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+  ASSERT_TRUE(frame->Tree().NavigateToUrl(http.Url("/keys")));
+  ASSERT_TRUE(WaitForTitle("keys")) << Title();
+  QWebEngineView* view = WebView();
+  ASSERT_NE(view, nullptr);
+  frame->Widget()->activateWindow();
+  view->setFocus();
+  ASSERT_TRUE(RunUntil([] { return QApplication::focusWidget() != nullptr; }, 10000));
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus, Qt::Key_F5);
+  QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
+  QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(focus, Qt::Key_N, Qt::ControlModifier);
+  QTest::keyClick(focus, Qt::Key_A);
+  QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(focus, Qt::Key_B);
+  ASSERT_TRUE(RunUntil([&] { return frame->Tree().GetLocationName().ends_with(" b"); }, 10000))
+      << frame->Tree().GetLocationName();
+  const std::string seen = frame->Tree().GetLocationName() + " ";
+  EXPECT_NE(seen.find(" a Control+c b "), std::string::npos) << seen;
+  for (const char* key : {" F5 ", " Control+p ", " Control+f ", " Control+n "})
+    EXPECT_EQ(seen.find(key), std::string::npos) << key << "reached the page: " << seen;
+  EXPECT_EQ(frame->Tree().Sherpa().GetUrl(), http.Url("/keys"));
 }
 
 TEST_F(FrameTest, AFrameThatCannotBeMadeEndsTheStartWithAMessage) {
