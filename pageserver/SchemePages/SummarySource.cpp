@@ -73,9 +73,7 @@ std::optional<FileFacts> ReadFileFacts(const std::string& path) {
 }  // namespace
 
 SummarySource::SummarySource(CategoryLookup& categories)
-    : categories_(categories),
-      names_(guid(ArkID_NamedObjects)),
-      paths_(guid(ArkID_UNCToObjMap)) {}
+    : categories_(categories), names_(guid(ArkID_NamedObjects)), paths_(guid(ArkID_UNCToObjMap)) {}
 
 Face<ICacheEntry> SummarySource::GetCategoryById(const GUID& id) {
   return categories_.GetCategoryById(id);
