@@ -53,13 +53,16 @@ std::string TrimEnd(std::string_view text, std::string_view chars) {
 
 }  // namespace
 
-bool IsLinkFile(std::string_view path) { return ExtensionIsOneOf(path, {"lnk"}); }
+bool IsLinkFile(std::string_view path) { return ExtensionIsOneOf(path, {"lnk", "desktop"}); }
 bool IsUrlFile(std::string_view path) { return ExtensionIsOneOf(path, {"url"}); }
 bool IsHtmlFile(std::string_view path) { return ExtensionIsOneOf(path, {"htm", "html"}); }
 bool IsXmlFile(std::string_view path) {
   return ExtensionIsOneOf(path, {"xml", "xsl", "cfx", "xslt", "svg"});
 }
 bool IsTextFile(std::string_view path) { return ExtensionIsOneOf(path, {"txt"}); }
+bool IsImageFile(std::string_view path) {
+  return ExtensionIsOneOf(path, {"jpg", "jpeg", "gif", "png"});
+}
 
 std::string GetExtension(std::string_view path) {
   const size_t dot = ExtensionDot(path);

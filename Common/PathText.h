@@ -9,13 +9,17 @@
 
 namespace PathText {
 
-// Kinds of file by extension (case-insensitive): "lnk"; "url"; "htm", "html"; "xml", "xsl", "cfx",
-// "xslt", "svg"; "txt".
+// Kinds of file by extension (case-insensitive): "lnk" or "desktop" (a desktop entry, which may be
+// a link); "url"; "htm", "html"; "xml", "xsl", "cfx", "xslt", "svg"; "txt". A symbolic link is a
+// shortcut too, which only the file system tells (platform/shell/shell_links.h).
 bool IsLinkFile(std::string_view path);
 bool IsUrlFile(std::string_view path);
 bool IsHtmlFile(std::string_view path);
 bool IsXmlFile(std::string_view path);
 bool IsTextFile(std::string_view path);
+// Whether the extension is one of "jpg", "jpeg", "gif", "png" (case-insensitive): the pictures
+// that are shown as image files. A name without an extension is none.
+bool IsImageFile(std::string_view path);
 
 // The extension without its dot: the text after the last dot of the file-name part; empty when
 // there is none.
@@ -67,3 +71,6 @@ std::string TitleToFileName(std::string_view text);
 std::string FormatTime(int64_t time, const char* format);
 
 }  // namespace PathText
+
+// The client library's name for PathText::IsImageFile.
+inline bool IsImageFileName(std::string_view path) { return PathText::IsImageFile(path); }

@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
+#include "Common/PathText.h"
 #include "Common/ReportMacros.h"
 
 namespace {
@@ -113,15 +116,7 @@ std::unique_ptr<InternetFile> DownloadAgent::OpenUrl(const std::string& url, boo
 std::unique_ptr<InternetFile> DownloadAgent::FromCache(const std::string& url) {
   if (!cacheLookup || !IsWebUrl(url)) return nullptr;
   const std::string cached = cacheLookup(url);
-  if (cached.empty()) return nullptr;
-  const int fd = open(cached.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  return std::make_unique<InternetFile>(fd);
+  return cached.empty() ? nullptr : OpenLocalFile(cached);
 }
 
 std::unique_ptr<InternetFile> DownloadAgent::Fetch(const std::string& url) {
@@ -157,6 +152,58 @@ std::unique_ptr<InternetFile> DownloadAgent::Fetch(const std::string& url) {
     return nullptr;
   }
   return std::make_unique<InternetFile>(fd);
+}
+
+void DownloadAgent::ReadAll(TextSource& file, std::string* text) const {
+  if (!text) return;
+  try {
+    std::vector<char> block(kChunkSize + 1);
+    uint64_t taken = 0;
+    for (;;) {
+      const size_t want =
+          static_cast<size_t>(std::min<uint64_t>(kChunkSize, limits_.maxBytes - taken));
+      if (want == 0) break;
+      const size_t n = file.Read(block.data(), want);
+      block[n] = '\0';
+      text->append(block.data(), std::strlen(block.data()));
+      taken += n;
+      if (n < kChunkSize) break;
+    }
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+  }
+}
+
+std::unique_ptr<InternetFile> DownloadAgent::OpenLocalFile(const std::string& path) {
+  // O_NONBLOCK: a FIFO opens without waiting for a writer, and is then refused.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<InternetFile>(fd);
+}
+
+bool DownloadAgent::Attach(const std::string& source, std::string* text) {
+  if (!text) return false;
+  text->clear();
+  std::unique_ptr<InternetFile> file;
+  if (PathText::SchemeOf(PathText::ToUrl(source)) == "file") {
+    const std::string path = PathText::IsUrl(source) ? PathText::FromUrl(source) : source;
+    file = path.empty() ? nullptr : OpenLocalFile(path);
+    if (!file) {
+      REPORT_FAILURE("Failed to attach to file data source: %s", path.c_str());
+      return false;
+    }
+  } else {
+    file = OpenUrl(source, true);
+    if (!file) return false;
+  }
+  ReadAll(*file, text);
+  return true;
 }
 
 bool DownloadAgent::DownloadToFile(const std::string& url, const std::string& file) {

@@ -8,6 +8,8 @@
 
 FileObjectFace::FileObjectFace(std::string_view path) { BindToPath(path, false); }
 
+FileObjectFace::FileObjectFace(const GUID& id) : ObjectFace(id) { BindToEnvelope(); }
+
 bool FileObjectFace::EnsureIndex() {
   if (!index.IsBound()) index.Attach(guid(ArkID_UNCToObjMap));
   return index.IsBound();

@@ -15,6 +15,8 @@ class FileObjectFace : public ObjectFace {
  public:
   // Binds to the object the index lists for the path, if any; makes nothing.
   explicit FileObjectFace(std::string_view path);
+  // The object with that id, its envelope taken when it has one.
+  explicit FileObjectFace(const GUID& id);
 
   // Binds the index once; whether it is bound.
   bool EnsureIndex();

@@ -3,6 +3,7 @@
 #include "Common/COM/guid.h"
 #include "Common/ReportMacros.h"
 #include "client/PelServices.h"
+#include "client/PropEventCrier.h"
 #include "store/interfaces/CoreKinds.h"
 #include "store/interfaces/NamingHandlers.h"
 
@@ -18,6 +19,7 @@ void ObjectFace::Close() {
   id = GUID_NULL;
   name = CoTaskString();
   nameRead_ = false;
+  isCategory_.reset();
 }
 
 bool ObjectFace::CreatePelItem() {
@@ -93,6 +95,49 @@ const std::string& ObjectFace::GetName(bool refresh) {
     }
   }
   return name.text;
+}
+
+bool ObjectFace::SetName(std::string_view newName) {
+  try {
+    if (nameRead_ && newName == name.text) return true;
+    if (!EnsureOpen()) return false;
+    if (IsCategory()) {
+      Interface<ICategory> category = PelServices().GetCategory(id);
+      if (category.IsEmpty()) return false;
+      const HRESULT hr = category->SetName(std::string(newName).c_str());
+      if (FAILED(hr)) {
+        REPORT_HRESULT(hr);
+        return false;
+      }
+    } else {
+      FaceQI<IName> names;
+      if (!GetHandler(ArkID_Name, names)) return false;
+      std::string text(newName);
+      const HRESULT hr = names->WriteName(text.data());
+      if (FAILED(hr)) {
+        REPORT_HRESULT(hr);
+        return false;
+      }
+    }
+    name = CoTaskString(std::string(newName));
+    nameRead_ = true;
+    if (!IsCategory()) FirePropChanged(PropID_Name);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ObjectFace::IsCategory() {
+  if (!isCategory_) {
+    if (id == GUID_NULL) return false;
+    isCategory_ = !PelServices().GetCategory(id).IsEmpty();
+  }
+  return *isCategory_;
+}
+
+void ObjectFace::FirePropChanged(const GUID& property) {
+  PropEventCrier().PropChanged(guid(id), guid(property));
 }
 
 ObjectEnumFace ObjectFace::ListParents() {

@@ -3,7 +3,9 @@
 // unbound, and nothing here throws (callers test the boolean results). Held through FacePtr.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "Common/COM/CoTaskString.h"
 #include "Common/COM/FaceQI.h"
@@ -39,6 +41,15 @@ class ObjectFace : public RefCounted {
   // The object's name through its name handler, read once and kept (read again with refresh);
   // empty when it has none.
   const std::string& GetName(bool refresh = false);
+  // Names the object: nothing when the name is the cached one or the object cannot be opened; a
+  // category (IsCategory) is renamed through the server, any other object through its name
+  // handler, after which the name is cached and its change announced (FirePropChanged). Whether
+  // the object has the name afterwards.
+  bool SetName(std::string_view newName);
+  // Whether the server finds a category with the object's id; asked once, then kept.
+  bool IsCategory();
+  // Announces a changed property of the object to every listener (PropEventCrier).
+  void FirePropChanged(const GUID& property);
   // The object's parent categories; an empty face when they cannot be had.
   ObjectEnumFace ListParents();
   // Commits the object's handlers; PEL_E_EMPTYINTERFACE without an object.
@@ -63,4 +74,5 @@ class ObjectFace : public RefCounted {
 
  private:
   bool nameRead_ = false;
+  std::optional<bool> isCategory_;
 };

@@ -103,6 +103,13 @@ HRESULT ActionSinker::Import(IDataObject* data, DWORD effect, DWORD* effectOut) 
   *effectOut = DROPEFFECT_NONE;
   if (importing_) return S_FALSE;  // the running import keeps its state
   if (!engine_) return E_FAIL;
+  // The host may let this sink go while the import's dialog runs its messages; the sink and its
+  // engine stay until the import has ended.
+  AddRef();
+  struct Hold {
+    ActionSinker* sink;
+    ~Hold() { sink->Release(); }
+  } hold{this};
   importing_ = true;
   struct Done {
     bool& flag;

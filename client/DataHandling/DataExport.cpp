@@ -14,6 +14,7 @@
 #include "platform/base/userdirs.h"
 #include "platform/shell/item_id_lists.h"
 #include "platform/storage/hglobal_streams.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/clipboard_formats.h"
 #include "platform/ui/drag_drop.h"
 #include "platform/ui/memory_data_object.h"
@@ -201,6 +202,20 @@ DWORD DataSource::StartDrag(DWORD initialFeedback, IDropSource* dropSource) {
     REPORT_CAUGHT("An undescribed exception was caught running a drag.");
   }
   return DROPEFFECT_NONE;
+}
+
+HRESULT DataSource::CopyToClipboard() {
+  try {
+    OfferFormats();
+    Face<IDataObject> data;
+    data.p = GetDataObject();
+    return OleSetClipboard(data.p);
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught copying to the clipboard.");
+  }
+  return E_UNEXPECTED;
 }
 
 IDataObject* DataSource::GetDataObject() {

@@ -90,6 +90,10 @@ class DataSource : public RefCounted, public DataFormats {
   // when the drag was cancelled or failed.
   DWORD StartDrag(DWORD initialFeedback, IDropSource* dropSource = nullptr);
 
+  // Offers the formats and puts the data object on the clipboard, which holds it from then on
+  // (and with it this source). The clipboard's answer; E_UNEXPECTED after an exception.
+  HRESULT CopyToClipboard();
+
   // Renders an offered format on the medium the request allows: a memory block when it may,
   // else a stream at position 0; the request's and the medium's tymed say which. False (the
   // medium empty) for a format that is not offered or gives nothing.

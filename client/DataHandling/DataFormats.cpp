@@ -117,6 +117,15 @@ bool DataFormats::GetDropEffect(IDataObject* data, DWORD* effect, DWORD* allowed
   return true;
 }
 
+DWORD DataFormats::EffectForKeyState(DWORD allowed, DWORD defaultEffect, DWORD keyState) {
+  const bool control = (keyState & MK_CONTROL) != 0;
+  const bool shift = (keyState & MK_SHIFT) != 0;
+  if (control && shift && (allowed & DROPEFFECT_LINK)) return DROPEFFECT_LINK;
+  if (control && (allowed & DROPEFFECT_COPY)) return DROPEFFECT_COPY;
+  if (shift && (allowed & DROPEFFECT_MOVE)) return DROPEFFECT_MOVE;
+  return defaultEffect;
+}
+
 bool DataFormats::HasObjectEntry() const {
   for (const DataEntry& entry : entries_)
     if (entry.kind == DataEntry::kObject) return entry.id != GUID_NULL;

@@ -77,6 +77,9 @@ class DataFormats {
   // for a URL or bookmark; else none) narrow *allowed in place; *effect becomes copy, else move,
   // else link when allowed, else none. False without data or out pointers.
   bool GetDropEffect(IDataObject* data, DWORD* effect, DWORD* allowed) const;
+  // The effect the keys held choose among the allowed ones: Ctrl and Shift link, Ctrl copy,
+  // Shift move, each only when allowed (else the next rule); otherwise the default given.
+  static DWORD EffectForKeyState(DWORD allowed, DWORD defaultEffect, DWORD keyState);
 
   // The entry list, in the order the entries were added.
   void AddEntry(const GUID& id, LONG kind) { entries_.push_back(DataEntry{id, kind}); }
@@ -100,6 +103,8 @@ class DataFormats {
   std::string ResolveShortcut(const std::string& path) const;
   // The first URL under which the index of wrapped webs lists the object; empty when none.
   std::string GetMappedPath(const GUID& object) { return webs_.GetMappedPath(object); }
+  // The first object the index of wrapped webs lists for the folder or URL; GUID_NULL when none.
+  GUID FindMappedWeb(std::string_view text) { return webs_.Find(text); }
 
   // A trace report: the prefix and the format's registered name, or its number when it has none.
   static void TraceFormat(const char* prefix, UINT clipboardFormat);

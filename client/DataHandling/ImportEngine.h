@@ -15,4 +15,11 @@ class ImportEngine : public DataFormats {
   // Shows the import's progress (when the show-progress flag is set), and closes it.
   virtual void ShowProgress() = 0;
   virtual void CloseProgress() = 0;
+
+  // Reads a GUID list (TransferBytes::GuidList) from a medium, from its memory block or from the
+  // stream's position on, and appends one entry of `kind` per GUID: 2 for a category set, 1 for
+  // an object set, 0 for an identifier bag. S_OK; the failure of opening or reading the medium;
+  // DV_E_TYMED for another medium; E_FAIL, with nothing appended, when the bytes do not hold the
+  // list they count.
+  HRESULT StreamFromMedium(const STGMEDIUM& medium, LONG kind);
 };

@@ -1,6 +1,8 @@
 // Downloads against a small HTTP server of the test's own on the loopback address: what is kept,
 // what is refused, and that a failed download leaves nothing behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/tests/report_fixture.h"
 #include "client/DownloadAgent.h"
 #include "platform/base/files.h"
 #include "testsupport/local_http_server.h"
@@ -95,6 +98,62 @@ TEST_F(DownloadTest, ACachedUrlIsServedWithoutGoingOnline) {
   std::unique_ptr<InternetFile> online = agent.OpenUrl(server.Url("/page"), false);
   ASSERT_NE(online, nullptr);
   EXPECT_EQ(online->Remaining(), 6u);
+}
+
+TEST_F(DownloadTest, AttachReadsALocalFileOrACachedPageUpToTheLimit) {
+  LocalServer server({{"/page", Ok("online")}});
+  DownloadAgent::Limits limits = Small();
+  limits.maxBytes = DownloadAgent::kChunkSize + 10;
+  DownloadAgent agent(limits);
+  std::string text;
+  // A file by path or file URL; each block is taken up to a NUL in it.
+  const std::string page = "<title>T</title>" + std::string(1, '\0') + "after the NUL";
+  ASSERT_TRUE(WriteFileAtomically(File("page.htm"), page));
+  EXPECT_TRUE(agent.Attach(File("page.htm"), &text));
+  EXPECT_EQ(text, "<title>T</title>");
+  EXPECT_TRUE(agent.Attach("file://" + File("page.htm"), &text));
+  EXPECT_EQ(text, "<title>T</title>");
+  // No more than the limit, from a file of any size.
+  const std::string big(3 * DownloadAgent::kChunkSize, 'b');
+  ASSERT_TRUE(WriteFileAtomically(File("big.htm"), big));
+  EXPECT_TRUE(agent.Attach(File("big.htm"), &text));
+  EXPECT_EQ(text, big.substr(0, DownloadAgent::kChunkSize + 10));
+  // Only regular files: a FIFO is refused at once, as are folders and missing files.
+  ASSERT_EQ(mkfifo(File("fifo").c_str(), 0600), 0);
+  for (const std::string& source : {File("fifo"), home(), File("missing")}) {
+    EXPECT_FALSE(agent.Attach(source, &text)) << source;
+    EXPECT_EQ(text, "");
+  }
+  // A web page only from the cache, never from the network.
+  ASSERT_TRUE(WriteFileAtomically(File("cached"), "<title>Cached</title>"));
+  agent.cacheLookup = [&](const std::string& url) {
+    return url == server.Url("/cached") ? File("cached") : std::string();
+  };
+  EXPECT_TRUE(agent.Attach(server.Url("/cached"), &text));
+  EXPECT_EQ(text, "<title>Cached</title>");
+  EXPECT_FALSE(agent.Attach(server.Url("/page"), &text));
+  EXPECT_EQ(server.Requests(), 0);
+}
+
+class DownloadReportTest : public commontest::ReportTest {};
+
+// A failed download logged its whole URL, and with it whatever the query carried (a session key,
+// a search).
+TEST_F(DownloadReportTest, AFailedDownloadIsLoggedWithoutItsQuery) {
+  Configure(0, kReportFailure);
+  LocalServer server;
+  DownloadAgent agent;
+  EXPECT_EQ(agent.OpenUrl(server.Url("/missing?key=secret#part"), false), nullptr);
+  std::string text;
+  EXPECT_FALSE(agent.Attach(server.Url("/uncached?key=secret"), &text));
+  const std::string log = LogText();
+  EXPECT_NE(log.find("Failed to attach to URL data source: " + server.Url("/missing") + "\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Failed to attach to URL data source: " + server.Url("/uncached") + "\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("secret"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// The client library with the server program: the stock tree on a fresh database, and client
-// processes that find or make the same thing at once.
+// The client library with the server program: the stock tree on a fresh database, client
+// processes that find or make the same thing at once, and a dropped folder tree imported into a
+// category.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -10,11 +13,16 @@
 #include "Tools/setup/ComponentFiles.h"
 #include "Tools/setup/Population.h"
 #include "client/AccessRights.h"
+#include "client/DataHandling/DataImport.h"
+#include "client/DataHandling/TransferBytes.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"
 #include "client/Stringer.h"
 #include "curator/server/tests/server_process_fixture.h"
 #include "envelopes/interfaces/Envelopes.h"
+#include "platform/base/files.h"
+#include "platform/ui/clipboard_formats.h"
+#include "platform/ui/memory_data_object.h"
 #include "store/interfaces/StringToGuidMap.h"
 
 namespace {
@@ -162,6 +170,67 @@ TEST_F(ServerClientsTest, ClientsAskingAtOnceGetOneProfileOneFileObjectAndOneWeb
   EXPECT_NE(webs[0], GuidToString(GUID_NULL));
   EXPECT_EQ(webs[0], webs[1]);
   EXPECT_EQ(Members(ArkID_WebEnvelope).size(), 1u);
+}
+
+// A folder tree dropped on a category of the server program: every file once (a loop through a
+// link, a second link to a file), a FIFO as a file, an Internet shortcut and a desktop web link
+// as web objects of their URLs, a text file as a web object of its file; the same tree again
+// finds the same objects; an identifier bag's category becomes a subcategory.
+TEST_F(ServerClientsTest, ADroppedFolderTreeMakesEachObjectOnceAndADropAgainReusesThem) {
+  ASSERT_TRUE(services_.CreateStockUserTree());
+  const std::string tree = home() + "/tree";
+  ASSERT_TRUE(CreateDirectories(tree + "/sub"));
+  ASSERT_TRUE(WriteFileAtomically(tree + "/a.bin", "a", 0644));
+  ASSERT_TRUE(WriteFileAtomically(tree + "/b.txt", "notes about b", 0644));
+  ASSERT_TRUE(WriteFileAtomically(tree + "/page.url", "[InternetShortcut]\nURL=http://h/page\n"));
+  ASSERT_TRUE(
+      WriteFileAtomically(tree + "/web.desktop", "[Desktop Entry]\nType=Link\nURL=https://w/\n"));
+  ASSERT_TRUE(WriteFileAtomically(tree + "/sub/c.bin", "c", 0644));
+  ASSERT_EQ(mkfifo((tree + "/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(tree.c_str(), (tree + "/sub/up").c_str()), 0);
+  ASSERT_EQ(symlink((tree + "/sub/c.bin").c_str(), (tree + "/c link").c_str()), 0);
+  Interface<ICategory> target = services_.CreateCategory(GUID_NULL, ArkID_MyNewClips, "Imported");
+  ASSERT_FALSE(target.IsEmpty());
+  GUID targetId = GUID_NULL;
+  target->GetID(&targetId);
+
+  auto dropTree = [&] {
+    DataImport import;
+    import.showProgress = false;
+    import.folderOptions.ask = false;
+    import.folderOptions.mode = DataImport::kWithSubfolders;
+    Face<IDataObject> data;
+    data.p = MemoryDataObject::Make({{CF_HDROP, DropFilesBytes({tree})}});
+    EXPECT_EQ(import.MakeObjects(data.p), S_OK);
+    EXPECT_EQ(import.AddImportedTo(target.p, true), S_OK);
+    std::vector<std::string> made;
+    for (const DataEntry& entry : import.Entries()) {
+      ObjectFace object(entry.id);
+      made.push_back(object.GetName());
+    }
+    return std::make_pair(made, Members(targetId));
+  };
+  const auto [names, members] = dropTree();
+  EXPECT_THAT(names, ElementsAre("a.bin", "notes about b", "c.bin", "fifo", "page", "web"));
+  EXPECT_EQ(members.size(), 6u);
+  const auto [namesAgain, membersAgain] = dropTree();
+  EXPECT_EQ(namesAgain, names);
+  EXPECT_EQ(membersAgain, members);
+
+  // An identifier bag naming a category and an object: a subcategory and a member.
+  Interface<ICategory> shelf = services_.CreateCategory(GUID_NULL, ArkID_MyNewClips, "Shelf");
+  ASSERT_FALSE(shelf.IsEmpty());
+  GUID shelfId = GUID_NULL;
+  shelf->GetID(&shelfId);
+  DataImport import;
+  import.showProgress = false;
+  Face<IDataObject> bag;
+  bag.p = MemoryDataObject::Make({{static_cast<CLIPFORMAT>(RegisterClipboardFormat("Pellin.IdBag")),
+                                   TransferBytes::GuidList({shelfId, members[0]})}});
+  EXPECT_EQ(import.MakeObjects(bag.p), S_OK);
+  EXPECT_EQ(import.AddImportedTo(target.p, true), S_OK);
+  EXPECT_THAT(Subcategories(targetId), ElementsAre(shelfId));
+  EXPECT_EQ(Members(targetId), members);
 }
 
 }  // namespace

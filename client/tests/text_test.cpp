@@ -65,6 +65,7 @@ TEST(PathTextTest, KindsByExtension) {
     bool link, url, html, xml, text;
   } cases[] = {
       {"/a/b.lnk", true, false, false, false, false},
+      {"/a/b.Desktop", true, false, false, false, false},
       {"/a/b.URL", false, true, false, false, false},
       {"/a/b.HTM", false, false, true, false, false},
       {"/a/b.Html", false, false, true, false, false},

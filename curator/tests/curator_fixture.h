@@ -11,6 +11,7 @@
 
 #include "Common/COM/Face.h"
 #include "Common/COM/HandlerClasses.h"
+#include "client/PropertyBytes.h"
 #include "curator/Category.h"
 #include "curator/Curator.h"
 #include "curator/MemberRecord.h"
@@ -286,6 +287,20 @@ class CuratorTest : public storetest::StoreTest {
     property->SetSize(empty);
     ULONG written = 0;
     property->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+  }
+  // The bytes of a property of a stored object; "" when the object or the property is missing.
+  std::string ReadProperty(const GUID& objectID, const GUID& propertyID) {
+    Face<IPersistenceManager> store;
+    Face<IPropertySet> set;
+    Face<IProperty> property;
+    std::string bytes;
+    if (FAILED(CoCreateInstance(CLSID_PersistenceManager, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_OF(IPersistenceManager), reinterpret_cast<void**>(&store.p))) ||
+        FAILED(store->OpenObject(nullptr, objectID, &set.p)) ||
+        FAILED(set->OpenProperty(propertyID, &property.p)) ||
+        FAILED(ReadPropertyBytes(property, &bytes)))
+      return "";
+    return bytes;
   }
   static std::string GuidBytes(std::initializer_list<GUID> ids) {
     std::string bytes;

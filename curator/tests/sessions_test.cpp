@@ -14,6 +14,7 @@
 #include "curator/tests/curator_fixture.h"
 #include "platform/com/module/com_object.h"
 #include "platform/com/module/module_lock.h"
+#include "testsupport/test_class_object.h"
 
 namespace curatortest {
 namespace {
@@ -46,30 +47,6 @@ class FakeScheduler final : public Aggregatable<ITaskControl> {
     calls_.push_back(what);
     return S_OK;
   }
-  std::vector<std::string>& calls_;
-};
-
-class FakeSchedulerFactory final : public IClassFactory {
- public:
-  explicit FakeSchedulerFactory(std::vector<std::string>& calls) : calls_(calls) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    *out = iid == IID_IUnknown || iid == IID_OF(IClassFactory) ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    *out = nullptr;
-    if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-    IUnknown* inner = (new FakeScheduler(outer, calls_))->NonDelegatingUnknown();
-    inner->AddRef();
-    HRESULT hr = inner->QueryInterface(iid, out);
-    inner->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-
- private:
   std::vector<std::string>& calls_;
 };
 
@@ -148,7 +125,8 @@ class SessionTest : public CuratorTest {
   }
 
   std::vector<std::string> schedulerCalls_;
-  FakeSchedulerFactory schedulerFactory_{schedulerCalls_};
+  tamsel::testing::TestClassObject<FakeScheduler> schedulerFactory_{
+      [this](IUnknown* outer) { return new FakeScheduler(outer, schedulerCalls_); }};
   DWORD schedulerCookie_ = 0;
   int baseLocks_ = 0;
 };

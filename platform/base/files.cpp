@@ -93,6 +93,40 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return data;
 }
 
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t limit, bool* whole) {
+  // O_NONBLOCK: opening a FIFO neither waits for a writer nor takes one's place.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
+  std::string data;
+  data.reserve(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), limit));
+  char buffer[65536];
+  bool more = false;
+  for (;;) {
+    // With the limit reached, one byte more tells whether the file goes on.
+    const size_t room = limit - data.size();
+    const ssize_t n = read(fd, buffer, room == 0 ? 1 : std::min(room, sizeof buffer));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    if (room == 0) {
+      more = true;
+      break;
+    }
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  if (whole) *whole = !more;
+  return data;
+}
+
 WriteFaultHook SetWriteFaultHook(WriteFaultHook hook) {
   std::lock_guard<std::mutex> lock(hookMutex);
   std::swap(hook, writeFaultHook);

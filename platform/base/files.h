@@ -23,6 +23,12 @@ bool KeepFolderPrivate(const std::string& path);
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// The first bytes of a regular file, at most `limit` of them; *whole (when given) tells whether
+// that was the whole file. Nothing for a file that is no regular file (a folder, FIFO, socket or
+// device is never opened for reading, so nothing waits for a writer) or cannot be read.
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t limit,
+                                           bool* whole = nullptr);
+
 // Writes to a temporary file in the same folder, flushes it, renames it over `path` and flushes the
 // folder. On failure the old file is untouched, the temporary file is gone, errno tells why and
 // the result is false.

@@ -6,8 +6,9 @@
 #include <QUrl>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <optional>
 
+#include "platform/base/files.h"
 #include "platform/base/unicode.h"
 
 namespace {
@@ -72,6 +73,38 @@ std::string LocalPathOf(const std::string& target) {
   return !path.empty() && path[0] == '/' ? path : std::string();
 }
 
+bool HasControlCharacter(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+// Calls back with (group, key, value) for every "key=value" line of a key file (desktop entries,
+// the INI form of Internet shortcuts); comments, blank lines and lines without "=" are skipped,
+// key and value are trimmed, the value's escapes are left as they are.
+template <class Callback>
+void ForEachKey(std::string_view text, Callback&& callback) {
+  std::string group;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string line = Trimmed(text.substr(at, end - at));
+    at = end + 1;
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    if (line[0] == '[') {
+      const size_t close = line.find(']');
+      group = close == std::string::npos ? std::string() : line.substr(1, close - 1);
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = Trimmed(std::string_view(line).substr(0, equals));
+    const std::string value = Trimmed(std::string_view(line).substr(equals + 1));
+    callback(std::string_view(group), std::string_view(key), std::string_view(value));
+  }
+}
+
 std::string RealPath(const std::string& path) {
   char resolved[PATH_MAX];
   if (!realpath(path.c_str(), resolved)) return {};
@@ -86,48 +119,51 @@ bool IsShellLink(const std::string& path) {
   return EndsWithNoCase(path, ".desktop");
 }
 
+std::string DesktopLinkUrl(std::string_view text) {
+  std::string type, url;
+  ForEachKey(text, [&](std::string_view group, std::string_view key, std::string_view value) {
+    if (group != "Desktop Entry") return;
+    if (key == "Type") type = Unescaped(value);
+    if (key == "URL") url = Unescaped(value);
+  });
+  return type == "Link" && !HasControlCharacter(url) ? url : std::string();
+}
+
 std::string DesktopLinkTarget(std::string_view text) {
-  bool inEntry = false;
-  bool isLink = false;
-  std::string url;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string line = Trimmed(text.substr(at, end - at));
-    at = end + 1;
-    if (line.empty() || line[0] == '#') continue;
-    if (line[0] == '[') {
-      inEntry = line == "[Desktop Entry]";
-      continue;
-    }
-    const size_t equals = line.find('=');
-    if (!inEntry || equals == std::string::npos) continue;
-    const std::string key = Trimmed(std::string_view(line).substr(0, equals));
-    const std::string value = Unescaped(Trimmed(std::string_view(line).substr(equals + 1)));
-    if (key == "Type") isLink = value == "Link";
-    if (key == "URL") url = value;
-  }
-  if (!isLink || url.empty()) return {};
+  const std::string url = DesktopLinkUrl(text);
+  if (url.empty()) return {};
   const std::string path = LocalPathOf(url);
-  for (unsigned char c : path)
-    if (c < 0x20 || c == 0x7F) return {};
-  return path;
+  return HasControlCharacter(path) ? std::string() : path;
+}
+
+std::string InternetShortcutUrl(std::string_view text) {
+  std::string url;
+  ForEachKey(text, [&](std::string_view group, std::string_view key, std::string_view value) {
+    if (EqualsNoCase(group, "InternetShortcut") && EqualsNoCase(key, "URL")) url = value;
+  });
+  return HasControlCharacter(url) ? std::string() : url;
+}
+
+std::string ReadInternetShortcut(const std::string& path) {
+  const bool desktop = EndsWithNoCase(path, ".desktop");
+  if (!desktop && !EndsWithNoCase(path, ".url")) return {};
+  bool whole = false;
+  const std::optional<std::string> text = ReadRegularFile(path, kMaxDesktopEntry, &whole);
+  if (!text || !whole) return {};
+  if (!desktop) return InternetShortcutUrl(*text);
+  // A desktop link to a local file is a shortcut, not an Internet shortcut.
+  const std::string url = DesktopLinkUrl(*text);
+  return url.empty() || url[0] == '/' || !LocalPathOf(url).empty() ? std::string() : url;
 }
 
 std::string ResolveShellLink(const std::string& path) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) return {};
   if (S_ISLNK(info.st_mode)) return RealPath(path);
-  if (!S_ISREG(info.st_mode) || !EndsWithNoCase(path, ".desktop") ||
-      static_cast<size_t>(info.st_size) > kMaxDesktopEntry)
-    return {};
-  std::ifstream file(path, std::ios::binary);
-  std::string text(kMaxDesktopEntry + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  const size_t got = static_cast<size_t>(file.gcount());
-  if (got > kMaxDesktopEntry) return {};
-  text.resize(got);
-  const std::string target = DesktopLinkTarget(text);
+  if (!EndsWithNoCase(path, ".desktop")) return {};
+  bool whole = false;
+  const std::optional<std::string> text = ReadRegularFile(path, kMaxDesktopEntry, &whole);
+  if (!text || !whole) return {};
+  const std::string target = DesktopLinkTarget(*text);
   return target.empty() ? std::string() : RealPath(target);
 }

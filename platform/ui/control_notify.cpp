@@ -28,5 +28,6 @@ std::unique_ptr<Window> MakeControl(const char* className) {
   if (!strcasecmp(className, "ListBox")) return std::make_unique<ListBoxControl>();
   if (!strcasecmp(className, "ComboBox")) return std::make_unique<ComboBoxControl>();
   if (!strcasecmp(className, "SysTreeView32")) return std::make_unique<TreeControl>();
+  if (!strcasecmp(className, "msctls_progress32")) return std::make_unique<ProgressControl>();
   return nullptr;
 }

@@ -1,7 +1,7 @@
 // The standard controls: edit, static, button (push, default, check box, radio button, group
-// box), list box, combo box and tree. Each is a Window whose widget is the matching Qt widget; it
-// answers its control messages (EM_, BM_, STM_, LB_, CB_, TVM_) and tells its parent what the user
-// did with WM_COMMAND (id, notification code, its window) or WM_NOTIFY.
+// box), list box, combo box, tree and progress bar. Each is a Window whose widget is the matching
+// Qt widget; it answers its control messages (EM_, BM_, STM_, LB_, CB_, TVM_) and tells its parent
+// what the user did with WM_COMMAND (id, notification code, its window) or WM_NOTIFY.
 #pragma once
 
 #include <memory>
@@ -104,6 +104,18 @@ constexpr LRESULT CB_ERR = -1;
 constexpr int CBN_SELCHANGE = 1;
 constexpr int CBN_EDITCHANGE = 5;
 
+// Progress bar messages. The range is 0..100 and the step 10 until set; PBM_SETRANGE takes the
+// range as MAKELPARAM(low, high), PBM_SETRANGE32 as wParam low, lParam high. PBM_SETPOS,
+// PBM_DELTAPOS and PBM_STEPIT answer the previous position; the position stays within the range
+// (PBM_STEPIT past the end starts again from the low end, as the platform's bar does).
+constexpr UINT PBM_SETRANGE = WM_USER + 1;
+constexpr UINT PBM_SETPOS = WM_USER + 2;
+constexpr UINT PBM_DELTAPOS = WM_USER + 3;
+constexpr UINT PBM_SETSTEP = WM_USER + 4;
+constexpr UINT PBM_STEPIT = WM_USER + 5;
+constexpr UINT PBM_SETRANGE32 = WM_USER + 6;
+constexpr UINT PBM_GETPOS = WM_USER + 8;
+
 // Sends the parent WM_COMMAND with the control's id, `code` and the control's window.
 void NotifyParentCommand(HWND control, int code);
 // Sends the parent WM_NOTIFY with the header filled from the control (window, id) and `code`;
@@ -154,6 +166,16 @@ class TreeControl : public Window {
   std::unique_ptr<class TreeItems> items_;
 };
 
+// The progress bar: a QProgressBar that shows the position within its range.
+class ProgressControl : public Window {
+ protected:
+  QWidget* MakeWidget(QWidget* parent) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  int step_ = 10;
+};
+
 // The control classes by name, as window class names call them: "Edit", "Button", "Static",
-// "ListBox", "ComboBox", "SysTreeView32". NULL for other names.
+// "ListBox", "ComboBox", "SysTreeView32", "msctls_progress32". NULL for other names.
 std::unique_ptr<Window> MakeControl(const char* className);

@@ -52,6 +52,8 @@ ControlClass ClassOf(DialogItem::Kind kind) {
       return {"ComboBox", WS_TABSTOP};
     case DialogItem::TreeView:
       return {"SysTreeView32", WS_TABSTOP | WS_BORDER};
+    case DialogItem::Progress:
+      return {"msctls_progress32", 0};
     case DialogItem::Embedded:
       return {nullptr, WS_TABSTOP};
   }

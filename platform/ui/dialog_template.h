@@ -31,6 +31,7 @@ struct DialogItem {
     ListBox,   // tab stop, LBS_NOTIFY
     ComboBox,  // tab stop, CBS_DROPDOWNLIST unless style says CBS_DROPDOWN
     TreeView,  // tab stop
+    Progress,  // a progress bar
     Embedded,  // a control created by class id (control_embedding.h)
   };
   Kind kind;

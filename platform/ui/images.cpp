@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <vector>
 
@@ -95,6 +96,26 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP strip, COLORREF mask) {
   for (int x = 0; x + images->cx <= masked.width(); x += images->cx)
     images->images.push_back(masked.copy(x, 0, images->cx, images->cy));
   return first;
+}
+
+int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
+  auto images = ImageLists().Find(list);
+  auto source = Icons().Find(icon);
+  if (!images || !source) return -1;
+  const int count = static_cast<int>(images->images.size());
+  if (index < -1 || index >= count) return -1;
+  QImage image(images->cx, images->cy, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  const QPixmap drawn = source->pixmap(QSize(images->cx, images->cy));
+  QPainter painter(&image);
+  painter.drawPixmap(QRect(0, 0, images->cx, images->cy), drawn);
+  painter.end();
+  if (index == -1) {
+    images->images.push_back(image);
+    return count;
+  }
+  images->images[static_cast<size_t>(index)] = image;
+  return index;
 }
 
 int ImageList_GetImageCount(HIMAGELIST list) {

@@ -54,6 +54,9 @@ BOOL ImageList_Destroy(HIMAGELIST list);
 // right), with every pixel of the mask colour transparent. The index of the first image added;
 // -1 for unknown handles or a bitmap lower than the list's images.
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP strip, COLORREF mask);
+// The icon drawn at the list's size, in place of image `index`, or appended for -1. The index of
+// the image; -1 for unknown handles or an index outside the list.
+int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 // One image of the list; a null pixmap when there is none.

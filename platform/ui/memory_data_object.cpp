@@ -28,17 +28,21 @@ bool ReadStream(IStream* stream, std::string* bytes) {
   LARGE_INTEGER start{};
   if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) return false;
   bytes->clear();
+  return SUCCEEDED(ReadRestOfStream(stream, bytes));
+}
+
+}  // namespace
+
+HRESULT ReadRestOfStream(IStream* stream, std::string* bytes) {
   char buffer[16384];
   for (;;) {
     ULONG got = 0;
     const HRESULT hr = stream->Read(buffer, sizeof buffer, &got);
-    if (FAILED(hr)) return false;
+    if (FAILED(hr)) return hr;
     bytes->append(buffer, got);
-    if (got < sizeof buffer) return true;
+    if (got < sizeof buffer) return S_OK;
   }
 }
-
-}  // namespace
 
 IEnumFORMATETC* MakeFormatEnumerator(std::vector<FORMATETC> formats) {
   return FormatEnum::Make(std::move(formats), nullptr);

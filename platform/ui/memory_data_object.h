@@ -38,6 +38,8 @@ IEnumFORMATETC* MakeFormatEnumerator(std::vector<FORMATETC> formats);
 // The bytes of a format of any data object, from an HGLOBAL or a stream medium (read from its
 // start). False when the object does not give it.
 bool ReadDataFormat(IDataObject* data, CLIPFORMAT format, std::string* bytes);
+// Appends the bytes from the stream's position to its end; the failure of a read.
+HRESULT ReadRestOfStream(IStream* stream, std::string* bytes);
 // The formats a data object lists (DATADIR_GET).
 std::vector<CLIPFORMAT> ListDataFormats(IDataObject* data);
 // A new memory block with the bytes; NULL when memory is short.

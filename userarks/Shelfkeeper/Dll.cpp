@@ -1,5 +1,6 @@
 // The entry points of the Shelfkeeper library: the class objects of the UI-categories handler and
-// the removed-item handler, and their registration as handler classes.
+// the removed-item handler, their registration as handler classes, and the population of a new
+// database with the user categories (StockRegistration.h).
 #include <algorithm>
 #include <iterator>
 
@@ -10,9 +11,12 @@
 #include "platform/com/module/module_lock.h"
 #include "store/StoreClassObjects.h"
 #include "userarks/Shelfkeeper/RemovedItemHandler.h"
+#include "userarks/Shelfkeeper/StockRegistration.h"
 #include "userarks/Shelfkeeper/UserArks.h"
 
 namespace {
+
+constexpr LONG kPopulationPhases = 0x100;
 
 struct ShelfkeeperClass {
   CLSID clsid;
@@ -48,12 +52,8 @@ TAMSEL_EXPORT HRESULT DllCanUnloadNow() { return ModuleCanUnloadNow(); }
 TAMSEL_EXPORT HRESULT DllRegisterServer() {
   StartStoreModule();
   try {
-    for (const ShelfkeeperClass& c : kClasses) {
-      ClassRegistration registration(c.clsid, KEY_ALL_ACCESS);
-      registration.RegisterProgID(c.progId);
-      registration.RegisterServer(ClassRegistration::kInprocServer, ClassRegistration::kApartment);
-      registration.RegisterHandlerClass();
-    }
+    for (const ShelfkeeperClass& c : kClasses)
+      ClassRegistration(c.clsid, KEY_ALL_ACCESS).RegisterInprocHandler(c.progId);
     return S_OK;
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
@@ -61,4 +61,16 @@ TAMSEL_EXPORT HRESULT DllRegisterServer() {
     REPORT_CAUGHT("An undescribed exception was caught registering the Shelfkeeper classes.");
   }
   return E_UNEXPECTED;
+}
+
+TAMSEL_EXPORT HRESULT DllUnregisterServer() {
+  StartStoreModule();
+  return UnregisterUserCategories();
+}
+
+TAMSEL_EXPORT LONG PellinRegisterInfo() { return kPopulationPhases; }
+
+TAMSEL_EXPORT HRESULT PellinRegister() {
+  StartStoreModule();
+  return RegisterUserCategories();
 }

@@ -6,18 +6,6 @@
 #include "platform/com/connectionpoints.h"
 #include "store/interfaces/PelItem.h"
 
-namespace {
-
-template <class I>
-Face<I> Query(IUnknown* source) {
-  Face<I> out;
-  if (!source || FAILED(source->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&out.p))))
-    out.p = nullptr;
-  return out;
-}
-
-}  // namespace
-
 UserArks::UserArks(IUnknown* outer) : Aggregatable(outer) {}
 
 UserArks::~UserArks() {
@@ -118,7 +106,7 @@ void UserArks::AttachToConnectionPoints() {
       Interface<IConnectionPointContainer> container(
           InterfaceQuery{category.p, IID_OF(IConnectionPointContainer), false});
       // The sink is the controlling unknown: the category that aggregates the handler.
-      Face<IUnknown> sink = Query<IUnknown>(static_cast<IUIArks*>(this));
+      Face<IUnknown> sink = QueryFace<IUnknown>(static_cast<IUIArks*>(this));
       const std::pair<IID, DWORD*> points[] = {{IID_OF(ICategoryTreeEvents), &arkCookie_},
                                                {IID_OF(ICategoryObjectEvents), &objCookie_},
                                                {IID_OF(IObjectPropEvents), &propCookie_}};

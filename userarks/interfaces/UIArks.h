@@ -74,3 +74,7 @@ struct IUIArks : IUnknown {
   virtual HRESULT RebuildCache() = 0;
 };
 TAMSEL_INTERFACE(IUIArks, "{B351A040-2E0D-11D3-BD4B-00C0F01CA6A0}")
+
+// The schedule that population makes for the UI-categories handler: start it whenever the
+// server starts (scheduler/interfaces/Scheduler.h).
+inline constexpr GUID ScheduleID_UiArkHandler = MakeGuid("{095D3DC0-BBB4-11D4-B3AF-0020781C2204}");

@@ -1,13 +1,18 @@
 // The category cache with the server program, read by this test process through proxies: built
-// on a freshly populated database, kept current by this client's changes while started, stored
-// when the server stops, and read back by the next server without a rebuild.
+// on a database populated through the population driver, kept current by this client's changes
+// while started, stored when the server stops, and read back by the next server without a
+// rebuild; started by the scheduler when a session begins, through schedules that this process
+// changes and that last over a restart.
 #include <gtest/gtest.h>
 
 #include "Tools/setup/ComponentFiles.h"
 #include "Tools/setup/Population.h"
 #include "client/PelServices.h"
+#include "curator/interfaces/Sessions.h"
 #include "curator/interfaces/TaskControl.h"
 #include "curator/server/tests/server_process_fixture.h"
+#include "scheduler/interfaces/Scheduler.h"
+#include "testsupport/apartments.h"
 #include "userarks/tests/cache_views.h"
 
 namespace userarkstest {
@@ -22,7 +27,7 @@ class CacheServerTest : public servertest::CuratorServerTest {
                     tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
                     .ok);
     services_ = std::make_unique<PelServices>();
-    ASSERT_TRUE(services_->CreateStockUserTree());
+    ASSERT_FALSE(Get(ArkID_CategoryTree).IsEmpty());
   }
   void TearDown() override {
     StopServer();
@@ -83,7 +88,39 @@ class CacheServerTest : public servertest::CuratorServerTest {
     return ::testing::AssertionFailure() << differences;
   }
 
+  // The server program started by this test, its standard error read with its output, and a
+  // session of this process: the start of the session set starts the scheduler.
+  void StartSession() {
+    server_ = std::make_unique<servertest::ChildProcess>(
+        tamsel::testing::CuratorProgram(), std::vector<std::string>{"/Embedding"}, true);
+    ASSERT_TRUE(tamsel::testing::WaitUntilPublished(CLSID_CuratorSessionSet, server_.get()));
+    services_ = std::make_unique<PelServices>();
+    set_.p = servertest::CreateLocal<ISessionSet>(CLSID_CuratorSessionSet);
+    ASSERT_NE(set_.p, nullptr);
+    ASSERT_EQ(set_->OpenSession(0, &session_.p), S_OK);
+  }
+  // Ends the session and the server; what the server wrote.
+  std::string EndSession() {
+    session_.Release();
+    set_.Release();
+    StopServer();
+    std::string output;
+    if (server_) {
+      while (std::optional<std::string> line = server_->ReadLine()) output += *line + "\n";
+      server_->Wait();
+    }
+    server_.reset();
+    return output;
+  }
+  template <class I>
+  Face<I> SchedulerAs() {
+    return QueryFace<I>(Get(ArkID_Scheduler));
+  }
+
   std::unique_ptr<PelServices> services_;
+  std::unique_ptr<servertest::ChildProcess> server_;
+  Face<ISessionSet> set_;
+  Face<ISession> session_;
 };
 
 TEST_F(CacheServerTest, AnotherProcessReadsTheCacheThroughProxiesAndARestartReadsItBack) {
@@ -137,7 +174,15 @@ TEST_F(CacheServerTest, AnotherProcessReadsTheCacheThroughProxiesAndARestartRead
   EXPECT_TRUE(CacheFollows(handler)) << "second parent, object gone";
   ASSERT_EQ(Get(work)->ForgetSubcat(sub), S_OK);
   ASSERT_EQ(Get(ArkID_MyNewClips)->ForgetSubcat(sub), S_OK);
-  EXPECT_TRUE(CacheFollows(handler)) << "forgotten";
+  EXPECT_TRUE(CacheFollows(handler)) << "unlinked from its last parent";
+  Face<ICacheEntry> removedEntry;
+  ASSERT_EQ(handler->GetCacheEntry(sub, &removedEntry.p), S_OK);
+  ICacheEntryEnum* removedParents = nullptr;
+  ASSERT_EQ(removedEntry->ListParents(&removedParents), S_OK);
+  EXPECT_EQ(EntryIds(removedParents).ids, std::vector<GUID>{ArkID_RemovedItems});
+  removedEntry.Release();
+  ASSERT_EQ(Get(ArkID_RemovedItems)->ForgetSubcat(sub), S_OK);
+  EXPECT_TRUE(CacheFollows(handler)) << "purged";
   EXPECT_EQ(handler->HasCategory(sub), S_FALSE);
   const TreeView live = CacheView(handler);
 
@@ -155,6 +200,50 @@ TEST_F(CacheServerTest, AnotherProcessReadsTheCacheThroughProxiesAndARestartRead
   EXPECT_EQ(CacheView(handler), live);
   EXPECT_TRUE(CacheFollows(handler));
   EXPECT_EQ(Logged("ArkCache not present.  Rebuilding."), 1);
+}
+
+TEST_F(CacheServerTest, TheSchedulerStartsTheCacheWithTheServerAndKeepsSchedulesOverARestart) {
+  StopServer();
+  StartSession();
+  // The scheduler has made the handler (building its cache) and started it: a category made now
+  // reaches the cache through the handler's events.
+  ASSERT_TRUE(tamsel::testing::ServeUntil(
+      [&] { return Logged("ArkCache not present.  Rebuilding.") == 1; }));
+  Face<IUIArks> handler = Handler();
+  ASSERT_NE(handler.p, nullptr);
+  const GUID early = NewSubcat(ArkID_Favorites, "made after the start");
+  EXPECT_TRUE(tamsel::testing::ServeUntil([&] { return handler->HasCategory(early) == S_OK; }));
+  handler.Release();
+
+  // From this process: lists that do not hold their count are refused; the handler's own
+  // schedule goes, and one that only RunNow fires takes its place.
+  Face<IHandlerSchedule> schedule = SchedulerAs<IHandlerSchedule>();
+  ASSERT_NE(schedule.p, nullptr);
+  const TargetSpec target{ArkID_CategoryTree, IID_OF(IUIArks)};
+  CriteriaRecord run{0, MakeGuid("{0E0E0E0E-0000-4000-8000-0000000000E1}"), 0, 0, GUID_NULL, -1, 0};
+  GUID id = GUID_NULL;
+  EXPECT_EQ(schedule->Schedule(target, CriteriaList{1, 2, &run}, &id), E_INVALIDARG);
+  EXPECT_TRUE(FAILED(schedule->Schedule(target, CriteriaList{2, 2, nullptr}, &id)));
+  EXPECT_EQ(id, GUID_NULL);
+  EXPECT_EQ(schedule->Unschedule(ScheduleID_UiArkHandler), S_OK);
+  ASSERT_EQ(schedule->Schedule(target, CriteriaList{1, 1, &run}, &id), S_OK);
+  EXPECT_NE(id, GUID_NULL);
+  schedule.Release();
+  // A database of this release: no upgrade was offered.
+  EXPECT_EQ(EndSession().find("Upgrade Available"), std::string::npos);
+
+  StartSession();
+  Face<IPelScheduler> scheduler = SchedulerAs<IPelScheduler>();
+  ASSERT_NE(scheduler.p, nullptr);
+  EXPECT_EQ(scheduler->RunNow(ScheduleID_UiArkHandler, 0), PEL_E_NOSUCHSCHEDULE);
+  handler = Handler();
+  ASSERT_NE(handler.p, nullptr);
+  EXPECT_EQ(scheduler->RunNow(id, 0), S_OK);
+  const GUID late = NewSubcat(ArkID_Favorites, "made after RunNow");
+  EXPECT_TRUE(tamsel::testing::ServeUntil([&] { return handler->HasCategory(late) == S_OK; }));
+  handler.Release();
+  scheduler.Release();
+  EXPECT_EQ(EndSession().find("Upgrade Available"), std::string::npos);
 }
 
 }  // namespace

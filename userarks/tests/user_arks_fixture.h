@@ -24,11 +24,17 @@ class UserArksTest : public curatortest::CuratorTest {
   void SetUp() override {
     CuratorTest::SetUp();
     std::vector<std::string> libraries = curatortest::ComponentLibraries();
-    for (const char* path : {PELITEM_LIBRARY_PATH, NAMEINDEX_LIBRARY_PATH, SHELFKEEPER_PATH}) {
+    for (const char* path :
+         {PELITEM_LIBRARY_PATH, NAMEINDEX_LIBRARY_PATH, SHELFKEEPER_PATH, TIMEKEEPER_PATH}) {
       const std::string library = tamsel::testing::Canonical(path);
       ASSERT_EQ(tamsel::testing::CallEntryPoint(library, "DllRegisterServer"), S_OK) << path;
       libraries.push_back(library);
     }
+    // Population looks "Scheduler" up before it makes it, and the scheduler's first load finds
+    // no stored schedules in a new database.
+    ExpectReport("A COM interface method returned 0x80070057");
+    ExpectReport("A COM interface method returned 0x80030002");
+    ExpectReport("Failed \"iPropSet\".");
     ASSERT_TRUE(tamsel::testing::PopulateDatabase(libraries).ok);
     ASSERT_TRUE(PelServices().CreateStockUserTree());
     // The first binding of the handler finds no stored cache.
@@ -107,19 +113,7 @@ class UserArksTest : public curatortest::CuratorTest {
   }
 
   // The stored cache: the bytes of PropID_ArkCache of "The Category tree" ("" when absent).
-  std::string StoredCache() {
-    Face<IPropertySet> set;
-    if (FAILED(curator_->PersistenceManager()->OpenObject(nullptr, ArkID_CategoryTree, &set.p)))
-      return "";
-    Face<IProperty> property;
-    if (FAILED(set->OpenProperty(PropID_ArkCache, &property.p)) || !property.p) return "";
-    std::string bytes;
-    char chunk[4096];
-    ULONG read = 0;
-    while (SUCCEEDED(property->Read(chunk, sizeof chunk, &read)) && read > 0)
-      bytes.append(chunk, read);
-    return bytes;
-  }
+  std::string StoredCache() { return ReadProperty(ArkID_CategoryTree, PropID_ArkCache); }
 
   Ptr<CallerThread> sinkThread_;
   bool started_ = false;

@@ -158,16 +158,22 @@ TEST_F(CacheTest, ChangesFromClientsKeepTheCacheEqualToAFreshRebuild) {
   ASSERT_EQ(Get(work)->ForgetObject(object), S_OK);
   ASSERT_TRUE(CacheFollowsServer()) << "objects";
 
-  // Old has no other parent: it leaves the cache; Deep stays under My New Clips.
+  // Old has no other parent: it is kept in Removed Items, with Deep below it.
   ASSERT_EQ(Get(work)->ForgetSubcat(old), S_OK);
   ASSERT_TRUE(CacheFollowsServer()) << "forget";
   Face<IUIArks> handler = Handler();
-  EXPECT_EQ(handler->HasCategory(old), S_FALSE);
+  EXPECT_EQ(handler->HasCategory(old), S_OK);
   EXPECT_EQ(handler->HasCategory(deep), S_OK);
 
+  // Deep keeps Old; forgotten from Removed Items, Old is purged with Deep and its object.
   ASSERT_EQ(Get(ArkID_MyNewClips)->ForgetSubcat(deep), S_OK);
-  ASSERT_TRUE(CacheFollowsServer()) << "forget the last parent";
+  ASSERT_TRUE(CacheFollowsServer()) << "forget the second parent";
+  EXPECT_EQ(handler->HasCategory(deep), S_OK);
+  ASSERT_EQ(Get(ArkID_RemovedItems)->ForgetSubcat(old), S_OK);
+  ASSERT_TRUE(CacheFollowsServer()) << "purge";
+  EXPECT_EQ(handler->HasCategory(old), S_FALSE);
   EXPECT_EQ(handler->HasCategory(deep), S_FALSE);
+  EXPECT_FALSE(ObjectExists(inDeep));
 
   // The rights and the icon of a category: the handler hears the property's change. (The server
   // announces a category's property change on its parents once it takes a category's parents

@@ -1,5 +1,7 @@
-#include <gtest/gtest.h>
+#include "platform/base/files.h"
+
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/base/files.h"
 #include "platform/base/userdirs.h"
 #include "testsupport/tamsel_home.h"
 
@@ -43,6 +44,24 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(ReadWholeFile(path).value_or(""), "old");
   EXPECT_FALSE(WriteFileAtomically(home() + "/missing-folder/file", "x"));
   EXPECT_EQ(CountEntries(home()), 1);
+}
+
+TEST_F(FilesTest, OnlyRegularFilesAreReadAndNoFurtherThanTheLimit) {
+  const std::string path = home() + "/file.txt";
+  ASSERT_TRUE(WriteFileAtomically(path, "0123456789"));
+  bool whole = false;
+  EXPECT_EQ(ReadRegularFile(path, 10, &whole).value_or("-"), "0123456789");
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(ReadRegularFile(path, 4, &whole).value_or("-"), "0123");
+  EXPECT_FALSE(whole);
+  EXPECT_EQ(ReadRegularFile(path, 0, &whole).value_or("-"), "");
+  EXPECT_FALSE(whole);
+  // A FIFO without a writer, a device and a folder give nothing, at once.
+  ASSERT_EQ(mkfifo((home() + "/fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadRegularFile(home() + "/fifo", 100));
+  EXPECT_FALSE(ReadRegularFile("/dev/zero", 100));
+  EXPECT_FALSE(ReadRegularFile(home(), 100));
+  EXPECT_FALSE(ReadRegularFile(home() + "/missing", 100));
 }
 
 TEST_F(FilesTest, AppendsFromSeveralProcessesKeepEveryLineWhole) {

@@ -78,6 +78,36 @@ TEST(DesktopLinkTargetTest, OnlyALinkToALocalFileInTheDesktopEntryGroupNamesATar
   for (const Case& c : cases) EXPECT_EQ(DesktopLinkTarget(c.text), c.target) << c.text;
 }
 
+TEST_F(ShellTest, AnInternetShortcutNamesItsUrlInTheIniFormOrAsADesktopWebLink) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* url;
+  } cases[] = {
+      {"a.url", "[InternetShortcut]\r\nURL=https://example.com/a?b=1\r\n",
+       "https://example.com/a?b=1"},
+      {"B.URL", "[DEFAULT]\nBASEURL=x\n[internetshortcut]\nurl = http://h/ \n", "http://h/"},
+      {"c.url", "[Other]\nURL=http://h/\n", ""},
+      {"d.url", "[InternetShortcut]\nURL=http://h/\x01x\n", ""},
+      {"web.desktop", "[Desktop Entry]\nType=Link\nURL=https://example.com/\n",
+       "https://example.com/"},
+      {"file.desktop", "[Desktop Entry]\nType=Link\nURL=file:///srv/x\n", ""},
+      {"path.desktop", "[Desktop Entry]\nType=Link\nURL=/srv/x\n", ""},
+      {"app.desktop", "[Desktop Entry]\nType=Application\nURL=https://example.com/\n", ""},
+      {"e.txt", "[InternetShortcut]\nURL=http://h/\n", ""},
+      {"big.url", "[InternetShortcut]\nURL=http://h/\n" + std::string(70000, ';'), ""},
+  };
+  for (const Case& c : cases) {
+    WriteText(home() + "/" + c.name, c.text);
+    EXPECT_EQ(ReadInternetShortcut(home() + "/" + c.name), c.url) << c.name;
+  }
+  // Neither a folder nor a FIFO is read (a FIFO without a writer would wait for one).
+  ASSERT_TRUE(CreateDirectories(home() + "/folder.url"));
+  EXPECT_EQ(ReadInternetShortcut(home() + "/folder.url"), "");
+  ASSERT_EQ(mkfifo((home() + "/fifo.url").c_str(), 0600), 0);
+  EXPECT_EQ(ReadInternetShortcut(home() + "/fifo.url"), "");
+}
+
 TEST_F(ShellTest, AnItemIdListNamesEachPathElementAndReadsBackToThePath) {
   const std::string path = home() + "//real/docs/report.txt/";
   const std::optional<std::string> list = ItemIdListOfPath(path);

@@ -197,4 +197,28 @@ TEST_F(DialogTest, TheOffscreenPlatformKeepsTheTestsMessageBoxHook) {
   EXPECT_EQ(SetMessageBoxHook(nullptr), DefaultMessageBoxHook());
 }
 
+TEST_F(DialogTest, AProgressBarOfATemplateMovesWithinItsRange) {
+  const DialogTemplate progress = {
+      "Progress", 100, 40, {{DialogItem::Progress, 7, "", 5, 5, 90, 9}}};
+  Dialog dialog(&progress);
+  ASSERT_TRUE(dialog.CreateModeless(nullptr));
+  HWND bar = dialog.GetDlgItem(7);
+  ASSERT_NE(bar, nullptr);
+  auto at = [&] { return SendMessage(bar, PBM_GETPOS, 0, 0); };
+  EXPECT_EQ(SendMessage(bar, PBM_SETRANGE32, 0, 4), MAKELPARAM(0, 100));
+  EXPECT_EQ(SendMessage(bar, PBM_SETSTEP, 1, 0), 10);
+  EXPECT_EQ(SendMessage(bar, PBM_STEPIT, 0, 0), 0);
+  EXPECT_EQ(SendMessage(bar, PBM_STEPIT, 0, 0), 1);
+  EXPECT_EQ(at(), 2);
+  EXPECT_EQ(SendMessage(bar, PBM_DELTAPOS, 2, 0), 2);
+  EXPECT_EQ(at(), 4);
+  SendMessage(bar, PBM_STEPIT, 0, 0);
+  EXPECT_EQ(at(), 1) << "past the end it starts again";
+  SendMessage(bar, PBM_SETPOS, 99, 0);
+  EXPECT_EQ(at(), 4) << "kept within the range";
+  SendMessage(bar, PBM_SETRANGE, 0, MAKELPARAM(10, 20));
+  EXPECT_EQ(at(), 10);
+  dialog.DestroyWindow();
+}
+
 }  // namespace
