@@ -115,7 +115,6 @@ std::vector<SubcategoryFacts> SummarySource::ReadSubcategories(ICacheEntry* entr
     SubcategoryFacts row;
     row.category.id = CategoryId(subcategory);
     row.category.name = CategoryName(subcategory);
-    if (row.category.name.empty()) row.category.name = CategoryName(subcategory);
     row.description = Description(row.category.id);
     subcategories.push_back(std::move(row));
   });
