@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Common/ReportMacros.h"
-#include "curator/Category.h"
 #include "client/CategoryEnum.h"
+#include "curator/Category.h"
 #include "curator/Curator.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "curator/interfaces/ForgetHooks.h"
@@ -93,6 +93,8 @@ void Category::LinkChild(Category& child) {
       throw;
     }
   }
+  // Reached through this category: stored from the next commit point on.
+  curator_.SetReached(child.id_, true);
   if (changed) Notify({ChangeKind::CategoryAdd, id_, child.id_, GUID_NULL, {}, {}});
 }
 
@@ -282,7 +284,11 @@ HRESULT Category::RemoveParent(const GUID& parentID) {
   LONG left = 0;
   hr = parents->GetLength(&left);
   if (FAILED(hr)) return hr;
-  if (left > 0 || emptying_) return S_OK;
+  if (left > 0) return S_OK;
+  // Nothing reaches the category any more: commit points store it as gone while its in-memory
+  // object waits to be destroyed (or linked again).
+  curator_.SetReached(id_, false);
+  if (emptying_) return S_OK;
 
   // No parent is left: the category forgets what it holds, downwards.
   emptying_ = true;

@@ -88,7 +88,17 @@ HRESULT Curator::ForceShutdown() {
 
 void Curator::Start() {
   CriticalSectionLock lock(startLock_);
-  if (!persistence_) OpenPersistenceChain();
+  if (!persistence_) {
+    OpenPersistenceChain();
+    // From now on objects are stored once the tree reaches them.
+    if (SUCCEEDED(CoCreateInstance(CLSID_StorageManager, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_OF(IStorageReach), reinterpret_cast<void**>(&reach_))) &&
+        reach_) {
+      reach_->HoldNewObjects(TRUE);
+    } else {
+      reach_ = nullptr;
+    }
+  }
   if (timers_.CreateWindow()) {
     timers_.SetTimer(TimerID_CountThreads, kCountThreadsMs, false);
     timers_.SetTimer(TimerID_CommitDue, kCommitDueMs, false);
@@ -155,7 +165,12 @@ void Curator::Stop() {
       if (live_.size() == before && live_.begin()->second == category) live_.erase(live_.begin());
     }
   }
+  CommitNow();
   if (persistence_) std::exchange(persistence_, nullptr)->Release();
+  if (reach_) {
+    reach_->HoldNewObjects(FALSE);
+    std::exchange(reach_, nullptr)->Release();
+  }
   if (listCodec_) std::exchange(listCodec_, nullptr)->Release();
 }
 
@@ -169,6 +184,14 @@ IGuidHandler* Curator::ListCodec() {
 
 void Curator::CommitIfDue() {
   if (!commitDue_) return;
+  CommitNow();
+}
+
+void Curator::SetReached(const GUID& id, bool reached) {
+  if (reach_) reach_->SetReached(id, reached ? TRUE : FALSE);
+}
+
+void Curator::CommitNow() {
   commitDue_ = false;
   if (!persistence_) return;
   try {
@@ -247,6 +270,7 @@ Category* Curator::LoadCategory(const GUID& id) {
       REPORT_HRESULT(hr);
       throw hr;
     }
+    SetReached(id, true);
   }
   return Category::Make(*this, id, set.p);
 }

@@ -18,6 +18,7 @@
 #include "curator/interfaces/Curator.h"
 #include "platform/base/threads.h"
 #include "store/interfaces/PersistenceManager.h"
+#include "store/interfaces/StorageManager.h"
 #include "store/interfaces/TypedHandlers.h"
 
 namespace curator {
@@ -61,9 +62,15 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // Destroys the released categories, stops the timers, force-releases the live categories and
   // releases the persistence manager.
   void Stop();
-  // Commits every open object file when a commit is due.
+  // A commit point of the store when one is due (idle time after the commit timer).
   void CommitIfDue();
   void MarkCommitDue() { commitDue_ = true; }
+  // A commit point of the store now: everything the categories and objects changed since the last
+  // one is stored as one transaction. Taken between calls, never inside one.
+  void CommitNow();
+  // Tells the store whether the category tree reaches the object (see IStorageReach): an object
+  // nothing reaches is no part of a commit point.
+  void SetReached(const GUID& id, bool reached);
   bool Started() const { return started_; }
 
   // The category with a reference added (live, revived from the cache, or loaded); NULL when the
@@ -99,6 +106,7 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   ReleasedCategoryCache released_;
   TimerCallback timers_;
   IPersistenceManager* persistence_ = nullptr;  // one reference
+  IStorageReach* reach_ = nullptr;              // one reference; NULL when the store has none
   IGuidHandler* listCodec_ = nullptr;           // one reference
   CriticalSection categoryLock_;
   CriticalSection startLock_;

@@ -32,7 +32,10 @@ SessionSet::~SessionSet() {
   REPORT_LIFETIME_END("Ending SessionSet 0x%p", static_cast<void*>(this));
   try {
     End();
-    if (server_) server_->SaveLiveCategories();
+    if (server_) {
+      server_->SaveLiveCategories();
+      server_->CommitNow();
+    }
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {
@@ -73,9 +76,7 @@ HRESULT SessionSet::QueryInterface(REFIID iid, void** out) {
   return S_OK;
 }
 
-ULONG SessionSet::AddRef() {
-  return refs_.Add();
-}
+ULONG SessionSet::AddRef() { return refs_.Add(); }
 
 ULONG SessionSet::Release() {
   LONG next = refs_.Drop();

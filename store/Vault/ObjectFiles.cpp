@@ -1,6 +1,7 @@
 #include "store/Vault/ObjectFiles.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,11 +14,6 @@
 namespace {
 
 constexpr std::string_view kExtension = ".lin";
-
-std::string ReasonOf(int err) {
-  std::string text = FormatSystemMessage(static_cast<DWORD>(ErrorFromErrno(err)));
-  return text.empty() ? std::strerror(err) : text;
-}
 
 // "{GUID}.lin" followed by the temporary marker and anything after it.
 bool IsStrayTemporary(std::string_view name) {
@@ -42,37 +38,133 @@ std::string PathOf(const std::string& folder, const GUID& objectId) {
 }
 
 HRESULT Read(const std::string& path, std::string* bytes, std::string* why) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return STG_E_FILENOTFOUND;
     *why = ReasonOf(errno);
     return E_FAIL;
   }
-  if (static_cast<unsigned long long>(st.st_size) > 0xFFFFFFFFull) return STG_E_DOCFILETOOLARGE;
-  errno = 0;
-  std::optional<std::string> data = ReadWholeFile(path);
-  if (!data) {
-    if (errno == ENOENT) return STG_E_FILENOTFOUND;
-    *why = ReasonOf(errno ? errno : EIO);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = ReasonOf(S_ISDIR(st.st_mode) ? EISDIR : errno);
+    close(fd);
     return E_FAIL;
   }
-  // A file that grew past the limit between the two looks.
-  if (data->size() > 0xFFFFFFFFull) return STG_E_DOCFILETOOLARGE;
-  *bytes = std::move(*data);
+  if (static_cast<unsigned long long>(st.st_size) > 0xFFFFFFFFull) {
+    close(fd);
+    return STG_E_DOCFILETOOLARGE;
+  }
+  std::string data(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  for (;;) {
+    // One more byte than expected is asked for: a file that grew is read to its end.
+    if (got == data.size()) data.resize(data.size() + 4096);
+    ssize_t n = read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *why = ReasonOf(errno);
+      close(fd);
+      return E_FAIL;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+    if (got > 0xFFFFFFFFull) {
+      close(fd);
+      return STG_E_DOCFILETOOLARGE;
+    }
+  }
+  close(fd);
+  data.resize(got);
+  *bytes = std::move(data);
   return S_OK;
 }
 
-HRESULT Write(const std::string& path, std::string_view bytes, std::string* why) {
-  if (WriteFileAtomically(path, bytes)) return S_OK;
-  int err = errno;
-  *why = ReasonOf(err);
-  return err == EACCES || err == EPERM || err == EROFS ? STG_E_ACCESSDENIED : E_FAIL;
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
 }
 
-bool Remove(const std::string& path, std::string* why) {
-  if (unlink(path.c_str()) == 0) return true;
-  *why = ReasonOf(errno);
-  return false;
+HRESULT Write(const std::string& path, uint32_t length, const std::vector<JournalRun>& runs,
+              std::string* why) {
+  if (WriteFaultInjected(path)) {
+    *why = ReasonOf(errno);
+    return WriteFailure(errno);
+  }
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const int err = errno;
+    *why = ReasonOf(err);
+    return WriteFailure(err);
+  }
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && static_cast<uint64_t>(st.st_size) != length) ok = ftruncate(fd, length) == 0;
+  for (const JournalRun& run : runs) {
+    std::string_view left = run.bytes;
+    off_t at = run.offset;
+    while (ok && !left.empty()) {
+      ssize_t n = pwrite(fd, left.data(), left.size(), at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) errno = EIO;
+        ok = false;
+        break;
+      }
+      left.remove_prefix(static_cast<size_t>(n));
+      at += n;
+    }
+  }
+  // The disk starts on it now; the journal's reset waits for it (Sync).
+  if (ok) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  int err = errno;
+  if (close(fd) != 0 && ok) ok = false, err = errno;
+  if (ok) return S_OK;
+  *why = ReasonOf(err);
+  return WriteFailure(err);
+}
+
+HRESULT Remove(const std::string& path, std::string* why) {
+  if (unlink(path.c_str()) == 0 || errno == ENOENT) return S_OK;
+  const int err = errno;
+  *why = ReasonOf(err);
+  return WriteFailure(err);
+}
+
+HRESULT Sync(const std::string& path, std::string* why) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return S_OK;
+    const int err = errno;
+    *why = ReasonOf(err);
+    return WriteFailure(err);
+  }
+  const bool ok = fdatasync(fd) == 0;
+  const int err = errno;
+  close(fd);
+  if (ok) return S_OK;
+  *why = ReasonOf(err);
+  return WriteFailure(err);
+}
+
+bool SyncFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
+std::string ReasonOf(int err) {
+  std::string text = FormatSystemMessage(static_cast<DWORD>(ErrorFromErrno(err)));
+  return text.empty() ? std::strerror(err) : text;
+}
+
+HRESULT WriteFailure(int err) {
+  return err == EACCES || err == EPERM || err == EROFS ? STG_E_ACCESSDENIED : E_FAIL;
 }
 
 int RemoveStrayTemporaries(const std::string& folder) {

@@ -68,6 +68,8 @@ TEST_F(StoreInterop, OlefileReadsTheObjectFilesOfTheStore) {
     Ref<IPropertySet> subset;
     ASSERT_EQ(set->CreateSubSet(kSubset, subset.Out()), S_OK);
     ASSERT_EQ(WriteProperty(subset.get(), kInside, inside), S_OK);
+    // Stored while the sets are open: their index lists are part of the commit point.
+    ASSERT_EQ(CommitStore(), S_OK);
   }
   const std::string listing = ListWithOlefile(ObjectPath(kObject));
   const std::string s = StoredNameOf(kSubset) + "/";
@@ -131,6 +133,7 @@ TEST_F(StoreInterop, TheStoreReadsAndChangesAnObjectFileGsfWrote) {
               files.at(StoredNameOf(kSubset) + "/" + StoredNameOf(kInside)));
     ASSERT_EQ(WriteProperty(set.get(), kAdded, "added"), S_OK);
   }
+  ASSERT_EQ(CommitStore(), S_OK);
 
   // Changed by the store, the file still reads whole, in olefile and in the store.
   if (HaveOlefile()) {
