@@ -11,10 +11,14 @@
 #include "platform/base/syserror.h"
 #include "platform/base/userdirs.h"
 #include "platform/registry/hive_text.h"
+#include "platform/registry/hive_watch.h"
 
 namespace {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
+
+// Every change of a hive's cached contents in the process.
+uint64_t hiveChanges = 0;
 
 LONG WriteError(LONG fallback) {
   LONG code = ErrorFromErrno(errno);
@@ -36,6 +40,8 @@ LONG HiveFile::StatFile(const std::string& path, Stamp* stamp) {
 }
 
 LONG HiveFile::Load() {
+  // Looked at only when the folder's watch says it may have changed.
+  if (loaded_ && !HiveMayHaveChanged(path_)) return loadError_;
   // The stamp is taken before reading: a file replaced in between is read newer than its stamp
   // says, so it is merely read again next time.
   Stamp now;
@@ -57,6 +63,7 @@ LONG HiveFile::Load() {
                    path_.c_str(), problem.c_str());
     }
   }
+  ++hiveChanges;
   hive_ = std::move(hive);
   loaded_ = now;
   loadError_ = error;
@@ -73,6 +80,7 @@ LONG HiveFile::Update(const std::function<LONG(Hive&)>& change) {
   if (next == hive_) return ERROR_SUCCESS;
   if (!WriteFileAtomically(path_, FormatHive(next))) return WriteError(ERROR_CANTWRITE);
   hive_ = std::move(next);
+  ++hiveChanges;
   Stamp written;
   if (StatFile(path_, &written) == ERROR_SUCCESS && written.exists)
     loaded_ = written;
@@ -87,6 +95,8 @@ HiveFile& HiveFileAt(const std::string& path) {
   if (!file) file = std::make_unique<HiveFile>(path);
   return *file;
 }
+
+uint64_t HiveChanges() { return hiveChanges; }
 
 std::string UserHivePath() { return ConfigFolder() + "/registry/user.reg"; }
 std::string MachineHivePath() { return ConfigFolder() + "/registry/machine.reg"; }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/registry/hive_file.h"
 #include "platform/registry/key_view.h"
 
 namespace {
@@ -212,4 +213,20 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR keyClass, LPDWORD cchClass, LPDWORD reserv
   if (securityDescriptor) *securityDescriptor = 0;
   ClearTime(lastWriteTime);
   return ERROR_SUCCESS;
+}
+
+uint64_t RegistryChangeCount() {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  static std::string userPath, machinePath;
+  static uint64_t homes = 0;
+  std::string user = UserHivePath();
+  std::string machine = MachineHivePath();
+  if (user != userPath || machine != machinePath) {
+    ++homes;
+    userPath = std::move(user);
+    machinePath = std::move(machine);
+  }
+  HiveFileAt(userPath).Load();
+  HiveFileAt(machinePath).Load();
+  return HiveChanges() + homes;
 }
