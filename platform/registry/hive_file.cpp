@@ -10,6 +10,7 @@
 #include "platform/base/files.h"
 #include "platform/base/syserror.h"
 #include "platform/base/userdirs.h"
+#include "platform/registry/change_counter.h"
 #include "platform/registry/hive_text.h"
 #include "platform/registry/hive_watch.h"
 
@@ -39,9 +40,9 @@ LONG HiveFile::StatFile(const std::string& path, Stamp* stamp) {
   return ERROR_SUCCESS;
 }
 
-LONG HiveFile::Load() {
+LONG HiveFile::Load(bool readEvents) {
   // Looked at only when the folder's watch says it may have changed.
-  if (loaded_ && !HiveMayHaveChanged(path_)) return loadError_;
+  if (loaded_ && !HiveMayHaveChanged(path_, readEvents)) return loadError_;
   // The stamp is taken before reading: a file replaced in between is read newer than its stamp
   // says, so it is merely read again next time.
   Stamp now;
@@ -81,6 +82,7 @@ LONG HiveFile::Update(const std::function<LONG(Hive&)>& change) {
   if (!WriteFileAtomically(path_, FormatHive(next))) return WriteError(ERROR_CANTWRITE);
   hive_ = std::move(next);
   ++hiveChanges;
+  CountHiveChange(FolderOf(path_));
   Stamp written;
   if (StatFile(path_, &written) == ERROR_SUCCESS && written.exists)
     loaded_ = written;
@@ -98,5 +100,6 @@ HiveFile& HiveFileAt(const std::string& path) {
 
 uint64_t HiveChanges() { return hiveChanges; }
 
-std::string UserHivePath() { return ConfigFolder() + "/registry/user.reg"; }
-std::string MachineHivePath() { return ConfigFolder() + "/registry/machine.reg"; }
+std::string HiveFolder() { return ConfigFolder() + "/registry"; }
+std::string UserHivePath() { return HiveFolder() + "/user.reg"; }
+std::string MachineHivePath() { return HiveFolder() + "/machine.reg"; }

@@ -22,8 +22,9 @@ class HiveFile {
 
   // Brings the cached contents up to date with the file. A missing file is an empty hive; a
   // file cut short or malformed gives ERROR_BADDB (and is reported once on stderr), one that
-  // cannot be read ERROR_CANTREAD.
-  LONG Load();
+  // cannot be read ERROR_CANTREAD. readEvents false: the watch's events were just read (by the
+  // Load of another hive).
+  LONG Load(bool readEvents = true);
   // The contents as of the last successful Load or Update.
   const Hive& contents() const { return hive_; }
 
@@ -55,5 +56,6 @@ HiveFile& HiveFileAt(const std::string& path);
 // written).
 uint64_t HiveChanges();
 // Where the hives live: ConfigFolder()/registry/user.reg and machine.reg.
+std::string HiveFolder();
 std::string UserHivePath();
 std::string MachineHivePath();

@@ -22,13 +22,13 @@ class HiveWatch {
     pthread_atfork(nullptr, nullptr, [] { forked = true; });
   }
 
-  bool MayHaveChanged(const std::string& path) {
+  bool MayHaveChanged(const std::string& path, bool readEvents) {
     if (forked.exchange(false)) Restart();
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
     auto [file, added] = files_.try_emplace(path, File{folder, true});
     if (!Watched(folder)) return true;
-    Drain();
+    if (readEvents) Drain();
     if (!file->second.stale) return false;
     file->second.stale = false;
     return true;
@@ -107,7 +107,7 @@ class HiveWatch {
 
 }  // namespace
 
-bool HiveMayHaveChanged(const std::string& path) {
+bool HiveMayHaveChanged(const std::string& path, bool readEvents) {
   static HiveWatch watch;
-  return watch.MayHaveChanged(path);
+  return watch.MayHaveChanged(path, readEvents);
 }

@@ -10,5 +10,6 @@
 #include <string>
 
 // Whether the file at `path` may have changed since the last call that asked about it (true at
-// the first call, and whenever its folder is not watched).
-bool HiveMayHaveChanged(const std::string& path);
+// the first call, and whenever its folder is not watched). With readEvents false the events are
+// taken as read by the call just before (for a second hive asked about at once).
+bool HiveMayHaveChanged(const std::string& path, bool readEvents = true);

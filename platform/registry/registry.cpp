@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/registry/change_counter.h"
 #include "platform/registry/hive_file.h"
 #include "platform/registry/key_view.h"
 
@@ -217,16 +218,19 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR keyClass, LPDWORD cchClass, LPDWORD reserv
 
 uint64_t RegistryChangeCount() {
   std::lock_guard<std::mutex> lock(registryMutex);
-  static std::string userPath, machinePath;
+  static std::string folder;
   static uint64_t homes = 0;
-  std::string user = UserHivePath();
-  std::string machine = MachineHivePath();
-  if (user != userPath || machine != machinePath) {
+  std::string now = HiveFolder();
+  if (now != folder) {
     ++homes;
-    userPath = std::move(user);
-    machinePath = std::move(machine);
+    folder = std::move(now);
   }
-  HiveFileAt(userPath).Load();
-  HiveFileAt(machinePath).Load();
-  return HiveChanges() + homes;
+  // Every write through the registry counts itself in shared memory: nothing to look at. Without
+  // the counter, the hives themselves are looked at.
+  uint64_t shared = 0;
+  if (!ReadHiveChangeCount(folder, &shared)) {
+    HiveFileAt(UserHivePath()).Load();
+    HiveFileAt(MachineHivePath()).Load(false);
+  }
+  return HiveChanges() + homes + shared;
 }

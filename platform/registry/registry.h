@@ -77,7 +77,9 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR keyClass, LPDWORD cchClass, LPDWORD reserv
                      FILETIME* lastWriteTime);
 
 // A number that changes whenever what HKEY_CLASSES_ROOT, HKEY_CURRENT_USER or
-// HKEY_LOCAL_MACHINE show may have changed (a write of this process or another, or another
-// TAMSEL_HOME), and stays the same otherwise: callers keep what they read from the registry as
-// long as it stays the same. Costs no look at the hive files while nothing changed.
+// HKEY_LOCAL_MACHINE show may have changed, and stays the same otherwise: callers keep what they
+// read from the registry as long as it stays the same. A write through the registry, in this
+// process or another, changes it at once (a counter in shared memory; no call into the system);
+// so does another TAMSEL_HOME. A hive file changed by other means changes it once the registry
+// is next read in this process.
 uint64_t RegistryChangeCount();

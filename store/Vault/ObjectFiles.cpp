@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -44,34 +45,30 @@ HRESULT Read(const std::string& path, std::string* bytes, std::string* why) {
     *why = ReasonOf(errno);
     return E_FAIL;
   }
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *why = ReasonOf(S_ISDIR(st.st_mode) ? EISDIR : errno);
-    close(fd);
-    return E_FAIL;
-  }
-  if (static_cast<unsigned long long>(st.st_size) > 0xFFFFFFFFull) {
-    close(fd);
-    return STG_E_DOCFILETOOLARGE;
-  }
-  std::string data(static_cast<size_t>(st.st_size), '\0');
+  constexpr size_t kFirstRead = 16384;
+  std::string data(kFirstRead, '\0');
   size_t got = 0;
   for (;;) {
-    // One more byte than expected is asked for: a file that grew is read to its end.
-    if (got == data.size()) data.resize(data.size() + 4096);
-    ssize_t n = read(fd, data.data() + got, data.size() - got);
+    if (got == data.size()) {
+      struct stat st {};
+      const size_t size = fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+      data.resize(std::max(size + 1, got + 65536));
+    }
+    const ssize_t n = read(fd, data.data() + got, data.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *why = ReasonOf(errno);
       close(fd);
       return E_FAIL;
     }
-    if (n == 0) break;
     got += static_cast<size_t>(n);
     if (got > 0xFFFFFFFFull) {
       close(fd);
       return STG_E_DOCFILETOOLARGE;
     }
+    // Most object files fit the first read; a read of a regular file that comes back short has
+    // reached the end.
+    if (n == 0 || got < kFirstRead) break;
   }
   close(fd);
   data.resize(got);
@@ -156,6 +153,16 @@ bool SyncFolderOf(const std::string& path) {
   const bool ok = fsync(fd) == 0;
   close(fd);
   return ok;
+}
+
+HRESULT SyncFileSystemOf(const std::string& folder, std::string* why) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool ok = fd >= 0 && syncfs(fd) == 0;
+  const int err = errno;
+  if (fd >= 0) close(fd);
+  if (ok) return S_OK;
+  *why = ReasonOf(err);
+  return WriteFailure(err);
 }
 
 std::string ReasonOf(int err) {

@@ -34,6 +34,9 @@ HRESULT Remove(const std::string& path, std::string* why);
 HRESULT Sync(const std::string& path, std::string* why);
 // Flushes the folder holding path (the names of files made and deleted in it).
 bool SyncFolderOf(const std::string& path);
+// Flushes everything written to the file system that holds the folder (files, names, the
+// folder); S_OK, or the failure with *why.
+HRESULT SyncFileSystemOf(const std::string& folder, std::string* why);
 
 // The system's text for errno value err, and the code a write that failed with it answers.
 std::string ReasonOf(int err);

@@ -293,18 +293,28 @@ HRESULT RootWrapper::CommitAll() {
 
 HRESULT RootWrapper::Checkpoint() {
   std::string why;
-  for (const GUID& id : unsynced_) {
-    HRESULT hr = ObjectFiles::Sync(PathOf(id), &why);
+  if (unsynced_.size() > kFilesSyncedOneByOne) {
+    // Many files: one flush of the file system they are on costs less than one each.
+    HRESULT hr = ObjectFiles::SyncFileSystemOf(folder_, &why);
     if (FAILED(hr)) {
-      REPORT_FAILURE("RootWrapper::Checkpoint: \"%s\" cannot be flushed (%s).", PathOf(id).c_str(),
-                     why.c_str());
+      REPORT_FAILURE("RootWrapper::Checkpoint: the files of \"%s\" cannot be flushed (%s).",
+                     folder_.c_str(), why.c_str());
       return hr;
     }
-  }
-  if (!ObjectFiles::SyncFolderOf(journal_.Path())) {
-    REPORT_FAILURE("RootWrapper::Checkpoint: the folder \"%s\" cannot be flushed.",
-                   folder_.c_str());
-    return E_FAIL;
+  } else {
+    for (const GUID& id : unsynced_) {
+      HRESULT hr = ObjectFiles::Sync(PathOf(id), &why);
+      if (FAILED(hr)) {
+        REPORT_FAILURE("RootWrapper::Checkpoint: \"%s\" cannot be flushed (%s).",
+                       PathOf(id).c_str(), why.c_str());
+        return hr;
+      }
+    }
+    if (!ObjectFiles::SyncFolderOf(journal_.Path())) {
+      REPORT_FAILURE("RootWrapper::Checkpoint: the folder \"%s\" cannot be flushed.",
+                     folder_.c_str());
+      return E_FAIL;
+    }
   }
   HRESULT hr = journal_.Reset(&why);
   if (FAILED(hr)) {

@@ -24,6 +24,9 @@ class RootWrapper {
   // Past this many bytes of transactions the journal is emptied at the next commit point that
   // stored everything (the object files written since are flushed first).
   static constexpr uint64_t kJournalLimit = 4 << 20;
+  // Up to this many files written since the journal was last emptied are flushed one by one;
+  // more, and the file system they are on is flushed at once.
+  static constexpr size_t kFilesSyncedOneByOne = 16;
 
   RootWrapper(std::string name, std::string description, std::string folder, const GUID& dbGuid);
   // Drops what no commit point stored (Close stores it first); storages that clients still hold

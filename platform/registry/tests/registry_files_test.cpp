@@ -136,8 +136,8 @@ TEST_F(RegistryFiles, AChangeMadeByAnotherProcessIsSeen) {
   RegCloseKey(key);
 }
 
-// Readers keep what they read while the count stays the same; it moves with every change of a
-// hive, whoever made it and however the file was replaced.
+// Readers keep what they read while the count stays the same; it moves with every write through
+// the registry, whichever process made it, and with a change by other means once it was read.
 TEST_F(RegistryFiles, TheChangeCountMovesWithEveryChangeOfAHiveAndOnlyThen) {
   HKEY key = Create(HKEY_CURRENT_USER, "Software\\Counted");
   ASSERT_EQ(SetText(key, "v", "one"), ERROR_SUCCESS);
@@ -155,11 +155,11 @@ TEST_F(RegistryFiles, TheChangeCountMovesWithEveryChangeOfAHiveAndOnlyThen) {
   EXPECT_NE(RegistryChangeCount(), count);
   count = RegistryChangeCount();
 
-  // Edited in place by someone else: noticed as well.
+  // Edited in place by other means: noticed at the next read, and counted then.
   const std::string whole = ReadWholeFile(UserHive()).value_or("");
   ASSERT_EQ(truncate(UserHive().c_str(), static_cast<off_t>(whole.size() / 2)), 0);
-  EXPECT_NE(RegistryChangeCount(), count);
   EXPECT_EQ(Get(key, "v"), "<error 1009>");
+  EXPECT_NE(RegistryChangeCount(), count);
   ASSERT_TRUE(WriteFileAtomically(UserHive(), whole));
   EXPECT_EQ(Get(key, "v"), std::string("two", 4));
   RegCloseKey(key);
