@@ -21,15 +21,6 @@ using tamsel::testing::HaveOlefile;
 using tamsel::testing::Quote;
 using tamsel::testing::RunCommand;
 
-// The stored form of an index.
-std::string IndexBytes(std::vector<GUID> ids) {
-  std::sort(ids.begin(), ids.end(), GuidLess());
-  const DWORD header[2] = {1, static_cast<DWORD>(ids.size())};
-  std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
-  for (const GUID& id : ids) bytes.append(reinterpret_cast<const char*>(&id), sizeof id);
-  return bytes;
-}
-
 class StoreInterop : public PersistenceTest {
  protected:
   std::string PathOf(const std::string& name) const { return home() + "/" + name; }

@@ -47,15 +47,6 @@ void Fill(IPropertySet* set, const Content& content) {
   }
 }
 
-// The stored form of an index of these GUIDs.
-std::string IndexOf(std::vector<GUID> ids) {
-  std::sort(ids.begin(), ids.end(), GuidLess());
-  const DWORD header[2] = {1, static_cast<DWORD>(ids.size())};
-  std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
-  for (const GUID& id : ids) bytes.append(reinterpret_cast<const char*>(&id), sizeof id);
-  return bytes;
-}
-
 // An index stream as an object file's bytes hold it: in the root storage, or in the sub-storage
 // named storage.
 std::string StoredIndex(const std::string& file, const std::string& storage,
@@ -144,10 +135,10 @@ TEST_F(PersistenceTest, CommitStoragesWritesThePropertiesAndIndexListsOfOpenSets
   manager->QueryInterface(IID_OF(IStorageCommit), reinterpret_cast<void**>(commit.Out()));
   ASSERT_EQ(commit->CommitStorages(), S_OK);
   const std::string committed = FileBytes(ObjectPath(id));
-  EXPECT_EQ(StoredIndex(committed, ""), IndexOf({NumberedGuid(1), PropID_PropertyIndex}));
-  EXPECT_EQ(StoredIndex(committed, "", PropID_SubSetIndex), IndexOf({NumberedGuid(9)}));
+  EXPECT_EQ(StoredIndex(committed, ""), IndexBytes({NumberedGuid(1), PropID_PropertyIndex}));
+  EXPECT_EQ(StoredIndex(committed, "", PropID_SubSetIndex), IndexBytes({NumberedGuid(9)}));
   EXPECT_EQ(StoredIndex(committed, StoredNameOf(NumberedGuid(9))),
-            IndexOf({NumberedGuid(2), PropID_PropertyIndex}));
+            IndexBytes({NumberedGuid(2), PropID_PropertyIndex}));
 
   ASSERT_EQ(WriteProperty(set.get(), NumberedGuid(1), "after!"), S_OK);
   ASSERT_EQ(WriteProperty(set.get(), NumberedGuid(3), "third"), S_OK);
@@ -156,7 +147,7 @@ TEST_F(PersistenceTest, CommitStoragesWritesThePropertiesAndIndexListsOfOpenSets
   const std::string again = FileBytes(ObjectPath(id));
   EXPECT_NE(again.find("after!"), std::string::npos);
   EXPECT_EQ(StoredIndex(again, ""),
-            IndexOf({NumberedGuid(1), NumberedGuid(3), PropID_PropertyIndex}));
+            IndexBytes({NumberedGuid(1), NumberedGuid(3), PropID_PropertyIndex}));
 }
 
 }  // namespace
