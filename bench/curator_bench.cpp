@@ -252,8 +252,6 @@ PerChange MeasureChanges(Store& store, Sql& sql, Contents& contents, size_t coun
     Clock::time_point start = Clock::now();
     store.Commit();
     commits += Micros(Clock::now() - start);
-    if (getenv("TAMSEL_BENCH_DEBUG"))
-      std::fprintf(stderr, "commit %.1f ms\n", Micros(Clock::now() - start) / 1000);
   };
   auto run = [&](double* only, double* with, const std::function<void(size_t)>& change) {
     store.Commit();
@@ -338,7 +336,7 @@ void Populate(Store& store, Sql& sql, Contents& contents, size_t categories, std
   };
   while (contents.categories.size() < categories) {
     size_t n = contents.categories.size();
-    const GUID parent = n < 20 ? ArkID_Root : contents.categories[random() % n];
+    const GUID parent = n % 500 == 0 ? ArkID_Root : contents.categories[random() % n];
     const GUID id = store.CreateCategory(parent, "Category " + std::to_string(n));
     sql.CreateCategory(id, parent, "Category " + std::to_string(n));
     contents.categories.push_back(id);
@@ -477,8 +475,13 @@ int main() {
   {
     Store store;
     Sql sql(home.path() + "/tree.sqlite");
+    // The changes land below one category of the root; a first round warms both up.
     Contents contents;
+    const GUID below = store.CreateCategory(ArkID_Root, "Changes");
+    sql.CreateCategory(below, ArkID_Root, "Changes");
+    contents.categories.push_back(below);
     PerChange sqliteEmpty, sqliteFull;
+    MeasureChanges(store, sql, contents, 100, random, &sqliteEmpty);
     const PerChange empty = MeasureChanges(store, sql, contents, 1000, random, &sqliteEmpty);
     PrintChanges("empty database", empty, sqliteEmpty);
 

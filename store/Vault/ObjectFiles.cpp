@@ -45,30 +45,42 @@ HRESULT Read(const std::string& path, std::string* bytes, std::string* why) {
     *why = ReasonOf(errno);
     return E_FAIL;
   }
+  // Most object files fit the first read: a read of a regular file that comes back short has
+  // reached the end, and the bytes are copied out once.
   constexpr size_t kFirstRead = 16384;
-  std::string data(kFirstRead, '\0');
-  size_t got = 0;
-  for (;;) {
-    if (got == data.size()) {
-      struct stat st {};
-      const size_t size = fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
-      data.resize(std::max(size + 1, got + 65536));
+  thread_local char first[kFirstRead];
+  ssize_t n;
+  do {
+    n = read(fd, first, kFirstRead);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    *why = ReasonOf(errno);
+    close(fd);
+    return E_FAIL;
+  }
+  std::string data(first, static_cast<size_t>(n));
+  size_t got = data.size();
+  if (got == kFirstRead) {
+    // A larger file: the rest, to its end.
+    struct stat st {};
+    const size_t size = fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+    data.resize(std::max(size, got) + 1);
+    for (;;) {
+      if (got == data.size()) data.resize(got + 65536);
+      n = read(fd, data.data() + got, data.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *why = ReasonOf(errno);
+        close(fd);
+        return E_FAIL;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+      if (got > 0xFFFFFFFFull) {
+        close(fd);
+        return STG_E_DOCFILETOOLARGE;
+      }
     }
-    const ssize_t n = read(fd, data.data() + got, data.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *why = ReasonOf(errno);
-      close(fd);
-      return E_FAIL;
-    }
-    got += static_cast<size_t>(n);
-    if (got > 0xFFFFFFFFull) {
-      close(fd);
-      return STG_E_DOCFILETOOLARGE;
-    }
-    // Most object files fit the first read; a read of a regular file that comes back short has
-    // reached the end.
-    if (n == 0 || got < kFirstRead) break;
   }
   close(fd);
   data.resize(got);

@@ -55,7 +55,8 @@ HRESULT RootWrapper::Recover() {
   std::string bytes;
   std::string why;
   HRESULT hr = ObjectFiles::Read(journal_.Path(), &bytes, &why);
-  if (hr == STG_E_FILENOTFOUND) return S_OK;
+  // No journal, or an empty one (the last close emptied it): nothing to carry out.
+  if (hr == STG_E_FILENOTFOUND || (SUCCEEDED(hr) && bytes.empty())) return S_OK;
   if (FAILED(hr)) {
     REPORT_FAILURE("RootWrapper::Recover: the journal \"%s\" cannot be read (%s).",
                    journal_.Path().c_str(), why.c_str());

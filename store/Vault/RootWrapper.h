@@ -23,7 +23,7 @@ class RootWrapper {
  public:
   // Past this many bytes of transactions the journal is emptied at the next commit point that
   // stored everything (the object files written since are flushed first).
-  static constexpr uint64_t kJournalLimit = 4 << 20;
+  static constexpr uint64_t kJournalLimit = 16 << 20;
   // Up to this many files written since the journal was last emptied are flushed one by one;
   // more, and the file system they are on is flushed at once.
   static constexpr size_t kFilesSyncedOneByOne = 16;

@@ -136,6 +136,25 @@ TEST_F(JournalTest, ACommitPointIsOneTransactionAndTheJournalIsEmptiedAtClose) {
   ExpectSecond();
 }
 
+// Past its limit the journal is emptied at the commit point, once the object files written since
+// are flushed (many files at once: their file system).
+TEST_F(JournalTest, AJournalPastItsLimitIsEmptiedAtTheCommitPoint) {
+  const std::string large(1 << 20, 'x');
+  std::vector<GUID> ids;
+  for (uint32_t i = 0; i < 20; ++i) {
+    GUID id = kAdded;
+    id.Data1 = 0xDDDD0000u + i;
+    ids.push_back(id);
+    Put(id, large);
+  }
+  ASSERT_EQ(CommitStore(), S_OK);
+  EXPECT_EQ(FileBytes(JournalPath()), "");
+  for (const GUID& id : ids) EXPECT_EQ(FileBytes(ObjectPath(id)).size() > large.size(), true);
+  Shutdown();
+  Boot();
+  EXPECT_EQ(Get(ids.back()), large);
+}
+
 TEST_F(JournalTest, CommittedChangesThatDidNotReachTheFilesAreCarriedOutAtTheNextBoot) {
   FirstCommitPoint();
   const Snapshot crash = CrashAfterTheJournal();
