@@ -38,6 +38,10 @@ std::string PathOf(const std::string& folder, const GUID& objectId) {
   return path + GuidToString(objectId) + std::string(kExtension);
 }
 
+std::string JournalPathOf(const std::string& folder) {
+  return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + Journal::kFileName;
+}
+
 HRESULT Read(const std::string& path, std::string* bytes, std::string* why) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

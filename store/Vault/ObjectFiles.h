@@ -17,6 +17,8 @@ namespace ObjectFiles {
 
 // "<folder>/<braced GUID>.lin", with a single separator between folder and name.
 std::string PathOf(const std::string& folder, const GUID& objectId);
+// "<folder>/store.journal".
+std::string JournalPathOf(const std::string& folder);
 
 // The whole file into *bytes: S_OK; STG_E_FILENOTFOUND when there is no file;
 // STG_E_DOCFILETOOLARGE for 4 GiB or more; E_FAIL with the system's reason in *why otherwise.
@@ -42,8 +44,9 @@ HRESULT SyncFileSystemOf(const std::string& folder, std::string* why);
 std::string ReasonOf(int err);
 HRESULT WriteFailure(int err);
 
-// Deletes the temporary files that interrupted whole-file writes of object files left in the
-// folder ("<braced GUID>.lin" followed by the temporary-file marker); returns how many went.
+// Deletes the temporary files that interrupted whole-file writes of object files (of earlier
+// versions of the store) left in the folder ("<braced GUID>.lin" followed by the temporary-file
+// marker); returns how many went.
 int RemoveStrayTemporaries(const std::string& folder);
 
 }  // namespace ObjectFiles

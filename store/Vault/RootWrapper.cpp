@@ -21,10 +21,6 @@ HRESULT MapImageFailure(HRESULT hr, bool* stored) {
   return hr;
 }
 
-std::string JoinPath(const std::string& folder, const char* name) {
-  return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
-}
-
 void ReportNotDeleted(const std::string& path, const std::string& why) {
   REPORT_FAILURE("StateManager::Destroy:  unable to delete file \"%s\" (returned \"%s\").",
                  path.c_str(), why.c_str());
@@ -39,7 +35,7 @@ RootWrapper::RootWrapper(std::string name, std::string description, std::string 
       folder_(std::move(folder)),
       dbGuid_(dbGuid),
       openState_(PEL_E_NOTOPEN),
-      journal_(JoinPath(folder_, Journal::kFileName)) {}
+      journal_(ObjectFiles::JournalPathOf(folder_)) {}
 
 RootWrapper::~RootWrapper() {
   for (auto& [id, entry] : objects_)

@@ -52,8 +52,10 @@ HRESULT StorageManager::Boot() {
   }
   try {
     std::unique_ptr<RootWrapper> db = DatabaseFromRecord();
-    // Temporary files of whole-file writes that a crash interrupted are of no use.
-    ObjectFiles::RemoveStrayTemporaries(db->Folder());
+    // Earlier versions of the store wrote whole files through temporary files, which a crash
+    // could leave behind; such a database has no journal yet.
+    if (!PathFileExists(ObjectFiles::JournalPathOf(db->Folder()).c_str()))
+      ObjectFiles::RemoveStrayTemporaries(db->Folder());
     // A database whose committed changes cannot be carried out is not opened: it would show an
     // older state. The next creation tries again.
     if (SUCCEEDED(db->Recover())) {

@@ -169,33 +169,32 @@ TEST_F(ObjectFileSafety, DestroyingAnUnstoredObjectDropsItsImage) {
   EXPECT_EQ(manager_->OpenStorage(kObject, storage.Out()), STG_E_FILENOTFOUND);
 }
 
-TEST_F(ObjectFileSafety, StrayTemporaryFilesAreIgnoredAndCleanedAtBoot) {
+// A database that earlier versions of the store wrote (it has no journal yet) may hold temporary
+// files of whole-file writes that a crash interrupted: never read, and removed at its first boot.
+TEST_F(ObjectFileSafety, StrayTemporaryFilesAreIgnoredAndCleanedAtTheFirstBoot) {
   MakeObject(kObject, "whole");
   ASSERT_EQ(commit_->CommitStorages(), S_OK);
+  commit_.Reset();
+  manager_.Reset();
+  CoFreeUnusedLibraries();
+  ASSERT_FALSE(tamsel::testing::IsLoaded(StoreLibraries()[0]));
+  ASSERT_EQ(::remove(JournalPath().c_str()), 0);
   const std::string lin = GuidToString(kObject) + ".lin";
-  // What an interrupted whole-file write leaves: a temporary beside the object file, and one of
+  // What an interrupted whole-file write left: a temporary beside the object file, and one of
   // an object whose first write never finished. Other files are not the store's to remove.
   PutFile(Folder() + "/" + lin + ".tmp~4242.0", "torn");
   const GUID unfinished = MakeGuid("{BBBBBBBB-0000-0000-0000-000000000002}");
   PutFile(Folder() + "/" + GuidToString(unfinished) + ".lin.tmp~4242.1", "torn");
   PutFile(Folder() + "/notes.tmp~1", "kept");
 
+  manager_ = CreateManager();
+  ASSERT_TRUE(manager_);
+  EXPECT_EQ(FolderEntries(Folder()), (std::vector<std::string>{"notes.tmp~1", lin}));
   Ref<IStorage> storage;
   ASSERT_EQ(manager_->OpenStorage(kObject, storage.Out()), S_OK);
   EXPECT_EQ(GetStream(storage.get(), u"data"), "whole");
   storage.Reset();
   EXPECT_EQ(manager_->OpenStorage(unfinished, storage.Out()), STG_E_FILENOTFOUND);
-
-  // Boot again: the library is unloaded with its database, then made anew.
-  commit_.Reset();
-  manager_.Reset();
-  CoFreeUnusedLibraries();
-  ASSERT_FALSE(tamsel::testing::IsLoaded(StoreLibraries()[0]));
-  manager_ = CreateManager();
-  ASSERT_TRUE(manager_);
-  EXPECT_EQ(FolderEntries(Folder()),
-            (std::vector<std::string>{"notes.tmp~1", "store.journal", lin}));
-  EXPECT_EQ(FileBytes(JournalPath()), "");
 }
 
 // A file that exists but cannot be opened keeps its bytes: creating the object again is refused.
