@@ -117,11 +117,14 @@ HRESULT RootWrapper::Open(const GUID& objectId, IStorage** out) {
   return hr;
 }
 
-HRESULT RootWrapper::Create(const GUID& objectId, IStorage** out) {
+HRESULT RootWrapper::Create(const GUID& objectId, bool fresh, IStorage** out) {
   auto found = objects_.find(objectId);
   const bool replacesDeleted = found != objects_.end();
   if (replacesDeleted) {
     if (!found->second.destroyed || found->second.holder) return STG_E_FILEALREADYEXISTS;
+  } else if (fresh) {
+    // A GUID just made names no file.
+    if (!IsDirectory(folder_)) return STG_E_PATHNOTFOUND;
   } else {
     // A file that exists, readable or not, is kept.
     std::shared_ptr<StateManager> existing;

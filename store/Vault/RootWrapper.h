@@ -56,8 +56,9 @@ class RootWrapper {
   HRESULT Open(const GUID& objectId, IStorage** out);
   // A new empty object (its root class id is objectId). An object that is held, kept in memory or
   // has a file (readable or not) is never replaced: STG_E_FILEALREADYEXISTS, or the failure of
-  // opening the file. One deleted since the last commit point is replaced.
-  HRESULT Create(const GUID& objectId, IStorage** out);
+  // opening the file. One deleted since the last commit point is replaced. fresh: the GUID was
+  // just made, so no file is looked for.
+  HRESULT Create(const GUID& objectId, bool fresh, IStorage** out);
   // Deletes the object: its image is never written again, its file goes at the next commit point.
   // Clients that hold it keep using it in memory. S_OK; S_OK without the folder; E_FAIL (reported)
   // when there is no such object, or it is deleted already.

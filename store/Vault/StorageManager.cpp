@@ -137,11 +137,12 @@ HRESULT StorageManager::CreateStorage(GUID objectID, IStorage** out) {
   *out = nullptr;
   if (!m_theDB) return E_FAIL;
   try {
-    if (objectID == GUID_NULL) {
+    const bool fresh = objectID == GUID_NULL;
+    if (fresh) {
       HRESULT hr = CoCreateGuid(&objectID);
       if (FAILED(hr)) return hr;
     }
-    HRESULT hr = m_theDB->Create(objectID, out);
+    HRESULT hr = m_theDB->Create(objectID, fresh, out);
     if (SUCCEEDED(hr)) m_theDB->SetOpenState(S_OK);
     return hr;
   } catch (...) {
