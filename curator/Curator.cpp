@@ -11,7 +11,10 @@
 namespace curator {
 
 Curator::Curator(CuratorHost* host, std::function<time_t()> clock)
-    : host_(host ? host : &defaultHost_), released_(std::move(clock)), timers_(*this) {}
+    : host_(host ? host : &defaultHost_),
+      released_(clock),
+      timers_(*this),
+      clock_(clock ? std::move(clock) : [] { return time(nullptr); }) {}
 
 Curator::~Curator() {
   if (started_ || persistence_) Stop();
@@ -76,8 +79,7 @@ HRESULT Curator::CreateBaseCategory(GUID, ICategory** out) {
 
 HRESULT Curator::ForceShutdown() {
   try {
-    commitDue_ = true;
-    CommitIfDue();
+    CommitNow();
     host_->DisconnectSessions();
     host_->StopServer();
     return S_OK;
@@ -182,9 +184,18 @@ IGuidHandler* Curator::ListCodec() {
   return listCodec_;
 }
 
+void Curator::MarkCommitDue() {
+  if (!commitDue_) dueSince_ = clock_();
+  commitDue_ = true;
+}
+
 void Curator::CommitIfDue() {
   if (!commitDue_) return;
   CommitNow();
+}
+
+void Curator::CommitIfOverdue() {
+  if (commitDue_ && clock_() - dueSince_ >= kCommitOverdue) CommitNow();
 }
 
 void Curator::SetReached(const GUID& id, bool reached) {
@@ -222,7 +233,7 @@ void Curator::OnTimer(UINT_PTR id) {
       break;
     }
     case TimerID_CommitDue:
-      commitDue_ = true;
+      MarkCommitDue();
       break;
     default:
       break;

@@ -31,6 +31,8 @@ inline constexpr UINT_PTR TimerID_CommitDue = 2089;
 inline constexpr UINT kSweepReleasedMs = 4000;
 inline constexpr UINT kCountThreadsMs = 60000;
 inline constexpr UINT kCommitDueMs = 5000;
+// A commit due for this long (seconds) is taken between two calls, idle or not.
+inline constexpr time_t kCommitOverdue = 5;
 // A released category older than this (seconds) is destroyed by the sweep.
 inline constexpr time_t kReleasedAgeLimit = 10;
 
@@ -64,7 +66,10 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   void Stop();
   // A commit point of the store when one is due (idle time after the commit timer).
   void CommitIfDue();
-  void MarkCommitDue() { commitDue_ = true; }
+  // A commit point when one has been due for kCommitOverdue: a server that calls keep busy
+  // without a pause still stores that often. Called between two calls.
+  void CommitIfOverdue();
+  void MarkCommitDue();
   // A commit point of the store now: everything the categories and objects changed since the last
   // one is stored as one transaction. Taken between calls, never inside one.
   void CommitNow();
@@ -110,8 +115,10 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   IGuidHandler* listCodec_ = nullptr;           // one reference
   CriticalSection categoryLock_;
   CriticalSection startLock_;
+  std::function<time_t()> clock_;
   bool started_ = false;
   bool commitDue_ = false;
+  time_t dueSince_ = 0;
   std::atomic<LONG> refs_{0};
 };
 

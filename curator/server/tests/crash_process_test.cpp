@@ -4,7 +4,8 @@
 // commands. After the kill the store is opened in this process and walked: every object file
 // opens, every reachable category lists its subcategories, objects and parents, every link is on
 // both sides, no object file is left that nothing reaches, and the tree is the model's at the
-// last commit point seen (or the step whose command was running while it was taken).
+// last commit point seen (or the step whose command was running while it was taken, or the last
+// one, when the server took a commit point after the last look).
 //
 // Three rounds by default; TAMSEL_CRASH_ROUNDS asks for more (a long run outside the test
 // command), TAMSEL_CRASH_SEED for another sequence of changes.
@@ -408,6 +409,9 @@ TEST_F(CrashTest, KilledAtRandomMomentsTheStoreOpensAsOneCommitPointLeftIt) {
     ASSERT_EQ(kill(server->pid(), SIGKILL), 0);
     server->Wait();
     for (auto& client : clients) client.reset();
+    // A commit point taken after the last look (the server went idle after the last command)
+    // stored the tree as it is now.
+    committed.push_back(tree);
 
     std::vector<std::string> problems;
     const Tree stored = Observe(&problems);
