@@ -14,7 +14,8 @@ Curator::Curator(CuratorHost* host, std::function<time_t()> clock)
     : host_(host ? host : &defaultHost_),
       released_(clock),
       timers_(*this),
-      clock_(clock ? std::move(clock) : [] { return time(nullptr); }) {}
+      clock_(clock ? std::move(clock) : [] { return time(nullptr); }),
+      lastCommit_(clock_()) {}
 
 Curator::~Curator() {
   if (started_ || persistence_) Stop();
@@ -184,18 +185,13 @@ IGuidHandler* Curator::ListCodec() {
   return listCodec_;
 }
 
-void Curator::MarkCommitDue() {
-  if (!commitDue_) dueSince_ = clock_();
-  commitDue_ = true;
-}
-
 void Curator::CommitIfDue() {
   if (!commitDue_) return;
   CommitNow();
 }
 
 void Curator::CommitIfOverdue() {
-  if (commitDue_ && clock_() - dueSince_ >= kCommitOverdue) CommitNow();
+  if (clock_() - lastCommit_ >= kCommitOverdue) CommitNow();
 }
 
 void Curator::SetReached(const GUID& id, bool reached) {
@@ -204,6 +200,7 @@ void Curator::SetReached(const GUID& id, bool reached) {
 
 void Curator::CommitNow() {
   commitDue_ = false;
+  lastCommit_ = clock_();
   if (!persistence_) return;
   try {
     Face<IStorageCommit> commit;
@@ -233,7 +230,7 @@ void Curator::OnTimer(UINT_PTR id) {
       break;
     }
     case TimerID_CommitDue:
-      MarkCommitDue();
+      commitDue_ = true;
       break;
     default:
       break;

@@ -31,8 +31,8 @@ inline constexpr UINT_PTR TimerID_CommitDue = 2089;
 inline constexpr UINT kSweepReleasedMs = 4000;
 inline constexpr UINT kCountThreadsMs = 60000;
 inline constexpr UINT kCommitDueMs = 5000;
-// A commit due for this long (seconds) is taken between two calls, idle or not.
-inline constexpr time_t kCommitOverdue = 5;
+// Seconds after a commit point at which the next is taken between two calls, idle or not.
+inline constexpr time_t kCommitOverdue = 10;
 // A released category older than this (seconds) is destroyed by the sweep.
 inline constexpr time_t kReleasedAgeLimit = 10;
 
@@ -66,10 +66,10 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   void Stop();
   // A commit point of the store when one is due (idle time after the commit timer).
   void CommitIfDue();
-  // A commit point when one has been due for kCommitOverdue: a server that calls keep busy
-  // without a pause still stores that often. Called between two calls.
+  // A commit point when the last one is kCommitOverdue old: a server that calls keep busy without
+  // a pause (no idle time, no timer) still stores that often. Called between two calls.
   void CommitIfOverdue();
-  void MarkCommitDue();
+  void MarkCommitDue() { commitDue_ = true; }
   // A commit point of the store now: everything the categories and objects changed since the last
   // one is stored as one transaction. Taken between calls, never inside one.
   void CommitNow();
@@ -118,7 +118,7 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   std::function<time_t()> clock_;
   bool started_ = false;
   bool commitDue_ = false;
-  time_t dueSince_ = 0;
+  time_t lastCommit_;
   std::atomic<LONG> refs_{0};
 };
 

@@ -105,23 +105,19 @@ TEST_F(CuratorTest, TimersMarkACommitThatWritesTheObjectFiles) {
   EXPECT_TRUE(Contains(FileBytes(file), "Written at the commit"));
 }
 
-// Calls that leave the server no idle time do not hold a due commit back for long: one due for a
-// whole period is taken between two calls.
-TEST_F(CuratorTest, ACommitDueForAPeriodIsTakenBetweenCallsWithoutIdleTime) {
+// Calls that leave the server no idle time (nor time for its timer) do not hold commit points
+// back for long: one is taken between two calls once the last is kCommitOverdue old.
+TEST_F(CuratorTest, ACommitPointIsTakenBetweenCallsWithoutIdleTimeOnceTheLastIsOld) {
   auto now = std::make_shared<time_t>(1000);
   EndServer();
   NewServer([now] { return *now; });
   Face<ICategory> a = NewSubcat(Root(), "a");
   std::string file = ObjectPath(IdOf(a));
+  curator_->CommitNow();
   ASSERT_EQ(a->SetName("Written between calls"), S_OK);
-  curator_->CommitIfOverdue();
-  EXPECT_FALSE(Contains(FileBytes(file), "Written between calls"));
-  curator_->OnTimer(curator::TimerID_CommitDue);
   *now += curator::kCommitOverdue - 1;
   curator_->CommitIfOverdue();
   EXPECT_FALSE(Contains(FileBytes(file), "Written between calls"));
-  // A later tick of the timer does not make the commit any younger.
-  curator_->OnTimer(curator::TimerID_CommitDue);
   *now += 1;
   curator_->CommitIfOverdue();
   EXPECT_TRUE(Contains(FileBytes(file), "Written between calls"));
