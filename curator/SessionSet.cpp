@@ -76,7 +76,9 @@ HRESULT SessionSet::QueryInterface(REFIID iid, void** out) {
   return S_OK;
 }
 
-ULONG SessionSet::AddRef() { return refs_.Add(); }
+ULONG SessionSet::AddRef() {
+  return refs_.Add();
+}
 
 ULONG SessionSet::Release() {
   LONG next = refs_.Drop();

@@ -142,6 +142,17 @@ class CrashTest : public CuratorServerTest {
 
   std::string JournalPath() const { return Folder() + "/store.journal"; }
 
+  // The store's reports of failures, of every process of the test.
+  std::string StoreReports() const {
+    std::string reports;
+    for (const std::string& line : LogLines())
+      if (line.find("General failure") != std::string::npos ||
+          line.find("Exception caught") != std::string::npos ||
+          line.find("COM interface or library failure") != std::string::npos)
+        reports += line + "\n";
+    return reports;
+  }
+
   // Opens the store in this process (which carries out what the journal holds) and reads the
   // tree, noting every fault in *problems.
   Tree Observe(std::vector<std::string>* problems) {
@@ -395,7 +406,7 @@ TEST_F(CrashTest, KilledAtRandomMomentsTheStoreOpensAsOneCommitPointLeftIt) {
       }
       window.assign(1, tree);
       if (Clock::now() >= killAt) break;
-      ASSERT_LT(Clock::now(), giveUp) << "no commit point was seen";
+      ASSERT_LT(Clock::now(), giveUp) << "no commit point was seen\n" << StoreReports();
       // Bursts: a short pause now and then lets the server go idle between them.
       if (n % 25 == 24)
         std::this_thread::sleep_for(

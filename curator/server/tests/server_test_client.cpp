@@ -26,10 +26,10 @@
 #include "curator/interfaces/Curator.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "curator/interfaces/Sessions.h"
-#include "platform/base/taskmem.h"
-#include "platform/com/com.h"
 #include "platform/com/connectionpoints.h"
 #include "store/interfaces/PelItem.h"
+#include "platform/base/taskmem.h"
+#include "platform/com/com.h"
 
 namespace {
 
@@ -162,18 +162,12 @@ std::string RunCategoryCommand(Categories& categories, const std::vector<std::st
     if (item) item->Release();
     answer = SUCCEEDED(hr) ? GuidToString(id) : Hex(hr);
   } else if (w.size() >= 3) {
-    if (verb == "link")
-      hr = category->AddSubcat(GuidOf(w[2]));
-    else if (verb == "forget")
-      hr = category->ForgetSubcat(GuidOf(w[2]));
-    else if (verb == "rename")
-      hr = category->SetName(w[2].c_str());
-    else if (verb == "delobj")
-      hr = category->ForgetObject(GuidOf(w[2]));
-    else if (verb == "file")
-      hr = category->AddObject(GuidOf(w[2]));
-    else
-      hr = E_INVALIDARG;
+    if (verb == "link") hr = category->AddSubcat(GuidOf(w[2]));
+    else if (verb == "forget") hr = category->ForgetSubcat(GuidOf(w[2]));
+    else if (verb == "rename") hr = category->SetName(w[2].c_str());
+    else if (verb == "delobj") hr = category->ForgetObject(GuidOf(w[2]));
+    else if (verb == "file") hr = category->AddObject(GuidOf(w[2]));
+    else hr = E_INVALIDARG;
     answer = Hex(hr);
   } else {
     answer = "unknown";

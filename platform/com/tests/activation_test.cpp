@@ -7,9 +7,9 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/com/local_server.h"
 #include "platform/base/taskmem.h"
 #include "platform/com/com.h"
-#include "platform/com/local_server.h"
 #include "platform/com/tests/test_component/test_classes.h"
 #include "platform/com/tests/test_registry.h"
 #include "testsupport/tamsel_home.h"
