@@ -335,9 +335,12 @@ Command NextCommand(std::mt19937& random, const Tree& tree, int serial) {
                 return ok(answer);
               }};
   }
-  if (roll < 78) {
+  if (roll < 75) {
+    // Few second parents: a change is announced once per path up to the root, and the paths of a
+    // densely linked tree grow beyond what a test can wait for.
     const GUID child = Pick(random, tree.categories, [&](const GUID& id) {
-      return notRoot(id) && !tree.categories.at(category).subcats.count(id) &&
+      return notRoot(id) && tree.categories.at(id).parents.size() < 2 &&
+             !tree.categories.at(category).subcats.count(id) &&
              !tree.IsAncestorOrSelf(category, id);
     });
     if (child != GUID_NULL)
