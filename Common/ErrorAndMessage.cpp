@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Common/HtmlEscape.h"
 #include "Common/ReportMacros.h"
 #include "platform/base/messagebox.h"
 #include "platform/com/com.h"
@@ -19,14 +20,17 @@ constexpr char kRepairNote[] =
 SHORT ErrorAndMessage::Show(const char* text, const char* caption, UINT style,
                             const char* helpTarget) {
   std::string html = text ? text : "";
-  if (html.empty() || html[0] != '<') html = kPlainTextStyle + html + "</p>";
+  // Plain text (names, paths, numbers put into a sentence) shows as it is written.
+  if (html.empty() || html[0] != '<') html = kPlainTextStyle + EscapeHtmlText(html) + "</p>";
 
   if (IPopupManager* popups = GetPopupServer()) {
     SHORT pressed = 0;
-    popups->ShowMessage(html.c_str(), caption, static_cast<LONG>(style),
-                        helpTarget ? helpTarget : "", &pressed);
+    const HRESULT hr = popups->ShowMessage(html.c_str(), caption, static_cast<LONG>(style),
+                                           helpTarget ? helpTarget : "", &pressed);
     popups->Release();
-    return pressed;
+    // A box that could not be shown (no window system in this process) falls back too.
+    if (SUCCEEDED(hr)) return pressed;
+    REPORT_HRESULT(hr);
   }
 
   REPORT_FAILURE("Failed to contact Balloon for \"%s\".", html.c_str());

@@ -10,10 +10,11 @@
 
 class ErrorAndMessage {
  public:
-  // Shows text (HTML; plain text is wrapped in a style element and one paragraph) with the
-  // caption, the message-box style bits and the help button's target (a web address or empty).
-  // Returns the button pressed. Without a popup manager reports "Failed to contact Balloon for
-  // "<text>"." (type 8, "General failure") before the plain box is shown.
+  // Shows text (HTML when it begins with "<"; other text is plain: escaped and wrapped in a style
+  // element and one paragraph) with the caption, the message-box style bits and the help
+  // button's target (a web address or empty). Returns the button pressed. Without a popup
+  // manager, or when it cannot show its box, reports "Failed to contact Balloon for "<text>"."
+  // (type 8, "General failure") before the plain box is shown.
   static SHORT Show(const char* text, const char* caption, UINT style, const char* helpTarget);
 
   // A new popup manager (CLSCTX_INPROC_SERVER), one reference for the caller; NULL after

@@ -42,11 +42,15 @@ class Ptr {
   }
   Ptr(const Ptr& other) : obj_(other.obj_) { AddRef(); }
   Ptr(Ptr&& other) noexcept : obj_(std::exchange(other.obj_, nullptr)) {}
-  // A Ptr to a derived class converts to a Ptr to its base (adding a reference).
+  // A Ptr to a derived class converts to a Ptr to its base (adding a reference; moved, taking
+  // over the other's).
   template <class U, class P>
   Ptr(const Ptr<U, P>& other) : obj_(other.get()) {  // NOLINT(google-explicit-constructor)
     AddRef();
   }
+  template <class U, class P>
+  Ptr(Ptr<U, P>&& other) noexcept  // NOLINT(google-explicit-constructor)
+      : obj_(std::exchange(other.obj_, nullptr)) {}
   Ptr& operator=(const Ptr& other) {
     if (obj_ != other.obj_) {
       T* old = std::exchange(obj_, other.obj_);
@@ -74,6 +78,9 @@ class Ptr {
   bool IsEmpty() const { return obj_ == nullptr; }
 
  private:
+  template <class U, class P>
+  friend class Ptr;
+
   void AddRef() {
     if (!obj_) return;
     Policy::CheckAdd(obj_);

@@ -68,6 +68,57 @@ void RegistryKey::Create(HKEY parent, const char* subkey, REGSAM access) {
   TakeOver(key, access);
 }
 
+HKEY RegistryKey::RootFromName(std::string_view name) {
+  static const std::pair<std::string_view, HKEY> kRoots[] = {
+      {"LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+      {"CLASSES_ROOT", HKEY_CLASSES_ROOT},
+      {"CURRENT_CONFIG", nullptr},
+      {"CURRENT_USER", HKEY_CURRENT_USER},
+      {"USERS", nullptr},
+      {"PERFORMANCE_DATA", nullptr},
+      {"DYN_DATA", nullptr},
+  };
+  if (name.size() <= 5) return nullptr;
+  const std::string_view rest = name.substr(5);
+  for (const auto& [root, key] : kRoots)
+    if (rest.substr(0, root.size()) == root) return key;
+  return nullptr;
+}
+
+std::pair<HKEY, std::string> RegistryKey::SplitPath(std::string_view path, const char* action) {
+  const size_t colon = path.find(':');
+  const size_t backslash = path.find('\\');
+  HKEY root = nullptr;
+  if (colon != std::string_view::npos && colon > 0 && colon < backslash)
+    root = RootFromName(path.substr(0, colon));
+  if (!root)
+    ThrowErrorFor(ERROR_BAD_PATHNAME, action, std::string(path).c_str(), __FILE__, __LINE__);
+  return {root, std::string(path.substr(colon + 1))};
+}
+
+void RegistryKey::OpenPath(std::string_view path, REGSAM access) {
+  auto [root, subkey] = SplitPath(path, "opening the subkey");
+  Open(root, subkey.c_str(), access);
+}
+
+void RegistryKey::CreatePath(std::string_view path, REGSAM access) {
+  auto [root, subkey] = SplitPath(path, "creating the subkey");
+  Create(root, subkey.c_str(), access);
+}
+
+std::string RegistryKey::ReadPathValue(std::string_view path) {
+  // The value's name follows the last '\\' of the key path (or the root's ':').
+  const size_t colon = path.find(':');
+  size_t split = path.rfind('\\');
+  if (split == std::string_view::npos || (colon != std::string_view::npos && split < colon))
+    split = colon;
+  const size_t nameStart = split == std::string_view::npos ? 0 : split + 1;
+  const std::string_view keyPath = path.substr(0, split == colon ? nameStart : split);
+  RegistryKey key;
+  key.OpenPath(keyPath, KEY_READ);
+  return key.GetString(std::string(path.substr(nameStart)).c_str());
+}
+
 void RegistryKey::Close() {
   if (!hkey_) return;
   HKEY key = std::exchange(hkey_, nullptr);

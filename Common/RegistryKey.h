@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Common/COM/FacePtr.h"
@@ -40,6 +41,26 @@ class RegistryKey {
   // Throws "closing a key" (internal code 0: "Failed to close key") when the close fails.
   void Close();
 
+  // Registry paths: a root key's name, ':', then the key path with '\' separators, as in
+  // "HKEY_LOCAL_MACHINE:Software\Orvale\AppInstall\".
+  //
+  // The predefined key that a root name gives: the characters after the first five ("HKEY_", not
+  // checked) are compared case-sensitively with "LOCAL_MACHINE", "CLASSES_ROOT",
+  // "CURRENT_CONFIG", "CURRENT_USER", "USERS", "PERFORMANCE_DATA" and "DYN_DATA", in this order,
+  // and the first that they begin with gives its key. NULL for any other name, and for the roots
+  // this platform does not keep (only HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT and
+  // HKEY_CURRENT_USER exist).
+  static HKEY RootFromName(std::string_view name);
+  // Open or Create of the key a registry path names. Throws "opening the subkey" / "creating the
+  // subkey" (ERROR_BAD_PATHNAME) for a path without a root or with a root that gives no key.
+  void OpenPath(std::string_view path, REGSAM access);
+  void CreatePath(std::string_view path, REGSAM access);
+  // The string value that the path's last component names, in the key that the rest names:
+  // "HKEY_LOCAL_MACHINE:Software\Orvale\AppInstall\StockDescription docs" is the value
+  // "StockDescription docs" of that AppInstall key (a path ending in '\' names the default
+  // value). Throws as OpenPath and GetString.
+  static std::string ReadPathValue(std::string_view path);
+
   // Whether the subkey (a name or a backslash-separated path) can be opened; false on any
   // failure. KeyPathExists walks the path one component at a time and leaves no key open.
   bool KeyExists(const char* subkey) const;
@@ -74,6 +95,8 @@ class RegistryKey {
 
  private:
   void TakeOver(HKEY key, REGSAM access);
+  // The root and the key path of a registry path; throws with the action when there is no root.
+  static std::pair<HKEY, std::string> SplitPath(std::string_view path, const char* action);
 
   HKEY hkey_ = nullptr;
   REGSAM access_ = 0;

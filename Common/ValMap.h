@@ -3,7 +3,8 @@
 // and the bucket array are freed as soon as the count returns to 0.
 //
 // Keys: a GUID (or guid) hashes to its first 32-bit word >> 4; an integer or pointer key to
-// the key >> 4 (low 32 bits). Other key types specialise ValMapKeyTraits. The bucket is
+// the key >> 4 (low 32 bits); a std::string key to the string hash (h = h * 33 + byte, from 0),
+// compared byte for byte. Other key types specialise ValMapKeyTraits. The bucket is
 // hash % tableSize (17 unless InitHashTable says otherwise); a new association is linked at the
 // head of its bucket, and iteration runs bucket by bucket. Lookups compare the stored hash
 // before the key.
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -48,6 +50,16 @@ struct ValMapKeyTraits<Key, std::enable_if_t<std::is_base_of_v<GUID, Key>>> {
   static uint32_t Hash(const GUID& key) { return key.Data1 >> 4; }
   // Equal when all four 32-bit words are.
   static bool Equal(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+};
+
+template <>
+struct ValMapKeyTraits<std::string> {
+  static uint32_t Hash(const std::string& key) {
+    uint32_t hash = 0;
+    for (unsigned char c : key) hash = (hash << 5) + hash + c;
+    return hash;
+  }
+  static bool Equal(const std::string& a, const std::string& b) { return a == b; }
 };
 
 template <class Key, class Value>

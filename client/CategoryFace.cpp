@@ -58,3 +58,13 @@ guid CategoryFace::GetID() {
   if (category.IsEmpty() || FAILED(category->GetID(&id))) return guid(GUID_NULL);
   return guid(id);
 }
+
+CategoryEnumFace CategoryFace::ListSubcats() {
+  ICategoryEnum* subcats = nullptr;
+  HRESULT hr = category.IsEmpty() ? PEL_E_EMPTYINTERFACE : category->ListSubcats(&subcats);
+  if (FAILED(hr)) {
+    REPORT_HRESULT(hr);
+    subcats = nullptr;
+  }
+  return CategoryEnumFace::Adopt(subcats);
+}

@@ -6,6 +6,7 @@
 
 #include "Common/COM/FaceQI.h"
 #include "Common/COM/guid.h"
+#include "client/CategoryEnumFace.h"
 #include "curator/interfaces/Category.h"
 
 class CategoryFace {
@@ -25,6 +26,8 @@ class CategoryFace {
   std::string GetName();
   // The category's id; GUID_NULL when the face is empty or the call fails.
   guid GetID();
+  // The subcategories; an empty face (reported) when they cannot be listed.
+  CategoryEnumFace ListSubcats();
 
   FaceQI<ICategory> category;
 };

@@ -26,5 +26,18 @@ class CuratorFace {
     return category;
   }
 
+  // The root category, one reference held by the face; a failure is reported and gives an empty
+  // face.
+  FaceQI<ICategory> GetRootCategory() {
+    FaceQI<ICategory> root;
+    if (!curator.p) return root;
+    HRESULT hr = curator->GetRootCategory(&root.p);
+    if (FAILED(hr)) {
+      root.p = nullptr;
+      REPORT_HRESULT(hr);
+    }
+    return root;
+  }
+
   FaceQI<ICurator> curator;
 };

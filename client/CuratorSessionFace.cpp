@@ -15,7 +15,7 @@ constexpr DWORD kSessionSetContext =
 
 }  // namespace
 
-void CuratorSessionFace::Start(const char* name) {
+void CuratorSessionFace::StartSession(LONG flags, const char* name) {
   if (!PrimaryDBRegExists() || !PrimaryDBExists()) CreateDatabase();
 
   FaceQI<ISessionSet> sessions;
@@ -23,7 +23,7 @@ void CuratorSessionFace::Start(const char* name) {
   if (sessions.IsEmpty()) throw NoCuratorError();
 
   session.Release();
-  HRESULT hr = sessions->OpenSession(0, &session.p);
+  HRESULT hr = sessions->OpenSession(flags, &session.p);
   if (FAILED(hr)) {
     session.p = nullptr;
     REPORT_HRESULT(hr);

@@ -24,7 +24,9 @@ class CuratorSessionFace {
   // NoCuratorError when the session set cannot be created (reported by FaceQI::Create). A failed
   // OpenSession or SetName is reported and Start goes on; a server object that cannot be created
   // (reported) leaves `curator` empty.
-  void Start(const char* name);
+  void Start(const char* name) { StartSession(0, name); }
+  // Start, with the value the session set keeps for the session (Start passes 0).
+  void StartSession(LONG flags, const char* name);
 
   // Creates the database through the administration component's wizard, then lets its library
   // be unloaded. Throws NoStoreStewardError when the component cannot be created (reported by

@@ -26,4 +26,25 @@ class ObjectEnumFace : public FaceQI<IObjectEnum> {
     }
     return guid(next);
   }
+
+  // The next GUID into `out`; false at the end (or when the face is empty or the call fails).
+  bool GetNext(guid& out) {
+    if (!p || p->HasMore() != S_OK) return false;
+    GUID next = GUID_NULL;
+    if (FAILED(p->GetNext(&next))) return false;
+    out = guid(next);
+    return true;
+  }
+
+  // Appends every GUID that remains to the list. What was appended stays when a call fails.
+  void ListInto(IGuidList* list) {
+    try {
+      guid next(GUID_NULL);
+      while (list && GetNext(next)) list->AddTail(next);
+    } catch (const CException& e) {
+      REPORT_EXCEPTION(e);
+    } catch (...) {
+      REPORT_CAUGHT("An undescribed exception was caught listing from an ObjectEnumFace.");
+    }
+  }
 };

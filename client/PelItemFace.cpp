@@ -55,6 +55,16 @@ FaceQI<IPropertySet> PelItemFace::GetPropertySet() {
   return set;
 }
 
+FaceQI<IGuidList> PelItemFace::GetParentList() {
+  FaceQI<IGuidList> parents;
+  HRESULT hr = p ? p->GetParentList(&parents.p) : PEL_E_EMPTYINTERFACE;
+  if (FAILED(hr)) {
+    parents.p = nullptr;
+    REPORT_HRESULT(hr);
+  }
+  return parents;
+}
+
 void PelItemFace::ReportAggregateFailure(const GUID& typeCategory, LONG depth, const IID& iid,
                                          HRESULT hr) {
   GUID id = GUID_NULL;

@@ -18,6 +18,8 @@ class PelItemFace : public FaceQI<IPelItem> {
   // GUID_NULL when the face is empty or the call fails.
   guid GetID();
   FaceQI<IPropertySet> GetPropertySet();
+  // A new list of the object's parent categories; empty (reported) when it cannot be had.
+  FaceQI<IGuidList> GetParentList();
 
   // Aggregates the handler that the type category names for I into the object and attaches
   // `into` to it. False (reported) when none could be aggregated.

@@ -3,9 +3,7 @@
 #include "Common/ReportMacros.h"
 #include "store/interfaces/CoreKinds.h"
 
-namespace PelServices {
-
-void* CoCreateA(REFCLSID clsid, REFIID iid) {
+void* PelServices::CoCreateA(REFCLSID clsid, REFIID iid) {
   void* created = nullptr;
   try {
     HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, &created);
@@ -21,10 +19,8 @@ void* CoCreateA(REFCLSID clsid, REFIID iid) {
   return created;
 }
 
-Interface<IGuidHandler> CreateGuidHandler() {
+Interface<IGuidHandler> PelServices::CreateGuidHandler() {
   auto* created = CoCreateA<IUnknown>(CLSID_GuidHandler);
   // The query takes its own reference and releases the created one.
   return Interface<IGuidHandler>(InterfaceQuery{created, IID_OF(IGuidHandler), true});
 }
-
-}  // namespace PelServices

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Common/COM/CallerThreadHolder.h"
-#include "Common/COM/ConnectionEnums.h"
 #include "Common/ReportMacros.h"
 #include "Common/StateStreamError.h"
 #include "client/PelServices.h"
@@ -17,6 +16,7 @@
 #include "curator/interfaces/CuratorIds.h"
 #include "platform/base/taskmem.h"
 #include "platform/com/connectionpoints.h"
+#include "platform/com/list_enum.h"
 #include "platform/com/remoting.h"
 #include "store/interfaces/CoreKinds.h"
 
@@ -304,7 +304,16 @@ void Category::LoadList(IGuidHandler* handler, StoredList& stored) {
     }
     return;
   }
-  hr = handler ? handler->ListFromStream(property.p, stored.list.p) : PEL_E_EMPTYINTERFACE;
+  // An empty stream is an empty list (a crash can leave a new list stream so); a stream that is
+  // not a count and whole GUIDs is damaged.
+  STATSTG stat{};
+  hr = property->Stat(&stat, STATFLAG_NONAME);
+  if (SUCCEEDED(hr) && stat.cbSize.QuadPart == 0) return;
+  if (SUCCEEDED(hr) && (stat.cbSize.QuadPart < sizeof(DWORD) ||
+                        (stat.cbSize.QuadPart - sizeof(DWORD)) % sizeof(GUID)))
+    hr = STG_E_DOCFILECORRUPT;
+  if (SUCCEEDED(hr))
+    hr = handler ? handler->ListFromStream(property.p, stored.list.p) : PEL_E_EMPTYINTERFACE;
   if (FAILED(hr)) {
     REPORT_HRESULT(hr);
     stored.readStatus = hr;
@@ -368,12 +377,12 @@ HRESULT Category::GetName(char** out) {
   if (name.empty())
     REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".", "!ourName.IsEmpty()");
   *out = static_cast<char*>(CoTaskMemAlloc(name.size() + 1));
-  if (*out) {
-    std::memcpy(*out, name.c_str(), name.size() + 1);
-    if (name.compare(*out) != 0)
-      REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".",
-                "ourName.Compare(*outName) == 0");
-  }
+  // No memory for the copy is a failure, not a name.
+  if (!*out) return E_OUTOFMEMORY;
+  std::memcpy(*out, name.c_str(), name.size() + 1);
+  if (name.compare(*out) != 0)
+    REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".",
+              "ourName.Compare(*outName) == 0");
   return S_OK;
 }
 

@@ -92,6 +92,10 @@ class Category : public ICategory,
   LONG RefCount() const { return refs_; }
   // Writes the name when it changed and every list whose changed flag is set. Never commits.
   void Save();
+  // Commits the handlers aggregated into the category (IPelPersist::Commit), so that handlers
+  // that keep state of their own write it at the server's commit points. A failure is the
+  // handler's to report.
+  void CommitHandlers();
   // Runs the destructor and frees the category.
   virtual void Destroy();
   // Back out of the released-category cache: the count is 0 again.
@@ -102,6 +106,9 @@ class Category : public ICategory,
   // caller thread) ends the category later instead of finding it freed.
   void ForceFinalRelease();
 
+  // The category's parents, in list order; the failure of the stored parent list's last load
+  // when it could not be read.
+  HRESULT ParentIds(std::vector<GUID>* out) const;
   // S_OK unless `id` is this category's parent or ancestor (0x80008014); a walk that fails
   // answers E_UNEXPECTED. Parent lists that loop are walked once.
   HRESULT HasAncestor(const GUID& id);
@@ -201,8 +208,10 @@ class Category : public ICategory,
   // CLSID -> inner unknown of a handler aggregated into this category (NULL: being made, or its
   // creation failed), in order of aggregation.
   std::vector<std::pair<CLSID, IUnknown*>> aggregated_;
-  // IIDs for which a handler search found nothing; never searched again by this object.
+  // IIDs for which a handler search found nothing; not searched again by this object until a
+  // handler class is installed (on any category: Curator::HandlerInstallations).
   GuidSet withoutHandler_;
+  uint64_t withoutHandlerSince_ = 0;
   // Set while the category, left without parents, forgets its contents: a loop in stored lists
   // that leads back here does not start the cascade again.
   bool emptying_ = false;

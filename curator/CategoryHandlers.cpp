@@ -49,14 +49,10 @@ bool Category::IsInfrastructureIID(const IID& iid) {
 
 HRESULT Category::AddHandler(CLSID handler) {
   try {
-    // Only a class registered as a handler class may be named: the list decides which libraries
-    // the server and every client load.
-    if (!IsHandlerClass(handler)) {
-      REPORT_COM_FAILURE("Category::AddHandler: CLSID %s is not registered as a handler class.",
-                         GuidToString(handler).c_str());
-      return E_ACCESSDENIED;
-    }
+    // Any class may be named, also one whose component registers later: only a class registered
+    // as a handler class is ever loaded from the list (AggregateClsid, GetHandlerClsidWalk).
     Required(handlers_)->AddTail(handler);
+    curator_.HandlerInstalled();
     return S_OK;
   } catch (...) {
     return E_UNEXPECTED;
@@ -166,6 +162,10 @@ HRESULT Category::AggregateHandler(GUID typeCategory, IID iid, LONG depth, IUnkn
 
 IUnknown* Category::LookupHandler(const IID& iid, LONG depth) {
   if (IsInfrastructureIID(iid)) return nullptr;
+  if (withoutHandlerSince_ != curator_.HandlerInstallations()) {
+    withoutHandler_.clear();
+    withoutHandlerSince_ = curator_.HandlerInstallations();
+  }
   if (withoutHandler_.count(iid)) return nullptr;
   if (IUnknown* found = FindAggregated(iid)) return found;
   std::vector<GUID> path;
@@ -279,6 +279,20 @@ void Category::BindHandler(IUnknown* inner) {
     return;
   }
   binding->SetObject(set_.p, id_);
+}
+
+void Category::CommitHandlers() {
+  // A commit may make a handler aggregate another one: the list is walked by index.
+  for (size_t i = 0; i < aggregated_.size(); ++i) {
+    Face<IPelPersist> binding;
+    IUnknown* inner = aggregated_[i].second;
+    if (!inner ||
+        FAILED(inner->QueryInterface(IID_OF(IPelPersist), reinterpret_cast<void**>(&binding.p)))) {
+      binding.p = nullptr;
+      continue;
+    }
+    binding->Commit();
+  }
 }
 
 IOrphanControl* Category::FindForgetHook() {

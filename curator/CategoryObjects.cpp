@@ -170,13 +170,10 @@ HRESULT Category::ForgetObject(GUID objectID) {
       drop = hr != PEL_S_SKIPSTEP;
     }
     if (drop) {
-      // An object whose record cannot be read stays where it is, in the store and in the list.
+      // An object whose file or record cannot be read is still unlinked here; its file is never
+      // deleted (DropMembership deletes only what it could read).
       HRESULT hr = DropMembership(objectID);
-      if (FAILED(hr)) {
-        REPORT_HRESULT(hr);
-        if (hook) hook->Release();
-        return hr;
-      }
+      if (FAILED(hr)) REPORT_HRESULT(hr);
     }
     IGuidList* objects = Required(objects_);
     if (objects->InSet(objectID) != S_OK) {

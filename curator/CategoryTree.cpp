@@ -38,6 +38,19 @@ HRESULT Category::ListParents(ICategoryEnum** out) {
   return E_UNEXPECTED;
 }
 
+HRESULT Category::ParentIds(std::vector<GUID>* out) const {
+  out->clear();
+  if (FAILED(parents_.readStatus)) return parents_.readStatus;
+  try {
+    *out = Ids(parents_);
+    return S_OK;
+  } catch (HRESULT hr) {
+    return hr;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
 HRESULT Category::ListParentSet(IObjectEnum** out) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
@@ -180,16 +193,18 @@ HRESULT Category::CreateStoredSubcat(const GUID& id, ICategory** out) {
     if (FAILED(subcats_.readStatus)) return subcats_.readStatus;
     IPersistenceManager* store = curator_.PersistenceManager();
     if (!store) throw PEL_E_NOSTORAGEMANAGER;
+    // The new category's id is chosen here, so that the stored object can always be removed
+    // again when it cannot be made a category.
+    GUID newID = id;
+    if (newID == GUID_NULL) {
+      HRESULT hr = CoCreateGuid(&newID);
+      if (FAILED(hr)) throw hr;
+    }
     Face<IPropertySet> set;
-    HRESULT hr = store->CreateObject(nullptr, id, &set.p);
+    HRESULT hr = store->CreateObject(nullptr, newID, &set.p);
     if (FAILED(hr) || !set.p) {
       set.p = nullptr;
       throw FAILED(hr) ? hr : E_FAIL;
-    }
-    GUID newID = id;
-    if (newID == GUID_NULL && FAILED(set->GetID(&newID))) {
-      set.Release();
-      return E_UNEXPECTED;
     }
     Face<IProperty> marker;
     hr = set->CreateProperty(PropID_CategoryMarker, &marker.p);

@@ -18,6 +18,9 @@ uint32_t ReadWord(StateStream& in) {
 
 std::string ReadCountedString(IStream* stream) {
   StateStream in(stream);
+  // A name stream that never got its bytes (a crash between its creation and the commit that
+  // would have written them) holds the empty name.
+  if (in.GetLength() == 0) return {};
   uint32_t count = ReadWord(in);
   if (count == kCountEscape) count = ReadWord(in);
   int32_t signedCount = static_cast<int32_t>(count);

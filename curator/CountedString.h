@@ -9,8 +9,8 @@
 
 namespace curator {
 
-// Reads from the stream's current position. Throws StateStreamError (reported) when the stream
-// fails or ends before the count says.
+// Reads from the stream's current position; an empty stream is the empty string. Throws
+// StateStreamError (reported) when the stream fails or ends before the count says.
 std::string ReadCountedString(IStream* stream);
 
 // The stored form of the string.

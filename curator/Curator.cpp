@@ -1,5 +1,7 @@
 #include "curator/Curator.h"
 
+#include <vector>
+
 #include "Common/COM/CallerThreadHolder.h"
 #include "Common/ReportMacros.h"
 #include "client/PelServices.h"
@@ -147,6 +149,8 @@ void Curator::OpenPersistenceChain() {
 }
 
 void Curator::Stop() {
+  // Handlers write their state while every category is still whole.
+  CommitHandlers();
   timers_.KillTimer(TimerID_SweepReleased);
   {
     CriticalSectionLock lock(categoryLock_);
@@ -202,6 +206,7 @@ void Curator::CommitNow() {
   commitDue_ = false;
   lastCommit_ = clock_();
   if (!persistence_) return;
+  CommitHandlers();
   try {
     Face<IStorageCommit> commit;
     if (SUCCEEDED(persistence_->QueryInterface(IID_OF(IStorageCommit),
@@ -213,6 +218,25 @@ void Curator::CommitNow() {
     }
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught committing storages.");
+  }
+}
+
+void Curator::CommitHandlers() {
+  std::vector<Category*> live;
+  {
+    CriticalSectionLock lock(categoryLock_);
+    for (auto& [id, category] : live_) {
+      category->AddRef();
+      live.push_back(category);
+    }
+  }
+  for (Category* category : live) {
+    try {
+      category->CommitHandlers();
+    } catch (...) {
+      REPORT_CAUGHT("An undescribed exception was caught committing a category's handlers.");
+    }
+    category->Release();
   }
 }
 

@@ -69,6 +69,8 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // A commit point when the last one is kCommitOverdue old: a server that calls keep busy without
   // a pause (no idle time, no timer) still stores that often. Called between two calls.
   void CommitIfOverdue();
+  // Commits the handlers aggregated into the live categories (Category::CommitHandlers).
+  void CommitHandlers();
   void MarkCommitDue() { commitDue_ = true; }
   // A commit point of the store now: everything the categories and objects changed since the last
   // one is stored as one transaction. Taken between calls, never inside one.
@@ -97,6 +99,10 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   CuratorHost& Host() { return *host_; }
   size_t LiveCount() const { return live_.size(); }
   bool IsLive(const GUID& id) const { return live_.count(id) != 0; }
+  // Counts the installations of handler classes: a search that found nothing before the last one
+  // may find a handler now (a class installed on the category or on one of its ancestors).
+  uint64_t HandlerInstallations() const { return handlerInstallations_; }
+  void HandlerInstalled() { ++handlerInstallations_; }
 
   // TimerOwner: the server's periodic jobs.
   void OnTimer(UINT_PTR id) override;
@@ -119,6 +125,7 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   bool started_ = false;
   bool commitDue_ = false;
   time_t lastCommit_;
+  uint64_t handlerInstallations_ = 0;
   std::atomic<LONG> refs_{0};
 };
 

@@ -5,24 +5,6 @@
 
 namespace curator {
 
-HRESULT ReplacePropertyBytes(IStream* property, const std::string& bytes) {
-  LARGE_INTEGER start{};
-  HRESULT hr = property->Seek(start, STREAM_SEEK_SET, nullptr);
-  if (FAILED(hr)) return hr;
-  ULONG written = 0;
-  hr = property->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
-  if (FAILED(hr)) return hr;
-  if (written != bytes.size()) return E_FAIL;
-  STATSTG stat{};
-  hr = property->Stat(&stat, STATFLAG_NONAME);
-  if (SUCCEEDED(hr) && stat.cbSize.QuadPart > bytes.size()) {
-    ULARGE_INTEGER size{};
-    size.QuadPart = bytes.size();
-    hr = property->SetSize(size);
-  }
-  return hr;
-}
-
 HRESULT ListStreamBytes(IGuidHandler* handler, IGuidList* list, std::string* bytes) {
   Face<IStream> memory;
   HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, &memory.p);

@@ -18,11 +18,16 @@ class RootCategory : public Category, public IEventReflector {
   ULONG AddRef() override { return Category::AddRef(); }
   ULONG Release() override { return Category::Release(); }
 
-  // IEventReflector: a PropChange on each category in the object's parent record.
+  // IEventReflector: a PropChange on each category that holds the object: the categories in its
+  // member record, or a category's parents.
   HRESULT PropChanged(GUID objectID, GUID propertyID) override;
 
  protected:
   void* OwnInterface(REFIID iid) override;
+
+ private:
+  // The categories that hold the object. Throws the open's failure when it cannot be opened.
+  HRESULT HoldersOf(const GUID& objectID, std::vector<GUID>* out);
 };
 
 }  // namespace curator

@@ -6,6 +6,7 @@
 #include "Common/ReportMacros.h"
 #include "curator/Category.h"
 #include "curator/Curator.h"
+#include "curator/DatabaseVersion.h"
 #include "curator/Session.h"
 #include "curator/SessionEnum.h"
 #include "curator/SessionSetFactory.h"
@@ -25,11 +26,11 @@ SessionSet::SessionSet() : server_(SessionSetFactory::Instance().Server()) {
   SessionSetFactory::Instance().Lock();
   currentSet.store(this);
   Begin();
-  REPORT_LIFETIME_BEGIN("Starting SessionSet 0x%p", static_cast<void*>(this));
+  REPORT_LIFETIME_BEGIN("Starting SessionSet 0x" REPORT_PTR, ReportPtr(this));
 }
 
 SessionSet::~SessionSet() {
-  REPORT_LIFETIME_END("Ending SessionSet 0x%p", static_cast<void*>(this));
+  REPORT_LIFETIME_END("Ending SessionSet 0x" REPORT_PTR, ReportPtr(this));
   try {
     End();
     if (server_) {
@@ -58,6 +59,7 @@ void SessionSet::Begin() {
     // Only the root's ICuratorEvents connection point carries it.
     root->NotifyChange({ChangeKind::CuratorStart, ArkID_Root, GUID_NULL, GUID_NULL, {}, {}});
     root->Release();
+    OfferUpgradeOfAnOldDatabase(*server_);
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {

@@ -1,7 +1,8 @@
 // The session set: the server's anchor for the lifetime of its clients. One per apartment (made by
-// SessionSetFactory). While it lives it holds the server process; its start starts the scheduler
-// and tells the root's event sinks that the server started; its end shuts the scheduler down and
-// saves every live category.
+// SessionSetFactory). While it lives it holds the server process; its start starts the scheduler,
+// tells the root's event sinks that the server started and offers the upgrade of a database made by
+// an earlier release (DatabaseVersion.h); its end shuts the scheduler down and saves every live
+// category.
 #pragma once
 
 #include "Common/COM/SelfCount.h"

@@ -7,9 +7,9 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-webengine-dev libgl-dev
-  libcurl4-openssl-dev libsqlite3-dev
-  xvfb xauth xdg-utils
-  python3 python3-olefile libgsf-bin
+  libcurl4-openssl-dev libsqlite3-dev libxml2-dev
+  xvfb xauth xdg-utils wget
+  python3 python3-olefile libgsf-bin unrtf
 )
 
 missing=()

@@ -22,6 +22,19 @@ inline void PumpUntil(const std::function<bool()>& done) {
   }
 }
 
+// Serves the calling thread's messages until done() holds or timeoutMs have passed; whether it
+// held.
+inline bool ServeUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    Sleep(1);
+  }
+  return true;
+}
+
 // Runs body on a new thread of the multithreaded apartment while this STA serves its messages.
 inline void RunInMta(const std::function<void()>& body) {
   std::atomic<bool> finished{false};

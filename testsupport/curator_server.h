@@ -12,11 +12,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +25,7 @@
 #include "platform/base/files.h"
 #include "platform/base/threads.h"
 #include "platform/base/userdirs.h"
+#include "platform/com/remote/socket.h"
 #include "platform/registry/registry.h"
 #include "testsupport/component_library.h"
 #include "testsupport/tamsel_home.h"
@@ -182,21 +181,15 @@ class ChildProcess {
 };
 
 // The process id of the user's server that publishes the class now (from the peer credentials
-// of a connection to its socket); 0 when none answers.
+// of a connection to its socket, made as the runtime makes it, so that a socket path too long
+// for a socket address is reached too); 0 when none answers.
 inline pid_t PublishedServerPid(REFCLSID clsid) {
-  const std::string path = RuntimeFolder() + "/class-" + GuidToString(clsid) + ".sock";
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return 0;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = remote::ConnectTo(remote::SocketPath("class-" + GuidToString(clsid)));
   if (fd < 0) return 0;
   pid_t pid = 0;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) pid = peer.pid;
-  }
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) pid = peer.pid;
   close(fd);
   return pid;
 }

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "Common/COM/CallerThreadHolder.h"
-#include "Common/COM/ConnectionEnums.h"
 #include "Common/ReportMacros.h"
+#include "platform/com/list_enum.h"
 #include "platform/com/remoting.h"
 
 namespace {
@@ -131,8 +131,8 @@ void Caller::Fire(const Ptr<NotificationBase>& notification) {
   for (auto& [cookie, sink] : Sinks(sinks_)) {
     try {
       if (!holder.Post(sink, notification))
-        REPORT_FAILURE("Caller<%s>::Fire: removed (exited) thread for sink 0x%p.",
-                       GuidToString(iid_).c_str(), static_cast<void*>(sink));
+        REPORT_FAILURE("Caller<%s>::Fire: removed (exited) thread for sink 0x" REPORT_PTR ".",
+                       GuidToString(iid_).c_str(), ReportPtr(sink));
     } catch (...) {
       REPORT_FAILURE("Firing to Caller Thread %s", GuidToString(iid_).c_str());
     }

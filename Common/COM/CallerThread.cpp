@@ -1,16 +1,23 @@
 #include "Common/COM/CallerThread.h"
 
+#include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <thread>
 
 #include "Common/AppError.h"
-#include "Common/COM/CallerThreadHolder.h"
 #include "Common/ReportMacros.h"
 #include "platform/com/com.h"
 #include "platform/com/remoting.h"
 
 namespace {
 unsigned long ThreadIdText() { return static_cast<unsigned long>(GetCurrentThreadId()); }
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 }  // namespace
 
 CallerThread::CallerThread(IUnknown* sink) {
@@ -52,8 +59,14 @@ void CallerThread::Stop() {
   {
     CriticalSectionLock lock(lock_);
     running_ = false;
+    if (stoppedAt_ == 0) stoppedAt_ = std::max<int64_t>(NowMs(), 1);  // never 0 once stopped
   }
   work_.Set();
+}
+
+DWORD CallerThread::StoppedFor() const {
+  const int64_t at = stoppedAt_.load();
+  return at == 0 ? 0 : static_cast<DWORD>(std::max<int64_t>(NowMs() - at, 0));
 }
 
 void CallerThread::ThreadFunc(CallerThread* self) {
@@ -68,8 +81,6 @@ void CallerThread::Run() {
     noCom_ = true;
     ready_.Set();  // the constructor gives the marshalled sink up and keeps the caller's pointer
   } else {
-    // A sink that stops answering ends its own thread, never anyone else's.
-    CoSetThreadCallTimeout(CallerThreadHolder::CallTimeout());
     HRESULT hr = CoGetInterfaceAndReleaseStream(marshalledSink_, IID_IUnknown,
                                                 reinterpret_cast<void**>(&sink_));
     if (FAILED(hr)) {

@@ -1,9 +1,9 @@
 // CallerThread: the thread that calls one event sink, so that a slow or dead client never holds up
 // the thread that posts notifications. The poster queues a copy of each notification (Post) and
 // wakes the thread (Wake); the thread, in the multithreaded apartment, calls the sink through its
-// own proxy, in posting order. A sink that is cut off, does not answer in time
-// (CallerThreadHolder::CallTimeout) or fails its QueryInterface ends the thread, and what is still
-// queued is dropped.
+// own proxy, in posting order, waiting for each call as long as the client lives. A sink that is
+// cut off (its process died or stopped answering the runtime's keep-alive) or fails its
+// QueryInterface ends the thread, and what is still queued is dropped.
 //
 // Lifetime: held through Ptr (the count is 1 after construction, for the first holder to adopt);
 // the thread holds a reference of its own until it ends. The thread is never joined: it ends by
@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "Common/COM/NotificationBase.h"
 #include "Common/Ptr.h"
@@ -38,6 +39,8 @@ class CallerThread {
   bool Running() const { return running_.load(); }
   // Tells the thread to end: it leaves its loop at the next wake-up.
   void Stop();
+  // Milliseconds since the first Stop; 0 while the thread has not been told to stop.
+  DWORD StoppedFor() const;
   void Wake() { work_.Set(); }
   void ResetWake() { work_.Reset(); }
   // The connections of its sink (kept by the holder through Advise and Unadvise).
@@ -62,6 +65,7 @@ class CallerThread {
   DWORD threadId_ = 0;
   CriticalSection lock_;
   std::atomic<bool> running_{true};
+  std::atomic<int64_t> stoppedAt_{0};  // steady-clock milliseconds of the first Stop; 0 before
   std::atomic<bool> noCom_{false};
   std::atomic<LONG> connections_{0};
   std::atomic<DWORD> exitCode_{STILL_ACTIVE};

@@ -8,7 +8,7 @@
 #include "platform/com/com.h"
 
 namespace {
-std::atomic<DWORD> callTimeout{kSinkCallTimeoutMs};
+std::atomic<DWORD> stopBound{kStoppingCallBoundMs};
 
 using Entries = std::vector<std::pair<IUnknown*, Ptr<CallerThread>>>;
 
@@ -35,8 +35,8 @@ CallerThreadHolder::CallerThreadHolder() {
   connections_.InitHashTable(17, false);
 }
 
-DWORD CallerThreadHolder::CallTimeout() { return callTimeout.load(); }
-void CallerThreadHolder::SetCallTimeout(DWORD milliseconds) { callTimeout = milliseconds; }
+DWORD CallerThreadHolder::StopBound() { return stopBound.load(); }
+void CallerThreadHolder::SetStopBound(DWORD milliseconds) { stopBound = milliseconds; }
 
 HRESULT CallerThreadHolder::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
@@ -69,7 +69,18 @@ HRESULT CallerThreadHolder::GetNumThreads(LONG* count) {
     {
       CriticalSectionLock lock(lock_);
       for (auto& [sink, thread] : Snapshot(threads_)) {
-        if (!thread || thread->ExitCode() != STILL_ACTIVE) threads_.RemoveKey(sink);
+        if (!thread || thread->ExitCode() != STILL_ACTIVE) {
+          threads_.RemoveKey(sink);
+        } else if (thread->StoppedFor() > StopBound()) {
+          // Still in a call of a client that answers the keep-alive: it ends when the call
+          // returns, or with the process.
+          REPORT_COM_FAILURE(
+              "A connection-point client (sink 0x" REPORT_PTR
+              ") is still in a call %lu ms after its thread was told to stop; the thread is no "
+              "longer counted.",
+              ReportPtr(sink), static_cast<unsigned long>(thread->StoppedFor()));
+          threads_.RemoveKey(sink);
+        }
       }
       *count = threads_.GetCount();
       if (*count == 0) let = std::exchange(registry_, nullptr);

@@ -3,10 +3,13 @@
 // never freed; used on the server's message-loop thread (a lock keeps it sound when the thread
 // manager calls from another thread).
 //
-// As IThreadHolder it lets the thread manager count, stop and prune the threads. TerminateThreads
-// cannot kill a thread on this platform: it tells every thread to stop and drops them from the
-// holder; each thread ends by itself at its next wake-up, or when the sink call it is in returns
-// (bounded by CallTimeout), releasing what it holds.
+// As IThreadHolder it lets the thread manager count, stop and prune the threads. A thread is never
+// killed on this platform: told to stop, it ends by itself at its next wake-up, or when the sink
+// call it is in returns, releasing what it holds. A sink call has no time limit while its client
+// lives (a process that stops answering is cut off by the runtime's keep-alive); only a thread that
+// was told to stop and is still inside a call StopBound() later stops being counted, so that a busy
+// client holds up the end of the server no longer than that. TerminateThreads drops every thread
+// at once.
 #pragma once
 
 #include <atomic>
@@ -18,8 +21,9 @@
 #include "platform/base/threads.h"
 #include "services/interfaces/ThreadManager.h"
 
-// The longest a caller thread waits for a sink to answer one call (milliseconds).
-constexpr DWORD kSinkCallTimeoutMs = 20000;
+// How long a thread told to stop may stay in a sink call before it is no longer counted
+// (milliseconds).
+constexpr DWORD kStoppingCallBoundMs = 20000;
 
 class CallerThreadHolder final : public IThreadHolder {
  public:
@@ -31,8 +35,9 @@ class CallerThreadHolder final : public IThreadHolder {
   ULONG Release() override;
 
   // IThreadHolder
-  // Pings every sink, drops the threads that have ended and answers how many are left; at 0 the
-  // thread manager's registry is let go (the next Advise registers again). E_INVALIDARG for NULL.
+  // Pings every sink, drops the threads that have ended (and those told to stop more than
+  // StopBound() ago that are still in a sink call) and answers how many are left; at 0 the thread
+  // manager's registry is let go (the next Advise registers again). E_INVALIDARG for NULL.
   HRESULT GetNumThreads(LONG* count) override;
   // Tells every thread to stop. S_OK.
   HRESULT StopThreads() override;
@@ -61,10 +66,10 @@ class CallerThreadHolder final : public IThreadHolder {
   // The sink's thread; empty when it has none.
   Ptr<CallerThread> Find(IUnknown* sink);
 
-  // How long caller threads started from now on wait for a sink's answer (kSinkCallTimeoutMs unless
-  // a test lowers it).
-  static DWORD CallTimeout();
-  static void SetCallTimeout(DWORD milliseconds);
+  // How long a thread told to stop is counted while it is still in a sink call
+  // (kStoppingCallBoundMs unless a test lowers it).
+  static DWORD StopBound();
+  static void SetStopBound(DWORD milliseconds);
 
  private:
   CallerThreadHolder();

@@ -68,6 +68,12 @@ void ClassRegistration::RegisterServer(int kind, int threading) {
 
 void ClassRegistration::RegisterHandlerClass() { MarkHandlerClass(classKey_); }
 
+void ClassRegistration::RegisterInprocHandler(const char* progID) {
+  RegisterProgID(progID);
+  RegisterServer(kInprocServer, kApartment);
+  RegisterHandlerClass();
+}
+
 void ClassRegistration::Unregister() {
   RegistryKey classes;
   classes.Open(HKEY_CLASSES_ROOT, "CLSID", KEY_ALL_ACCESS);

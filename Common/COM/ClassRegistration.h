@@ -30,6 +30,10 @@ class ClassRegistration {
   // (Common/COM/HandlerClasses.h).
   void RegisterHandlerClass();
 
+  // An apartment-threaded in-process handler class of this module under its ProgID:
+  // RegisterProgID, RegisterServer(kInprocServer, kApartment) and RegisterHandlerClass.
+  void RegisterInprocHandler(const char* progID);
+
   // Deletes the class key with everything below it; a failure is reported ("RegistryKey::
   // DeleteKeyTree:  deletion of subkey ..." type 8, "General failure"), not thrown. The ProgID
   // key is left.

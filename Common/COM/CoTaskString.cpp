@@ -33,3 +33,5 @@ void CoTaskString::AdoptTaskMem() {
   if (taskMem) CoTaskMemFree(taskMem);
   taskMem = nullptr;
 }
+
+char* CoTaskString::CopyToTaskMem() const { return CoTaskStrDup(text.c_str()); }

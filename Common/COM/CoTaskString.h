@@ -26,6 +26,10 @@ class CoTaskString {
   // becomes NULL.
   void AdoptTaskMem();
 
+  // A copy of the text in new task memory, for a COM method's out-string: the receiver frees it
+  // with CoTaskMemFree. NULL when memory ran out.
+  char* CopyToTaskMem() const;
+
   const char* c_str() const { return text.c_str(); }
   bool IsEmpty() const { return text.empty(); }
 

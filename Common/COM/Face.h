@@ -58,3 +58,13 @@ class Face {
 
   I* p = nullptr;
 };
+
+// The source's interface I in a face; an empty face, nothing reported, when the source is NULL
+// or does not answer it.
+template <class I>
+Face<I> QueryFace(IUnknown* source) {
+  Face<I> face;
+  if (!source || FAILED(source->QueryInterface(IID_OF(I), reinterpret_cast<void**>(&face.p))))
+    face.p = nullptr;
+  return face;
+}

@@ -1,6 +1,7 @@
 // Handler classes: the COM classes that categories and stored objects may aggregate as handlers.
-// A category's stored handler list can name any class id, so only a class whose own registration
-// marks it as a handler class is ever added to a list, or created from one. The mark is the
+// A category's stored handler list can name any class id (a handler may be installed before its
+// component registers), so only a class whose own registration marks it as a handler class is
+// ever created from one. The mark is the
 // component category CATID_PellinHandlers under the class key:
 //
 //   HKEY_CLASSES_ROOT\CLSID\{clsid}\Implemented Categories\{7DCE52E7-50EE-4A49-911A-4E63637954F8}

@@ -1,5 +1,8 @@
 #include "Common/COM/UrlHandler.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,62 +12,16 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "Common/PathText.h"
 #include "Common/ReportMacros.h"
 #include "platform/base/unicode.h"
 
 extern char** environ;
 
 namespace {
-
-std::string SchemeOf(const std::string& url) {
-  size_t colon = url.find(':');
-  if (colon == std::string::npos || colon == 0) return {};
-  for (size_t i = 0; i < colon; ++i) {
-    char c = url[i];
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-              (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
-    if (!ok) return {};
-  }
-  return ToLowerAscii(url.substr(0, colon));
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The local path that a file URL names; nothing for another host or a malformed URL.
-std::optional<std::string> LocalPathOf(const std::string& url) {
-  std::string rest = url.substr(url.find(':') + 1);
-  if (rest.compare(0, 2, "//") == 0) {
-    size_t slash = rest.find('/', 2);
-    if (slash == std::string::npos) return std::nullopt;
-    std::string host = rest.substr(2, slash - 2);
-    if (!host.empty() && !EqualsNoCase(host, "localhost")) return std::nullopt;
-    rest = rest.substr(slash);
-  }
-  rest = rest.substr(0, rest.find_first_of("?#"));
-  std::string path;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%') {
-      int hi = i + 2 < rest.size() ? HexValue(rest[i + 1]) : -1;
-      int lo = i + 2 < rest.size() ? HexValue(rest[i + 2]) : -1;
-      if (hi < 0 || lo < 0) return std::nullopt;
-      char c = static_cast<char>(hi * 16 + lo);
-      if (c == '\0') return std::nullopt;
-      path += c;
-      i += 2;
-    } else {
-      path += rest[i];
-    }
-  }
-  if (path.empty() || path[0] != '/') return std::nullopt;
-  return path;
-}
 
 bool NamesDesktopEntry(const std::string& path) {
   constexpr std::string_view kSuffix = ".desktop";
@@ -85,12 +42,65 @@ bool IsDocumentPath(const std::string& path) {
   return true;
 }
 
+// Runs the program (found on PATH) with the arguments and gives what it wrote on its standard
+// output; nothing when it cannot be started, fails, or takes longer than a few seconds.
+std::optional<std::string> OutputOf(std::vector<std::string> words) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  bool ended = false;
+  if (rc == 0) {
+    constexpr int kLimitMs = 5000;
+    for (int waited = 0; waited < kLimitMs && text.size() < 4096;) {
+      pollfd ready{out[0], POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) {
+        waited += 100;
+        continue;
+      }
+      char chunk[256];
+      const ssize_t n = read(out[0], chunk, sizeof chunk);
+      if (n <= 0) {
+        ended = n == 0;
+        break;
+      }
+      text.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  close(out[0]);
+  if (rc != 0) return std::nullopt;
+  int status = 0;
+  if (!ended) kill(pid, SIGKILL);
+  if (waitpid(pid, &status, 0) != pid || !ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  return text;
+}
+
+// Whether the desktop names a program that opens URLs of the scheme.
+bool HasRegisteredOpener(const std::string& scheme) {
+  std::optional<std::string> opener =
+      OutputOf({"xdg-mime", "query", "default", "x-scheme-handler/" + scheme});
+  return opener && opener->find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
 bool MayOpen(const std::string& url) {
-  std::string scheme = SchemeOf(url);
-  if (scheme == "http" || scheme == "https") return true;
-  if (scheme != "file") return false;
-  std::optional<std::string> path = LocalPathOf(url);
-  return path && IsDocumentPath(*path);
+  const std::string scheme = PathText::SchemeOf(url);
+  if (scheme.empty()) return false;
+  if (scheme == "http" || scheme == "https" || scheme == "tamsel") return true;
+  if (scheme == "file") {
+    const std::string path = PathText::FromUrl(url);
+    return !path.empty() && IsDocumentPath(path);
+  }
+  return HasRegisteredOpener(scheme);
 }
 
 // Launched openers are not waited for; the finished ones are collected at the next launch.

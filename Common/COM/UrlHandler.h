@@ -8,11 +8,14 @@ class UrlHandler {
  public:
   explicit UrlHandler(std::string url) : url(std::move(url)) {}
 
-  // false for an empty URL, without a report. Opens only documents: http and https URLs, and
-  // file URLs (on this machine) that name neither an executable file nor a .desktop file; any
-  // other URL is refused. The URL goes to xdg-open as one argument (no shell); Launch does not
-  // wait for it. Refused, or when xdg-open cannot be started: reports "UrlHandler::Launch: failed
-  // to open the browser to the URL "<url>"." (type 8, "General failure") and returns false.
+  // false for an empty URL, without a report. Opens documents, never programs: http, https and
+  // tamsel URLs; file URLs (on this machine) that name neither an executable file nor a .desktop
+  // file (also after decoding and behind links); and URLs of any other scheme for which the
+  // desktop names an opener (xdg-mime's default for x-scheme-handler/<scheme>, as for mailto or
+  // ftp). Anything else is refused. The URL goes to xdg-open as one argument (no shell); Launch
+  // does not wait for it. Refused, or when xdg-open cannot be started: reports
+  // "UrlHandler::Launch: failed to open the browser to the URL "<url>"." (type 8, "General
+  // failure") and returns false.
   bool Launch();
 
   std::string url;

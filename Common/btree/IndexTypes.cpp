@@ -29,5 +29,9 @@ std::string ReadStoredString(StoredReader& in) {
   in.Require(length, "a stored string is longer than the rest of the image");
   std::string text(static_cast<size_t>(length), '\0');
   if (length) in.Read(text.data(), static_cast<ULONG>(length));
+  // Names reach the index as zero-terminated text: one with a zero byte could never be looked up
+  // or removed, so the index never writes one.
+  if (text.find('\0') != std::string::npos)
+    throw StoredFormatError("a stored string holds a zero byte");
   return text;
 }

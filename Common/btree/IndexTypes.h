@@ -32,7 +32,8 @@ void WriteStoredString(StoredWriter& out, std::string_view text);
 
 // Reads a stored string. A length of 0x11111111 means the real length follows as a second
 // 32-bit value; a negative length is taken as its absolute value. A length beyond the bytes left
-// in the stream throws StoredFormatError before anything is allocated.
+// in the stream throws StoredFormatError before anything is allocated; a string holding a zero
+// byte throws StoredFormatError.
 std::string ReadStoredString(StoredReader& in);
 
 // The escape value of a stored string's length.

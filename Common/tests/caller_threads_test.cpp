@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -287,6 +288,7 @@ TEST_F(CallerThreadTest, SinksThatLackAnInterfaceRetryFailOrWereDisconnected) {
       const size_t removed = Reports("Fire: removed (exited) thread for sink");
       FireNumbers(point, 2, 2);
       EXPECT_EQ(Reports("Fire: removed (exited) thread for sink"), removed + 1);
+      EXPECT_EQ(Reports("0x0x"), 0u);  // the address is written once
       EXPECT_FALSE(CallerThreadHolder::Instance().Find(client.Proxy()));
     }
     if (c.report) {
@@ -297,27 +299,72 @@ TEST_F(CallerThreadTest, SinksThatLackAnInterfaceRetryFailOrWereDisconnected) {
   }
 }
 
-TEST_F(CallerThreadTest, ASinkThatStaysBusyIsCutOffWithoutHoldingUpThePoster) {
-  CallerThreadHolder::SetCallTimeout(300);
-  SinkApartment client;
-  Event busy(true, false);
-  client.Sink().busy = &busy;
-  Caller point(&container_, IID_OF(ICategoryObjectEvents));
-  DWORD cookie = 0;
-  ASSERT_EQ(point.Advise(client.Proxy(), &cookie), S_OK);
-  Ptr<CallerThread> thread = ThreadOf(client.Proxy());
-  FireNumbers(point, 1, 1);
+// A sink that stays in its first call until the test lets it go; the bound a stopping server
+// allows is lowered to 200 ms.
+class BusySinkTest : public CallerThreadTest {
+ protected:
+  void SetUp() override {
+    CallerThreadTest::SetUp();
+    CallerThreadHolder::SetStopBound(200);
+    client_ = std::make_unique<SinkApartment>();
+    point_ = std::make_unique<Caller>(&container_, IID_OF(ICategoryObjectEvents));
+    client_->Sink().busy = &busy_;
+    ASSERT_EQ(point_->Advise(client_->Proxy(), &cookie_), S_OK);
+    thread_ = ThreadOf(client_->Proxy());
+    FireNumbers(*point_, 1, 1);
+    PumpUntil([&] { return client_->Sink().inCall.load(); });
+  }
+  void TearDown() override {
+    busy_.Set();
+    point_->Unadvise(cookie_);
+    point_.reset();
+    client_.reset();
+    thread_ = Ptr<CallerThread>();
+    CallerThreadHolder::SetStopBound(kStoppingCallBoundMs);
+    CallerThreadTest::TearDown();
+  }
+  static LONG Counted() {
+    LONG counted = -1;
+    EXPECT_EQ(CallerThreadHolder::Instance().GetNumThreads(&counted), S_OK);
+    return counted;
+  }
+
+  Event busy_{true, false};
+  std::unique_ptr<SinkApartment> client_;
+  std::unique_ptr<Caller> point_;
+  DWORD cookie_ = 0;
+  Ptr<CallerThread> thread_;
+};
+
+// Regression: a sink call was cut off after a fixed time, so a client that was alive but busy for
+// longer lost its events until it connected again. The call is waited for; the poster goes on.
+TEST_F(BusySinkTest, ABusySinkKeepsItsThreadAndItsEvents) {
   // This thread goes on while the sink is stuck in the call.
-  PumpUntil([&] { return client.Sink().inCall.load(); });
-  FireNumbers(point, 2, 3);
-  // The sink would be stuck for 30 s: the thread must end well before it returns.
-  PumpUntil([&] { return Ended(thread) || !client.Sink().inCall; });
-  EXPECT_TRUE(Ended(thread)) << "the call timeout did not end the call";
-  EXPECT_TRUE(client.Sink().inCall);
-  EXPECT_EQ(Reports("has been unexpectedly cut off."), 1u);
-  busy.Set();
-  point.Unadvise(cookie);
-  CallerThreadHolder::SetCallTimeout(kSinkCallTimeoutMs);
+  FireNumbers(*point_, 2, 3);
+  // Busy far longer than the bound a stopping server allows.
+  const DWORD start = GetTickCount();
+  PumpUntil([&] { return GetTickCount() - start > 5 * CallerThreadHolder::StopBound(); });
+  EXPECT_TRUE(client_->Sink().inCall);
+  EXPECT_TRUE(thread_->Running());
+  EXPECT_EQ(Counted(), 1);
+  busy_.Set();
+  PumpUntil([&] { return client_->Sink().Count() == 3; });
+  EXPECT_EQ(Numbers(client_->Sink()), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_TRUE(thread_->Running());
+  EXPECT_EQ(Reports("cut off"), 0u);
+}
+
+// While the server stops, a thread stuck in the call of a busy client holds the count up no longer
+// than the bound; it ends by itself when the call returns.
+TEST_F(BusySinkTest, AStoppedThreadStillInACallIsNoLongerCountedAfterTheBound) {
+  ASSERT_EQ(CallerThreadHolder::Instance().StopThreads(), S_OK);
+  EXPECT_EQ(Counted(), 1);
+  PumpUntil([&] { return thread_->StoppedFor() > CallerThreadHolder::StopBound(); });
+  EXPECT_EQ(Counted(), 0);
+  EXPECT_EQ(Reports("the thread is no longer counted"), 1u);
+  EXPECT_FALSE(Ended(thread_));
+  busy_.Set();
+  PumpUntil([&] { return Ended(thread_); });
 }
 
 TEST_F(CallerThreadTest, PingsEndTheThreadsOfSinksThatFailAndTheCountDropsThem) {

@@ -120,6 +120,23 @@ TEST(ValMap, HoldsOneReferenceOnEachValue) {
   EXPECT_EQ(destroyed, 2);
 }
 
+TEST(ValMap, StringKeysCompareByteForByte) {
+  ValMap<std::string, int> map;
+  map["Name"] = 1;
+  map["name"] = 2;
+  map[""] = 3;
+  map[std::string("a\0b", 3)] = 4;
+  int v = 0;
+  EXPECT_TRUE(map.Lookup("Name", v) && v == 1);
+  EXPECT_TRUE(map.Lookup("name", v) && v == 2);
+  EXPECT_TRUE(map.Lookup("", v) && v == 3);
+  EXPECT_TRUE(map.Lookup(std::string("a\0b", 3), v) && v == 4);
+  EXPECT_FALSE(map.Lookup("a", v));
+  EXPECT_EQ(map.GetCount(), 4);
+  EXPECT_TRUE(map.RemoveKey("Name"));
+  EXPECT_FALSE(map.Lookup("Name", v));
+}
+
 TEST(ValList, KeepsOrderRecyclesNodesAndReleasesValues) {
   int destroyed = 0;
   ValList<IPtr<CountedObject>> list;

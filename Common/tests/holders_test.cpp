@@ -183,6 +183,11 @@ TEST(TaskStrings, AdoptTaskMemoryAndCopyIt) {
   empty.AdoptTaskMem();
   EXPECT_TRUE(empty.IsEmpty());
   EXPECT_EQ(CoTaskString(std::string("text")).text, "text");
+  char* out = name.CopyToTaskMem();  // what an out-string of a method hands over
+  ASSERT_NE(out, nullptr);
+  EXPECT_NE(out, name.c_str());
+  EXPECT_STREQ(out, "from a method");
+  CoTaskMemFree(out);
 }
 
 class Sink : public ContainerFace {
@@ -234,7 +239,8 @@ TEST_F(Holders, AdviseAndUnadviseKeepTheCookies) {
   EXPECT_NE(container.point.connected, nullptr);  // still connected when the sink went
 }
 
-// xdg-open is replaced by a script that writes its arguments to a file.
+// xdg-open is replaced by a script that writes its arguments to a file, and xdg-mime by one that
+// names an opener for mailto and ftp URLs only.
 class UrlLaunch : public Holders {
  protected:
   void SetUp() override {
@@ -245,6 +251,12 @@ class UrlLaunch : public Holders {
     std::string script = "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + out_ + ".tmp\"\nmv \"" +
                          out_ + ".tmp\" \"" + out_ + "\"\n";
     WriteFileAtomically(bin_ + "/xdg-open", script, 0755);
+    WriteFileAtomically(
+        bin_ + "/xdg-mime",
+        "#!/bin/sh\ncase \"$3\" in\n"
+        "  x-scheme-handler/mailto|x-scheme-handler/ftp) echo mail-or-ftp.desktop;;\n"
+        "  *) echo;;\nesac\n",
+        0755);
     oldPath_ = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (bin_ + ":" + oldPath_).c_str(), 1);
   }
@@ -281,15 +293,20 @@ TEST_F(UrlLaunch, OpensDocumentsAndRefusesPrograms) {
       {"file://" + doc, true},
       {"file://localhost" + doc + "#part", true},
       {"file://" + home(), true},
+      {"tamsel://navigate?id={5E5FEF80-3EB1-11D2-95C2-00006E248512}", true},
+      {"mailto:someone@example.org", true},
+      {"ftp://example.org/", true},
       {"file://" + tool, false},
       {"file://" + home() + "/%74ool", false},
       {"file://" + entry, false},
       {"file://" + home() + "/APP.DESKTOP", false},
+      {"file://" + home() + "/app%2Edesktop", false},
       {"file://" + linkToEntry, false},
       {"file://elsewhere" + doc, false},
       {"file:relative/path", false},
       {"javascript:alert(1)", false},
-      {"ftp://example.org/", false},
+      {"data:text/html,<b>x</b>", false},
+      {"news:comp.lang", false},
       {"/usr/bin/xterm", false},
       {"-e http://example.org/", false},
   };
@@ -301,7 +318,7 @@ TEST_F(UrlLaunch, OpensDocumentsAndRefusesPrograms) {
     }
   }
   std::vector<std::string> messages = Messages();
-  ASSERT_EQ(messages.size(), 11u);
+  ASSERT_EQ(messages.size(), 13u);
   EXPECT_EQ(messages[0],
             "UrlHandler::Launch: failed to open the browser to the URL \"file://" + tool + "\".");
   EXPECT_EQ(Fields(LogLines()[0])[2], "General failure");

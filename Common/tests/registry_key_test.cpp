@@ -108,6 +108,43 @@ TEST_F(RegistryKeys, KeyPathExistsWalksEveryComponent) {
   for (const Case& c : cases) EXPECT_EQ(key.KeyPathExists(c.path), c.exists) << c.path;
 }
 
+TEST_F(RegistryKeys, RegistryPathsNameARootAndAKey) {
+  const std::pair<const char*, HKEY> roots[] = {
+      {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+      {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+      {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+      {"xxxx_CURRENT_USER", HKEY_CURRENT_USER},
+      {"HKEY_CURRENT_USERS", HKEY_CURRENT_USER},
+      {"HKEY_current_user", nullptr},
+      {"HKEY_USERS", nullptr},
+      {"HKEY_", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& [name, root] : roots) EXPECT_EQ(RegistryKey::RootFromName(name), root) << name;
+
+  key.SetString("StockDescription docs", "/usr/share/doc");
+  key.SetString("", "default");
+  EXPECT_EQ(
+      RegistryKey::ReadPathValue("HKEY_CURRENT_USER:Software\\Orvale\\Test\\StockDescription docs"),
+      "/usr/share/doc");
+  EXPECT_EQ(RegistryKey::ReadPathValue("HKEY_CURRENT_USER:Software\\Orvale\\Test\\"), "default");
+  RegistryKey opened;
+  opened.OpenPath("HKEY_CURRENT_USER:Software\\Orvale\\Test", KEY_READ);
+  EXPECT_EQ(opened.GetString(""), "default");
+  RegistryKey made;
+  made.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Test\\Made", KEY_ALL_ACCESS);
+  EXPECT_TRUE(key.KeyExists("Made"));
+
+  for (const char* bad :
+       {"Software\\Orvale", "HKEY_USERS:Software", ":Software", "Software\\HKEY_CURRENT_USER:x"}) {
+    EXPECT_THAT(ErrorOf([&] { opened.OpenPath(bad, KEY_READ); }), HasSubstr("opening the subkey"))
+        << bad;
+  }
+  EXPECT_EQ(opened.GetString(""), "default") << "a failed open keeps the key";
+  EXPECT_THAT(ErrorOf([] { RegistryKey::ReadPathValue("HKEY_CURRENT_USER:Software\\None\\v"); }),
+              HasSubstr("opening the subkey"));
+}
+
 TEST_F(RegistryKeys, BinaryValues) {
   key.SetBinary("Blob", FacePtr<RegistryBlob>(new RegistryBlob({1, 0, 2, 0xFF})));
   FacePtr<RegistryBlob> blob = key.GetBinary("Blob");

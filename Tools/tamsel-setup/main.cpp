@@ -1,7 +1,8 @@
 // tamsel-setup: makes the system usable for the current user. Registers the component libraries
 // of the installation (../lib beside the program's folder) and the database server program (in
-// the program's own folder); when the user has no database, creates the default one and
-// populates it through the components. Run again it only registers again; a database whose
+// the program's own folder), and points the pages' style and documents settings at the
+// installation's share folder (../share/tamsel); when the user has no database, creates the
+// default one and populates it through the components. Run again it only registers again; a database whose
 // population did not finish is populated again. Prints one line per step; ends with 0 when every
 // step succeeded, 1 otherwise.
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "Tools/setup/ComponentRegistration.h"
 #include "Tools/setup/CreateIncompleteFlag.h"
 #include "Tools/setup/DatabaseRecord.h"
+#include "Tools/setup/InstallationSettings.h"
 #include "Tools/setup/Population.h"
 #include "platform/base/exception.h"
 #include "platform/base/module.h"
@@ -26,13 +28,15 @@ using namespace tamsel::setup;
 struct Installation {
   std::string libraryFolder;
   std::string serverProgram;
+  std::string shareFolder;
 };
 
 Installation ThisInstallation() {
   std::error_code error;
   const fs::path programFolder = fs::path(ModuleFileName(nullptr)).parent_path();
   return {fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
-          (programFolder / "Curator").string()};
+          (programFolder / "Curator").string(),
+          fs::weakly_canonical(programFolder / ".." / "share" / "tamsel", error).string()};
 }
 
 int Fail(const std::string& message) {
@@ -107,9 +111,21 @@ bool Populate(const Installation& installation, const std::string& folder) {
   return true;
 }
 
+bool WriteSettings(const Installation& installation) {
+  std::string failure;
+  if (!WriteInstallationSettings(installation.shareFolder, &failure)) {
+    Fail(failure);
+    return false;
+  }
+  std::printf("Pointed the page style and documents at %s.\n", installation.shareFolder.c_str());
+  return true;
+}
+
 int Setup() {
   const Installation installation = ThisInstallation();
-  if (!RegisterComponents(installation) || !RegisterServer(installation)) return 1;
+  if (!RegisterComponents(installation) || !RegisterServer(installation) ||
+      !WriteSettings(installation))
+    return 1;
   bool failed = false;
   const std::string folder = DatabaseToPopulate(&failed);
   if (failed) return 1;

@@ -31,6 +31,14 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 
 std::string RecordValue(const char* name) { return OpenPrimaryDBKey(KEY_READ).GetString(name); }
 
+std::string MachineValue(const char* key, const char* name) {
+  RegistryKey settings;
+  settings.Open(HKEY_LOCAL_MACHINE, key, KEY_READ);
+  return settings.GetString(name);
+}
+
+bool IsRegularFile(const std::string& path) { return std::filesystem::is_regular_file(path); }
+
 class SetupTest : public ToolsTest {
  protected:
   // The root holds the type categories the components install, by name.
@@ -50,6 +58,7 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   ASSERT_EQ(first.exitCode, 0) << ::testing::PrintToString(first.lines);
   EXPECT_THAT(first.lines,
               ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
+                          StartsWith("Pointed the page style and documents at "),
                           "Created the category database in " + DefaultFolder() + ".",
                           StartsWith("Populated the category database with ")));
 
@@ -60,6 +69,13 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   EXPECT_FALSE(tamsel::setup::IsCreateIncomplete(DefaultFolder()));
   ExpectPopulated();
   StopServer();
+  // The pages' settings name the installed style sheet, images and documents folders.
+  EXPECT_TRUE(IsRegularFile(MachineValue("Software\\Orvale\\Style", "summaryCSS")));
+  EXPECT_TRUE(IsRegularFile(MachineValue("Software\\Orvale\\Style", "summaryImgRoot") +
+                            "/tamsel.gif"));
+  EXPECT_TRUE(IsDirectory(MachineValue("Software\\Orvale\\AppInstall", "Manual docs")));
+  EXPECT_TRUE(
+      IsDirectory(MachineValue("Software\\Orvale\\AppInstall", "StockDescription docs")));
 
   const std::string databaseID = RecordValue("GUID");
   const auto files = Snapshot(DefaultFolder());
@@ -68,6 +84,7 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   EXPECT_THAT(
       second.lines,
       ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
+                  StartsWith("Pointed the page style and documents at "),
                   "The category database in " + DefaultFolder() + " exists; nothing to create."));
   EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_CuratorSessionSet), 0);
   EXPECT_EQ(RecordValue("GUID"), databaseID);
@@ -84,6 +101,7 @@ TEST_F(SetupTest, PopulatesAgainADatabaseWhosePopulationDidNotFinish) {
   ASSERT_EQ(run.exitCode, 0) << ::testing::PrintToString(run.lines);
   EXPECT_THAT(run.lines,
               ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
+                          StartsWith("Pointed the page style and documents at "),
                           "The category database in " + folder +
                               " was not completely populated; populating it again.",
                           StartsWith("Populated the category database with ")));

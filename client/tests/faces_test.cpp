@@ -68,6 +68,7 @@ TEST_F(FacesTest, CategoryFaceFindsCreatesAndNames) {
 
   FaceQI<ICategory> root = CuratorFace().GetCategoryIDed(guid(ArkID_Root));
   ASSERT_FALSE(root.IsEmpty());
+  EXPECT_EQ(IdOf(CuratorFace().GetRootCategory()), ArkID_Root);
   CategoryFace made(unknown, root);
   ASSERT_FALSE(made.category.IsEmpty());
   EXPECT_EQ(made.GetID(), unknown);

@@ -108,8 +108,8 @@ struct Session final : Recorded<ISession> {
 struct SessionSet final : Recorded<ISessionSet> {
   static constexpr CLSID kClsid = CLSID_CuratorSessionSet;
   explicit SessionSet(Calls& calls) : Recorded(calls, "session set"), session(calls) {}
-  HRESULT OpenSession(LONG, ISession** out) override {
-    calls_.push_back("OpenSession");
+  HRESULT OpenSession(LONG value, ISession** out) override {
+    calls_.push_back(value ? "OpenSession " + std::to_string(value) : "OpenSession");
     return session.QueryInterface(IID_OF(ISession), reinterpret_cast<void**>(out));
   }
   HRESULT ListSessions(ISessionEnum**) override { return E_NOTIMPL; }
@@ -228,6 +228,20 @@ TEST_F(SessionTest, StartOpensANamedSessionAndKeepsTheServerUntilTheFaceEnds) {
                                     "released session set", "released server", "released session"));
   }
   EXPECT_EQ(CountLogged("FaceQI<"), 0);
+}
+
+TEST_F(SessionTest, StartSessionHandsItsValueToTheSessionSet) {
+  MakeRecord(true);
+  Served<SessionSet> sessions(calls_);
+  Served<Server> server(calls_);
+  ASSERT_EQ(sessions.Register(), S_OK);
+  ASSERT_EQ(server.Register(), S_OK);
+  {
+    CuratorSessionFace face;
+    face.StartSession(7, "ArkBar");
+  }
+  EXPECT_THAT(calls_, ElementsAre("OpenSession 7", "SetName ArkBar", "released session set",
+                                  "released server", "released session"));
 }
 
 }  // namespace

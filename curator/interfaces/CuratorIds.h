@@ -15,6 +15,12 @@ inline constexpr GUID ArkID_Root = MakeGuid("{5E5FEF80-3EB1-11D2-95C2-00006E2485
 inline constexpr GUID ArkID_LocalPersistManager =
     MakeGuid("{7FDCC9C0-5A17-11D3-BD4B-00C0F01CA6A0}");
 
+// The category "Version" under the root: its stored object holds the database version as a
+// string property (the string encoding of the typed handlers), "2.0" for a database of this
+// release. A database without it, or with a lower version, was made by an earlier release.
+inline constexpr GUID ArkID_Version = MakeGuid("{A70869B7-937E-4D00-B9BF-FADCE1A9A0C4}");
+inline constexpr GUID PropID_Version = MakeGuid("{9148065B-AB2B-44B2-BB41-94D662CFC5BE}");
+
 // Properties of a stored category. The marker's presence (an empty property) is what makes a
 // stored object a category. Its name is in PropID_Name (store/interfaces/CoreKinds.h) as a counted
 // string (32-bit byte count, then the bytes). The four lists: a 32-bit count, then that many

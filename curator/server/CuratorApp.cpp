@@ -74,7 +74,10 @@ void CuratorApp::RegisterFactories() {
     factory_.Revoke();
     return;
   }
-  if (DatabaseAvailable()) curator_.Start();
+  if (DatabaseAvailable()) {
+    KeepDatabasePrivate();
+    curator_.Start();
+  }
 }
 
 void CuratorApp::RevokeFactories() {

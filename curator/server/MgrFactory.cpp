@@ -5,6 +5,7 @@
 #include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
 #include "curator/CuratorErrors.h"
+#include "platform/base/files.h"
 #include "platform/com/remoting.h"
 
 bool DatabaseAvailable() {
@@ -12,6 +13,14 @@ bool DatabaseAvailable() {
     return PrimaryDBExists();
   } catch (...) {
     return false;
+  }
+}
+
+void KeepDatabasePrivate() {
+  try {
+    KeepFolderPrivate(GetPrimaryDBPath().c_str());
+  } catch (...) {
+    // No record, no folder to keep.
   }
 }
 

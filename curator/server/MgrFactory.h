@@ -9,6 +9,9 @@
 
 // Whether the per-user database record exists and its Path names an existing file or folder.
 bool DatabaseAvailable();
+// Takes group and other access away from the database folder the record names (made by an
+// earlier version or by hand): the objects are the user's alone.
+void KeepDatabasePrivate();
 
 class MgrFactory final : public IClassFactory {
  public:

@@ -11,6 +11,7 @@
 
 #include "Common/COM/Face.h"
 #include "Common/COM/HandlerClasses.h"
+#include "client/PropertyBytes.h"
 #include "curator/Category.h"
 #include "curator/Curator.h"
 #include "curator/MemberRecord.h"
@@ -18,6 +19,7 @@
 #include "platform/base/taskmem.h"
 #include "platform/com/remoting.h"
 #include "store/interfaces/CoreKinds.h"
+#include "store/interfaces/PelItem.h"
 #include "store/interfaces/StringToGuidMap.h"
 #include "store/testing/store_test_fixture.h"
 #include "testsupport/populate_database.h"
@@ -37,9 +39,11 @@ class RecordingHost : public curator::CuratorHost {
     ChangeKind kind;
     GUID id;
     std::string oldName, newName;
+    GUID propertyID;
   };
   void FireChange(Category& at, const CategoryChange& change) override {
-    fired.push_back({at.Id(), change.kind, change.id, change.oldName, change.newName});
+    fired.push_back(
+        {at.Id(), change.kind, change.id, change.oldName, change.newName, change.propertyID});
   }
   void DisconnectSessions() override { steps.push_back("disconnect"); }
   void StopServer() override { steps.push_back("stop"); }
@@ -152,6 +156,15 @@ class CuratorTest : public storetest::StoreTest {
     return category;
   }
   Face<ICategory> Root() { return Get(ArkID_Root); }
+  // The string-to-GUID index that the category carries (NULL when none).
+  Face<IStringToGuidMap> Index(const GUID& category) {
+    Face<IStringToGuidMap> map;
+    Face<ICategory> found = Get(category);
+    if (!found.p ||
+        FAILED(found->QueryInterface(IID_OF(IStringToGuidMap), reinterpret_cast<void**>(&map.p))))
+      map.p = nullptr;
+    return map;
+  }
   Face<ICategory> NewSubcat(ICategory* parent, const char* name) {
     Face<ICategory> child;
     EXPECT_EQ(parent->CreateSubcat(&child.p), S_OK);
@@ -169,6 +182,33 @@ class CuratorTest : public storetest::StoreTest {
     std::string name = text ? text : "";
     CoTaskMemFree(text);
     return name;
+  }
+  // A new in-process object with handlers, unbound.
+  static Face<IPelItem> NewItem() {
+    Face<IPelItem> item;
+    EXPECT_EQ(CoCreateInstance(CLSID_PelItem, nullptr, CLSCTX_INPROC_SERVER, IID_OF(IPelItem),
+                               reinterpret_cast<void**>(&item.p)),
+              S_OK);
+    return item;
+  }
+  // A new object created through an item in the category; the item stays bound to it.
+  static Face<IPelItem> NewObjectIn(const GUID& category) {
+    Face<IPelItem> item = NewItem();
+    GUID id = GUID_NULL;
+    EXPECT_EQ(item->CreateInCategory(category, &id), S_OK);
+    return item;
+  }
+  static Face<IPelItem> NewObjectIn(ICategory* category) { return NewObjectIn(IdOf(category)); }
+  // An item bound to the stored object.
+  static Face<IPelItem> Opened(const GUID& id) {
+    Face<IPelItem> item = NewItem();
+    EXPECT_EQ(item->Open(id), S_OK);
+    return item;
+  }
+  static GUID IdOf(IPelItem* item) {
+    GUID id = GUID_NULL;
+    item->GetID(&id);
+    return id;
   }
   static std::vector<GUID> Drain(IObjectEnum* enumerator) {
     std::vector<GUID> ids;
@@ -247,6 +287,20 @@ class CuratorTest : public storetest::StoreTest {
     property->SetSize(empty);
     ULONG written = 0;
     property->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+  }
+  // The bytes of a property of a stored object; "" when the object or the property is missing.
+  std::string ReadProperty(const GUID& objectID, const GUID& propertyID) {
+    Face<IPersistenceManager> store;
+    Face<IPropertySet> set;
+    Face<IProperty> property;
+    std::string bytes;
+    if (FAILED(CoCreateInstance(CLSID_PersistenceManager, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_OF(IPersistenceManager), reinterpret_cast<void**>(&store.p))) ||
+        FAILED(store->OpenObject(nullptr, objectID, &set.p)) ||
+        FAILED(set->OpenProperty(propertyID, &property.p)) ||
+        FAILED(ReadPropertyBytes(property, &bytes)))
+      return "";
+    return bytes;
   }
   static std::string GuidBytes(std::initializer_list<GUID> ids) {
     std::string bytes;

@@ -177,6 +177,38 @@ TEST_F(EventsTest, PropertyChangeIsHeardOnEachHoldingCategory) {
   }
 }
 
+// Regression: a property change of a category was sent to the categories of a member record the
+// category does not have (and the read created that record in the category's file), so no
+// ancestor's sink heard it.
+TEST_F(EventsTest, PropertyChangeOfACategoryIsHeardOnItsParents) {
+  Face<ICategory> a = NewSubcat(Root(), "a");
+  Face<ICategory> c = NewSubcat(a, "c");
+  SinkApartment& onA = NewSink();
+  SinkApartment& onRoot = NewSink();
+  for (SinkApartment* sink : {&onA, &onRoot}) {
+    Advise(sink == &onA ? a.p : Root().p, IID_OF(IObjectPropEvents), *sink);
+    Advise(sink == &onA ? a.p : Root().p, IID_OF(ICategoryTreeEvents), *sink);
+  }
+  Face<IEventReflector> reflector;
+  ASSERT_EQ(Root()->QueryInterface(IID_OF(IEventReflector), reinterpret_cast<void**>(&reflector.p)),
+            S_OK);
+  ASSERT_EQ(reflector->PropChanged(IdOf(c), PropID_AccessRights), S_OK);
+  // Heard after whatever the property change queued.
+  ASSERT_EQ(a->SetName("a2"), S_OK);
+  for (SinkApartment* sink : {&onA, &onRoot}) {
+    std::vector<Heard> heard = Hear(*sink, 1);
+    EXPECT_EQ(heard[0].what, "prop");
+    EXPECT_EQ(heard[0].id, IdOf(c));
+    EXPECT_EQ(heard[0].about, PropID_AccessRights);
+  }
+  // The category's file holds no member record.
+  Face<IPropertySet> set;
+  ASSERT_EQ(curator_->PersistenceManager()->OpenObject(nullptr, IdOf(c), &set.p), S_OK);
+  Face<IProperty> record;
+  EXPECT_EQ(set->OpenProperty(PropID_Parents, &record.p), STG_E_FILENOTFOUND);
+  record.p = nullptr;
+}
+
 TEST_F(EventsTest, ConnectionPointsAreFoundInTheirOrder) {
   Face<IConnectionPointContainer> container;
   ASSERT_EQ(Root()->QueryInterface(IID_OF(IConnectionPointContainer),

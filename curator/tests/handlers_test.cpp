@@ -35,37 +35,41 @@ TEST_F(HandlerTest, AHandlerListHoldsEachClassOnce) {
   EXPECT_THAT(Handlers(a), ElementsAre(CLSID_StringHandler));
 }
 
-// A registered class that is not registered as a handler class is refused, and reported.
-TEST_F(HandlerTest, OnlyHandlerClassesAreAdded) {
-  const std::string refusal =
-      "Category::AddHandler: CLSID " + GuidToString(CLSID_GuidList) + " is not registered";
+// Regression: AddHandler refused a class not (yet) registered as a handler class, so a handler
+// could not be installed before its component registered. Any class is stored; only a marked one
+// is ever loaded, and an unmarked one is skipped with a report.
+TEST_F(HandlerTest, AnyClassIsInstalledButOnlyHandlerClassesAreLoaded) {
   ExpectReport("is not registered as a handler class.");
   ASSERT_TRUE(tamsel::testing::KeyExists(tamsel::testing::ClassKey(CLSID_GuidList)));
   Face<ICategory> a = NewSubcat(Root(), "a");
-  EXPECT_EQ(a->AddHandler(CLSID_GuidList), E_ACCESSDENIED);
-  EXPECT_EQ(a->AddHandler(GUID_NULL), E_ACCESSDENIED);
+  EXPECT_EQ(a->AddHandler(CLSID_GuidList), S_OK);
   EXPECT_EQ(a->AddHandler(CLSID_GuidHandler), S_OK);
-  EXPECT_THAT(Handlers(a), ElementsAre(CLSID_GuidHandler));
-  EXPECT_EQ(CountLogged(refusal), 1);
+  EXPECT_THAT(Handlers(a), ElementsAre(CLSID_GuidList, CLSID_GuidHandler));
+  // GuidList serves IGuidList, but is no handler class: it is passed over.
+  Face<IGuidList> list;
+  EXPECT_EQ(Query(a.p, list), E_NOINTERFACE);
+  Face<IGuidHandler> handler;
+  EXPECT_EQ(Query(a.p, handler), S_OK);
+  EXPECT_GE(CountLogged("CLSID " + GuidToString(CLSID_GuidList) + " is not registered"), 1);
 }
 
-TEST_F(HandlerTest, FailedSearchIsRememberedButATypeCategoryStillAnswers) {
+// Regression: a search that found nothing was remembered for the life of the in-memory category,
+// so a handler installed afterwards (on the category or an ancestor) was not found until the
+// category was loaded anew.
+TEST_F(HandlerTest, AFailedSearchIsForgottenWhenAHandlerIsInstalled) {
   Face<ICategory> a = NewSubcat(Root(), "a");
+  Face<ICategory> child = NewSubcat(a, "child");
   Face<IGuidHandler> handler;
   EXPECT_EQ(Query(a.p, handler), E_NOINTERFACE);
+  EXPECT_EQ(Query(child.p, handler), E_NOINTERFACE);
   ASSERT_EQ(a->AddHandler(CLSID_GuidHandler), S_OK);
-  // The in-memory category remembers that nothing served the interface.
-  EXPECT_EQ(Query(a.p, handler), E_NOINTERFACE);
+  EXPECT_EQ(Query(a.p, handler), S_OK);
+  EXPECT_EQ(Query(child.p, handler), S_OK);
+  // A type category answers too.
+  Face<ICategory> b = NewSubcat(Root(), "b");
   Face<IUnknown> found;
-  EXPECT_EQ(a->AggregateHandler(ArkID_Guid, IID_OF(IGuidHandler), -1, &found.p), S_OK);
+  EXPECT_EQ(b->AggregateHandler(ArkID_Guid, IID_OF(IGuidHandler), -1, &found.p), S_OK);
   EXPECT_TRUE(found.p);
-  EXPECT_EQ(Query(a.p, handler), E_NOINTERFACE);
-  // A category made anew searches again.
-  GUID id = IdOf(a);
-  found.Release();
-  a.Release();
-  Reopen();
-  EXPECT_EQ(Query(Get(id).p, handler), S_OK);
 }
 
 TEST_F(HandlerTest, SearchDepthCountsParentLevels) {

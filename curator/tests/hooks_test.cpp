@@ -11,6 +11,7 @@
 #include "curator/tests/curator_fixture.h"
 #include "platform/com/module/com_object.h"
 #include "store/interfaces/PelPersist.h"
+#include "testsupport/test_class_object.h"
 
 namespace curatortest {
 namespace {
@@ -73,31 +74,6 @@ class FakeHandler final
   FakeState& state_;
 };
 
-class FakeFactory final : public IClassFactory {
- public:
-  explicit FakeFactory(FakeState& state) : state_(state) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    *out = iid == IID_IUnknown || iid == IID_OF(IClassFactory) ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    *out = nullptr;
-    if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-    auto* handler = new FakeHandler(outer, state_);
-    IUnknown* inner = handler->NonDelegatingUnknown();
-    inner->AddRef();
-    HRESULT hr = inner->QueryInterface(iid, out);
-    inner->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-
- private:
-  FakeState& state_;
-};
-
 class HookTest : public CuratorTest {
  protected:
   void SetUp() override {
@@ -112,7 +88,8 @@ class HookTest : public CuratorTest {
     CoRevokeClassObject(fakeCookie_);
   }
   FakeState state_;
-  FakeFactory factory_{state_};
+  tamsel::testing::TestClassObject<FakeHandler> factory_{
+      [this](IUnknown* outer) { return new FakeHandler(outer, state_); }};
   DWORD fakeCookie_ = 0;
 };
 

@@ -67,7 +67,9 @@ TEST_F(CuratorTest, ObjectStillHeldElsewhereIsNeverDeleted) {
   EXPECT_THAT(Parents(a), ElementsAre(ArkID_Root));
 }
 
-TEST_F(CuratorTest, UnreadableObjectRecordFailsTheForgetAndDeletesNothing) {
+// Regression: a forget was refused when the object could not be read, so an object with a damaged
+// file could never be removed from its category. It is unlinked; its file is left alone.
+TEST_F(CuratorTest, ObjectWithADamagedFileIsUnlinkedButNeverDeleted) {
   ExpectReport("A COM interface method returned");
   ExpectReport("RootWrapper::OpenObjectFor");
   GUID a, object;
@@ -84,10 +86,13 @@ TEST_F(CuratorTest, UnreadableObjectRecordFailsTheForgetAndDeletesNothing) {
   }
   NewServer();
   Face<ICategory> ca = Get(a);
-  HRESULT hr = ca->ForgetObject(object);
-  EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
-  EXPECT_EQ(host_.Count(a, ChangeKind::ObjectDel, object), 0);
-  EXPECT_THAT(Objects(ca), ElementsAre(object));
+  EXPECT_EQ(ca->ForgetObject(object), S_OK);
+  EXPECT_EQ(host_.Count(a, ChangeKind::ObjectDel, object), 1);
+  EXPECT_THAT(Objects(ca), IsEmpty());
+  EXPECT_EQ(FileBytes(ObjectPath(object)), std::string(1024, 'x'));
+  ca.Release();
+  Reopen();
+  EXPECT_THAT(Objects(Get(a)), IsEmpty());
   EXPECT_EQ(FileBytes(ObjectPath(object)), std::string(1024, 'x'));
 }
 

@@ -300,6 +300,7 @@ TEST_F(CountedStringTest, ReadsEscapedAndNegativeCountsAndRefusesCountsPastTheEn
       {"escaped", word(0x11111111) + word(2) + "xy", true, "xy"},
       {"negative", word(static_cast<uint32_t>(-2)) + "pq", true, "pq"},
       {"empty", word(0), true, ""},
+      {"empty stream", "", true, ""},
       {"past the end", word(1000) + "abc", false, ""},
       {"no count", "ab", false, ""},
   };

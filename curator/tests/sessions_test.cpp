@@ -5,12 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
+
 #include "curator/SessionSet.h"
 #include "curator/SessionSetFactory.h"
 #include "curator/interfaces/TaskControl.h"
 #include "curator/tests/curator_fixture.h"
 #include "platform/com/module/com_object.h"
 #include "platform/com/module/module_lock.h"
+#include "testsupport/test_class_object.h"
 
 namespace curatortest {
 namespace {
@@ -43,30 +47,6 @@ class FakeScheduler final : public Aggregatable<ITaskControl> {
     calls_.push_back(what);
     return S_OK;
   }
-  std::vector<std::string>& calls_;
-};
-
-class FakeSchedulerFactory final : public IClassFactory {
- public:
-  explicit FakeSchedulerFactory(std::vector<std::string>& calls) : calls_(calls) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    *out = iid == IID_IUnknown || iid == IID_OF(IClassFactory) ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    *out = nullptr;
-    if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-    IUnknown* inner = (new FakeScheduler(outer, calls_))->NonDelegatingUnknown();
-    inner->AddRef();
-    HRESULT hr = inner->QueryInterface(iid, out);
-    inner->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-
- private:
   std::vector<std::string>& calls_;
 };
 
@@ -145,7 +125,8 @@ class SessionTest : public CuratorTest {
   }
 
   std::vector<std::string> schedulerCalls_;
-  FakeSchedulerFactory schedulerFactory_{schedulerCalls_};
+  tamsel::testing::TestClassObject<FakeScheduler> schedulerFactory_{
+      [this](IUnknown* outer) { return new FakeScheduler(outer, schedulerCalls_); }};
   DWORD schedulerCookie_ = 0;
   int baseLocks_ = 0;
 };
@@ -177,6 +158,64 @@ TEST_F(SessionTest, SessionsAreNamedListedAndLeaveTheListWhenTheyEnd) {
   EXPECT_THAT(Names(set), UnorderedElementsAre("alpha", "beta"));
   before.Release();
   EXPECT_THAT(Names(set), ElementsAre("beta"));
+}
+
+// Regression: the set's lifetime reports printed its address as "0x0x...".
+TEST_F(SessionTest, LifetimeReportsWriteTheSetsAddressOnce) {
+  ExpectNoScheduler();
+  NewSet().Release();
+  int reports = 0;
+  for (const std::string& line : LogLines()) {
+    for (const char* start : {"Starting SessionSet 0x", "Ending SessionSet 0x"}) {
+      const size_t at = line.find(start);
+      if (at == std::string::npos) continue;
+      ++reports;
+      const std::string address = line.substr(at + std::strlen(start));
+      EXPECT_EQ(address.size(), 16u) << line;
+      EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF"), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(reports, 2);
+}
+
+// The start of a session set checks the database version: a database without the "Version"
+// category, or with a version below 2.0, gets the notice "Upgrade Available".
+TEST_F(SessionTest, SetStartOffersTheUpgradeOfAnOldDatabase) {
+  ExpectNoScheduler();
+  auto stored = [](const std::string& text) {
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    return std::string(reinterpret_cast<const char*>(&length), 4) + text;
+  };
+  struct Case {
+    const char* what;
+    std::optional<std::string> version;  // the property's bytes; nothing: no "Version" category
+    bool offered;
+  };
+  const Case cases[] = {
+      {"no Version category", std::nullopt, true},
+      {"no version text", std::string(), true},
+      {"an earlier release", stored("1.5"), true},
+      {"not a number", stored("two"), true},
+      {"this release", stored("2.0"), false},
+      {"a later release", stored(" 10.25 beta"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.version) {
+      Face<ICategory> version = Get(ArkID_Version);
+      if (!version.p) {
+        ASSERT_EQ(Root()->CreateSubcatIDed(ArkID_Version, &version.p), S_OK);
+      }
+      if (!c.version->empty()) WriteProperty(ArkID_Version, PropID_Version, *c.version);
+    }
+    Boxes().clear();
+    NewSet().Release();
+    ASSERT_EQ(Boxes().size(), c.offered ? 1u : 0u);
+    if (c.offered) {
+      EXPECT_EQ(Boxes()[0].caption, "Upgrade Available");
+      EXPECT_NE(Boxes()[0].text.find("earlier release"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(SessionTest, MissingOutParametersAreRefused) {

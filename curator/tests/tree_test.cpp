@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "curator/tests/curator_fixture.h"
 
 namespace curatortest {
@@ -233,6 +236,84 @@ TEST_F(CuratorTest, LoopsInStoredListsDoNotSendWalksRoundForever) {
   EXPECT_THAT(Parents(cb), IsEmpty());
   EXPECT_THAT(Subcats(cb), IsEmpty());
   EXPECT_THAT(Parents(Get(a)), IsEmpty());
+}
+
+// Regression: a category whose first subcategory, first object or name was being created when
+// the server died was left with an empty stream for that list or name, which read as an unreadable
+// list: the category refused to list or change it for good.
+TEST_F(CuratorTest, EmptyListStreamsLeftByACrashAreEmptyLists) {
+  ExpectReport("Failed \"!ourName.IsEmpty()\".");
+  ExpectReport("A COM interface method returned");
+  GUID a, torn;
+  {
+    Face<ICategory> ca = NewSubcat(Root(), "a");
+    Face<ICategory> ct = NewSubcat(Root(), "torn");
+    a = IdOf(ca), torn = IdOf(ct);
+  }
+  EndServer();
+  // As the crash left them: the streams exist, their bytes never reached the file.
+  for (const GUID& list : {PropID_CategorySubcats, PropID_CategoryObjects, PropID_Name})
+    WriteProperty(a, list, "");
+  // A stream that is not a count and whole GUIDs is damaged, not empty.
+  WriteProperty(torn, PropID_CategorySubcats, CountedGuids({a}).substr(0, 11));
+  NewServer();
+
+  Face<ICategory> ca = Get(a);
+  ASSERT_TRUE(ca.p);
+  EXPECT_EQ(NameOf(ca), "");
+  ICategoryEnum* subcats = nullptr;
+  ASSERT_EQ(ca->ListSubcats(&subcats), S_OK);
+  EXPECT_THAT(Drain(subcats), IsEmpty());
+  IObjectEnum* objects = nullptr;
+  ASSERT_EQ(ca->ListDecreed(&objects), S_OK);
+  EXPECT_THAT(Drain(objects), IsEmpty());
+  Face<ICategory> child = NewSubcat(ca, "child");
+  ASSERT_TRUE(child.p);
+  const GUID childID = IdOf(child);
+  const GUID object = NewObject();
+  EXPECT_EQ(ca->AddObject(object), S_OK);
+  ASSERT_EQ(ca->SetName("a again"), S_OK);
+  child.Release();
+  ca.Release();
+  Reopen();
+  EXPECT_THAT(Subcats(Get(a)), ElementsAre(childID));
+  EXPECT_THAT(Objects(Get(a)), ElementsAre(object));
+  EXPECT_EQ(NameOf(Get(a)), "a again");
+
+  ICategoryEnum* refused = nullptr;
+  EXPECT_EQ(Get(torn)->ListSubcats(&refused), STG_E_DOCFILECORRUPT);
+}
+
+// Regression: a new subcategory whose set could not tell its id was left in the store as an
+// object without the category marker. The category now names the object itself before making it,
+// so the object is always the category's or removed.
+TEST_F(CuratorTest, NewSubcategoriesLeaveNoUnmarkedObjectInTheStore) {
+  auto files = [this] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+      names.insert(entry.path().filename().string());
+    return names;
+  };
+  EndServer();
+  NewServer();
+  const std::set<std::string> before = files();
+  std::set<std::string> made;
+  for (int i = 0; i < 2; ++i) {
+    Face<ICategory> child;
+    ASSERT_EQ(Root()->CreateSubcat(&child.p), S_OK);
+    ASSERT_NE(IdOf(child), GUID_NULL);
+    made.insert(GuidToString(IdOf(child)) + ".lin");
+  }
+  Reopen();
+  std::set<std::string> added;
+  for (const std::string& name : files())
+    if (!before.count(name)) added.insert(name);
+  EXPECT_EQ(added, made);
+  for (const std::string& name : made) {
+    GUID id{};
+    ASSERT_TRUE(ParseGuid(name.substr(0, 38), id));
+    EXPECT_TRUE(Get(id).p) << name;
+  }
 }
 
 }  // namespace

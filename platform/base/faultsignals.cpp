@@ -40,14 +40,33 @@ void OnFault(int sig, siginfo_t* info, void* context) {
   raise(sig);
 }
 
+// The thread's alternate signal stack; when the thread ends, the one it replaced is put back and
+// its memory given back.
+struct AlternateStack {
+  void* memory = nullptr;
+  stack_t previous{};
+  ~AlternateStack() {
+    if (!memory) return;
+    if (previous.ss_flags & SS_DISABLE) {
+      previous = stack_t{};
+      previous.ss_flags = SS_DISABLE;
+    }
+    sigaltstack(&previous, nullptr);
+    std::free(memory);
+  }
+};
+
 void EnsureAlternateStack() {
-  thread_local bool done = false;
-  if (done) return;
-  done = true;
+  thread_local AlternateStack stack;
+  if (stack.memory) return;
   stack_t ss{};
   ss.ss_size = 64 * 1024;
   ss.ss_sp = std::malloc(ss.ss_size);
-  if (ss.ss_sp) sigaltstack(&ss, nullptr);
+  if (ss.ss_sp && sigaltstack(&ss, &stack.previous) != 0) {
+    std::free(ss.ss_sp);
+    ss.ss_sp = nullptr;
+  }
+  stack.memory = ss.ss_sp;
 }
 
 }  // namespace

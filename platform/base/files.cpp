@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <random>
+
+#include "platform/base/threads.h"
 
 namespace {
 
@@ -60,9 +63,15 @@ bool CreateDirectories(const std::string& path, unsigned mode) {
   if (path.empty()) return false;
   if (IsDirectory(path)) return true;
   std::string parent = ParentFolder(path);
-  if (parent != path && !IsDirectory(parent)) CreateDirectories(parent, mode == 0700 ? 0700 : 0755);
+  if (parent != path && !IsDirectory(parent)) CreateDirectories(parent, mode);
   if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST) return false;
   return IsDirectory(path);
+}
+
+bool KeepFolderPrivate(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
+  return (st.st_mode & 077) == 0 || chmod(path.c_str(), st.st_mode & 07700) == 0;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -81,6 +90,40 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     data.append(buf, static_cast<size_t>(n));
   }
   close(fd);
+  return data;
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t limit, bool* whole) {
+  // O_NONBLOCK: opening a FIFO neither waits for a writer nor takes one's place.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
+  std::string data;
+  data.reserve(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), limit));
+  char buffer[65536];
+  bool more = false;
+  for (;;) {
+    // With the limit reached, one byte more tells whether the file goes on.
+    const size_t room = limit - data.size();
+    const ssize_t n = read(fd, buffer, room == 0 ? 1 : std::min(room, sizeof buffer));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    if (room == 0) {
+      more = true;
+      break;
+    }
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  if (whole) *whole = !more;
   return data;
 }
 
@@ -118,7 +161,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, unsign
 }
 
 bool AppendToFile(const std::string& path, std::string_view bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   bool ok = true;
   // One write call keeps the line whole against other appenders.
@@ -132,7 +175,7 @@ bool AppendToFile(const std::string& path, std::string_view bytes) {
 }
 
 FileLock::FileLock(const std::string& lockPath, bool exclusive) {
-  fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) return;
   int rc;
   do {
@@ -142,6 +185,24 @@ FileLock::FileLock(const std::string& lockPath, bool exclusive) {
     close(fd_);
     fd_ = -1;
   }
+}
+
+FileLock::FileLock(const std::string& lockPath, bool exclusive, DWORD timeoutMs) {
+  constexpr DWORD kLongestPauseMs = 10;
+  fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ < 0) return;
+  const DWORD started = GetTickCount();
+  DWORD pauseMs = 1;
+  for (;;) {
+    if (flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return;
+    if (errno == EINTR) continue;
+    const DWORD waited = GetTickCount() - started;
+    if (errno != EWOULDBLOCK || waited >= timeoutMs) break;
+    Sleep(std::min({pauseMs, timeoutMs - waited, kLongestPauseMs}));
+    pauseMs *= 2;
+  }
+  close(fd_);
+  fd_ = -1;
 }
 
 FileLock::~FileLock() {

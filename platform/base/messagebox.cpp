@@ -29,6 +29,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   return currentHook.load()(owner, text, caption, type);
 }
 
+MessageBoxHook DefaultMessageBoxHook() { return &StderrMessageBox; }
+
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
   return currentHook.exchange(hook ? hook : &StderrMessageBox);
 }

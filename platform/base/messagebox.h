@@ -45,5 +45,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 // Replaces the hook (NULL restores the default) and returns the previous one.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 
+// The default hook, which writes to standard error.
+MessageBoxHook DefaultMessageBoxHook();
+
 // The first button of a box type: what the default hook answers.
 int FirstButtonOf(UINT type);

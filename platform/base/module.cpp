@@ -71,3 +71,13 @@ std::string ModulePathOfAddress(const void* address) {
   if (realpath(path.c_str(), resolved)) return resolved;
   return path;
 }
+
+HMODULE ModuleHandleOfAddress(const void* address) {
+  Dl_info info{};
+  if (!dladdr(address, &info) || !info.dli_fname) return nullptr;
+  if (ModulePathOfAddress(address) == ModuleFileName(nullptr)) return nullptr;
+  // The lookup takes no lasting reference: the library is loaded, since the address is in it.
+  void* handle = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle;
+}

@@ -19,3 +19,6 @@ std::string ModuleFileName(HMODULE module);
 
 // The path of the program or library whose code or data holds the address.
 std::string ModulePathOfAddress(const void* address);
+// The handle of the library whose code or data holds the address; NULL for the program (and for
+// an address in no module).
+HMODULE ModuleHandleOfAddress(const void* address);

@@ -86,6 +86,14 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
+char32_t NextCodePoint(std::string_view utf8, size_t* pos) { return DecodeUtf8(utf8, *pos); }
+
+void AppendUtf8(std::string* out, char32_t codePoint) {
+  if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    codePoint = kReplacement;
+  EncodeUtf8(codePoint, *out);
+}
+
 int CompareNoCase(std::string_view a, std::string_view b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {

@@ -8,6 +8,12 @@
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// The code point at utf8[*pos], moving *pos past it; a malformed sequence gives U+FFFD and moves
+// one byte. *pos must lie before the end.
+char32_t NextCodePoint(std::string_view utf8, size_t* pos);
+// Appends the UTF-8 form of a code point (U+FFFD for a surrogate or a value above U+10FFFF).
+void AppendUtf8(std::string* out, char32_t codePoint);
+
 // Case-insensitive comparison of ASCII letters (registry names, file extensions, schemes).
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);

@@ -1,9 +1,13 @@
 #include "platform/base/userdirs.h"
 
+#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 #include "platform/base/environment.h"
 #include "platform/base/files.h"
@@ -21,10 +25,46 @@ std::string XdgFolder(const char* variable, const char* fallbackUnderHome) {
   return HomeFolder() + "/" + fallbackUnderHome;
 }
 
+// A per-user folder; one that exists is kept the user's alone.
 std::string Folder(const char* homeSub, const char* xdgVariable, const char* xdgFallback) {
   std::string home = HomeOverride();
-  if (!home.empty()) return home + "/" + homeSub;
-  return XdgFolder(xdgVariable, xdgFallback) + "/tamsel";
+  std::string folder =
+      !home.empty() ? home + "/" + homeSub : XdgFolder(xdgVariable, xdgFallback) + "/tamsel";
+  KeepFolderPrivate(folder);
+  return folder;
+}
+
+// Says once per folder why it is not used.
+void RefuseRuntimeFolder(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string>* reported = new std::set<std::string>;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (reported->insert(folder).second)
+    std::fprintf(stderr,
+                 "tamsel: the runtime folder %s belongs to another user or is open to others; "
+                 "it is not used\n",
+                 folder.c_str());
+}
+
+// The runtime folder when it is the user's alone, made 0700 when missing. In a folder others
+// share (the temporary folder) it is made exclusively and refused when it is not a folder of the
+// user's that only the user can reach; elsewhere a folder of the user's that is open to others is
+// tightened.
+std::string UsableRuntimeFolder(const std::string& folder, bool inSharedFolder) {
+  if (inSharedFolder) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  } else {
+    CreateDirectories(folder, 0700);
+  }
+  struct stat st {};
+  if (lstat(folder.c_str(), &st) != 0) return {};
+  const bool ours = S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+  const bool open = (st.st_mode & 077) != 0;
+  if (!ours || (open && (inSharedFolder || !KeepFolderPrivate(folder)))) {
+    RefuseRuntimeFolder(folder);
+    return {};
+  }
+  return folder;
 }
 
 }  // namespace
@@ -35,17 +75,11 @@ std::string StateFolder() { return Folder("state", "XDG_STATE_HOME", ".local/sta
 std::string CacheFolder() { return Folder("cache", "XDG_CACHE_HOME", ".cache"); }
 
 std::string RuntimeFolder() {
-  std::string folder;
   std::string home = HomeOverride();
-  if (!home.empty()) {
-    folder = home + "/runtime";
-  } else if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r == '/') {
-    folder = std::string(r) + "/tamsel";
-  } else {
-    const char* tmp = std::getenv("TMPDIR");
-    folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamsel-" + std::to_string(getuid());
-  }
-  CreateDirectories(folder, 0700);
-  chmod(folder.c_str(), 0700);
-  return folder;
+  if (!home.empty()) return UsableRuntimeFolder(home + "/runtime", false);
+  if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r == '/')
+    return UsableRuntimeFolder(std::string(r) + "/tamsel", false);
+  const char* tmp = std::getenv("TMPDIR");
+  return UsableRuntimeFolder(
+      std::string(tmp && *tmp ? tmp : "/tmp") + "/tamsel-" + std::to_string(geteuid()), true);
 }

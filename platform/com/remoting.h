@@ -12,7 +12,13 @@
 // is closed as if the peer had died: waiting calls answer RPC_E_DISCONNECTED, every reference the
 // peer held on this process's objects is released, and the peer is not connected to again. The
 // environment variable TAMSEL_PEER_SILENCE_MS (milliseconds, read once) sets another bound, for
-// tests.
+// tests. A thread that registered class objects for other processes waits at most that bound for
+// a reply from another process (unless CoSetThreadCallTimeout says otherwise), so that no client
+// holds a server's thread for good.
+//
+// Activation of a local server (CoCreateInstance, CoGetClassObject) ends within 30 s, or within
+// the calling thread's call timeout when that is shorter: the wait for another client's activation
+// included.
 #pragma once
 
 #include "platform/com/com.h"
@@ -133,7 +139,8 @@ HRESULT CoReleaseMarshalData(IStream* stream);
 HRESULT CoDisconnectObject(IUnknown* obj, DWORD reserved);
 
 // The longest the calling thread waits for the reply to a call it makes through a proxy into
-// another apartment or process (milliseconds; 0, the default, waits as long as the peer lives).
+// another apartment or process (milliseconds; 0, the default, waits as long as the peer lives),
+// and for an activation of a local server.
 // A call that is not answered in time answers RPC_E_TIMEOUT with NULL/zero out-parameters; the
 // call may still run in the callee, and its late reply is dropped. Returns the previous setting.
 DWORD CoSetThreadCallTimeout(DWORD milliseconds);

@@ -26,6 +26,9 @@ void EnsureQtApplication() {
   static char* argv[] = {program.data(), nullptr};
   const char* current = std::setlocale(LC_ALL, nullptr);
   std::string locale = current ? current : "C";
+  // A component loaded later may bring the web engine, which wants this set before any
+  // application object exists (and complains on standard error otherwise).
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   new QCoreApplication(argc, argv);
   std::setlocale(LC_ALL, locale.c_str());
 }

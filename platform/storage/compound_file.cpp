@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/storage/chain_overlap.h"
+
 namespace tamsel::storage {
 
 HRESULT CompoundFile::Create(ILockBytes* bytes, std::shared_ptr<CompoundFile>* out) {
@@ -41,6 +43,8 @@ HRESULT CompoundFile::Open(ILockBytes* bytes, bool writable, std::shared_ptr<Com
   if (FAILED(hr)) return hr;
   const DirEntry& root = file->dir_[kRootEntry];
   hr = file->mini_.Load(file->device_, file->fat_, file->header_, root.start, root.size);
+  if (FAILED(hr)) return hr;
+  hr = CheckChainsDisjoint(file->fat_, file->mini_, file->dir_);
   if (FAILED(hr)) return hr;
   file->ready_ = true;
   *out = std::move(file);

@@ -46,6 +46,8 @@ class Directory {
   HRESULT Load(SectorDevice& device, const SectorAllocator& fat, uint32_t firstSector);
 
   uint32_t Count() const { return static_cast<uint32_t>(entries_.size()); }
+  // The regular sectors that hold the directory, in chain order.
+  const std::vector<uint32_t>& Sectors() const { return sectors_; }
   const DirEntry& operator[](uint32_t id) const { return entries_[id]; }
   // The entry, to be changed: it is written at the next flush.
   DirEntry& Edit(uint32_t id);

@@ -37,6 +37,9 @@ class MiniAllocator {
   // Where the mini stream starts and how long it is: the root entry's start and size.
   uint32_t StreamStart() const { return stream_.empty() ? kEndOfChain : stream_[0]; }
   uint64_t StreamSize() const { return static_cast<uint64_t>(sectorCount_) * kMiniSectorSize; }
+  // The regular sectors of the mini FAT and of the mini stream, in chain order.
+  const std::vector<uint32_t>& TableSectors() const { return tableSectors_; }
+  const std::vector<uint32_t>& StreamSectors() const { return stream_; }
 
   bool Changed() const { return !table_.ChangedBlocks().empty(); }
   // Writes the changed mini FAT sectors and fills in the header's mini FAT fields.

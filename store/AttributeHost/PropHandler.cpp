@@ -55,12 +55,15 @@ HRESULT PropHandler::SetStorage(IStorage* storage) {
 HRESULT PropHandler::ReadIndexes() {
   Face<IProperty> propertyIndex;
   Face<IProperty> subsetIndex;
-  OpenProperty(PropID_PropertyIndex, &propertyIndex.p);
-  OpenProperty(PropID_SubSetIndex, &subsetIndex.p);
+  // An index stream that is absent is an empty list; one that is there but does not open is
+  // damaged, like one that does not read.
+  HRESULT hr = OpenProperty(PropID_PropertyIndex, &propertyIndex.p);
+  if (hr == STG_E_FILENOTFOUND) hr = S_OK;
+  if (SUCCEEDED(hr)) hr = OpenProperty(PropID_SubSetIndex, &subsetIndex.p);
+  if (hr == STG_E_FILENOTFOUND) hr = S_OK;
   properties_.Reset();
   subsets_.Reset();
-  HRESULT hr = S_OK;
-  if (propertyIndex.p) hr = properties_.Load(propertyIndex.p);
+  if (SUCCEEDED(hr) && propertyIndex.p) hr = properties_.Load(propertyIndex.p);
   if (SUCCEEDED(hr) && subsetIndex.p) hr = subsets_.Load(subsetIndex.p);
   return hr;
 }

@@ -47,7 +47,8 @@ class PropHandler final : public Aggregatable<IPropertySet, IPropHandlerInit, IP
  private:
   // Releases the open properties and subsets, empties both lists, forgets the identity.
   void Reset();
-  // Opens the index streams as properties of the set and reads both lists from them.
+  // Opens the index streams as properties of the set and reads both lists from them. An index
+  // stream that is absent is an empty list; one that does not open or read is a failure.
   HRESULT ReadIndexes();
   // Writes the changed lists of this set and of its open subsets, and commits.
   void SaveIndexes();

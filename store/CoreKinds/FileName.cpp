@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Common/COM/CoTaskString.h"
+#include "Common/PathText.h"
 #include "store/CoreKinds/HandlerLinks.h"
 #include "store/CoreKinds/StoredText.h"
-#include "store/CoreKinds/UniversalPath.h"
 #include "store/interfaces/CoreKinds.h"
 
 using namespace corekinds;
@@ -24,7 +24,7 @@ HRESULT FileName::ReadPath(GUID PropID, LPSTR* Path) {
 HRESULT FileName::WritePath(GUID PropID, LPSTR Path) {
   if (!IsBound()) return PEL_E_NOTBOUND;
   try {
-    std::string path = UniversalPath(Path ? Path : "");
+    std::string path = PathText::UniversalPath(Path ? Path : "");
     Face<IStringHandler> strings = StringHandlerOf(Outer());
     CoTaskString old;  // an earlier path that cannot be read counts as none
     ReadOptionalText(strings, PropID, &old.taskMem);

@@ -1,6 +1,6 @@
 // FileName: file paths in properties of the object, stored through the object's string handler
-// in their universal form (UniversalPath.h), and kept in the server's "UNCToObjMap" index. The
-// contract is IFilename's (store/interfaces/NamingHandlers.h).
+// in their universal form (PathText::UniversalPath), and kept in the server's "UNCToObjMap" index.
+// The contract is IFilename's (store/interfaces/NamingHandlers.h).
 #pragma once
 
 #include "store/CoreKinds/PelHandler.h"

@@ -9,6 +9,8 @@
 using namespace corekinds;
 
 HRESULT GuidHandler::AddToSet(GUID PropID, GUID theID) {
+  // GUID_NULL names nothing: it is never a member of a set.
+  if (theID == GUID_NULL) return E_INVALIDARG;
   if (!IsBound()) return S_OK;
   try {
     GuidArrayBuffer stored;
@@ -16,9 +18,8 @@ HRESULT GuidHandler::AddToSet(GUID PropID, GUID theID) {
     if (FAILED(hr)) return hr;
     std::vector<GUID> set(stored.array.Guids, stored.array.Guids + stored.array.size);
     const LONG at = SetPosition(stored.array, theID);
-    // A position at the end counts as holding GUID_NULL, so GUID_NULL is never appended.
-    const GUID there = at < stored.array.size ? set[static_cast<size_t>(at)] : GUID_NULL;
-    if (there != theID) set.insert(set.begin() + at, theID);
+    if (at == stored.array.size || set[static_cast<size_t>(at)] != theID)
+      set.insert(set.begin() + at, theID);
     return WriteGuids(PropID, set);
   } catch (...) {
     return E_UNEXPECTED;

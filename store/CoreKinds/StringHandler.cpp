@@ -1,8 +1,10 @@
 #include "store/CoreKinds/StringHandler.h"
 
 #include <cstring>
+#include <utility>
 
 #include "Common/ReportMacros.h"
+#include "platform/base/taskmem.h"
 #include "store/CoreKinds/PropertyAccess.h"
 #include "store/CoreKinds/ValueStreams.h"
 
@@ -15,23 +17,21 @@ HRESULT StringHandler::StrFromProp(GUID PropID, LPSTR* IntoHere) {
   try {
     Face<IProperty> property;
     if (FAILED(OpenProperty(PropertySet(), PropID, property))) return PEL_E_NOSUCHPROPERTY;
-    try {
-      const DWORD size = StreamSize(property);
-      SeekToStart(property);
-      WORD legacyLength = 0;
-      ULONG numRead = 0;
-      if (FAILED(property->Read(&legacyLength, sizeof legacyLength, &numRead)) ||
-          numRead != sizeof legacyLength)
-        legacyLength = 0;
-      // The legacy form (a 16-bit length) is told apart by its size alone.
-      if (size == static_cast<DWORD>(legacyLength) + sizeof legacyLength)
-        return ReadStringBytes(property, legacyLength, IntoHere);
-      SeekToStart(property);
-      return ReadCountedString(property, IntoHere);
-    } catch (...) {
-      return S_FALSE;
-    }
+    const DWORD size = StreamSize(property);
+    SeekToStart(property);
+    WORD legacyLength = 0;
+    ULONG numRead = 0;
+    if (FAILED(property->Read(&legacyLength, sizeof legacyLength, &numRead)) ||
+        numRead != sizeof legacyLength)
+      legacyLength = 0;
+    // The legacy form (a 16-bit length) is told apart by its size alone.
+    if (size == static_cast<DWORD>(legacyLength) + sizeof legacyLength)
+      return ReadStringBytes(property, legacyLength, IntoHere);
+    SeekToStart(property);
+    return ReadCountedString(property, IntoHere);
   } catch (...) {
+    // A read that failed is a failure, never "no string".
+    CoTaskMemFree(std::exchange(*IntoHere, nullptr));
     return E_UNEXPECTED;
   }
 }

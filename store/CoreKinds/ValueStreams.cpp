@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "Common/ReportMacros.h"
 #include "Common/StateStreamError.h"
@@ -89,16 +90,18 @@ void WriteLong(IStream* stream, LONG value) {
 HRESULT ReadStringBytes(IStream* stream, LONG length, LPSTR* out) {
   *out = nullptr;
   if (length <= 0 || length > kMaxStringLength) return S_OK;
-  auto* text = static_cast<char*>(CoTaskMemAlloc(static_cast<SIZE_T>(length) + 1));
+  // Freed again when the read throws.
+  std::unique_ptr<char, void (*)(void*)> text(
+      static_cast<char*>(CoTaskMemAlloc(static_cast<SIZE_T>(length) + 1)), &CoTaskMemFree);
   if (!text) {
     REPORT_FAILURE("Allocating memory: %d", static_cast<int>(length + 1));
     return E_FAIL;
   }
-  std::memset(text, 0, static_cast<size_t>(length) + 1);
+  std::memset(text.get(), 0, static_cast<size_t>(length) + 1);
   ULONG numRead = 0;
-  stream->Read(text, static_cast<ULONG>(length), &numRead);
-  text[length] = '\0';
-  *out = text;
+  stream->Read(text.get(), static_cast<ULONG>(length), &numRead);
+  text.get()[length] = '\0';
+  *out = text.release();
   return S_OK;
 }
 

@@ -42,7 +42,6 @@ void IndexContent::Map(const StringKey& name, const GUID& id) {
 }
 
 bool IndexContent::Unmap(const StringKey& name, const GUID& id) {
-  if (name.empty()) return false;
   bool changed = false;
   if (NameRecord* named = names_.Find(name)) {
     changed = named->Remove(id);

@@ -20,8 +20,8 @@ class IndexContent {
   // Adds id to name's set (nothing when it is there) and name at the head of id's list (also
   // when the list holds it).
   void Map(const StringKey& name, const GUID& id);
-  // Removes id from name's set and the first name equal to name from id's list. The empty name
-  // is never unmapped. True when anything changed.
+  // Removes id from name's set and the first name equal to name from id's list (the empty name
+  // like any other). True when anything changed.
   bool Unmap(const StringKey& name, const GUID& id);
 
   // The records, or NULL; no reference is added. A record may be empty when a stored index

@@ -79,7 +79,7 @@ HRESULT StringToGuidMap::UnmapAll(GUID id) {
       const std::string head = record->Names().front();
       HRESULT hr = Unmap(head.c_str(), id);
       if (FAILED(hr)) return hr;
-      if (record->Names().size() == length) break;  // the empty name stays
+      if (record->Names().size() == length) break;  // nothing could be removed
     }
     return S_OK;
   } catch (...) {

@@ -241,6 +241,9 @@ HRESULT PelItem::CreateInCategory(GUID category, GUID* id) {
     ForgetObjectKind();
 
     if (FAILED(home->AddObject(objectID_))) {
+      // The object belongs nowhere: it leaves the store once the item lets it go.
+      HRESULT deleted = persistence_->DeleteObject(&reserved, objectID_);
+      if (FAILED(deleted)) REPORT_HRESULT(deleted);
       propertySet_.Release();
       objectID_ = GUID_NULL;
       homeCategory_ = GUID_NULL;

@@ -15,10 +15,11 @@ struct IName : IUnknown {
 };
 TAMSEL_INTERFACE(IName, "{46004780-5185-11D3-BD4B-00C0F01CA6A0}")
 
-// A file path in the property PropID, stored in its universal form: absolute (taken from the
-// writer's current folder when relative), "." and ".." resolved by the text, no doubled or trailing
-// separators, symbolic links kept as given. Writing it moves the object's entry in the
-// "UNCToObjMap" index from the property's earlier path; look paths up in the same form.
+// A file path in the property PropID, stored in its universal form (PathText::UniversalPath,
+// Common/PathText.h): absolute (taken from the writer's current folder when relative), no doubled
+// or trailing separators, otherwise as given ("." and ".." are kept, symbolic links are not
+// followed). Writing it moves the object's entry in the "UNCToObjMap" index from the property's
+// earlier path; look paths up through the same function.
 // ReadPath answers S_OK with NULL when there is no path.
 struct IFilename : IUnknown {
   virtual HRESULT ReadPath(GUID PropID, LPSTR* Path) = 0;

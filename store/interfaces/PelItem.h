@@ -21,7 +21,8 @@ struct IPelItem : IUnknown {
   // NULL when none.
   virtual HRESULT AggregateDepthwise(GUID iid, LONG depth, IUnknown** out) = 0;
   // Creates a stored object (*id in: the GUID wanted or GUID_NULL; out: its GUID) in the category
-  // and binds the item to it. 0x00008010 when the item is that object already.
+  // and binds the item to it. 0x00008010 when the item is that object already; 0x8000800B when
+  // the category refuses the object (the new object is deleted and the item left unbound).
   virtual HRESULT CreateInCategory(GUID category, GUID* id) = 0;
   // Binds an unbound item to an existing stored object. 0x80008009 for GUID_NULL, a bound item
   // or without a persistence manager.

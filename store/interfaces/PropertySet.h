@@ -60,7 +60,8 @@ TAMSEL_INTERFACE(IPropertySet, "{E0729601-078F-11D3-BD4B-00C0F01CA6A0}")
 struct IPropHandlerInit : IUnknown {
   // Binds the set to a storage and reads its index streams; unsaved index changes of a previous
   // storage are dropped. Binding the storage that is bound already changes nothing. S_OK;
-  // STG_E_DOCFILECORRUPT (the set stays unbound) when an index stream is damaged.
+  // STG_E_DOCFILECORRUPT, or the failure of the stream's open, when an index stream is damaged
+  // or cut short or does not open (the set stays unbound and writes nothing).
   virtual HRESULT SetStorage(IStorage* storage) = 0;
 };
 TAMSEL_INTERFACE(IPropHandlerInit, "{249C7220-0AB4-11D3-BD4B-00C0F01CA6A0}")

@@ -79,11 +79,10 @@ struct IStringToGuidMap : IUnknown {
   virtual HRESULT Map(LPCSTR name, GUID id) = 0;
   // Unmap(oldName, id), then Map(newName, id). S_OK when both succeed, else E_FAIL.
   virtual HRESULT Rename(LPCSTR oldName, LPCSTR newName, GUID id) = 0;
-  // Removes one mapping of name to id. S_OK, also when it was not mapped; the empty name is never
-  // unmapped. E_UNEXPECTED on failure.
+  // Removes one mapping of name to id (the empty name like any other). S_OK, also when it was not
+  // mapped. E_UNEXPECTED on failure.
   virtual HRESULT Unmap(LPCSTR name, GUID id) = 0;
-  // Removes the names of id, from the newest, until none is left or the newest is the empty
-  // name. S_OK; E_UNEXPECTED on failure.
+  // Removes every name of id. S_OK; E_UNEXPECTED on failure.
   virtual HRESULT UnmapAll(GUID id) = 0;
   // UnmapAll(id), then Map(name, id); the result of Map.
   virtual HRESULT SetOnlyName(GUID id, LPCSTR name) = 0;

@@ -15,10 +15,10 @@
 //   double, long, byte    8, 4, 1 bytes; a bit is stored as a byte
 //
 // Every property method of a handler that is not bound answers PEL_E_NOTBOUND (0x8000800A), except
-// AddToSet and RemoveFromSet (S_OK, nothing changes). A read of a property that does not exist
-// answers PEL_E_NOSUCHPROPERTY (0x80008002) where said. Nothing is cached between calls: each
-// method opens the property, and writes go to it at once. Exceptions never cross a method; an
-// unexpected failure answers E_UNEXPECTED.
+// AddToSet and RemoveFromSet (S_OK, nothing changes; AddToSet refuses GUID_NULL all the same). A
+// read of a property that does not exist answers PEL_E_NOSUCHPROPERTY (0x80008002) where said.
+// Nothing is cached between calls: each method opens the property, and writes go to it at once.
+// Exceptions never cross a method; an unexpected failure answers E_UNEXPECTED.
 #pragma once
 
 #include "platform/com/stream.h"
@@ -52,8 +52,8 @@ struct IGuidHandler : IUnknown {
   virtual HRESULT ReadSet(GUID PropID, IIdBag** iSet) = 0;
   // Stores the bag's GUIDs in ascending order. E_UNEXPECTED on failure.
   virtual HRESULT WriteSet(GUID PropID, IIdBag* iSet) = 0;
-  // Inserts theID at its place in the sorted property (nothing when present; GUID_NULL is never
-  // added to an empty set). S_OK, also when the property could not be read.
+  // Inserts theID at its place in the sorted property (nothing when present). S_OK; E_INVALIDARG
+  // for GUID_NULL (also when unbound); the failure of the read or the write otherwise.
   virtual HRESULT AddToSet(GUID PropID, GUID theID) = 0;
   // Removes theID from the sorted property (nothing when absent). S_OK.
   virtual HRESULT RemoveFromSet(GUID PropID, GUID theID) = 0;

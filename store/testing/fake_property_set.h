@@ -1,8 +1,8 @@
 // A property set in memory for binding handlers and indexes in tests: each property is a memory
 // stream, and each open hands out an IProperty on its own clone (seek pointer at 0), as the
 // store's sets do. Failures on demand: property writes can be made to fail, or limited to a byte
-// budget; OpenOrCreateProp can be made to fail. The bytes of every property can be read and
-// planted.
+// budget; OpenOrCreateProp can be made to fail; reads can be made to throw. The bytes of every
+// property can be read and planted.
 //
 // A set made on the stack (or as a member) belongs to the test: Release counts but never deletes
 // it. NewPropertySet makes one that its last Release deletes.
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/storage/hglobal_streams.h"
@@ -37,6 +38,8 @@ class FakePropertySet final : public IPropertySet {
   uint64_t writeBudget = ~0ull;
   // What OpenOrCreateProp answers, when a failure.
   HRESULT openOrCreateFailure = S_OK;
+  // Every Read of a property throws (what an exception escaping a read does to its caller).
+  bool throwOnRead = false;
   // Properties handed out.
   int openCount = 0;
 
@@ -148,7 +151,10 @@ class FakePropertySet final : public IPropertySet {
       }
       return left;
     }
-    HRESULT Read(void* pv, ULONG cb, ULONG* read) override { return stream_->Read(pv, cb, read); }
+    HRESULT Read(void* pv, ULONG cb, ULONG* read) override {
+      if (set_->throwOnRead) throw std::runtime_error("read");
+      return stream_->Read(pv, cb, read);
+    }
     HRESULT Write(const void* pv, ULONG cb, ULONG* written) override {
       if (written) *written = 0;
       if (set_->failWrites || set_->written_ + cb > set_->writeBudget) return STG_E_MEDIUMFULL;

@@ -155,6 +155,10 @@ std::vector<LoadCase> LoadCases() {
       objects("a name length beyond the image",
               Image().Node(1, 0).Id(MakeId(1)).Id(MakeId(1)).U32(1).U32(0x7FFFFFF0), corrupt),
       objects("a leaf followed by nothing more is sound", leafA, S_OK),
+      // Regression: names with a zero byte were loaded, and could never be looked up or removed.
+      objects("an object's name holding a zero byte",
+              Image().Node(1, 0).Id(MakeId(1)).Id(MakeId(1)).U32(1).Text(std::string("x\0y", 3)),
+              corrupt),
 
       names("a sound name leaf", Image().Node(2, 0).NameEntry("a").NameEntry("b"), S_OK),
       names("a length escaped as 0x11111111",
@@ -194,6 +198,15 @@ std::vector<LoadCase> LoadCases() {
       names("a key that differs from its record's name",
             Image().Node(1, 0).Text("a").Text("b").U32(1).U32(1).Id(MakeId(1)), corrupt),
       names("names out of byte order", Image().Node(2, 0).NameEntry("a").NameEntry("B"), corrupt),
+      names("a name holding a zero byte",
+            Image()
+                .Node(1, 0)
+                .Text(std::string("a\0b", 3))
+                .Text(std::string("a\0b", 3))
+                .U32(1)
+                .U32(1)
+                .Id(MakeId(1)),
+            corrupt),
   };
 }
 

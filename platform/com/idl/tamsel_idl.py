@@ -352,6 +352,11 @@ class Param:
                 if self.into:
                     raise IdlError("%s: [in, out] records are not supported" % where)
                 self.kind = "record_out"
+            elif inner.ptr == 1 and inner.base in world.records:
+                # a record the callee allocates (task memory), or NULL
+                if self.into:
+                    raise IdlError("%s: [in, out] records are not supported" % where)
+                self.kind = "record_ptr_out"
             else:
                 raise IdlError("%s: type %s cannot be an out-parameter" % (where, t.cpp()))
             self.inner = inner
@@ -537,6 +542,8 @@ def proxy_method(world, itf, m, index):
             w("    if (%s) *%s = {};" % (p.name, p.name))
         elif p.kind == "record_out":
             w("    if (%s) *%s = {};" % (p.name, p.name))
+        elif p.kind == "record_ptr_out":
+            w("    if (%s) *%s = nullptr;" % (p.name, p.name))
     for p in ps:
         if p.kind == "ignored":
             w("    (void)%s;" % p.name)
@@ -568,7 +575,7 @@ def proxy_method(world, itf, m, index):
                     w("    w.ArrayHeader(%s, %s);" % (p.name, n))
                     w("    if (%s) for (uint32_t i = 0; i < %s; ++i) %s" %
                       (p.name, n, put_elem(p.elem, "%s[i]" % p.name, "IID_OF(%s)" % p.elem_t.base)))
-            elif k in ("pod_out", "str_out", "wstr_out", "itf_out", "record_out"):
+            elif k in ("pod_out", "str_out", "wstr_out", "itf_out", "record_out", "record_ptr_out"):
                 w("    w.Flag(%s != nullptr);" % p.name)
             elif k == "pod_inout":
                 w("    w.Flag(%s != nullptr);" % p.name)
@@ -595,6 +602,12 @@ def proxy_method(world, itf, m, index):
             w("        if (%s) r.Interface(%s, reinterpret_cast<void**>(%s));" % (p.name, p.iid, p.name))
         elif k == "record_out":
             w("        if (%s) UnmarshalRecord(r, *%s);" % (p.name, p.name))
+        elif k == "record_ptr_out":
+            rec = p.inner.deref().cpp()
+            w("        if (%s && r.Flag()) {" % p.name)
+            w("          *%s = static_cast<%s*>(r.TaskArray(1, sizeof(%s)));" % (p.name, rec, rec))
+            w("          if (*%s) UnmarshalRecord(r, **%s);" % (p.name, p.name))
+            w("        }")
         elif k == "array_out":
             star, name = size_expr(p.size, "")
             w("        if (%s) {" % p.name)
@@ -617,6 +630,9 @@ def proxy_method(world, itf, m, index):
               (p.name, p.name, p.name, p.name))
         elif k == "record_out":
             w("          if (%s) FreeRecord(*%s);" % (p.name, p.name))
+        elif k == "record_ptr_out":
+            w("          if (%s && *%s) { FreeRecord(**%s); CoTaskMemFree(*%s); *%s = nullptr; }" %
+              (p.name, p.name, p.name, p.name, p.name))
         elif k == "pod_out":
             w("          if (%s) *%s = {};" % (p.name, p.name))
     if is_hr:
@@ -704,6 +720,9 @@ def stub_case(world, itf, m, index):
             elif k == "record_out":
                 w("      %s %s_v{};" % (p.inner.cpp(), n))
                 w("      const bool %s_p = r.Flag();" % n)
+            elif k == "record_ptr_out":
+                w("      %s* %s_v = nullptr;" % (p.inner.deref().cpp(), n))
+                w("      const bool %s_p = r.Flag();" % n)
             elif k == "array_out":
                 et = p.elem_t.cpp()
                 w("      const bool %s_p = r.Flag();" % n)
@@ -751,7 +770,7 @@ def stub_case(world, itf, m, index):
             args.append("%s_v" % n)
         elif k == "array_in":
             args.append("%s_p ? reinterpret_cast<%s>(%s_v.data()) : nullptr" % (n, p.t.cpp(), n))
-        elif k in ("pod_out", "pod_inout", "str_out", "wstr_out", "record_out"):
+        elif k in ("pod_out", "pod_inout", "str_out", "wstr_out", "record_out", "record_ptr_out"):
             if n in length_targets:
                 args.append("&%s_v" % n)
             else:
@@ -777,6 +796,11 @@ def stub_case(world, itf, m, index):
             w("        if (%s_p) w.Interface(static_cast<IUnknown*>(%s_v), %s);" % (n, n, iid))
         elif k == "record_out":
             w("        if (%s_p) MarshalRecord(w, %s_v);" % (n, n))
+        elif k == "record_ptr_out":
+            w("        if (%s_p) {" % n)
+            w("          w.Flag(%s_v != nullptr);" % n)
+            w("          if (%s_v) MarshalRecord(w, *%s_v);" % (n, n))
+            w("        }")
         elif k == "array_out":
             if p.length:
                 star, name = size_expr(p.length, "")
@@ -801,6 +825,8 @@ def stub_case(world, itf, m, index):
             w("      if (%s_v) %s_v->Release();" % (n, n))
         elif k in ("record_in", "record_val", "record_out"):
             w("      FreeRecord(%s_v);" % n)
+        elif k == "record_ptr_out":
+            w("      if (%s_v) { FreeRecord(*%s_v); CoTaskMemFree(%s_v); }" % (n, n, n))
         elif k == "array_in" and p.elem != "pod":
             w("      for (auto& e : %s_v) { %s }" % (n, free_elem(p.elem, "e")))
         elif k in ("str_out", "wstr_out", "wstr_in"):

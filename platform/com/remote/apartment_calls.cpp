@@ -12,6 +12,7 @@
 #include "platform/com/apartment.h"
 #include "platform/com/messages.h"
 #include "platform/com/remote/exports.h"
+#include "platform/com/remote/keep_alive.h"
 
 namespace tamsel::remote {
 
@@ -60,6 +61,7 @@ StaTable& Stas() {
 thread_local std::shared_ptr<Sta> t_sta;
 thread_local std::shared_ptr<Waiter> t_waiter;
 thread_local uint64_t t_causality = 0;
+thread_local bool t_servesOthers = false;
 
 std::shared_ptr<Sta> FindSta(DWORD threadId) {
   StaTable& t = Stas();
@@ -265,6 +267,13 @@ void EndCurrentApartment() {
 
 PendingCall::PendingCall() : waiter(CurrentWaiter()) {}
 
+void ServeOtherProcessesFromThisThread() { t_servesOthers = true; }
+
+DWORD OutgoingCallBoundMs() {
+  if (const DWORD own = CoGetThreadCallTimeout()) return own;
+  return t_servesOthers ? PeerSilenceMs() : 0;
+}
+
 void CompleteCall(PendingCall* call, HRESULT status, std::vector<uint8_t>&& reply) {
   std::shared_ptr<Waiter> waiter = call->waiter;  // the call may be gone once done is set
   std::lock_guard<std::mutex> lock(waiter->mutex);
@@ -282,7 +291,7 @@ HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel) {
     }
     CpuRelax();
   }
-  const DWORD timeoutMs = CoGetThreadCallTimeout();
+  const DWORD timeoutMs = call->timeoutMs ? call->timeoutMs : CoGetThreadCallTimeout();
   const bool timed = timeoutMs != 0;
   const Clock::time_point deadline =
       timed ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();

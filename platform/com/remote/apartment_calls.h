@@ -53,15 +53,24 @@ struct PendingCall {
   std::vector<uint8_t> reply;
   uint64_t causality = 0;
   DWORD calleeTask = 0;
+  DWORD timeoutMs = 0;  // how long the caller waits (0: the calling thread's call timeout)
   PendingCall();
 };
 
 // Delivers the outcome of a request (any thread, once).
 void CompleteCall(PendingCall* call, HRESULT status, std::vector<uint8_t>&& reply);
 
+// Marks the calling thread as one that serves other processes (it registered class objects for
+// them): from now on its calls to other processes that its own call timeout does not bound wait at
+// most the silence bound, so that no peer can hold the server's thread for good.
+void ServeOtherProcessesFromThisThread();
+// How long a call to another process from the calling thread may wait (0: without a bound).
+DWORD OutgoingCallBoundMs();
+
 // Waits for the reply. A thread of an STA runs its inbox meanwhile and asks its message filter
 // about other messages; the answer is the transport status (RPC_E_CALL_CANCELED when the filter
-// cancelled the call, RPC_E_TIMEOUT when the calling thread's call timeout passed first).
+// cancelled the call, RPC_E_TIMEOUT when the call's timeout, or else the calling thread's, passed
+// first).
 // `cancel` is run when the call is given up; a reply that comes after it is not delivered.
 HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel);
 

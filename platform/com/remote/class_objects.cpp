@@ -128,6 +128,7 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsct
   r.apartment = CurrentApartment();
   if (clsctx & CLSCTX_LOCAL_SERVER) {
     PrepareCurrentApartment();
+    ServeOtherProcessesFromThisThread();
     SelfEndpoint();  // the process's own socket first: references name it
     r.socketPath = SocketPath(ClassSocketName(clsid));
     r.listenFd = ListenAt(r.socketPath);

@@ -2,13 +2,19 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 
+#include "platform/base/threads.h"
 #include "platform/com/remote/exports.h"
 #include "platform/com/remote/keep_alive.h"
 #include "platform/com/remote/socket.h"
@@ -17,40 +23,119 @@ namespace tamsel::remote {
 
 namespace {
 
-constexpr int kGreetingSeconds = 10;
+using Clock = std::chrono::steady_clock;
+
+// A Hello holds a short name and two numbers: anything longer is not one.
+constexpr size_t kMaxHelloBytes = 256;
+// A frame's buffer grows by at most this much ahead of the bytes that arrived.
+constexpr size_t kReadChunk = 64 * 1024;
 // How long a caller reads its own socket before it leaves that to the reader thread.
 constexpr int kCallerReadSpins = 4000;
+// Waits after a failed accept (no descriptor or memory left), doubling up to the longest.
+constexpr DWORD kFirstAcceptBackoffMs = 5;
+constexpr DWORD kLongestAcceptBackoffMs = 200;
+
+struct PeerCount {
+  int connections = 0;
+  bool refusalReported = false;
+};
 
 struct ConnectionTable {
   std::mutex mutex;
   std::unordered_map<std::string, std::shared_ptr<Connection>> byPeer;  // the one used for calls
   std::unordered_map<std::string, int> live;                            // open ones per peer
-  std::unordered_set<std::string> silenced;  // peers taken for dead: never connected to again
+  std::unordered_set<std::string> silenced;       // peers taken for dead: never connected to again
+  std::unordered_map<pid_t, PeerCount> admitted;  // connections per peer process
+  int admittedTotal = 0;
+  bool totalRefusalReported = false;
 };
 ConnectionTable& Table() {
   static ConnectionTable* table = new ConnectionTable;  // used by reader threads until exit
   return *table;
 }
 
-void SetReceiveTimeout(int fd, int seconds) {
-  timeval tv{seconds, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+DWORD GreetingLimitMs() { return std::min(kGreetingLimitMs, PeerSilenceMs()); }
+
+// Reads exactly size bytes before the deadline; false when the peer is gone, the socket failed or
+// the time is up.
+bool RecvBy(int fd, void* data, size_t size, Clock::time_point deadline) {
+  auto* p = static_cast<char*>(data);
+  while (size) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd pfd{fd, POLLIN, 0};
+    const int ready = poll(&pfd, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    const ssize_t n = recv(fd, p, size, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
 }
 
-// One whole frame, or false when the socket closed or the frame is malformed.
-bool ReadFrame(int fd, std::vector<uint8_t>* frame) {
+// The peer's Hello, whole, before the deadline.
+bool ReadHello(int fd, std::vector<uint8_t>* frame, Clock::time_point deadline) {
   uint32_t length = 0;
-  if (!RecvAll(fd, &length, sizeof length)) return false;
-  if (length < kFrameHeaderBytes - 4 || length > kMaxMessageBytes) return false;
+  if (!RecvBy(fd, &length, sizeof length, deadline)) return false;
+  if (length < MinimumFrameBytes(FrameType::Hello) - 4 || length > kMaxHelloBytes - 4) return false;
   frame->resize(4 + length);
   std::memcpy(frame->data(), &length, 4);
-  return RecvAll(fd, frame->data() + 4, length);
+  return RecvBy(fd, frame->data() + 4, length, deadline) && FrameIsWhole(*frame) &&
+         ReadFrameHeader(*frame).type == FrameType::Hello;
 }
 
-// One whole frame if one has begun to arrive; the length is read without waiting, so that no
-// separate look at the socket is needed.
+// The body of a frame whose length field has been read; the buffer grows as the bytes come.
+bool ReadBody(int fd, uint32_t length, std::vector<uint8_t>* frame) {
+  frame->resize(4);
+  std::memcpy(frame->data(), &length, 4);
+  size_t got = 0;
+  while (got < length) {
+    const size_t want = std::min<size_t>(length - got, kReadChunk);
+    frame->resize(4 + got + want);
+    if (!RecvAll(fd, frame->data() + 4 + got, want)) return false;
+    got += want;
+  }
+  return true;
+}
+
+bool LengthIsPossible(uint32_t length) {
+  return length >= kFrameHeaderBytes - 4 && length <= kMaxMessageBytes;
+}
+
 enum class Take { Frame, Absent, Failed };
-Take TakeFrame(int fd, std::vector<uint8_t>* frame) {
+
+// One whole frame if all of it has arrived already (the reader thread waits for the rest of one
+// that has not): a look at what has arrived tells, and shows a small frame whole.
+Take TakeArrivedFrame(int fd, std::vector<uint8_t>* frame) {
+  uint8_t head[4096];
+  ssize_t n;
+  while ((n = recv(fd, head, sizeof head, MSG_DONTWAIT | MSG_PEEK)) < 0 && errno == EINTR) {
+  }
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Take::Absent;
+  if (n <= 0) return Take::Failed;
+  uint32_t length = 0;
+  if (static_cast<size_t>(n) < sizeof length) return Take::Absent;
+  std::memcpy(&length, head, sizeof length);
+  if (!LengthIsPossible(length)) return Take::Failed;
+  const size_t whole = 4 + size_t{length};
+  int queued = n;
+  if (static_cast<size_t>(n) < whole &&
+      (whole <= sizeof head || ioctl(fd, FIONREAD, &queued) != 0 ||
+       static_cast<size_t>(queued) < whole))
+    return Take::Absent;
+  frame->resize(whole);
+  return RecvAll(fd, frame->data(), whole) && FrameIsWhole(*frame) ? Take::Frame : Take::Failed;
+}
+
+// One whole frame if one has begun to arrive (with onlyArrived: if all of it has); the length is
+// read without waiting, so that no separate look at the socket is needed. A frame that is not
+// whole for its type fails.
+Take TakeFrame(int fd, std::vector<uint8_t>* frame, bool onlyArrived) {
+  if (onlyArrived) return TakeArrivedFrame(fd, frame);
   uint32_t length = 0;
   ssize_t n;
   while ((n = recv(fd, &length, sizeof length, MSG_DONTWAIT)) < 0 && errno == EINTR) {
@@ -60,10 +145,9 @@ Take TakeFrame(int fd, std::vector<uint8_t>* frame) {
   if (static_cast<size_t>(n) < sizeof length &&
       !RecvAll(fd, reinterpret_cast<uint8_t*>(&length) + n, sizeof length - n))
     return Take::Failed;
-  if (length < kFrameHeaderBytes - 4 || length > kMaxMessageBytes) return Take::Failed;
-  frame->resize(4 + length);
-  std::memcpy(frame->data(), &length, 4);
-  return RecvAll(fd, frame->data() + 4, length) ? Take::Frame : Take::Failed;
+  if (!LengthIsPossible(length) || !ReadBody(fd, length, frame) || !FrameIsWhole(*frame))
+    return Take::Failed;
+  return Take::Frame;
 }
 
 // Enters a connection that finished its greeting; answers the one to use for its peer.
@@ -77,10 +161,57 @@ std::shared_ptr<Connection> Enter(const std::shared_ptr<Connection>& c) {
   return slot;
 }
 
+// Runs the connection's reader loop on a thread of its own; when no thread can be made, the
+// connection ends at once.
+void ServeOnNewThread(const std::shared_ptr<Connection>& c) {
+  try {
+    std::thread([c] { c->Serve(); }).detach();
+  } catch (const std::system_error&) {
+    c->Shutdown();
+    c->Serve();
+  }
+}
+
 }  // namespace
 
-std::shared_ptr<Connection> Connection::Open(int fd) {
-  std::shared_ptr<Connection> c(new Connection(fd));
+std::unique_ptr<Admission> Admission::Take(pid_t peer, const char* what) {
+  ConnectionTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  PeerCount& count = t.admitted[peer];
+  if (count.connections >= kMaxConnectionsPerPeer) {
+    if (!std::exchange(count.refusalReported, true))
+      std::fprintf(stderr,
+                   "tamsel_com: %s: refused a connection from process %ld, which has %d open "
+                   "already\n",
+                   what, static_cast<long>(peer), count.connections);
+    return nullptr;
+  }
+  if (t.admittedTotal >= kMaxConnections) {
+    if (count.connections == 0) t.admitted.erase(peer);
+    if (!std::exchange(t.totalRefusalReported, true))
+      std::fprintf(stderr,
+                   "tamsel_com: %s: refused a connection from process %ld: %d connections are "
+                   "open already\n",
+                   what, static_cast<long>(peer), t.admittedTotal);
+    return nullptr;
+  }
+  ++count.connections;
+  ++t.admittedTotal;
+  return std::unique_ptr<Admission>(new Admission(peer));
+}
+
+Admission::~Admission() {
+  ConnectionTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto it = t.admitted.find(peer_);
+  if (it != t.admitted.end() && --it->second.connections <= 0) t.admitted.erase(it);
+  if (--t.admittedTotal < kMaxConnections) t.totalRefusalReported = false;
+}
+
+std::shared_ptr<Connection> Connection::Open(int fd, pid_t peerPid,
+                                             std::unique_ptr<Admission> admission,
+                                             const std::string* expected) {
+  std::shared_ptr<Connection> c(new Connection(fd, std::move(admission)));
   std::vector<uint8_t> hello = NewFrame();
   {
     WireWriter w;
@@ -90,19 +221,23 @@ std::shared_ptr<Connection> Connection::Open(int fd) {
     hello.insert(hello.end(), w.buffer().begin(), w.buffer().end());
   }
   SealFrame(hello, FrameType::Hello, 0);
-  SetReceiveTimeout(fd, kGreetingSeconds);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(GreetingLimitMs());
   std::vector<uint8_t> theirs;
-  if (!SendAll(fd, hello.data(), hello.size()) || !ReadFrame(fd, &theirs) ||
-      ReadFrameHeader(theirs).type != FrameType::Hello)
+  if (!SendAll(fd, hello.data(), hello.size()) || !ReadHello(fd, &theirs, deadline))
     return nullptr;  // the destructor closes fd
-  SetReceiveTimeout(fd, 0);
   WireReader r(theirs.data() + kFrameHeaderBytes, theirs.size() - kFrameHeaderBytes);
   const char* name = r.String();
   uint32_t pid = 0, version = 0;
   r.Pod(pid);
   r.Pod(version);
-  if (!r.ok() || !name || !IsValidEndpointName(name) || version != kProtocolVersion) {
-    std::fprintf(stderr, "tamsel_com: a peer greeted with an unusable greeting; disconnected\n");
+  pid_t named = 0;
+  // The name is the peer's own: it carries the process id the socket's credentials give.
+  if (!r.ok() || !name || !IsProcessEndpointName(name, &named) || named != peerPid ||
+      pid != static_cast<uint32_t>(peerPid) || version != kProtocolVersion ||
+      (expected && *expected != name)) {
+    std::fprintf(stderr,
+                 "tamsel_com: process %ld greeted with an unusable greeting; disconnected\n",
+                 static_cast<long>(peerPid));
     return nullptr;
   }
   c->peer_ = name;
@@ -131,9 +266,10 @@ bool Connection::Send(std::vector<uint8_t>& frame, FrameType type, uint32_t call
 }
 
 HRESULT Connection::Request(FrameType type, std::vector<uint8_t>& frame,
-                            std::vector<uint8_t>* reply) {
+                            std::vector<uint8_t>* reply, DWORD timeoutMs) {
   auto call = std::make_shared<PendingCall>();
   call->calleeTask = peerPid_;
+  call->timeoutMs = timeoutMs ? timeoutMs : OutgoingCallBoundMs();
   if (type == FrameType::Call && frame.size() >= kCallHeaderBytes) {
     CallHeader h;
     std::memcpy(&h, frame.data() + kFrameHeaderBytes, sizeof h);
@@ -182,7 +318,7 @@ void Connection::ReadWhileWaiting(const std::shared_ptr<PendingCall>& call) {
 
 Connection::Read Connection::ReadOneIfReady() {
   std::vector<uint8_t> frame;
-  switch (TakeFrame(fd_, &frame)) {
+  switch (TakeFrame(fd_, &frame, true)) {
     case Take::Absent:
       return Read::Nothing;
     case Take::Failed:  // closed or malformed: the reader thread ends the connection
@@ -255,7 +391,7 @@ void Connection::Serve() {
     if (poll(&p, 1, -1) < 0 && errno != EINTR) break;
     std::lock_guard<std::mutex> reading(readMutex_);
     std::vector<uint8_t> frame;
-    const Take take = TakeFrame(fd_, &frame);
+    const Take take = TakeFrame(fd_, &frame, false);
     if (take == Take::Absent) continue;  // a waiting caller took it
     if (take == Take::Failed) break;
     Dispatch(std::move(frame));
@@ -285,27 +421,41 @@ void Connection::Close() {
     if (lastToPeer) t.live.erase(peer_);
   }
   if (lastToPeer) Exports().DropHolder(peer_);
+  admission_.reset();
 }
 
 namespace {
 
-void RunReader(std::shared_ptr<Connection> c) {
-  std::thread([c] { c->Serve(); }).detach();
-}
-}  // namespace
-
-std::shared_ptr<Connection> ConnectVia(const std::string& socketPath) {
+// A connection to the process listening at socketPath, which must be the process named *expected
+// when given (checked by the socket's credentials before greeting, and by the greeting).
+std::shared_ptr<Connection> ConnectVia(const std::string& socketPath, const std::string* expected) {
   int fd = ConnectTo(socketPath);
   if (fd < 0) return nullptr;
-  if (!PeerIsSameUser(fd, socketPath.c_str())) {
+  pid_t pid = 0;
+  pid_t named = 0;
+  if (!PeerIsSameUser(fd, socketPath.c_str(), &pid) ||
+      (expected && (!IsProcessEndpointName(*expected, &named) || named != pid))) {
     close(fd);
     return nullptr;
   }
-  std::shared_ptr<Connection> c = Connection::Open(fd);
+  std::unique_ptr<Admission> admission = Admission::Take(pid, socketPath.c_str());
+  if (!admission) {
+    close(fd);
+    return nullptr;
+  }
+  std::shared_ptr<Connection> c = Connection::Open(fd, pid, std::move(admission), expected);
   if (!c) return nullptr;
+  // One connection to a process is enough: a second one made to reach its class ends here.
+  if (std::shared_ptr<Connection> open = OpenConnectionTo(c->Peer())) return open;
   std::shared_ptr<Connection> use = Enter(c);
-  RunReader(c);
+  ServeOnNewThread(c);
   return use;
+}
+
+}  // namespace
+
+std::shared_ptr<Connection> ConnectVia(const std::string& socketPath) {
+  return ConnectVia(socketPath, nullptr);
 }
 
 std::shared_ptr<Connection> OpenConnectionTo(const std::string& endpoint) {
@@ -318,38 +468,68 @@ std::shared_ptr<Connection> OpenConnectionTo(const std::string& endpoint) {
 
 std::shared_ptr<Connection> ConnectionTo(const std::string& endpoint) {
   if (auto open = OpenConnectionTo(endpoint)) return open;
-  if (!IsValidEndpointName(endpoint)) return nullptr;
+  // Only another process's own endpoint is connected to: never a class socket, never this
+  // process's own.
+  if (endpoint == SelfEndpoint() || !IsProcessEndpointName(endpoint)) return nullptr;
   {
     ConnectionTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
     if (t.silenced.count(endpoint)) return nullptr;
   }
-  std::shared_ptr<Connection> c = ConnectVia(SocketPath(endpoint));
-  if (c && c->Peer() != endpoint) return nullptr;  // someone else answers at that name
-  return c;
+  return ConnectVia(SocketPath(endpoint), &endpoint);
 }
 
-void AcceptOn(int listenFd, const std::string& what) {
-  std::thread([listenFd, what] {
-    for (;;) {
-      int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) {
-        if (errno == EINTR || errno == ECONNABORTED) continue;
-        break;  // shut down
-      }
-      if (!PeerIsSameUser(fd, what.c_str())) {
-        close(fd);
-        continue;
-      }
-      std::thread([fd] {
-        std::shared_ptr<Connection> c = Connection::Open(fd);
-        if (!c) return;
-        Enter(c);
-        c->Serve();
-      }).detach();
+namespace {
+
+// Greets and serves one accepted connection on its own thread.
+void ServeAccepted(int fd, pid_t pid, std::unique_ptr<Admission> admission) {
+  std::shared_ptr<Connection> c = Connection::Open(fd, pid, std::move(admission), nullptr);
+  if (!c) return;
+  Enter(c);
+  c->Serve();
+}
+
+void AcceptLoop(int listenFd, const std::string& what) {
+  DWORD backoffMs = 0;
+  for (;;) {
+    int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      const int e = errno;
+      if (e == EINTR || e == ECONNABORTED) continue;
+      if (e == EINVAL || e == EBADF || e == ENOTSOCK) break;  // shut down: no longer published
+      // No descriptor or memory left for now: the socket keeps listening.
+      if (backoffMs == 0)
+        std::fprintf(stderr, "tamsel_com: %s: cannot accept a connection (%s); retrying\n",
+                     what.c_str(), std::strerror(e));
+      backoffMs =
+          std::min(backoffMs ? backoffMs * 2 : kFirstAcceptBackoffMs, kLongestAcceptBackoffMs);
+      Sleep(backoffMs);
+      continue;
     }
-    close(listenFd);
-  }).detach();
+    backoffMs = 0;
+    pid_t pid = 0;
+    if (!PeerIsSameUser(fd, what.c_str(), &pid)) {
+      close(fd);
+      continue;
+    }
+    std::unique_ptr<Admission> admission = Admission::Take(pid, what.c_str());
+    if (!admission) {
+      close(fd);
+      continue;
+    }
+    try {
+      std::thread(ServeAccepted, fd, pid, std::move(admission)).detach();
+    } catch (const std::system_error&) {
+      close(fd);
+    }
+  }
+  close(listenFd);
+}
+
+}  // namespace
+
+void AcceptOn(int listenFd, const std::string& what) {
+  std::thread(AcceptLoop, listenFd, what).detach();
 }
 
 }  // namespace tamsel::remote

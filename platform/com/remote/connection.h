@@ -4,7 +4,14 @@
 // socket closes (the peer exited, died or hung up) every waiting call answers RPC_E_DISCONNECTED
 // and every reference the peer held on this process's objects is released. A peer that sends
 // nothing for too long is treated the same way (keep_alive.h).
+//
+// A peer is held to its word: its greeting must come whole within the greeting bound and name the
+// process the socket's credentials name; a frame shorter than its type needs ends the connection;
+// a frame's buffer grows only as its bytes arrive; and the connections of one peer process, and
+// of all peers together, are capped (connections beyond are refused and reported).
 #pragma once
+
+#include <sys/types.h>
 
 #include <atomic>
 #include <memory>
@@ -18,19 +25,46 @@
 
 namespace tamsel::remote {
 
+// How many connections may be open at once: to one peer process, and to all together (greetings
+// under way included).
+constexpr int kMaxConnectionsPerPeer = 16;
+constexpr int kMaxConnections = 256;
+// The longest a greeting may take as a whole (shorter when the silence bound is shorter).
+constexpr DWORD kGreetingLimitMs = 10000;
+
+// A place among the process's connections to a peer process, held while the connection lives.
+class Admission {
+ public:
+  // A place for another connection of process `peer`; NULL (reported on stderr, naming `what`)
+  // when the peer or the process has as many as it may.
+  static std::unique_ptr<Admission> Take(pid_t peer, const char* what);
+  ~Admission();
+  Admission(const Admission&) = delete;
+  Admission& operator=(const Admission&) = delete;
+
+ private:
+  explicit Admission(pid_t peer) : peer_(peer) {}
+  pid_t peer_;
+};
+
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  // Exchanges greetings over fd (connected, peer's user checked) and starts the reader thread.
-  // NULL (fd closed) when the peer does not answer as expected.
-  static std::shared_ptr<Connection> Open(int fd);
+  // Exchanges greetings over fd (connected; the peer is process `peerPid` of this user) within
+  // the greeting bound. The peer must greet with an endpoint name of its own process, and with
+  // *expected when given. NULL (fd closed) when it does not.
+  static std::shared_ptr<Connection> Open(int fd, pid_t peerPid,
+                                          std::unique_ptr<Admission> admission,
+                                          const std::string* expected);
   ~Connection();
 
   const std::string& Peer() const { return peer_; }
   DWORD PeerPid() const { return peerPid_; }
   bool Closed() const { return closed_.load(); }
 
-  // Sends a request and waits for its reply (see Transact).
-  HRESULT Request(FrameType type, std::vector<uint8_t>& frame, std::vector<uint8_t>* reply);
+  // Sends a request and waits for its reply (see Transact), at most timeoutMs when given, else as
+  // long as OutgoingCallBoundMs says.
+  HRESULT Request(FrameType type, std::vector<uint8_t>& frame, std::vector<uint8_t>* reply,
+                  DWORD timeoutMs = 0);
   // Sends a sealed frame; false when the connection is closed.
   bool Send(std::vector<uint8_t>& frame, FrameType type, uint32_t callId);
   // Ends the connection (the reader thread finishes the work).
@@ -48,7 +82,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Serve();
 
  private:
-  explicit Connection(int fd) : fd_(fd) {}
+  Connection(int fd, std::unique_ptr<Admission> admission)
+      : fd_(fd), admission_(std::move(admission)) {}
   void Close();
   enum class Read { Nothing, Reply, Request };
   // With readMutex_ held: reads one frame if one has begun to arrive and hands it on. Nothing
@@ -70,17 +105,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::unordered_map<uint32_t, std::shared_ptr<PendingCall>> pending_;
   uint32_t nextCallId_ = 1;
   std::shared_ptr<Requester> requester_;
+  std::unique_ptr<Admission> admission_;  // given back when the connection ends
 };
 
 // The connection to an endpoint's process: the open one, or a new one. NULL when it cannot be
-// reached.
+// reached, or the name is not another process's endpoint name (checked before connecting).
 std::shared_ptr<Connection> ConnectionTo(const std::string& endpoint);
 // The open connection to an endpoint's process, or NULL.
 std::shared_ptr<Connection> OpenConnectionTo(const std::string& endpoint);
-// A connection made over another socket (a published class's): entered under its peer's name.
+// A connection to the process listening at socketPath (a published class's socket): the one open
+// to that process already, else the new one, entered under its peer's name.
 std::shared_ptr<Connection> ConnectVia(const std::string& socketPath);
 
-// Accepts connections on a listening socket until it is shut down (on a thread of its own).
+// Accepts connections on a listening socket until it is shut down (on a thread of its own). A
+// failure to accept (no descriptor or memory left) is waited out; the socket keeps listening.
 void AcceptOn(int listenFd, const std::string& what);
 
 }  // namespace tamsel::remote

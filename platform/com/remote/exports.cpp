@@ -1,12 +1,16 @@
 #include "platform/com/remote/exports.h"
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/com/remote/class_table.h"
 #include "platform/com/remote/frames.h"
 #include "platform/com/remote/proxy_stub.h"
+#include "platform/com/remote/router.h"
 
 namespace tamsel::remote {
 
@@ -15,15 +19,28 @@ namespace {
 constexpr uint32_t kCreateInstanceSlot = 3;  // IClassFactory::CreateInstance
 constexpr uint32_t kLockServerSlot = 4;      // IClassFactory::LockServer
 
+// What one holder has of an object.
+struct Holding {
+  uint32_t refs = 0;  // references counted to the holder
+  uint32_t lent = 0;  // of them, passed on to a process that has not claimed them yet
+  uint32_t owed = 0;  // claimed from the holder before its lending came
+};
+
 struct Entry {
   uint64_t oid = 0;
   IUnknown* identity = nullptr;  // one reference
   ApartmentId apartment = kMta;
   std::unordered_map<GUID, IUnknown*, GuidHash> interfaces;  // one reference each
-  std::unordered_map<std::string, uint32_t> refs;            // per holder
-  uint32_t total = 0;
-  IExternalConnection* external = nullptr;                // one reference, when answered
-  std::unordered_map<std::string, uint32_t> serverLocks;  // LockServer(TRUE) per holder
+  std::unordered_map<std::string, Holding> holders;
+  uint64_t total = 0;
+  IExternalConnection* external = nullptr;  // one reference, when answered
+};
+
+// The LockServer(TRUE) calls one holder made on one class object.
+struct ServerLocks {
+  IClassFactory* factory = nullptr;  // one reference
+  ApartmentId apartment = kMta;
+  uint32_t count = 0;
 };
 
 // Work left for the object's apartment after counts changed: external-connection calls,
@@ -49,6 +66,11 @@ struct Aftermath {
   }
 };
 
+// The references others hold on an entry, as a count of connections.
+uint32_t ExternalCount(const Entry& e) {
+  return static_cast<uint32_t>(std::min<uint64_t>(e.total, UINT32_MAX));
+}
+
 void Dispatch(Aftermath&& a) {
   // Even when only our own references are left to drop: the last of them may end the object,
   // which must happen in its apartment.
@@ -59,6 +81,15 @@ void Dispatch(Aftermath&& a) {
   PostToApartment(shared->apartment, {run, run}, true);
 }
 
+// AddConnection(EXTCONN_STRONG) `count` times on the object's apartment.
+void AddConnections(IExternalConnection* notify, ApartmentId apartment, uint32_t count) {
+  auto add = [notify, count] {
+    for (uint32_t i = 0; i < count; ++i) notify->AddConnection(EXTCONN_STRONG, 0);
+    notify->Release();
+  };
+  PostToApartment(apartment, {add, [notify] { notify->Release(); }}, true);
+}
+
 }  // namespace
 
 struct ExportState {
@@ -66,17 +97,38 @@ struct ExportState {
   uint64_t nextOid = 1;
   std::unordered_map<uint64_t, Entry> entries;
   std::unordered_map<IUnknown*, uint64_t> byIdentity;
+  // By holder, by the class object's identity.
+  std::unordered_map<std::string, std::unordered_map<IUnknown*, ServerLocks>> locks;
 
-  // Under mutex: takes `count` references of holder (what it has at most) and notes the work.
-  void Drop(Entry& e, const std::string& holder, uint32_t count, Aftermath& a) {
-    auto it = e.refs.find(holder);
-    if (it == e.refs.end()) return;
-    const uint32_t n = std::min(count, it->second);
-    it->second -= n;
-    if (it->second == 0) e.refs.erase(it);
-    e.total -= n;
+  // Under mutex: whether holder may hold `more` references beyond what it holds (this process's
+  // own apartments are not bounded).
+  static bool MayHold(const Entry& e, const std::string& holder, uint32_t more) {
+    if (holder == SelfEndpoint()) return true;
+    auto it = e.holders.find(holder);
+    const uint64_t held = it == e.holders.end() ? 0 : it->second.refs;
+    return held + more <= kMaxHolderReferences;
+  }
+  // Under mutex: `count` new references for holder.
+  void Add(Entry& e, const std::string& holder, uint32_t count, Aftermath& a) {
+    e.holders[holder].refs += count;
+    e.total += count;
     Note(e, a);
-    if (e.external) a.releasedConnections += n;
+  }
+  // Under mutex: takes `count` of holder's references (it has them) and notes the work.
+  void Take(Entry& e, Holding& h, uint32_t count, Aftermath& a) {
+    h.refs -= count;
+    e.total -= count;
+    Note(e, a);
+    if (e.external) a.releasedConnections += count;
+  }
+  // Under mutex: a holder owes no more than it holds, and one that holds nothing is forgotten;
+  // the entry goes with its last reference.
+  void Tidy(Entry& e, const std::string& holder, Aftermath& a) {
+    auto it = e.holders.find(holder);
+    if (it != e.holders.end()) {
+      it->second.owed = std::min(it->second.owed, it->second.refs);
+      if (it->second.refs == 0) e.holders.erase(it);
+    }
     if (e.total == 0) Remove(e, a);
   }
   void Note(Entry& e, Aftermath& a) {
@@ -95,6 +147,20 @@ struct ExportState {
     a.references.push_back(e.identity);
     byIdentity.erase(e.identity);
     entries.erase(e.oid);
+  }
+  // Under mutex: the entry of oid, or NULL.
+  Entry* Find(uint64_t oid) {
+    auto it = entries.find(oid);
+    return it == entries.end() ? nullptr : &it->second;
+  }
+  // Under mutex: what holder has of oid, or NULL (and *entry NULL) when it has nothing.
+  Holding* FindHolding(uint64_t oid, const std::string& holder, Entry** entry) {
+    *entry = Find(oid);
+    if (!*entry) return nullptr;
+    auto it = (*entry)->holders.find(holder);
+    if (it != (*entry)->holders.end()) return &it->second;
+    *entry = nullptr;
+    return nullptr;
   }
 };
 
@@ -135,6 +201,13 @@ HRESULT ExportTable::Export(IUnknown* obj, const std::string& holder, uint32_t c
   std::unique_lock<std::mutex> lock(s.mutex);
   auto found = s.byIdentity.find(identity);
   Entry* e;
+  if (found != s.byIdentity.end() &&
+      !ExportState::MayHold(s.entries[found->second], holder, count)) {
+    lock.unlock();
+    identity->Release();
+    if (external) external->Release();
+    return E_OUTOFMEMORY;
+  }
   if (found == s.byIdentity.end()) {
     const uint64_t id = s.nextOid++;
     e = &s.entries[id];
@@ -148,7 +221,7 @@ HRESULT ExportTable::Export(IUnknown* obj, const std::string& holder, uint32_t c
   } else {
     e = &s.entries[found->second];
   }
-  e->refs[holder] += count;
+  e->holders[holder].refs += count;
   e->total += count;
   *oid = e->oid;
   IExternalConnection* notify = e->external;
@@ -212,6 +285,48 @@ IUnknown* InterfaceOf(uint64_t oid, REFIID iid, HRESULT* status) {
 }
 }  // namespace
 
+namespace {
+
+// Before a LockServer call of caller's on the class object whose identity is given. For a lock
+// given back: S_OK when caller holds one (counted off now), S_FALSE when it holds none (the object
+// is not called). For a lock taken: S_OK, or E_OUTOFMEMORY when caller holds as many as it may.
+HRESULT TakeLockRecord(IUnknown* identity, const std::string& caller, BOOL lock) {
+  IClassFactory* released = nullptr;
+  HRESULT answer = lock ? S_OK : S_FALSE;
+  {
+    ExportState& s = State();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    auto byHolder = s.locks.find(caller);
+    if (byHolder == s.locks.end()) return answer;
+    auto held = byHolder->second.find(identity);
+    if (held == byHolder->second.end()) return answer;
+    if (lock) return held->second.count < kMaxHolderReferences ? S_OK : E_OUTOFMEMORY;
+    if (--held->second.count == 0) {
+      released = held->second.factory;
+      byHolder->second.erase(held);
+      if (byHolder->second.empty()) s.locks.erase(byHolder);
+    }
+    answer = S_OK;
+  }
+  if (released) released->Release();
+  return answer;
+}
+
+// After LockServer(TRUE) of caller's was taken by the class object: one more lock held by caller.
+void RecordLock(IUnknown* identity, const std::string& caller, IClassFactory* factory) {
+  ExportState& s = State();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  ServerLocks& held = s.locks[caller][identity];
+  if (!held.factory) {
+    held.factory = factory;
+    factory->AddRef();
+    held.apartment = CurrentApartment();
+  }
+  ++held.count;
+}
+
+}  // namespace
+
 HRESULT ExportTable::Invoke(uint64_t oid, REFIID iid, uint32_t method, uint64_t causality,
                             DWORD callerTask, const std::string& caller, WireReader& args,
                             WireWriter& reply) {
@@ -241,8 +356,24 @@ HRESULT ExportTable::Invoke(uint64_t oid, REFIID iid, uint32_t method, uint64_t 
   }
   const bool lockServer = iid == IID_OF(IClassFactory) && method == kLockServerSlot;
   BOOL lockArgument = FALSE;
-  if (lockServer && args.left() >= sizeof(BOOL))
-    std::memcpy(&lockArgument, args.position(), sizeof(BOOL));
+  IUnknown* lockedObject = nullptr;  // the class object's identity, while itf holds it
+  if (lockServer) {
+    WireReader peek = args;
+    if (!peek.Pod(lockArgument) ||
+        FAILED(itf->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&lockedObject)))) {
+      itf->Release();
+      return RPC_E_INVALID_DATA;
+    }
+    lockedObject->Release();
+    // The caller gives back a lock only when it holds one it took, and takes no more than it may
+    // hold.
+    const HRESULT refused = TakeLockRecord(lockedObject, caller, lockArgument);
+    if (refused != S_OK) {
+      itf->Release();
+      reply.Pod(refused == S_FALSE ? S_OK : refused);
+      return S_OK;
+    }
+  }
   const size_t resultAt = reply.buffer().size();
   {
     CausalityScope scope(causality);
@@ -252,25 +383,14 @@ HRESULT ExportTable::Invoke(uint64_t oid, REFIID iid, uint32_t method, uint64_t 
       status = RPC_E_SERVERFAULT;
     }
   }
-  itf->Release();
-  if (status == S_OK && !reply.ok()) status = reply.status();
-  if (lockServer && status == S_OK && reply.buffer().size() >= resultAt + sizeof(HRESULT)) {
+  if (lockServer && lockArgument && status == S_OK && reply.ok() &&
+      reply.buffer().size() >= resultAt + sizeof(HRESULT)) {
     HRESULT result;
     std::memcpy(&result, reply.buffer().data() + resultAt, sizeof result);
-    if (SUCCEEDED(result)) {
-      // Locks are kept per holder, so that a holder that goes away gives its locks back.
-      ExportState& s = State();
-      std::lock_guard<std::mutex> lock(s.mutex);
-      auto it = s.entries.find(oid);
-      if (it != s.entries.end()) {
-        uint32_t& n = it->second.serverLocks[caller];
-        if (lockArgument)
-          ++n;
-        else if (n)
-          --n;
-      }
-    }
+    if (SUCCEEDED(result)) RecordLock(lockedObject, caller, static_cast<IClassFactory*>(itf));
   }
+  itf->Release();
+  if (status == S_OK && !reply.ok()) status = reply.status();
   return status;
 }
 
@@ -288,26 +408,17 @@ HRESULT ExportTable::Object(uint64_t oid, REFIID iid, void** ppv) {
 }
 
 HRESULT ExportTable::AddRefs(uint64_t oid, const std::string& holder, uint32_t count) {
+  if (count == 0) return RPC_E_INVALID_DATA;
   ExportState& s = State();
   Aftermath a;
-  IExternalConnection* notify = nullptr;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    auto it = s.entries.find(oid);
-    if (it == s.entries.end()) return RPC_E_DISCONNECTED;
-    it->second.refs[holder] += count;
-    it->second.total += count;
-    notify = it->second.external;
-    if (notify) notify->AddRef();
-    a.apartment = it->second.apartment;
+    Entry* e = s.Find(oid);
+    if (!e) return RPC_E_DISCONNECTED;
+    if (!ExportState::MayHold(*e, holder, count)) return E_OUTOFMEMORY;
+    s.Add(*e, holder, count, a);
   }
-  if (notify) {
-    auto add = [notify, count] {
-      for (uint32_t i = 0; i < count; ++i) notify->AddConnection(EXTCONN_STRONG, 0);
-      notify->Release();
-    };
-    PostToApartment(a.apartment, {add, [notify] { notify->Release(); }}, true);
-  }
+  if (a.external) AddConnections(std::exchange(a.external, nullptr), a.apartment, count);
   return S_OK;
 }
 
@@ -316,50 +427,66 @@ void ExportTable::Release(uint64_t oid, const std::string& holder, uint32_t coun
   Aftermath a;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    auto it = s.entries.find(oid);
-    if (it == s.entries.end()) return;
-    s.Drop(it->second, holder, count, a);
+    Entry* e;
+    Holding* h = s.FindHolding(oid, holder, &e);
+    const uint32_t n = h ? std::min(count, h->refs - h->lent) : 0;
+    if (n == 0) return;
+    s.Take(*e, *h, n, a);
+    s.Tidy(*e, holder, a);
+  }
+  Dispatch(std::move(a));
+}
+
+void ExportTable::Lend(uint64_t oid, const std::string& holder, uint32_t count) {
+  ExportState& s = State();
+  Aftermath a;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    Entry* e;
+    Holding* held = s.FindHolding(oid, holder, &e);
+    if (!held) return;
+    Holding& h = *held;
+    // What was claimed before this lending came is settled: those references are the holder's no
+    // more. The rest waits for its claim.
+    const uint32_t settled = std::min({count, h.owed, h.refs - h.lent});
+    h.owed -= settled;
+    if (settled) s.Take(*e, h, settled, a);
+    h.lent += std::min(count - settled, h.refs - h.lent);
+    s.Tidy(*e, holder, a);
   }
   Dispatch(std::move(a));
 }
 
 HRESULT ExportTable::Claim(uint64_t oid, const std::string& from, const std::string& to,
                            uint32_t count) {
+  if (count == 0) return RPC_E_INVALID_DATA;
   ExportState& s = State();
   Aftermath a;
-  bool added = false;
+  uint32_t added = 0;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    auto it = s.entries.find(oid);
-    if (it == s.entries.end()) return RPC_E_DISCONNECTED;
-    Entry& e = it->second;
-    auto held = e.refs.find(from);
-    const uint32_t moved = held == e.refs.end() ? 0 : std::min(count, held->second);
-    if (moved) {
-      held->second -= moved;
-      if (held->second == 0) e.refs.erase(held);
-      e.refs[to] += moved;
+    Entry* e = s.Find(oid);
+    if (!e) return RPC_E_DISCONNECTED;
+    if (!ExportState::MayHold(*e, to, count)) return E_OUTOFMEMORY;
+    uint32_t moved = 0;
+    const bool passerKnown = e->holders.count(from) != 0;
+    if (passerKnown) {
+      Holding& passer = e->holders[from];
+      moved = std::min(count, passer.lent);
+      passer.lent -= moved;
+      passer.refs -= moved;
+      // Nothing (more) lent: the receiver gets references of its own below, and the passer owes
+      // them (as far as it holds any) until its lending comes. Nobody takes what it did not lend.
+      added = count - moved;
+      passer.owed += std::min(added, passer.refs);  // bounded by Tidy below
+    } else {
+      added = count;
     }
-    if (moved < count) {
-      // The passer went away before the receiver claimed: the object still lives, so the
-      // receiver gets references of its own.
-      e.refs[to] += count - moved;
-      e.total += count - moved;
-      added = e.external != nullptr;
-      s.Note(e, a);
-    }
+    if (moved) e->holders[to].refs += moved;
+    if (added) s.Add(*e, to, added, a);
+    if (passerKnown) s.Tidy(*e, from, a);
   }
-  if (added) {
-    IExternalConnection* notify = a.external;
-    a.external = nullptr;
-    PostToApartment(a.apartment,
-                    {[notify] {
-                       notify->AddConnection(EXTCONN_STRONG, 0);
-                       notify->Release();
-                     },
-                     [notify] { notify->Release(); }},
-                    true);
-  }
+  if (a.external && added) AddConnections(std::exchange(a.external, nullptr), a.apartment, added);
   Dispatch(std::move(a));
   return S_OK;
 }
@@ -371,23 +498,25 @@ void ExportTable::DropHolder(const std::string& holder) {
     std::lock_guard<std::mutex> lock(s.mutex);
     std::vector<uint64_t> oids;
     for (auto& [oid, e] : s.entries)
-      if (e.refs.count(holder) || e.serverLocks.count(holder)) oids.push_back(oid);
+      if (e.holders.count(holder)) oids.push_back(oid);
     for (uint64_t oid : oids) {
       Entry& e = s.entries[oid];
       Aftermath a;
-      auto locks = e.serverLocks.find(holder);
-      if (locks != e.serverLocks.end()) {
-        auto factory = e.interfaces.find(IID_OF(IClassFactory));
-        if (locks->second && factory != e.interfaces.end()) {
-          a.factory = static_cast<IClassFactory*>(factory->second);
-          a.factory->AddRef();
-          a.unlocks = locks->second;
-          a.apartment = e.apartment;
-        }
-        e.serverLocks.erase(locks);
-      }
-      s.Drop(e, holder, UINT32_MAX, a);
+      Holding& h = e.holders[holder];
+      if (h.refs) s.Take(e, h, h.refs, a);
+      s.Tidy(e, holder, a);
       work.push_back(std::move(a));
+    }
+    auto locks = s.locks.find(holder);
+    if (locks != s.locks.end()) {
+      for (auto& [identity, held] : locks->second) {
+        Aftermath a;
+        a.apartment = held.apartment;
+        a.factory = held.factory;  // the record's reference
+        a.unlocks = held.count;
+        work.push_back(std::move(a));
+      }
+      s.locks.erase(locks);
     }
   }
   for (Aftermath& a : work) Dispatch(std::move(a));
@@ -406,7 +535,7 @@ HRESULT ExportTable::Disconnect(IUnknown* obj) {
     if (found != s.byIdentity.end()) {
       Entry& e = s.entries[found->second];
       s.Note(e, a);
-      if (e.external) a.releasedConnections = e.total;
+      if (e.external) a.releasedConnections = ExternalCount(e);
       s.Remove(e, a);
     }
   }
@@ -427,9 +556,20 @@ void ExportTable::DisconnectApartment(ApartmentId apartment) {
       Aftermath a;
       Entry& e = s.entries[oid];
       s.Note(e, a);
-      if (e.external) a.releasedConnections = e.total;
+      if (e.external) a.releasedConnections = ExternalCount(e);
       s.Remove(e, a);
       work.push_back(std::move(a));
+    }
+    // Locks taken on the apartment's class objects end with it, unreturned.
+    for (auto byHolder = s.locks.begin(); byHolder != s.locks.end();) {
+      std::erase_if(byHolder->second, [&](auto& held) {
+        if (held.second.apartment != apartment) return false;
+        Aftermath a;
+        a.factory = held.second.factory;
+        work.push_back(std::move(a));
+        return true;
+      });
+      byHolder = byHolder->second.empty() ? s.locks.erase(byHolder) : std::next(byHolder);
     }
   }
   for (Aftermath& a : work) a.Run();
@@ -444,7 +584,7 @@ uint32_t ExportTable::ExternalReferences(IUnknown* obj) {
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     auto found = s.byIdentity.find(identity);
-    if (found != s.byIdentity.end()) n = s.entries[found->second].total;
+    if (found != s.byIdentity.end()) n = ExternalCount(s.entries[found->second]);
   }
   identity->Release();
   return n;

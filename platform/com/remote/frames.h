@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/guid.h"
+#include "platform/base/hresult.h"
 
 namespace tamsel::remote {
 
@@ -21,14 +22,42 @@ enum class FrameType : uint8_t {
   GetClassObject = 8,  // clsid, iid
   Ping = 9,            // nothing (one-way; answered with Pong by the peer's reader thread)
   Pong = 10,           // nothing (one-way)
+  Lend = 11,           // oid, count: references the sender passed on to a process that claims them
 };
 
-constexpr uint32_t kProtocolVersion = 1;
+constexpr uint32_t kProtocolVersion = 2;
 constexpr size_t kFrameHeaderBytes = 12;
 // Call frame: header, oid (8), iid (16), method (4), causality (8).
 constexpr size_t kCallHeaderBytes = kFrameHeaderBytes + 8 + 16 + 4 + 8;
 // Reply frame: header, transport status (4).
 constexpr size_t kReplyHeaderBytes = kFrameHeaderBytes + 4;
+
+// The fewest bytes a whole frame of the type holds (header included): what every reader of its
+// fixed fields may rely on. 0 for a type that no peer may send.
+constexpr size_t MinimumFrameBytes(FrameType type) {
+  switch (type) {
+    case FrameType::Hello:
+      return kFrameHeaderBytes + 4 + 4 + 4;  // endpoint (its length at least), pid, version
+    case FrameType::Call:
+      return kCallHeaderBytes;
+    case FrameType::Reply:
+      return kReplyHeaderBytes;
+    case FrameType::QueryInterface:
+      return kFrameHeaderBytes + 8 + 16;
+    case FrameType::AddRef:
+    case FrameType::Release:
+    case FrameType::Lend:
+      return kFrameHeaderBytes + 8 + 4;
+    case FrameType::Claim:
+      return kFrameHeaderBytes + 8 + 4 + 4;  // oid, holder (its length at least), count
+    case FrameType::GetClassObject:
+      return kFrameHeaderBytes + 16 + 16;
+    case FrameType::Ping:
+    case FrameType::Pong:
+      return kFrameHeaderBytes;
+  }
+  return 0;
+}
 
 struct FrameHeader {
   uint32_t length;  // bytes after this field
@@ -56,6 +85,22 @@ inline FrameHeader ReadFrameHeader(const std::vector<uint8_t>& frame) {
   FrameHeader h;
   __builtin_memcpy(&h, frame.data(), sizeof h);
   return h;
+}
+
+// A frame as it came from a peer is whole for its type: as long as its type needs, with a type
+// peers may send. Checked once, where frames come in, before anything reads a field.
+inline bool FrameIsWhole(const std::vector<uint8_t>& frame) {
+  if (frame.size() < kFrameHeaderBytes) return false;
+  const size_t least = MinimumFrameBytes(ReadFrameHeader(frame).type);
+  return least != 0 && frame.size() >= least;
+}
+
+// The transport status of a reply frame.
+inline HRESULT TransportStatus(const std::vector<uint8_t>& reply) {
+  if (reply.size() < kReplyHeaderBytes) return RPC_E_INVALID_DATA;
+  HRESULT status;
+  __builtin_memcpy(&status, reply.data() + kFrameHeaderBytes, sizeof status);
+  return status;
 }
 
 }  // namespace tamsel::remote

@@ -26,13 +26,22 @@ void WireWriter::Interface(IUnknown* p, REFIID iid) {
   std::string owner;
   std::string holder;
   uint64_t oid = 0;
-  if (ProxyManager* m = Proxies().Find(p)) {
-    // A proxy passes on a reference to the original object, never a proxy of a proxy.
-    HRESULT hr = m->TakeReferenceToPassOn();
+  ProxyManager* m = Proxies().Find(p);
+  if (m && !m->Local()) {
+    // A proxy passes on a reference to the original object, never a proxy of a proxy: one of its
+    // own, lent to the receiver when that is another process.
+    HRESULT hr = m->TakeReferenceToPassOn(receiver != self);
     if (FAILED(hr)) return Fail(hr);
     owner = m->Owner();
     oid = m->Oid();
     holder = self;
+  } else if (m) {
+    // A proxy of this process's own object: the receiver's account is charged as for the object.
+    HRESULT hr = Exports().AddRefs(m->Oid(), receiver, 1);
+    if (FAILED(hr)) return Fail(hr);
+    owner = self;
+    oid = m->Oid();
+    holder = receiver;
   } else {
     // The receiver's account is charged at once, so nothing is left over if it dies.
     HRESULT hr = Exports().Export(p, receiver, 1, &oid);
@@ -58,12 +67,14 @@ bool WireReader::Interface(REFIID iid, void** out) {
   Pod(marshalledAs);
   const char* owner = String();
   const char* holder = String();
-  if (tag != kObjectReference || !ok() || !owner || !holder || !IsValidEndpointName(owner) ||
-      !IsValidEndpointName(holder)) {
+  const std::string& self = SelfEndpoint();
+  // A reference counted to this process comes only from this process, or from the owner that
+  // counted it: any other sender cannot speak for this process's account.
+  if (tag != kObjectReference || !ok() || !owner || !holder || !IsProcessEndpointName(owner) ||
+      !IsProcessEndpointName(holder) || (peer_ && holder == self && *peer_ != owner)) {
     Fail();
     return false;
   }
-  const std::string& self = SelfEndpoint();
   if (owner == self) {
     // One of this process's objects comes back: the reference is this process's own now.
     if (holder != self) Exports().Claim(oid, holder, self, 1);
@@ -90,7 +101,7 @@ bool WireReader::Interface(REFIID iid, void** out) {
     frame.insert(frame.end(), w.buffer().begin(), w.buffer().end());
     std::vector<uint8_t> reply;
     HRESULT status = Transact(owner, FrameType::Claim, frame, &reply, nullptr);
-    if (status == S_OK) std::memcpy(&status, reply.data() + kFrameHeaderBytes, sizeof status);
+    if (status == S_OK) status = TransportStatus(reply);
     if (status != S_OK) {
       Fail();
       return false;

@@ -15,6 +15,8 @@ namespace {
 
 // How many references a proxy asks for when it passes one on and would be left without.
 constexpr uint32_t kReferenceBatch = 4;
+// The most references a proxy keeps; the surplus goes back to the owner.
+constexpr uint32_t kMostReferencesKept = 64;
 
 struct ObjectKey {
   std::string owner;
@@ -76,14 +78,7 @@ void ProxyTable::Destroy(ProxyManager* m) {
     s.byInterface.erase(static_cast<IUnknown*>(m));
     for (auto& [iid, proxy] : m->proxies_) s.byInterface.erase(proxy->Interface());
   }
-  if (m->remoteRefs_) {
-    std::vector<uint8_t> frame = NewFrame();
-    WireWriter w;
-    w.Pod(m->oid_);
-    w.Pod(m->remoteRefs_);
-    frame.insert(frame.end(), w.buffer().begin(), w.buffer().end());
-    SendOneWay(m->owner_, FrameType::Release, frame);
-  }
+  if (m->remoteRefs_) m->Tell(FrameType::Release, m->remoteRefs_);
   delete m;
 }
 
@@ -94,6 +89,15 @@ ProxyManager::~ProxyManager() {
 }
 
 bool ProxyManager::Local() const { return owner_ == SelfEndpoint(); }
+
+void ProxyManager::Tell(FrameType type, uint32_t count) {
+  std::vector<uint8_t> frame = NewFrame();
+  WireWriter w;
+  w.Pod(oid_);
+  w.Pod(count);
+  frame.insert(frame.end(), w.buffer().begin(), w.buffer().end());
+  SendOneWay(owner_, type, frame);
+}
 
 bool ProxyManager::TryAddRef() {
   LONG n = refs_.load();
@@ -144,7 +148,7 @@ HRESULT ProxyManager::InterfaceFor(REFIID iid, bool known, void** ppv) {
     frame.insert(frame.end(), w.buffer().begin(), w.buffer().end());
     std::vector<uint8_t> reply;
     HRESULT status = Transact(owner_, FrameType::QueryInterface, frame, &reply, nullptr);
-    if (status == S_OK) std::memcpy(&status, reply.data() + kFrameHeaderBytes, sizeof status);
+    if (status == S_OK) status = TransportStatus(reply);
     if (status != S_OK) return status == RPC_E_DISCONNECTED ? E_NOINTERFACE : status;
   }
   InterfaceProxy* made = code.makeProxy(this);
@@ -167,33 +171,40 @@ HRESULT ProxyManager::InterfaceFor(REFIID iid, bool known, void** ppv) {
 }
 
 void ProxyManager::AddRemoteReferences(uint32_t count) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  remoteRefs_ += count;
+  uint32_t surplus = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    remoteRefs_ += count;
+    if (remoteRefs_ > kMostReferencesKept) surplus = remoteRefs_ - kReferenceBatch;
+    remoteRefs_ -= surplus;
+  }
+  if (surplus) Tell(FrameType::Release, surplus);
 }
 
-HRESULT ProxyManager::TakeReferenceToPassOn() {
+HRESULT ProxyManager::TakeReferenceToPassOn(bool lend) {
+  bool taken = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (remoteRefs_ >= 2) {
       --remoteRefs_;
-      return S_OK;
+      taken = true;
     }
   }
-  if (Local()) {
-    HRESULT hr = Exports().AddRefs(oid_, SelfEndpoint(), 1);
-    return hr;
+  if (!taken) {
+    std::vector<uint8_t> frame = NewFrame();
+    WireWriter w;
+    w.Pod(oid_);
+    w.Pod(kReferenceBatch);
+    frame.insert(frame.end(), w.buffer().begin(), w.buffer().end());
+    std::vector<uint8_t> reply;
+    HRESULT status = Transact(owner_, FrameType::AddRef, frame, &reply, nullptr);
+    if (status == S_OK) status = TransportStatus(reply);
+    if (FAILED(status)) return status;
+    std::lock_guard<std::mutex> lock(mutex_);
+    remoteRefs_ += kReferenceBatch - 1;
   }
-  std::vector<uint8_t> frame = NewFrame();
-  WireWriter w;
-  w.Pod(oid_);
-  w.Pod(kReferenceBatch);
-  frame.insert(frame.end(), w.buffer().begin(), w.buffer().end());
-  std::vector<uint8_t> reply;
-  HRESULT status = Transact(owner_, FrameType::AddRef, frame, &reply, nullptr);
-  if (status == S_OK) std::memcpy(&status, reply.data() + kFrameHeaderBytes, sizeof status);
-  if (FAILED(status)) return status;
-  std::lock_guard<std::mutex> lock(mutex_);
-  remoteRefs_ += kReferenceBatch - 1;
+  // Told before the reference leaves this process, so that it is there when the claim comes.
+  if (lend) Tell(FrameType::Lend, 1);
   return S_OK;
 }
 
@@ -220,10 +231,7 @@ HRESULT Call::Send() {
     std::vector<uint8_t> frame = request_.buffer();
     DWORD callee = 0;
     HRESULT status = Transact(manager_->Owner(), FrameType::Call, frame, &replyFrame_, &callee);
-    if (status == S_OK && replyFrame_.size() >= kReplyHeaderBytes)
-      std::memcpy(&status, replyFrame_.data() + kFrameHeaderBytes, sizeof status);
-    else if (status == S_OK)
-      status = RPC_E_INVALID_DATA;
+    if (status == S_OK) status = TransportStatus(replyFrame_);
     if (status == RPC_E_CALL_REJECTED || status == RPC_E_SERVERCALL_RETRYLATER) {
       const long delay = RetryAfterRejection(
           callee, GetTickCount() - started,
@@ -234,7 +242,8 @@ HRESULT Call::Send() {
     }
     if (status != S_OK) return status;
     reply_ =
-        WireReader(replyFrame_.data() + kReplyHeaderBytes, replyFrame_.size() - kReplyHeaderBytes);
+        WireReader(replyFrame_.data() + kReplyHeaderBytes, replyFrame_.size() - kReplyHeaderBytes,
+                   manager_->Local() ? nullptr : &manager_->Owner());
     replied_ = true;
     return S_OK;
   }

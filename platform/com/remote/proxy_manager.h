@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/com/remote/frames.h"
 #include "platform/com/remote/proxy_stub.h"
 
 namespace tamsel::remote {
@@ -31,17 +32,22 @@ class ProxyManager final : public IUnknown {
   // came marshalled as iid), so the object is not asked.
   HRESULT InterfaceFor(REFIID iid, bool known, void** ppv);
 
-  // References on the object that this process now holds through this proxy.
+  // References on the object that this process now holds through this proxy. Beyond a few, the
+  // surplus goes back to the owner at once, so that the count stays small however often the
+  // object comes.
   void AddRemoteReferences(uint32_t count);
   // Takes one of them for a reference passed on to someone else (asking the owner for more when
-  // this proxy would be left without one). S_OK, or the failure of that request.
-  HRESULT TakeReferenceToPassOn();
+  // this proxy would be left without one); with `lend`, tells the owner that it is passed on to
+  // another process, which claims it. S_OK, or the failure of the request for more.
+  HRESULT TakeReferenceToPassOn(bool lend);
 
   bool TryAddRef();  // a reference unless the manager is already being destroyed
 
  private:
   friend class ProxyTable;
   ~ProxyManager();
+  // A one-way frame about `count` of this process's references on the object (Release, Lend).
+  void Tell(FrameType type, uint32_t count);
 
   const std::string owner_;
   const uint64_t oid_;

@@ -87,8 +87,9 @@ void ServeRequest(std::vector<uint8_t>&& frameIn, const std::shared_ptr<Requeste
       ApartmentId apartment;
       if (!Exports().ApartmentOf(c.oid, &apartment))
         return ReplyStatus(from, callId, RPC_E_DISCONNECTED);
-      auto run = [frame, from, c, callId] {
-        WireReader args(frame->data() + kCallHeaderBytes, frame->size() - kCallHeaderBytes);
+      auto run = [frame, from, c, callId, local] {
+        WireReader args(frame->data() + kCallHeaderBytes, frame->size() - kCallHeaderBytes,
+                        local ? nullptr : &from->endpoint);
         MarshalTarget target{from->endpoint};
         WireWriter reply(&target);
         reply.buffer().resize(kReplyHeaderBytes);
@@ -119,12 +120,17 @@ void ServeRequest(std::vector<uint8_t>&& frameIn, const std::shared_ptr<Requeste
       if (!body.ok()) return ReplyStatus(from, callId, RPC_E_INVALID_DATA);
       return ReplyStatus(from, callId, Exports().AddRefs(oid, from->endpoint, count));
     }
-    case FrameType::Release: {
+    case FrameType::Release:
+    case FrameType::Lend: {
       uint64_t oid = 0;
       uint32_t count = 0;
       body.Pod(oid);
       body.Pod(count);
-      if (body.ok()) Exports().Release(oid, from->endpoint, count);
+      if (!body.ok()) return;
+      if (h.type == FrameType::Release)
+        Exports().Release(oid, from->endpoint, count);
+      else
+        Exports().Lend(oid, from->endpoint, count);
       return;
     }
     case FrameType::Claim: {
@@ -133,7 +139,8 @@ void ServeRequest(std::vector<uint8_t>&& frameIn, const std::shared_ptr<Requeste
       body.Pod(oid);
       const char* holder = body.String();
       body.Pod(count);
-      if (!body.ok() || !holder) return ReplyStatus(from, callId, RPC_E_INVALID_DATA);
+      if (!body.ok() || !holder || !IsProcessEndpointName(holder))
+        return ReplyStatus(from, callId, RPC_E_INVALID_DATA);
       return ReplyStatus(from, callId, Exports().Claim(oid, holder, from->endpoint, count));
     }
     case FrameType::GetClassObject: {

@@ -1,7 +1,8 @@
 // Activation of a class served by a local server program: one running server per user and class.
 // The client holds the class's activation lock (a lock file in the runtime folder) while it looks
 // for the server's socket and, when nobody answers there, starts the program with /Embedding and
-// waits until the class is published, the program ends, or the time limit passes.
+// waits until the class is published, the program ends, or the time limit passes. The wait for
+// the lock and for the server's answers counts against the same limit.
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,6 +24,7 @@
 #include "platform/com/remote/builtin_classes.h"
 #include "platform/com/remote/class_table.h"
 #include "platform/com/remote/connection.h"
+#include "platform/com/remote/keep_alive.h"
 #include "platform/com/remote/socket.h"
 
 // <fcntl.h> names a flock flag LOCK_WRITE, as stream.h names a stream lock type.
@@ -133,8 +136,9 @@ HRESULT StartServer(const std::string& commandLine, int* alive) {
 }
 
 // The published class object: S_OK with *ppv, CO_E_SERVER_STOPPING or RPC_E_DISCONNECTED when
-// nobody serves it now (no socket, or a server on its way out), else the server's answer.
-HRESULT AskServer(REFCLSID clsid, REFIID riid, void** ppv) {
+// nobody serves it now (no socket, or a server on its way out), RPC_E_TIMEOUT when the server
+// does not answer within timeoutMs, else the server's answer.
+HRESULT AskServer(REFCLSID clsid, REFIID riid, void** ppv, DWORD timeoutMs) {
   std::shared_ptr<Connection> c = ConnectVia(SocketPath(ClassSocketName(clsid)));
   if (!c) return RPC_E_DISCONNECTED;
   std::vector<uint8_t> frame = NewFrame();
@@ -143,11 +147,10 @@ HRESULT AskServer(REFCLSID clsid, REFIID riid, void** ppv) {
   w.Pod(riid);
   frame.insert(frame.end(), w.buffer().begin(), w.buffer().end());
   std::vector<uint8_t> reply;
-  HRESULT status = c->Request(FrameType::GetClassObject, frame, &reply);
+  HRESULT status = c->Request(FrameType::GetClassObject, frame, &reply, timeoutMs);
+  if (status == S_OK) status = TransportStatus(reply);
   if (status != S_OK) return status;
-  std::memcpy(&status, reply.data() + kFrameHeaderBytes, sizeof status);
-  if (status != S_OK) return status;
-  WireReader r(reply.data() + kReplyHeaderBytes, reply.size() - kReplyHeaderBytes);
+  WireReader r(reply.data() + kReplyHeaderBytes, reply.size() - kReplyHeaderBytes, &c->Peer());
   if (!r.Interface(riid, ppv)) return RPC_E_DISCONNECTED;
   return *ppv ? S_OK : E_NOINTERFACE;
 }
@@ -170,21 +173,38 @@ struct ActivationDescriptor {
 HRESULT GetLocalServerObject(REFCLSID clsid, const std::string& commandLine, REFIID riid,
                              void** ppv) {
   *ppv = nullptr;
-  FileLock lock(RuntimeFolder() + "/" + ClassSocketName(clsid) + ".lock", true);
+  // Everything below, the wait for another client's activation included, ends within the limit:
+  // a server that never answers holds up nobody for good.
+  const DWORD limitMs = CoGetThreadCallTimeout()
+                            ? std::min(CoGetThreadCallTimeout(), kServerStartLimitMs)
+                            : kServerStartLimitMs;
+  const DWORD started = GetTickCount();
+  auto left = [&] {
+    const DWORD spent = GetTickCount() - started;
+    return spent < limitMs ? limitMs - spent : 0;
+  };
+  const std::string folder = RuntimeFolder();
+  if (folder.empty()) return CO_E_SERVER_EXEC_FAILURE;
+  FileLock lock(folder + "/" + ClassSocketName(clsid) + ".lock", true, limitMs);
   if (!lock.Held()) return CO_E_SERVER_EXEC_FAILURE;
-  HRESULT hr = AskServer(clsid, riid, ppv);
+  // A server is given as long to answer as any peer is before it counts as silent.
+  auto ask = [&] {
+    const DWORD timeoutMs = std::min(left(), PeerSilenceMs());
+    const HRESULT hr = timeoutMs ? AskServer(clsid, riid, ppv, timeoutMs) : RPC_E_TIMEOUT;
+    return hr == RPC_E_TIMEOUT ? CO_E_SERVER_EXEC_FAILURE : hr;
+  };
+  HRESULT hr = ask();
   if (!NobodyServes(hr)) return hr;
   int alive = -1;
   hr = StartServer(commandLine, &alive);
   if (FAILED(hr)) return hr;
-  const DWORD started = GetTickCount();
   for (;;) {
-    hr = AskServer(clsid, riid, ppv);
+    hr = ask();
     if (!NobodyServes(hr)) break;
     pollfd p{alive, POLLIN, 0};
     const bool ended = poll(&p, 1, kPollMs) > 0;
-    if (ended || GetTickCount() - started > kServerStartLimitMs) {
-      hr = AskServer(clsid, riid, ppv);  // it may have published just before it ended
+    if (ended || left() == 0) {
+      hr = ask();  // it may have published just before it ended
       if (NobodyServes(hr)) hr = CO_E_SERVER_EXEC_FAILURE;
       break;
     }

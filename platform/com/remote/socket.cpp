@@ -46,17 +46,35 @@ int NewSocket() { return socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); }
 
 }  // namespace
 
-std::string SocketPath(const std::string& name) { return RuntimeFolder() + "/" + name + ".sock"; }
+std::string SocketPath(const std::string& name) {
+  const std::string folder = RuntimeFolder();
+  return folder.empty() ? std::string() : folder + "/" + name + ".sock";
+}
 
-bool IsValidEndpointName(const std::string& name) {
-  if (name.empty() || name.size() > 64) return false;
-  for (char c : name)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '{' || c == '}'))
+bool IsProcessEndpointName(const std::string& name, pid_t* pid) {
+  constexpr size_t kHexDigits = 8;
+  const size_t dash = name.find('-');
+  if (name.size() < 2 || name[0] != 'p' || dash == std::string::npos || dash < 2 || dash > 11 ||
+      name.size() != dash + 1 + kHexDigits)
+    return false;
+  unsigned long long number = 0;
+  for (size_t i = 1; i < dash; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+    number = number * 10 + static_cast<unsigned>(name[i] - '0');
+  }
+  for (size_t i = dash + 1; i < name.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f'))
       return false;
+  if (number == 0 || number > 0x7FFFFFFFull) return false;
+  if (pid) *pid = static_cast<pid_t>(number);
   return true;
 }
 
 int ListenAt(const std::string& path) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     int fd = NewSocket();
     if (fd < 0) return -1;
@@ -88,6 +106,10 @@ int ListenAt(const std::string& path) {
 }
 
 int ConnectTo(const std::string& path) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
   int fd = NewSocket();
   if (fd < 0) return -1;
   SocketAddress address(path);

@@ -9,11 +9,13 @@
 namespace tamsel::remote {
 
 // The socket file of an endpoint ("p<pid>-<hex>" for a process, "class-{CLSID}" for a published
-// class): RuntimeFolder()/<name>.sock.
+// class): RuntimeFolder()/<name>.sock. Empty when the user has no usable runtime folder.
 std::string SocketPath(const std::string& name);
 
-// Endpoint names that come from a peer are used in paths only when they pass this check.
-bool IsValidEndpointName(const std::string& name);
+// A process's endpoint name: "p", its process id in decimal, "-" and 8 lowercase hex digits. Names
+// that come from a peer are used (in paths, as holders) only when they pass this check; *pid
+// receives the process id the name carries.
+bool IsProcessEndpointName(const std::string& name, pid_t* pid = nullptr);
 
 // A listening socket bound to path (a stale file left by a dead process is replaced; a live
 // listener is not). -1 with errno on failure; EADDRINUSE when a live listener has the path.

@@ -68,7 +68,10 @@ class WireWriter {
 class WireReader {
  public:
   WireReader() = default;
-  WireReader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+  // `peer`: the endpoint of the process the bytes came from (it outlives the reader); NULL for
+  // bytes this process wrote.
+  WireReader(const uint8_t* data, size_t size, const std::string* peer = nullptr)
+      : p_(data), end_(data + size), peer_(peer) {}
 
   bool Bytes(void* out, size_t size);
   template <class T>
@@ -95,7 +98,8 @@ class WireReader {
   bool PodArray(void* out, uint32_t capacity, size_t elementSize);
   // Task-allocated zeroed storage for n elements (NULL and failure when memory is short).
   void* TaskArray(uint32_t n, size_t elementSize);
-  // Unmarshals an object reference as iid into *out (NULL for a null reference).
+  // Unmarshals an object reference as iid into *out (NULL for a null reference). A reference from
+  // another process is refused when it names a holder that process cannot speak for.
   bool Interface(REFIID iid, void** out);
 
   void Fail() { failed_ = true; }
@@ -106,6 +110,7 @@ class WireReader {
  private:
   const uint8_t* p_ = nullptr;
   const uint8_t* end_ = nullptr;
+  const std::string* peer_ = nullptr;
   bool failed_ = false;
 };
 

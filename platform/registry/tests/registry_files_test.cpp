@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,6 +236,23 @@ TEST_F(RegistryFiles, HivesFollowTamselHome) {
   ASSERT_EQ(Open(HKEY_CURRENT_USER, "Software\\Here", &key), ERROR_SUCCESS);
   EXPECT_EQ(Get(key, "v"), std::string("first home", 11));
   RegCloseKey(key);
+}
+
+// Hives were written 0644 in folders made 0755: other users could read the user's registry.
+TEST_F(RegistryFiles, HivesAreTheUsersAlone) {
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Private");
+  ASSERT_EQ(SetText(key, "v", "secret"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  RegCloseKey(Create(HKEY_LOCAL_MACHINE, "Software\\Machine"));
+  auto mode = [](const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+  };
+  const std::string registry = home() + "/config/registry";
+  EXPECT_EQ(mode(home() + "/config"), 0700u);
+  EXPECT_EQ(mode(registry), 0700u);
+  for (const char* file : {"/user.reg", "/machine.reg", "/user.reg.lock"})
+    EXPECT_EQ(mode(registry + file), 0600u) << file;
 }
 
 }  // namespace

@@ -68,6 +68,14 @@ struct Layout {
   }
   uint8_t* Entry(std::u16string_view name) { return At(EntryOffset(Find(name))); }
   uint32_t Start(std::u16string_view name) { return Load32(Entry(name) + 0x74); }
+  uint32_t LastOf(uint32_t start) {
+    for (uint32_t next = Next(start); next != kEndOfChain; next = Next(start)) start = next;
+    return start;
+  }
+  // The mini FAT's entry of a mini sector (the mini FAT of these images is one sector).
+  uint8_t* MiniNext(uint32_t miniSector) {
+    return At(SectorOffset(Header32(0x3C)) + 4 * miniSector);
+  }
 };
 
 // Opens the image, walks every storage, reads every stream, then changes the file; returns the
@@ -204,6 +212,47 @@ TEST(HostileCompoundFile, EachDamageGivesItsStatus) {
     Layout layout(image);
     damage.apply(layout);
     EXPECT_EQ(Exercise(image), damage.expected) << damage.what;
+  }
+}
+
+// Regression: chains that share sectors were accepted, and the first write through one of them
+// destroyed the other (the directory, the mini FAT, another stream).
+TEST(HostileCompoundFile, ChainsThatShareSectorsAreRefusedAtOpen) {
+  const Image good = GoodImage();
+  const Damage damages[] = {
+      {"the mini stream runs on through the directory",
+       [](Layout& l) { l.SetNext(l.LastOf(l.Start(u"Root Entry")), l.Header32(0x30)); },
+       STG_E_DOCFILECORRUPT},
+      {"the mini stream runs on through the mini FAT",
+       [](Layout& l) { l.SetNext(l.LastOf(l.Start(u"Root Entry")), l.Header32(0x3C)); },
+       STG_E_DOCFILECORRUPT},
+      {"the mini FAT runs on through the directory",
+       [](Layout& l) { l.SetNext(l.LastOf(l.Header32(0x3C)), l.Header32(0x30)); },
+       STG_E_DOCFILECORRUPT},
+      {"a stream runs on through the mini stream",
+       [](Layout& l) { l.SetNext(l.LastOf(l.Start(u"large")), l.Start(u"Root Entry")); },
+       STG_E_DOCFILECORRUPT},
+      {"two small streams share mini sectors",
+       [](Layout& l) {
+         uint32_t last = l.Start(u"small");
+         while (Load32(l.MiniNext(last)) != kEndOfChain) last = Load32(l.MiniNext(last));
+         Store32(l.MiniNext(last), l.Start(u"inner"));
+       },
+       STG_E_DOCFILECORRUPT},
+  };
+  for (const Damage& damage : damages) {
+    Image image = good;
+    Layout layout(image);
+    damage.apply(layout);
+    ASSERT_NE(image, good) << damage.what;
+    Ref<ILockBytes> bytes = LockBytesWith(image);
+    Ref<IStorage> root;
+    EXPECT_EQ(StgOpenStorageOnILockBytes(bytes.get(), nullptr, kOpen, nullptr, 0, root.Out()),
+              damage.expected)
+        << damage.what;
+    EXPECT_FALSE(root) << damage.what;
+    // Refused before anything was written.
+    EXPECT_EQ(ImageOf(bytes.get()), image) << damage.what;
   }
 }
 

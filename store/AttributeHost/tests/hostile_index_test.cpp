@@ -76,6 +76,54 @@ TEST_P(HostileIndex, OfASubsetIsAnErrorOfOpenSubSet) {
 INSTANTIATE_TEST_SUITE_P(Indexes, HostileIndex, ::testing::ValuesIn(kDamaged),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The whole image that the lock bytes hold.
+std::string ImageOf(ILockBytes* bytes) {
+  STATSTG stat{};
+  EXPECT_EQ(bytes->Stat(&stat, STATFLAG_NONAME), S_OK);
+  std::string image(stat.cbSize.QuadPart, '\0');
+  ULONG got = 0;
+  ULARGE_INTEGER start{};
+  bytes->ReadAt(start, image.data(), static_cast<ULONG>(image.size()), &got);
+  return image;
+}
+
+// Regression: an index stream that would not open (its chain damaged) was taken for an absent
+// one, so the set bound with empty lists and its next save wrote them over the real ones.
+TEST_F(PropHandlerTest, AnIndexStreamThatDoesNotOpenIsDamagedNotAbsent) {
+  for (const GUID& index : {PropID_PropertyIndex, PropID_SubSetIndex}) {
+    SCOPED_TRACE(GuidToString(index));
+    Ref<ILockBytes> bytes;
+    Ref<IStorage> root;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.Out()), S_OK);
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), kCreateMode, 0, root.Out()), S_OK);
+    PutRaw(root.get(), kLow, "kept");
+    PutRaw(root.get(), index, IndexBytes({kLow}, 1));
+    root.Reset();
+    // The index stream's directory entry claims more bytes than its chain holds.
+    std::string image = ImageOf(bytes.get());
+    std::u16string name = Utf8ToUtf16(StoredNameOf(index));
+    const std::string key(reinterpret_cast<const char*>(name.data()), 2 * name.size());
+    const size_t entry = image.find(key);
+    ASSERT_NE(entry, std::string::npos);
+    const DWORD claimed = 4000;
+    image.replace(entry + 0x78, 4, reinterpret_cast<const char*>(&claimed), 4);
+    ULARGE_INTEGER start{};
+    ASSERT_EQ(bytes->WriteAt(start, image.data(), static_cast<ULONG>(image.size()), nullptr), S_OK);
+    ASSERT_EQ(StgOpenStorageOnILockBytes(bytes.get(), nullptr, kOpenMode, nullptr, 0, root.Out()),
+              S_OK);
+
+    HRESULT bound = S_OK;
+    Ref<IPropertySet> set = Bind(root.get(), &bound);
+    EXPECT_EQ(bound, STG_E_DOCFILECORRUPT);
+    EXPECT_EQ(set->OpenProperty(kLow, Ref<IProperty>().Out()), E_FAIL);
+    set.Reset();
+    root->Commit(STGC_DEFAULT);
+    root.Reset();
+    // Left as it is, for a repair tool.
+    EXPECT_EQ(ImageOf(bytes.get()), image);
+  }
+}
+
 TEST_F(PropHandlerTest, AnIndexOutOfOrderOrWithRepeatsIsPutRight) {
   PutRaw(root_.get(), PropID_PropertyIndex, IndexBytes({kHigh, kLow, kHigh, kMiddle}, 4));
   Ref<IPropertySet> set = Bind(root_.get());

@@ -107,8 +107,6 @@ TEST_F(GuidHandlerTest, SetEditsKeepTheSortedBytes) {
       {"add present", true, {g1, g2, g3}, g2, {g1, g2, g3}},
       {"add last", true, {g1, g2}, g3, {g1, g2, g3}},
       {"add to empty", true, {}, g2, {g2}},
-      {"add GUID_NULL to empty", true, {}, GUID_NULL, {}},
-      {"add GUID_NULL to others", true, {g1, g3}, GUID_NULL, {GUID_NULL, g1, g3}},
       {"remove only", false, {g2}, g2, {}},
       {"remove middle", false, {g1, g2, g3}, g2, {g1, g3}},
       {"remove absent", false, {g1, g3}, g2, {g1, g3}},
@@ -122,6 +120,22 @@ TEST_F(GuidHandlerTest, SetEditsKeepTheSortedBytes) {
     EXPECT_EQ(c.add ? h->AddToSet(kProp, c.id) : h->RemoveFromSet(kProp, c.id), S_OK);
     EXPECT_EQ(set.Get(kProp), GuidsBytes(c.after));
   }
+}
+
+// Regression: AddToSet(GUID_NULL) answered S_OK whether it stored the value (in a set holding
+// others) or dropped it (in an empty one).
+TEST_F(GuidHandlerTest, GuidNullIsNeverAddedToASet) {
+  for (const Guids& before : {Guids{}, Guids{g1, g3}}) {
+    FakePropertySet set;
+    Bound<IGuidHandler> h(CLSID_GuidHandler, set);
+    set.Put(kProp, GuidsBytes(before));
+    EXPECT_EQ(h->AddToSet(kProp, GUID_NULL), E_INVALIDARG);
+    EXPECT_EQ(set.Get(kProp), GuidsBytes(before));
+  }
+  OuterObject unboundOuter(CLSID_GuidHandler);
+  IGuidHandler* unbound = unboundOuter.Get<IGuidHandler>();
+  ASSERT_NE(unbound, nullptr);
+  EXPECT_EQ(unbound->AddToSet(kProp, GUID_NULL), E_INVALIDARG);
 }
 
 TEST_F(GuidHandlerTest, SetsAndListsRoundTripThroughTheirCollections) {

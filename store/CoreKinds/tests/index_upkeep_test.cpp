@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/PathText.h"
 #include "curator/tests/curator_fixture.h"
-#include "store/CoreKinds/UniversalPath.h"
 #include "store/CoreKinds/tests/indexed_server.h"
 #include "store/CoreKinds/tests/item_object.h"
 #include "store/interfaces/NamingHandlers.h"
@@ -33,16 +33,6 @@ class IndexUpkeepTest : public curatortest::CuratorTest {
     ASSERT_TRUE(Populate().ok);
   }
 
-  // The index that the server's type category serves.
-  Face<IStringToGuidMap> Index(const GUID& category) {
-    Face<IStringToGuidMap> map;
-    Face<ICategory> found = Get(category);
-    if (!found.p ||
-        FAILED(found->QueryInterface(IID_OF(IStringToGuidMap), reinterpret_cast<void**>(&map.p))))
-      map.p = nullptr;
-    return map;
-  }
-
   // Names the stored object, gives it a path and a URI, through the handlers of one item.
   void Describe(const GUID& id, const char* name, const char* path, const char* uri) {
     Face<IPropertySet> set;
@@ -57,13 +47,13 @@ class IndexUpkeepTest : public curatortest::CuratorTest {
 
 TEST_F(IndexUpkeepTest, IndexesFindTheObjectAfterReopeningAndFollowItsChanges) {
   const GUID id = NewObject();
-  Describe(id, "Quarterly report", "/home/u/docs/./drafts/../q1.html", "http://example.org/q1");
+  Describe(id, "Quarterly report", "/home/u/docs//q1.html", "http://example.org/q1");
   Reopen();
 
   EXPECT_EQ(IdsOf(Index(ArkID_NamedObjects), "Quarterly report"), Ids{id});
   EXPECT_EQ(IdsOf(Index(ArkID_URIToObjMap), "http://example.org/q1"), Ids{id});
   // The same file, spelled another way, finds the same object.
-  const std::string lookup = corekinds::UniversalPath("/home/u//docs/q1.html");
+  const std::string lookup = PathText::UniversalPath("/home/u//docs/q1.html/");
   EXPECT_EQ(IdsOf(Index(ArkID_UNCToObjMap), lookup.c_str()), Ids{id});
 
   Describe(id, "Annual report", "/home/u/docs/annual.html", "http://example.org/annual");
@@ -79,6 +69,18 @@ TEST_F(IndexUpkeepTest, IndexesFindTheObjectAfterReopeningAndFollowItsChanges) {
   EXPECT_EQ(NamesOf(paths, id), Names{"/home/u/docs/annual.html"});
   EXPECT_EQ(IdsOf(uris, "http://example.org/q1"), Ids{});
   EXPECT_EQ(NamesOf(uris, id), Names{"http://example.org/annual"});
+}
+
+// ".." after a symbolic link names a file beside the link's target, not beside the link: a path is
+// stored as given, and found again through the same normalising function.
+TEST_F(IndexUpkeepTest, PathWithDotDotIsStoredAsGivenNotResolvedByText) {
+  const GUID id = NewObject();
+  Describe(id, "Behind a link", "/home/u//link/../q1.html", "http://example.org/q1");
+  Face<IStringToGuidMap> paths = Index(ArkID_UNCToObjMap);
+  ASSERT_TRUE(paths.p);
+  EXPECT_EQ(NamesOf(paths, id), Names{"/home/u/link/../q1.html"});
+  EXPECT_EQ(IdsOf(paths, PathText::UniversalPath("/home//u/link/../q1.html").c_str()), Ids{id});
+  EXPECT_EQ(IdsOf(paths, "/home/u/q1.html"), Ids{});
 }
 
 }  // namespace

@@ -21,6 +21,17 @@ std::string ReadBack(IStringHandler* h, const GUID& id, HRESULT expected = S_OK)
 
 using StringHandlerTest = HandlerTest;
 
+// Regression: a read that threw answered S_FALSE with no string, which callers take for a
+// property that holds none.
+TEST_F(StringHandlerTest, AReadThatFailsIsAFailureNotAMissingString) {
+  FakePropertySet set;
+  Bound<IStringHandler> h(CLSID_StringHandler, set);
+  char abc[] = "abc";
+  ASSERT_EQ(h->StrToProp(kProp, abc), S_OK);
+  set.throwOnRead = true;
+  EXPECT_EQ(ReadBack(h.handler, kProp, E_UNEXPECTED), "<null>");
+}
+
 TEST_F(StringHandlerTest, PropertyHoldsALengthThenTheBytes) {
   FakePropertySet set;
   Bound<IStringHandler> h(CLSID_StringHandler, set);

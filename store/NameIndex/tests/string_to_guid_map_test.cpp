@@ -104,17 +104,28 @@ TEST_F(NameIndexTest, MapsNamesToObjectsAndBack) {
          EXPECT_EQ(m->UnmapAll(C), S_OK);
        },
        "n -> A | A <- n"},
-      {"the empty name is mapped but never unmapped",
+      {"the empty name is unmapped like any other",
        [](IStringToGuidMap* m) {
          m->Map("old", A);
          m->Map("", A);
          m->Map(nullptr, B);
+         m->Map("", C);
          EXPECT_EQ(m->Unmap("", A), S_OK);
          EXPECT_EQ(m->Unmap(nullptr, B), S_OK);
-         EXPECT_EQ(m->UnmapAll(A), S_OK);  // stops at the empty name at the head
+         EXPECT_EQ(m->UnmapAll(A), S_OK);
          EXPECT_EQ(m->SetOnlyName(A, "new"), S_OK);
        },
-       "'' -> A B; new -> A; old -> A | A <- new '' old; B <- ''"},
+       "'' -> C; new -> A | A <- new; C <- ''"},
+      {"UnmapAll and SetOnlyName leave no stale empty name",
+       [](IStringToGuidMap* m) {
+         m->Map("x", A);
+         m->Map("", A);
+         m->Map("", B);
+         m->Map("z", B);
+         EXPECT_EQ(m->SetOnlyName(A, "y"), S_OK);
+         EXPECT_EQ(m->UnmapAll(B), S_OK);
+       },
+       "y -> A | A <- y"},
       {"rename",
        [](IStringToGuidMap* m) {
          m->Map("old", A);

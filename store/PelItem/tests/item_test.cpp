@@ -32,31 +32,6 @@ class ItemTest : public CuratorTest {
     ASSERT_TRUE(Populate().ok);
   }
 
-  static Face<IPelItem> NewItem() {
-    Face<IPelItem> item;
-    EXPECT_EQ(CoCreateInstance(CLSID_PelItem, nullptr, CLSCTX_INPROC_SERVER, IID_OF(IPelItem),
-                               reinterpret_cast<void**>(&item.p)),
-              S_OK);
-    return item;
-  }
-  // A new object created through an item in the category; the item stays bound to it.
-  static Face<IPelItem> NewObjectIn(ICategory* category) {
-    Face<IPelItem> item = NewItem();
-    GUID id = GUID_NULL;
-    EXPECT_EQ(item->CreateInCategory(IdOf(category), &id), S_OK);
-    return item;
-  }
-  static Face<IPelItem> Opened(const GUID& id) {
-    Face<IPelItem> item = NewItem();
-    EXPECT_EQ(item->Open(id), S_OK);
-    return item;
-  }
-  static GUID IdOf(IPelItem* item) {
-    GUID id = GUID_NULL;
-    item->GetID(&id);
-    return id;
-  }
-  using CuratorTest::IdOf;
   template <class I>
   static HRESULT Query(IUnknown* from, Face<I>& into) {
     into.Release();

@@ -1,6 +1,7 @@
 // The PelItem library through its entry points, and the item without a server object or with a
 // server object of the test's own whose categories refuse what the item asks of them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -203,6 +204,19 @@ TEST_F(RefusingServerTest, ARefusedObjectLeavesTheItemUnbound) {
   EXPECT_FALSE(set);
   // Unbound again: it can be opened.
   EXPECT_EQ(item->Open(NewStoredObject()), S_OK);
+}
+
+// Regression: the object made for a category that refused it stayed in the store, reached by
+// nothing.
+TEST_F(RefusingServerTest, ARefusedObjectDoesNotStayInTheStore) {
+  Ref<IPelItem> item = NewItem();
+  ASSERT_TRUE(item);
+  GUID id = GUID_NULL;
+  ASSERT_EQ(item->CreateInCategory(kSomeCategory, &id), PEL_E_REFUSED);
+  ASSERT_NE(id, GUID_NULL);
+  Ref<IPropertySet> set;
+  EXPECT_EQ(store_->OpenObject(nullptr, id, set.Out()), STG_E_FILENOTFOUND);
+  EXPECT_NE(access(ObjectPath(id).c_str(), F_OK), 0);
 }
 
 // Regression: a creation that the store refused used to drop the item's binding and claim the

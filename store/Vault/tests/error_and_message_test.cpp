@@ -2,8 +2,7 @@
 // the repair note.
 #include "Common/ErrorAndMessage.h"
 #include "Common/tests/report_fixture.h"
-#include "platform/com/module/class_factory.h"
-#include "platform/com/remoting.h"
+#include "testsupport/class_objects.h"
 
 namespace {
 
@@ -28,6 +27,23 @@ class FakePopups final : public ComObject<IPopupManager> {
   }
 };
 
+// A popup manager whose box cannot be made (a process without a window system).
+class BoxlessPopups final : public ComObject<IPopupManager> {
+ public:
+  HRESULT RevokePopup(LONG) override { return E_NOTIMPL; }
+  HRESULT ActivatePopup(LONG) override { return E_NOTIMPL; }
+  HRESULT OpenPopup(LPCSTR, LPCSTR, SHORT, PopupRect, LONG*) override { return E_NOTIMPL; }
+  HRESULT PopupAtPoint(LPCSTR, PopupRect*, LONG*) override { return E_NOTIMPL; }
+  HRESULT ShowInfoBox(LPCSTR, LPCSTR, PopupRect, LPCSTR, IUnknown*, LONG*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT HelpPopup(LPCSTR, PopupRect) override { return E_NOTIMPL; }
+  HRESULT ShowMessage(LPCSTR, LPCSTR, LONG, LPCSTR, SHORT* result) override {
+    *result = -1;
+    return E_FAIL;
+  }
+};
+
 class ErrorAndMessageTest : public commontest::ReportTest {
  protected:
   void SetUp() override {
@@ -41,14 +57,8 @@ class ErrorAndMessageTest : public commontest::ReportTest {
     ReportTest::TearDown();
   }
   void RegisterPopups() {
-    IClassFactory* factory = nullptr;
-    ASSERT_EQ(ClassFactory<FakePopups>::GetClassObject(IID_OF(IClassFactory),
-                                                       reinterpret_cast<void**>(&factory)),
+    ASSERT_EQ(tamsel::testing::RegisterClassFactory<FakePopups>(CLSID_PopupManager, &cookie_),
               S_OK);
-    ASSERT_EQ(CoRegisterClassObject(CLSID_PopupManager, factory, CLSCTX_INPROC_SERVER,
-                                    REGCLS_MULTIPLEUSE, &cookie_),
-              S_OK);
-    factory->Release();
   }
 
   DWORD cookie_ = 0;
@@ -79,6 +89,15 @@ TEST_F(ErrorAndMessageTest, ThePopupManagerShowsHtmlAsGivenAndPlainTextWrapped) 
   EXPECT_TRUE(LogLines().empty());
 }
 
+TEST_F(ErrorAndMessageTest, PlainTextWithMarkupCharactersIsShownLiterally) {
+  RegisterPopups();
+  ErrorAndMessage::Show("The category \"<b>a & b</b>\" cannot be removed.", "Remove", MB_OK, "");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text,
+            "<style> p {font: 9pt bold \"Verdana\"} </style><p>The category "
+            "\"&lt;b&gt;a &amp; b&lt;/b&gt;\" cannot be removed.</p>|");
+}
+
 TEST_F(ErrorAndMessageTest, WithoutPopupManagerThePlainBoxShowsTheHtmlAndTheRepairNote) {
   EXPECT_EQ(ErrorAndMessage::Show("Your Web browser failed to open.", "Cannot open the web",
                                   MB_OKCANCEL, ""),
@@ -96,6 +115,18 @@ TEST_F(ErrorAndMessageTest, WithoutPopupManagerThePlainBoxShowsTheHtmlAndTheRepa
   EXPECT_EQ(Fields(lines[1])[2], "General failure");
   EXPECT_EQ(Fields(lines[1])[7],
             "Failed to contact Balloon for \"" + std::string(kWrapped) + "\".");
+}
+
+TEST_F(ErrorAndMessageTest, APopupManagerThatCannotShowItsBoxFallsBackToThePlainBox) {
+  ASSERT_EQ(tamsel::testing::RegisterClassFactory<BoxlessPopups>(CLSID_PopupManager, &cookie_),
+            S_OK);
+  EXPECT_EQ(ErrorAndMessage::Show("Boot failed.", "Boot error", MB_OKCANCEL, ""), IDOK);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(
+      Boxes()[0].text.rfind("<style> p {font: 9pt bold \"Verdana\"} </style><p>Boot failed.</p>"
+                            "\n\n(This message",
+                            0),
+      0u);
 }
 
 TEST(ErrorAndMessageFormat, FormatsLikePrintf) {

@@ -2,157 +2,19 @@
 // kind, callbacks into a waiting client, references of a killed client, a peer of another user,
 // the server's exit, references passed on to a third process, peers that stop answering.
 #include <grp.h>
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <functional>
-#include <string>
 
-#include "platform/base/threads.h"
-#include "platform/base/userdirs.h"
-#include "platform/com/messages.h"
+#include "platform/com/remote/exports.h"
 #include "platform/com/remote/tests/argument_checks.h"
-#include "platform/registry/registry.h"
-#include "testsupport/tamsel_home.h"
+#include "platform/com/remote/tests/process_support.h"
 
 namespace {
 
-constexpr DWORD kPatienceMs = 20000;  // generous bounds for events that come within milliseconds
-
-void RegisterTestServer() {
-  const std::string key =
-      "Software\\Classes\\CLSID\\" + GuidToString(CLSID_RemoteTestServer) + "\\LocalServer32";
-  HKEY h = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0,
-                                          KEY_ALL_ACCESS, nullptr, &h, nullptr));
-  const std::string path = TEST_SERVER_PATH;
-  ASSERT_EQ(ERROR_SUCCESS,
-            RegSetValueEx(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                          static_cast<DWORD>(path.size() + 1)));
-  RegCloseKey(h);
-}
-
-ITestCalls* Activate() {
-  ITestCalls* calls = nullptr;
-  HRESULT hr = CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
-                                IID_OF(ITestCalls), reinterpret_cast<void**>(&calls));
-  EXPECT_EQ(S_OK, hr);
-  return calls;
-}
-
-struct Counts {
-  LONG external = -1, live = -1, pid = -1;
-};
-Counts CountsOf(ITestCalls* calls) {
-  Counts c;
-  EXPECT_EQ(S_OK, calls->Counts(&c.external, &c.live, &c.pid));
-  return c;
-}
-
-void PumpOnce() {
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-}
-
-// Polls (serving this thread's messages) until done() or the patience runs out.
-bool Eventually(const std::function<bool()>& done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > kPatienceMs) return false;
-    PumpOnce();
-    Sleep(2);
-  }
-  return true;
-}
-
-// The process's state letter (R, S, T, Z ...); 0 when there is no such process.
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return 0;
-  std::string line;
-  std::getline(stat, line);
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
-}
-bool ProcessGone(pid_t pid) {
-  const char state = ProcessState(pid);
-  return state == 0 || state == 'Z';
-}
-void Stop(pid_t pid) {
-  kill(pid, SIGSTOP);
-  EXPECT_TRUE(Eventually([pid] { return ProcessState(pid) == 'T'; }));
-}
-
-// A client process: forked before this process uses the runtime, so it starts clean.
-struct Child {
-  pid_t pid = -1;
-  int toChild = -1, fromChild = -1;
-
-  explicit Child(const std::function<int(int in, int out)>& body) {
-    int down[2], up[2];
-    EXPECT_EQ(0, pipe(down));
-    EXPECT_EQ(0, pipe(up));
-    pid = fork();
-    if (pid == 0) {
-      close(down[1]);
-      close(up[0]);
-      _exit(body(down[0], up[1]));
-    }
-    close(down[0]);
-    close(up[1]);
-    toChild = down[1];
-    fromChild = up[0];
-  }
-  void Tell(char c = 'g') const { ASSERT_EQ(1, write(toChild, &c, 1)); }
-  // pump: serve this thread's messages while waiting (the client may call into it).
-  LONG Read(bool pump = false) const {
-    pollfd p{fromChild, POLLIN, 0};
-    while (pump && poll(&p, 1, 2) == 0) PumpOnce();
-    LONG v = 0;
-    if (read(fromChild, &v, sizeof v) != static_cast<ssize_t>(sizeof v))
-      ADD_FAILURE() << "the client ended early with " << Wait();
-    return v;
-  }
-  int Wait(bool pump = false) const {
-    int status = 0;
-    while (waitpid(pid, &status, pump ? WNOHANG : 0) == 0) {
-      PumpOnce();
-      Sleep(2);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-};
-
-void Await(int in) {
-  char c;
-  if (read(in, &c, 1) != 1) _exit(90);
-}
-void Report(int out, LONG v) {
-  if (write(out, &v, sizeof v) != sizeof v) _exit(91);
-}
-
-class CrossProcessTest : public tamsel::testing::TamselTest {
- protected:
-  void SetUp() override { RegisterTestServer(); }
-  void StartRuntime() { ASSERT_EQ(S_OK, CoInitialize(nullptr)); }
-  void TearDown() override {
-    if (CurrentThreadHasApartment()) CoUninitialize();
-  }
-  static bool CurrentThreadHasApartment() {
-    // CoInitialize answers S_FALSE when the thread is in an apartment already.
-    HRESULT hr = CoInitialize(nullptr);
-    CoUninitialize();
-    return hr == S_FALSE;
-  }
-};
+using namespace crossprocess;
 
 TEST_F(CrossProcessTest, EveryArgumentKindAndCallbacksIntoTheWaitingClient) {
   StartRuntime();
@@ -177,11 +39,8 @@ TEST_F(CrossProcessTest, EveryArgumentKindAndCallbacksIntoTheWaitingClient) {
 TEST_F(CrossProcessTest, ClientsActivatingAtOnceShareOneServer) {
   auto client = [](int in, int out) {
     Await(in);
-    if (FAILED(CoInitialize(nullptr))) return 1;
-    ITestCalls* calls = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
-                                IID_OF(ITestCalls), reinterpret_cast<void**>(&calls))))
-      return 2;
+    ITestCalls* calls = ClientActivate();
+    if (!calls) return 2;
     LONG external, live, pid;
     if (FAILED(calls->Counts(&external, &live, &pid))) return 3;
     Report(out, pid);
@@ -256,19 +115,20 @@ TEST_F(CrossProcessTest, ConnectionFromAnotherUserIsRefused) {
   StartRuntime();
   ITestCalls* calls = Activate();
   ASSERT_NE(nullptr, calls);
-  // Let the other user reach the socket through the file system; only the peer check stands.
-  const std::string socketPath =
-      RuntimeFolder() + "/class-" + GuidToString(CLSID_RemoteTestServer) + ".sock";
-  for (std::string dir = RuntimeFolder(); dir.size() > home().size(); dir.resize(dir.rfind('/')))
-    chmod(dir.c_str(), 0711);
-  chmod(home().c_str(), 0711);
-  chmod(socketPath.c_str(), 0666);
+  // Let the other user reach the socket; only the peer check stands. The client enters the
+  // runtime folder before it becomes the other user, so neither the folders above it (a checkout
+  // in a home folder of mode 0700) nor the length of their path matter.
+  const std::string socketName = "class-" + GuidToString(CLSID_RemoteTestServer) + ".sock";
+  const std::string folder = RuntimeFolder();  // which makes it 0700 again at every call
+  chmod(folder.c_str(), 0711);
+  chmod((folder + "/" + socketName).c_str(), 0666);
   Child stranger([&](int, int) {
+    if (chdir(folder.c_str()) != 0) return 13;
     if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 10;
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
+    std::strncpy(addr.sun_path, socketName.c_str(), sizeof addr.sun_path - 1);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return 11;
     char hello[64] = {};
     send(fd, hello, sizeof hello, MSG_NOSIGNAL);
@@ -276,9 +136,11 @@ TEST_F(CrossProcessTest, ConnectionFromAnotherUserIsRefused) {
     // The server hangs up without a word.
     return recv(fd, answer, sizeof answer, 0) <= 0 ? 0 : 12;
   });
-  EXPECT_EQ(0, stranger.Wait());
+  const int result = stranger.Wait();
   EXPECT_EQ(S_OK, calls->Nothing());  // and serves its own user as before
   calls->Release();
+  if (result == 10) GTEST_SKIP() << "this machine does not let root become another user";
+  EXPECT_EQ(0, result);
 }
 
 TEST_F(CrossProcessTest, ServerExitsWithItsLastReferenceAndActivationMeanwhileGetsANewOne) {
@@ -308,11 +170,8 @@ TEST_F(CrossProcessTest, ServerExitsWithItsLastReferenceAndActivationMeanwhileGe
 TEST_F(CrossProcessTest, ReferencePassedOnReachesTheOriginalObjectDirectly) {
   Child third([](int in, int out) {
     Await(in);
-    CoInitialize(nullptr);
-    ITestCalls* calls = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
-                                IID_OF(ITestCalls), reinterpret_cast<void**>(&calls))))
-      return 1;
+    ITestCalls* calls = ClientActivate();
+    if (!calls) return 1;
     IUnknown* held = nullptr;
     if (FAILED(calls->GetHeld(&held)) || !held) return 2;
     ITestSink* sink = nullptr;
@@ -341,16 +200,50 @@ TEST_F(CrossProcessTest, ReferencePassedOnReachesTheOriginalObjectDirectly) {
   sink->Release();
 }
 
+// A reference the server passes on to a third process is lent to it: the third process's claim
+// takes what was lent, and once every holder let go the object has no external reference left.
+TEST_F(CrossProcessTest, ReferencePassedOnIsGivenBackWholeOnceEveryHolderLetsGo) {
+  Child third([](int in, int out) {
+    Await(in);
+    ITestCalls* calls = ClientActivate();
+    if (!calls) return 1;
+    LONG answer = 0;
+    for (int i = 0; i < 3; ++i) {
+      IUnknown* held = nullptr;
+      if (FAILED(calls->GetHeld(&held)) || !held) return 2;
+      ITestSink* sink = nullptr;
+      if (FAILED(held->QueryInterface(IID_OF(ITestSink), reinterpret_cast<void**>(&sink))))
+        return 3;
+      if (sink->Notify(i, &answer) != S_OK) return 4;
+      sink->Release();
+      held->Release();
+    }
+    calls->Release();
+    Report(out, answer);
+    Await(in);
+    return 0;
+  });
+  StartRuntime();
+  ITestCalls* calls = Activate();
+  ASSERT_NE(nullptr, calls);
+  TestSink* sink = new TestSink(7);
+  ASSERT_EQ(S_OK, calls->Hold(sink));
+  third.Tell();
+  EXPECT_EQ(27, third.Read(true));
+  EXPECT_EQ(3, sink->calls.load());
+  EXPECT_GT(tamsel::remote::Exports().ExternalReferences(sink), 0u);  // the server holds it
+  ASSERT_EQ(S_OK, calls->Hold(nullptr));
+  EXPECT_TRUE(Eventually([&] { return tamsel::remote::Exports().ExternalReferences(sink) == 0; }));
+  third.Tell();
+  EXPECT_EQ(0, third.Wait(true));
+  calls->Release();
+  sink->Release();
+}
+
 TEST_F(CrossProcessTest, ServerThatCannotStartFailsActivation) {
-  const std::string key =
-      "Software\\Classes\\CLSID\\" + GuidToString(CLSID_RemoteTestServer) + "\\LocalServer32";
-  HKEY h = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0,
-                                          KEY_ALL_ACCESS, nullptr, &h, nullptr));
   for (const std::string& program :
        {std::string("/nonexistent/server"), std::string("/bin/true")}) {
-    RegSetValueEx(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
-                  static_cast<DWORD>(program.size() + 1));
+    RegisterTestServer(program);
     StartRuntime();
     ITestCalls* calls = reinterpret_cast<ITestCalls*>(1);
     EXPECT_EQ(CO_E_SERVER_EXEC_FAILURE,
@@ -360,7 +253,6 @@ TEST_F(CrossProcessTest, ServerThatCannotStartFailsActivation) {
     EXPECT_EQ(nullptr, calls);
     CoUninitialize();
   }
-  RegCloseKey(h);
 }
 
 TEST_F(CrossProcessTest, CallIntoAStoppedServerTimesOutAndTheProxyWorksOnceItRuns) {
@@ -389,11 +281,8 @@ TEST_F(CrossProcessTest, StoppedClientIsDroppedAndAnIdleOneIsKept) {
   setenv("TAMSEL_PEER_SILENCE_MS", std::to_string(kSilenceMs).c_str(), 1);  // for every process
   Child frozen([](int in, int out) {
     Await(in);
-    CoInitialize(nullptr);
-    ITestCalls* calls = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
-                                IID_OF(ITestCalls), reinterpret_cast<void**>(&calls))))
-      return 1;
+    ITestCalls* calls = ClientActivate();
+    if (!calls) return 1;
     TestSink* sink = new TestSink(1);
     if (FAILED(calls->Hold(sink))) return 2;  // the server holds this process's object too
     Report(out, 1);

@@ -1,0 +1,16 @@
+// The per-machine settings of an installation that the pages read: the style of the summary pages
+// (HKEY_LOCAL_MACHINE\Software\Orvale\Style: "summaryCSS", the style sheet, and "summaryImgRoot",
+// the folder of the page images) and the installed documents folders
+// (HKEY_LOCAL_MACHINE\Software\Orvale\AppInstall: "StockDescription docs", "Manual docs"), all
+// in the installation's share folder (share/tamsel beside bin/ and lib/).
+#pragma once
+
+#include <string>
+
+namespace tamsel::setup {
+
+// Writes the settings for the share folder; false, with the reason in *failure, when a key or
+// value cannot be written.
+bool WriteInstallationSettings(const std::string& shareFolder, std::string* failure);
+
+}  // namespace tamsel::setup

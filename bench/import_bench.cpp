@@ -1,0 +1,191 @@
+// The import of a dropped folder tree into one category of the database server program, in a
+// private TAMSEL_HOME with the build's component libraries: 10,000 small files in 100 folders
+// (TAMSEL_BENCH_FILES says otherwise), read as a drop (with sub-folders), a file object made and
+// named for each, and all of them added to the category; then the same drop again, which finds
+// every object by its path. Beside it, `cp -r` of the same tree in the same run. Prints files per
+// second for each (median of the rounds) and the ratios.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Tools/setup/ComponentFiles.h"
+#include "Tools/setup/Population.h"
+#include "bench/bench_support.h"
+#include "client/DataHandling/DataImport.h"
+#include "client/PelServices.h"
+#include "curator/interfaces/CuratorIds.h"
+#include "platform/base/files.h"
+#include "platform/ui/clipboard_formats.h"
+#include "platform/ui/memory_data_object.h"
+#include "testsupport/curator_server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCopyRounds = 3;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+bool MakeTree(const std::string& tree, int files) {
+  for (int i = 0; i < files; ++i) {
+    const std::string folder = tree + "/d" + std::to_string(i / 100);
+    if (i % 100 == 0 && !CreateDirectories(folder)) return false;
+    if (!WriteFileAtomically(folder + "/f" + std::to_string(i) + ".dat",
+                             "small file " + std::to_string(i) + "\n", 0644))
+      return false;
+  }
+  return true;
+}
+
+// The seconds `cp -r tree copy` takes; a negative value when it fails.
+double CopySeconds(const std::string& tree, const std::string& copy) {
+  const Clock::time_point start = Clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    execlp("cp", "cp", "-r", tree.c_str(), copy.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return -1;
+  const double seconds = SecondsSince(start);
+  const pid_t remove = fork();
+  if (remove == 0) {
+    execlp("rm", "rm", "-rf", copy.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  waitpid(remove, &status, 0);
+  return seconds;
+}
+
+struct ImportRun {
+  double seconds = -1;
+  size_t entries = 0;
+  std::vector<GUID> members;
+};
+
+ImportRun ImportTree(const std::string& tree, ICategory* target) {
+  ImportRun run;
+  const Clock::time_point start = Clock::now();
+  DataImport import;
+  import.showProgress = false;
+  import.folderOptions.ask = false;
+  import.folderOptions.mode = DataImport::kWithSubfolders;
+  IDataObject* data = MemoryDataObject::Make({{CF_HDROP, DropFilesBytes({tree})}});
+  const bool made =
+      SUCCEEDED(import.MakeObjects(data)) && SUCCEEDED(import.AddImportedTo(target, true));
+  data->Release();
+  if (!made) return run;
+  run.seconds = SecondsSince(start);
+  run.entries = import.Entries().size();
+  return run;
+}
+
+size_t MemberCount(ICategory* category) {
+  IObjectEnum* ids = nullptr;
+  size_t count = 0;
+  if (FAILED(category->ListDecreed(&ids)) || !ids) return 0;
+  GUID id{};
+  while (ids->HasMore() == S_OK && SUCCEEDED(ids->GetNext(&id))) ++count;
+  ids->Release();
+  return count;
+}
+
+int Run() {
+  const char* wanted = std::getenv("TAMSEL_BENCH_FILES");
+  const int files = wanted ? std::max(1, std::atoi(wanted)) : 10000;
+  std::string failure;
+  if (!tamsel::testing::RegisterCuratorServer(&failure)) {
+    std::fprintf(stderr, "import_bench: %s\n", failure.c_str());
+    return 1;
+  }
+  const std::string home = std::getenv("TAMSEL_HOME");
+  if (!tamsel::testing::MakeDatabaseRecord(home + "/database") ||
+      !tamsel::setup::PopulateDatabase(tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
+           .ok) {
+    std::fprintf(stderr, "import_bench: cannot make and populate the database\n");
+    return 1;
+  }
+  const std::string tree = home + "/tree";
+  std::fprintf(stderr, "making %d files...\n", files);
+  if (!MakeTree(tree, files)) {
+    std::fprintf(stderr, "import_bench: cannot make the tree\n");
+    return 1;
+  }
+
+  std::vector<double> copies;
+  for (int i = 0; i < kCopyRounds; ++i) copies.push_back(CopySeconds(tree, home + "/copy"));
+  const double copy = Median(copies);
+
+  PelServices services;
+  Interface<ICategory> target = services.CreateCategory(GUID_NULL, ArkID_Root, "Imported");
+  if (target.IsEmpty()) {
+    std::fprintf(stderr, "import_bench: no category to import into\n");
+    return 1;
+  }
+  std::fprintf(stderr, "first import...\n");
+  const ImportRun first = ImportTree(tree, target.p);
+  std::fprintf(stderr, "second import...\n");
+  const ImportRun again = ImportTree(tree, target.p);
+  const size_t members = MemberCount(target.p);
+
+  target.Release();
+  // The server goes with the bench's home.
+  if (Face<ICurator> server = services.GetCurator(); server.p) {
+    Face<ICuratorAdmin> admin;
+    if (SUCCEEDED(
+            server->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(&admin.p))))
+      admin->ForceShutdown();
+  }
+  services = PelServices();
+
+  if (copy <= 0 || first.seconds <= 0 || again.seconds <= 0 || first.entries != size_t(files) ||
+      again.entries != size_t(files) || members != size_t(files)) {
+    std::fprintf(stderr,
+                 "import_bench: a run failed (copy %.3f s, imports %.3f s and %.3f s, entries %zu "
+                 "and %zu, members %zu)\n",
+                 copy, first.seconds, again.seconds, first.entries, again.entries, members);
+    return 1;
+  }
+  const double copyRate = files / copy;
+  const double firstRate = files / first.seconds;
+  const double againRate = files / again.seconds;
+  std::printf("%-44s %12s %10s\n", "", "files/s", "seconds");
+  std::printf("%-44s %12.0f %10.3f\n", "cp -r of the tree", copyRate, copy);
+  std::printf("%-44s %12.0f %10.3f\n", "import (objects made, named, added)", firstRate,
+              first.seconds);
+  std::printf("%-44s %12.0f %10.3f\n", "import again (objects found by path)", againRate,
+              again.seconds);
+  std::printf("cp -r is %.0fx the first import and %.0fx the second (%d files)\n",
+              copyRate / firstRate, copyRate / againRate, files);
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  bench::PrivateHome home;
+  if (!home.ok()) {
+    std::fprintf(stderr, "import_bench: cannot make a private TAMSEL_HOME\n");
+    return 1;
+  }
+  CoInitialize(nullptr);
+  const int rc = Run();
+  CoUninitialize();
+  return rc;
+}

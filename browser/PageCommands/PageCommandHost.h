@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "platform/base/guid.h"
+#include "platform/base/types.h"
+
+class IESherpa;
+class StockWeb;
+class ActionManager;
+
+// What the tree pane's page commands need of the pane: the automation over the HTML view,
+// the object it considers shown, and its navigation.
+class PageCommandHost {
+ public:
+  virtual ~PageCommandHost() = default;
+
+  // Automation over the HTML view's browser.
+  virtual IESherpa& Sherpa() = 0;
+  // The object the pane last navigated to or recognised; null when none.
+  virtual StockWeb* CurrentObject() = 0;
+  virtual GUID CurrentId() const = 0;
+  // Canonical URL of the page shown.
+  virtual std::string CurrentUrl() = 0;
+  // The view shows the URL the pane navigated to for its current object.
+  virtual bool OnObjectPage() = 0;
+  virtual BOOL NavigateTo(const GUID& id, BOOL force) = 0;
+  virtual void ShowCategory(const GUID& id, BOOL flag) = 0;
+  // Runs components for commands (search); null before the pane made one.
+  virtual ActionManager* Actions() = 0;
+  // Owner of the commands' dialogs and message boxes.
+  virtual HWND Window() = 0;
+};

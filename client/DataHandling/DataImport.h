@@ -1,0 +1,178 @@
+// DataImport: turns what the user drops or pastes (a data object, or the clipboard) into entries
+// of objects and categories, finding or making an object for each item, and adds the entries to a
+// category with progress and error pages in the import dialog. The readers decide what each item
+// becomes: a file an object of the file envelope (named after the file), a folder its files (by
+// the folder options), a shortcut its target, an Internet shortcut or a URL a web object (named
+// after its title), an HTML clip a web clipping, plain text a clipping of its HTML form. Objects
+// that stand for an item already (by path or URL) are reused.
+//
+// One import at a time, on the user-interface thread: Reset, ShowProgress, MakeObjects (or
+// MakeObjectsFromClipboard), CollectIds or AddImportedTo, CloseProgress, Reset. The dialog pumps
+// the thread's messages between items, so the host's handlers run meanwhile: while an import
+// runs, a further MakeObjects, MakeObjectsFromClipboard or AddImportedTo answers E_PENDING and a
+// Reset is ignored, so the entries being read or added stay as they are. An abort (the dialog's
+// Abort, or its window closed with its owner) ends the reading or adding; the entries made until
+// then are kept and the call succeeds, so its objects are handed on.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Common/COM/FacePtr.h"
+#include "client/DataHandling/ImportDialog.h"
+#include "client/DataHandling/ImportEngine.h"
+#include "client/DownloadAgent.h"
+#include "client/FileObjectFace.h"
+#include "client/HtmlClipText.h"
+#include "client/PelServices.h"
+#include "client/StockWeb.h"
+#include "curator/interfaces/Category.h"
+
+class DataImport : public ImportEngine {
+ public:
+  // How a dropped folder is read.
+  enum FolderMode : LONG {
+    kFolderOnly = 0,      // its own files
+    kWithSubfolders = 1,  // its files and those of all its sub-folders
+    kSkipFolder = 2,      // nothing
+  };
+  struct FolderOptions {
+    bool ask = true;  // show the folder import dialog for the next folder
+    LONG mode = kFolderOnly;
+  };
+  // The most of a page or file read for its title.
+  static constexpr uint64_t kTitleReadLimit = 1 << 20;
+
+  DataImport();
+  ~DataImport() override;
+
+  // The base's Reset (faces released, entries emptied, owner cleared, progress shown), and the
+  // folder options asked again. Ignored while an import runs.
+  void Reset() override;
+
+  // Reads the data object into entries: category and object sets when it offers them, otherwise
+  // its formats in the table's order until one gives an object or a category. S_OK (also when
+  // nothing could be read, and after an abort); E_UNEXPECTED when the reading failed; E_PENDING
+  // while another import runs; E_ABORT when the import's owner went away meanwhile (nothing of it
+  // may be used then).
+  HRESULT MakeObjects(IDataObject* data) override;
+  // MakeObjects with the data on the clipboard: S_FALSE for an empty clipboard; a failure (after
+  // a report) when the clipboard cannot be read.
+  HRESULT MakeObjectsFromClipboard() override;
+  // Makes the import dialog (a child of the owner window) when progress is to be shown and it has
+  // no window; and destroys its window.
+  void ShowProgress() override;
+  void CloseProgress() override;
+
+  // Adds every entry to the category in order: objects as objects, categories as subcategories,
+  // an identifier of unknown kind by what the server finds it to be. Unless quiet, each refused
+  // entry shows its page in the dialog and each added one steps the progress. S_OK also when some
+  // adds failed or the user aborted; E_INVALIDARG without a category; E_UNEXPECTED when the adding
+  // failed; E_PENDING while another import runs; E_ABORT as for MakeObjects.
+  HRESULT AddImportedTo(ICategory* category, bool quiet);
+  // AddImportedTo with the category of that id (E_INVALIDARG when there is none).
+  HRESULT AddImportedToCategory(const GUID& category, bool quiet);
+
+  // The format chosen last (an index into Formats()), -1 when none.
+  LONG ChosenFormat() const { return chosen_; }
+
+  // The readers; each appends one object entry per item it finds or makes. Failures end only
+  // their item.
+  void ImportDroppedFiles(std::string_view dropFiles);
+  void ImportPathList(const std::vector<std::string>& paths);
+  void ImportPath(const std::string& path);
+  void ImportFile(const std::string& path);
+  void ImportFolderWithOptions(const std::string& path, std::vector<std::string>& paths,
+                               FolderOptions& options);
+  void ImportFolder(const std::string& path, LONG mode, std::vector<std::string>& paths);
+  void ImportShortcut(const std::string& path);
+  void ImportInternetShortcut(const std::string& path);
+  // A URL block: the URL (or a local file's full path) on its first line; a title given, or else
+  // from the lines after it, the page's title (a local file's, or a cached page's) or the URL's.
+  // Text that is neither a URL nor a full path makes nothing.
+  void ImportUrl(const std::string& text, const std::string& title);
+  void ImportUrlNoTitle(const std::string& url) { ImportUrl(url, std::string()); }
+  void ImportUrlFormat(std::string_view block);
+  void ImportBookmarkFormat(std::string_view block) { ImportUrlFormat(block); }
+  void ImportHtmlFormat(std::string_view block);
+  void ImportTextFormat(std::string_view block);
+  void ImportTextClip(std::string_view text);
+  // A clip (its clipboard description, if any, in front of the HTML): a single link is imported
+  // as its URL, anything else becomes a web clipping named after its title.
+  void ImportHtmlClip(const HtmlClipboardText& clip);
+  bool ImportSingleLink(const HtmlClipboardText& clip);
+
+  // The text of a clipboard block, bounded by the block's size and ended at its terminator:
+  // UTF-16 (converted to UTF-8) after a UTF-16 byte-order mark, or when the block does not read
+  // as UTF-8 text with NUL padding but does as UTF-16 text with zero padding; UTF-8 otherwise.
+  static std::string TextFromHGlobal(HGLOBAL block);
+  static std::string TextOfBlock(std::string_view bytes);
+  // Splits text at its first line feed: *text keeps the first line, *rest what follows; both
+  // trimmed of white space (a CR before the line feed included). rest is empty without one.
+  static void SplitFirstLine(std::string* text, std::string* rest);
+  // The default name of a URL (host and last segment, "h: page.html") or path (its file name
+  // without extension).
+  static std::string TitleFromUrl(std::string_view url);
+  // The title of the page at the URL: a local file read from disk, a web page only from the
+  // local URL cache; empty when it cannot be had.
+  std::string PageTitleForUrl(const std::string& url);
+  // The text of the page's first title element, else its excerpt.
+  static std::string TitleOfPage(std::string_view html);
+  FacePtr<StockWeb> WebObjectForUrl(const std::string& url);
+  FacePtr<FileObjectFace> FileObjectForPath(const std::string& path);
+
+  // Appends an object entry.
+  void AddObject(const GUID& id) { AddEntry(id, DataEntry::kObject); }
+  void AddObjectEntry(const GUID& id) { AddObject(id); }
+
+  ImportDialog& Dialog() { return dialog_; }
+  bool Running() const { return running_ > 0; }
+
+  // The folder options of this import.
+  FolderOptions folderOptions;
+  // What reads pages for their titles (its cache is the local URL cache).
+  DownloadAgent downloads;
+
+ private:
+  // Marks an import as running for its scope (unless the import is gone by its end).
+  class Run {
+   public:
+    explicit Run(DataImport& import) : import_(import), alive_(import.dialog_.LifeToken()) {
+      ++import_.running_;
+    }
+    ~Run() {
+      if (*alive_) --import_.running_;
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+   private:
+    DataImport& import_;
+    std::shared_ptr<const bool> alive_;
+  };
+  using FileId = std::pair<uint64_t, uint64_t>;  // device and inode
+
+  // The index into Formats() of the next format the data object offers after the one of kind
+  // `previous` (-1: from the start); -1 when none.
+  LONG ChooseNextFormat(IDataObject* data, LONG previous) const;
+  LONG IndexOfKind(LONG kind) const;
+  HRESULT ImportFormat(IDataObject* data, LONG index);
+  HRESULT ImportCurrentFormat(const std::string& bytes);
+  HRESULT ReadGuidList(const std::string& bytes, LONG entryKind);
+  // The path appended unless the file it names was taken already in this import.
+  void AppendPath(std::vector<std::string>& paths, const std::string& path);
+  // A shortcut's target, or the path itself for a desktop entry that is no link to a file.
+  std::string ShortcutTarget(const std::string& path);
+
+  LONG chosen_ = -1;
+  ImportDialog dialog_;
+  int running_ = 0;
+  PelServices services_;
+  std::set<FileId> foldersSeen_;
+  std::set<FileId> filesTaken_;
+  std::set<FileId> shortcutsFollowed_;
+};

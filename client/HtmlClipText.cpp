@@ -1,0 +1,305 @@
+#include "client/HtmlClipText.h"
+
+#include "Common/HtmlEscape.h"
+#include "platform/base/unicode.h"
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\n\v\f\r";
+
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || c == ':' || c == '.';
+}
+
+bool IsBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
+
+bool IsAsciiAlnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The tag as searched for: lower case, without a trailing ">".
+std::string NormalTag(std::string_view tag) {
+  if (!tag.empty() && tag.back() == '>') tag.remove_suffix(1);
+  return ToLowerAscii(tag);
+}
+
+// Whether the lowered tag stands at `at` as a whole name.
+bool TagAt(std::string_view text, size_t at, std::string_view lowered) {
+  if (lowered.empty() || at + lowered.size() > text.size()) return false;
+  for (size_t i = 0; i < lowered.size(); ++i)
+    if (Lower(text[at + i]) != lowered[i]) return false;
+  const size_t after = at + lowered.size();
+  return !IsNameChar(lowered.back()) || after == text.size() || !IsNameChar(text[after]);
+}
+
+// The position just after the end tag "</name" (blanks allowed before ">") at `at`; npos when
+// there is none there.
+size_t EndTagAt(std::string_view text, size_t at, std::string_view name) {
+  if (at + 1 >= text.size() || text[at] != '<' || text[at + 1] != '/') return std::string::npos;
+  if (!TagAt(text, at + 2, name)) return std::string::npos;
+  const size_t close = text.find_first_not_of(kBlanks, at + 2 + name.size());
+  return close != std::string::npos && text[close] == '>' ? close + 1 : std::string::npos;
+}
+
+// The name of a tag: lower case, without "<" and ">".
+std::string TagName(std::string_view tag) {
+  std::string lowered = NormalTag(tag);
+  return lowered.empty() ? lowered : lowered.substr(1);
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+int DigitValue(char c, bool hex) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string Decoded(std::string text, bool decode) {
+  if (!decode) return text;
+  HtmlClipText decoded(std::move(text));
+  decoded.DecodeCharRefs();
+  return std::move(decoded.text);
+}
+
+}  // namespace
+
+long HtmlClipText::FindTag(std::string_view tag, long start) const {
+  const std::string lowered = NormalTag(tag);
+  if (lowered.empty() || start < 0) return -1;
+  for (size_t i = static_cast<size_t>(start); i < text.size(); ++i) {
+    i = text.find(lowered.front(), i);
+    if (i == std::string::npos) break;
+    if (TagAt(text, i, lowered)) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+long HtmlClipText::FindClosingTag(std::string_view tag, long start) const {
+  const std::string name = TagName(tag);
+  if (name.empty() || start < 0) return -1;
+  int depth = 0;
+  for (size_t i = static_cast<size_t>(start); i < text.size(); ++i) {
+    i = text.find('<', i);
+    if (i == std::string::npos) break;
+    const size_t end = EndTagAt(text, i, name);
+    if (end != std::string::npos) {
+      if (depth == 0) return static_cast<long>(end);
+      --depth;
+    } else if (TagAt(text, i + 1, name)) {
+      ++depth;
+    }
+  }
+  return -1;
+}
+
+bool HtmlClipText::RemoveElement(std::string_view tag, long start) {
+  const long c = FindTag(tag, start);
+  if (c < 0) return false;
+  const long e = FindClosingTag(tag, c + static_cast<long>(NormalTag(tag).size()));
+  if (e < 0) return false;
+  text.erase(static_cast<size_t>(c), static_cast<size_t>(e - c));
+  return true;
+}
+
+std::string HtmlClipText::ExtractElement(std::string_view tag, long start) {
+  std::string element = GetElement(tag, start);
+  if (!element.empty()) text.erase(static_cast<size_t>(FindTag(tag, start)), element.size());
+  return element;
+}
+
+void HtmlClipText::ReplaceElementText(std::string_view tag, std::string_view newText, long start) {
+  const long c = FindTag(tag, start);
+  const long r = FindTag("</" + TagName(tag), c);
+  if (c < 0 || r < 0) return;
+  const size_t g = text.find('>', static_cast<size_t>(c));
+  if (g == std::string::npos || g >= static_cast<size_t>(r)) return;
+  text.replace(g + 1, static_cast<size_t>(r) - g - 1, newText);
+}
+
+std::string HtmlClipText::GetElement(std::string_view tag, long start, bool decode) const {
+  const long c = FindTag(tag, start);
+  const long r = FindTag("</" + TagName(tag), c);
+  if (c < 0 || r < 0) return {};
+  const size_t end = text.find('>', static_cast<size_t>(r));
+  if (end == std::string::npos) return {};
+  return Decoded(text.substr(static_cast<size_t>(c), end + 1 - static_cast<size_t>(c)), decode);
+}
+
+std::string HtmlClipText::GetElementText(std::string_view tag, long start, bool decode) const {
+  const long c = FindTag(tag, start);
+  const long r = FindTag("</" + TagName(tag), c);
+  if (c < 0 || r < 0) return {};
+  const size_t g = text.find('>', static_cast<size_t>(c));
+  if (g == std::string::npos || g >= static_cast<size_t>(r)) return {};
+  return Decoded(text.substr(g + 1, static_cast<size_t>(r) - g - 1), decode);
+}
+
+std::string HtmlClipText::GetAttributeValue(std::string_view name, long start, bool decode) const {
+  if (name.empty() || start < 0) return {};
+  for (size_t at = text.find(name, static_cast<size_t>(start)); at != std::string::npos;
+       at = text.find(name, at + 1)) {
+    if (at > 0 && IsNameChar(text[at - 1])) continue;
+    size_t equals = text.find_first_not_of(kBlanks, at + name.size());
+    if (equals == std::string::npos || text[equals] != '=') continue;
+    const size_t value = text.find_first_not_of(kBlanks, equals + 1);
+    if (value == std::string::npos) return {};
+    size_t first = value, end;
+    if (text[value] == '"') {
+      first = value + 1;
+      end = text.find('"', first);
+    } else {
+      end = text.find_first_of(" \t\n\v\f\r>", value);
+    }
+    if (end == std::string::npos) return {};
+    return Decoded(text.substr(first, end - first), decode);
+  }
+  return {};
+}
+
+std::string HtmlClipText::GetTagAttribute(std::string_view tag, std::string_view name,
+                                          bool decode) const {
+  const long c = FindTag(tag, 0);
+  if (c < 0) return {};
+  const size_t end = text.find('>', static_cast<size_t>(c));
+  HtmlClipText opening(text.substr(static_cast<size_t>(c), end == std::string::npos
+                                                               ? std::string::npos
+                                                               : end + 1 - static_cast<size_t>(c)));
+  return opening.GetAttributeValue(name, 0, decode);
+}
+
+void HtmlClipText::DecodeCharRefs() {
+  if (text.find("&#") == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t ref = text.find("&#", i);
+    if (ref == std::string::npos) break;
+    out.append(text, i, ref - i);
+    size_t at = ref + 2;
+    const bool hex = at < text.size() && (text[at] == 'x' || text[at] == 'X');
+    if (hex) ++at;
+    const size_t digits = at;
+    uint32_t value = 0;
+    for (int d; at < text.size() && (d = DigitValue(text[at], hex)) >= 0; ++at)
+      if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + static_cast<uint32_t>(d);
+    if (at == digits) {  // no digits: not a reference
+      out.append("&#");
+      i = ref + 2;
+      continue;
+    }
+    if (at < text.size() && text[at] == ';') ++at;
+    const bool valid = value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+    AppendUtf8(out, valid ? static_cast<char32_t>(value) : U'\uFFFD');
+    i = at;
+  }
+  out.append(text, i, std::string::npos);
+  text = std::move(out);
+}
+
+std::string HtmlClipText::HtmlExcerpt() const {
+  constexpr size_t kMaxLength = 100;
+  std::string excerpt;
+  int wordsLeft = 4;
+  bool inTag = false;
+  size_t i = 0;
+  while (i < text.size() && wordsLeft > 0 && excerpt.size() < kMaxLength) {
+    const char c = text[i];
+    if (c == '<') {
+      if (FindTag("<script", static_cast<long>(i)) == static_cast<long>(i)) {
+        // The text behind the script element belongs to the excerpt again.
+        const long end = FindClosingTag("<script", static_cast<long>(i + 7));
+        if (end < 0) break;
+        i = static_cast<size_t>(end);
+        inTag = false;
+        continue;
+      }
+      inTag = true;
+    } else if (inTag) {
+      if (c == '>') inTag = false;
+    } else if (excerpt.empty() && !IsAsciiAlnum(c)) {
+      // Nothing before the first letter or digit.
+    } else if (c == '\r' || c == '\n') {
+      break;
+    } else {
+      excerpt += c;
+      if (IsBlank(c)) {
+        --wordsLeft;
+        while (i + 1 < text.size() && IsBlank(text[i + 1])) ++i;
+      }
+    }
+    ++i;
+  }
+  // A character cut by the length limit is completed.
+  while (i < text.size() && excerpt.size() >= kMaxLength && (text[i] & 0xC0) == 0x80 &&
+         !excerpt.empty() && (excerpt.back() & 0x80))
+    excerpt += text[i++];
+  HtmlClipText decoded(std::move(excerpt));
+  decoded.DecodeCharRefs();
+  return std::move(decoded.text);
+}
+
+void HtmlClipText::MakeDocument() {
+  const std::string title = FindTag("<title", 0) < 0 ? HtmlExcerpt() : std::string();
+  if (FindTag("<body", 0) < 0) text = "<body>" + text + "</body>";
+  if (FindTag("<html", 0) < 0)
+    text = "<html><head><title>" + EscapeHtmlText(title) + "</title></head>" + text + "</html>";
+}
+
+void HtmlClipText::TextToHtml() {
+  const std::string title = HtmlExcerpt();
+  std::string page = "<html><head><title>" + EscapeHtmlText(title) + "</title></head><body><p>";
+  int lineFeeds = 0;
+  for (char c : text) {
+    if (c == '\n') {
+      ++lineFeeds;
+      page += c;
+      continue;
+    }
+    if (c == '\r') {
+      page += c;
+      continue;
+    }
+    if (lineFeeds == 1) page += "<br>";
+    if (lineFeeds > 1) page += "</p><p>";
+    lineFeeds = 0;
+    AppendHtmlText(page, std::string_view(&c, 1));
+  }
+  page += "</body></html>";
+  text = std::move(page);
+}
+
+void HtmlClipboardText::Parse() {
+  const long a = HtmlClipText(html).FindTag("<html", 0);
+  if (a < 0) return;
+  description = html.substr(0, static_cast<size_t>(a));
+  html.erase(0, static_cast<size_t>(a));
+  constexpr std::string_view kSourceUrl = "SourceURL:";
+  const size_t at = description.find(kSourceUrl);
+  if (at == std::string::npos) return;
+  const size_t from = at + kSourceUrl.size();
+  std::string url = description.substr(from, description.find('\n', from) - from);
+  url.erase(url.find_last_not_of(kBlanks) + 1);
+  sourceUrl = std::move(url);
+}

@@ -1,0 +1,37 @@
+// Opening a web's index page in the user's browser.
+#include "Common/COM/UrlHandler.h"
+#include "Common/ErrorAndMessage.h"
+#include "Common/ReportMacros.h"
+#include "client/StockWeb.h"
+
+namespace {
+
+constexpr char kCaption[] = "Cannot open the web";
+
+void ShowCannotOpen(const char* text) {
+  ErrorAndMessage::Show(text, kCaption, MB_OK | MB_ICONSTOP, "");
+}
+
+}  // namespace
+
+void StockWeb::LaunchInBrowser() {
+  try {
+    if (envelope.IsEmpty()) {
+      REPORT_FAILURE(
+          "StockWeb::LaunchInBrowser: unbound to the WebEnvelope when asked to launch a Web "
+          "browser.");
+      ShowCannotOpen("There is no web entry listed for this window.");
+      return;
+    }
+    if (!UrlHandler(GetIndexURI()).Launch()) {
+      REPORT_FAILURE("StockWeb::LaunchInBrowser: failed to launch the UrlHandler.");
+      ShowCannotOpen("Your Web browser failed to open;  the web cannot be displayed.");
+    }
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+    ShowCannotOpen("Your Web browser failed to open;  the web cannot be displayed.");
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught launching the manual-viewing browser.");
+    ShowCannotOpen("Your Web browser failed to open;  the web cannot be displayed.");
+  }
+}

@@ -1,0 +1,149 @@
+// The Curator program against processes of the same user that do not play by the rules, and
+// other users: a flood of broken connections from one process leaves the server bounded and
+// serving, and the database is the user's alone.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <memory>
+
+#include "curator/server/tests/server_process_fixture.h"
+#include "platform/com/remote/connection.h"
+#include "testsupport/raw_wire_client.h"
+
+namespace {
+
+using servertest::CreateLocal;
+using servertest::CuratorServerTest;
+using servertest::Drop;
+using tamsel::testing::FrameType;
+using tamsel::testing::RawBody;
+using tamsel::testing::UseOf;
+
+constexpr int kHostileConnections = 500;
+constexpr long kMemoryBoundKb = 64 * 1024;
+
+// The hostile process: kHostileConnections connections to the socket, by turns a greeting
+// followed by a header that announces the largest frame, a header announcing a larger one, and a
+// greeting trickled a byte at a time. Writes one byte to `ready` once all are made, trickles on
+// until `stop` closes, and ends.
+[[noreturn]] void Flood(const std::string& socket, int ready, int stop) {
+  std::vector<std::unique_ptr<tamsel::testing::RawWireClient>> connections;
+  std::vector<tamsel::testing::RawWireClient*> trickling;
+  RawBody hello;
+  hello.String(tamsel::testing::RawWireClient::OwnName())
+      .Pod<uint32_t>(getpid())
+      .Pod<uint32_t>(tamsel::remote::kProtocolVersion);
+  const std::vector<uint8_t> helloFrame =
+      tamsel::testing::RawWireClient::FrameBytes(FrameType::Hello, 0, hello.bytes());
+  for (int i = 0; i < kHostileConnections; ++i) {
+    auto c = std::make_unique<tamsel::testing::RawWireClient>(socket);
+    if (i % 3 == 0) {
+      c->SendRaw(helloFrame.data(), helloFrame.size());
+      const uint32_t header[3] = {static_cast<uint32_t>(tamsel::remote::kMaxMessageBytes),
+                                  static_cast<uint32_t>(FrameType::Call), 1};
+      c->SendRaw(header, sizeof header);
+      const std::vector<uint8_t> some(100, 0xAB);
+      c->SendRaw(some.data(), some.size());
+    } else if (i % 3 == 1) {
+      const uint32_t oversized = 0x7FFFFFFF;
+      c->SendRaw(&oversized, sizeof oversized);
+    } else {
+      c->SendRaw(helloFrame.data(), 1);
+      trickling.push_back(c.get());
+    }
+    connections.push_back(std::move(c));
+  }
+  char c = 'r';
+  if (write(ready, &c, 1) != 1) _exit(1);
+  for (size_t at = 1;; ++at) {
+    pollfd p{stop, POLLIN, 0};
+    if (poll(&p, 1, 100) != 0) break;
+    for (auto* t : trickling)
+      if (at < helloFrame.size()) t->SendRaw(&helloFrame[at], 1);
+  }
+  _exit(0);
+}
+
+TEST_F(CuratorServerTest, HostileConnectionsFromOneProcessLeaveTheServerBoundedAndServing) {
+  MakeDatabase();
+  auto server = StartServer();
+  ICurator* curator = CreateLocal<ICurator>(CLSID_Curator);
+  ASSERT_NE(curator, nullptr);
+  const tamsel::testing::ProcessUse before = UseOf(server->pid());
+  int ready[2], stop[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(stop), 0);
+  const std::string socket = RuntimeFolder() + "/class-" + GuidToString(CLSID_Curator) + ".sock";
+  const pid_t hostile = fork();
+  if (hostile == 0) {
+    // Nothing of this process's but the two pipe ends the flood needs.
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != ready[1] && fd != stop[0]) close(fd);
+    Flood(socket, ready[1], stop[0]);
+  }
+  close(ready[1]);
+  close(stop[0]);
+  char c = 0;
+  pollfd p{ready[0], POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 60000), 1);
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+
+  // Normal clients are answered within a second, over their old connection and a new one.
+  CoSetThreadCallTimeout(1000);
+  ICategory* root = nullptr;
+  EXPECT_EQ(curator->GetRootCategory(&root), S_OK);
+  Drop(root);
+  ISessionSet* set = CreateLocal<ISessionSet>(CLSID_CuratorSessionSet);
+  EXPECT_NE(set, nullptr);
+  Drop(set);
+  CoSetThreadCallTimeout(0);
+  const tamsel::testing::ProcessUse during = UseOf(server->pid());
+  EXPECT_LE(during.descriptors, before.descriptors + tamsel::remote::kMaxConnectionsPerPeer + 2);
+  EXPECT_LE(during.threads, before.threads + tamsel::remote::kMaxConnectionsPerPeer + 2);
+  EXPECT_LE(during.residentKb, before.residentKb + kMemoryBoundKb);
+
+  close(stop[1]);
+  int status = 0;
+  EXPECT_EQ(waitpid(hostile, &status, 0), hostile);
+  close(ready[0]);
+  const DWORD start = GetTickCount();
+  while (UseOf(server->pid()).descriptors > before.descriptors + 2 &&
+         GetTickCount() - start < 20000)
+    Sleep(20);
+  EXPECT_LE(UseOf(server->pid()).descriptors, before.descriptors + 2);
+  ForceShutdown(curator);
+  Drop(curator);
+  EXPECT_TRUE(server->WaitExitCode().has_value());
+}
+
+// The database folder was made 0755 and object files written 0644: other users could read every
+// object. A folder left open is tightened when the server starts.
+TEST_F(CuratorServerTest, TheDatabaseIsTheUsersAlone) {
+  MakeDatabase();
+  ASSERT_EQ(chmod(Folder().c_str(), 0755), 0);
+  auto server = StartServer();
+  ICurator* curator = CreateLocal<ICurator>(CLSID_Curator);
+  ASSERT_NE(curator, nullptr);
+  NewNamedSubcat(curator, "Private");
+  ForceShutdown(curator);
+  Drop(curator);
+  EXPECT_TRUE(server->WaitExitCode().has_value());
+  struct stat st {};
+  ASSERT_EQ(stat(Folder().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  int files = 0;
+  DIR* dir = opendir(Folder().c_str());
+  ASSERT_NE(dir, nullptr);
+  while (dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    ASSERT_EQ(lstat((Folder() + "/" + e->d_name).c_str(), &st), 0);
+    if (!S_ISREG(st.st_mode)) continue;
+    ++files;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << e->d_name;
+  }
+  closedir(dir);
+  EXPECT_GT(files, 0);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Writing a page into the clipping folder: its links rewritten, its sources copied beside it.
+#include "Common/PathText.h"
+#include "Common/ReportMacros.h"
+#include "Common/files/DOSPathString.h"
+#include "client/DownloadAgent.h"
+#include "client/HtmlClipText.h"
+#include "envelopes/Envelopes/ClippingFolders.h"
+#include "envelopes/Envelopes/ClippingNames.h"
+#include "envelopes/Envelopes/UrlCombine.h"
+#include "envelopes/Envelopes/WebEnvelope.h"
+#include "envelopes/html/RewriteLinks.h"
+#include "platform/base/files.h"
+
+namespace {
+
+// Titles longer than this many characters are cut for the folder name.
+constexpr size_t kTitleCharacters = 50;
+// Enough alternatives of one file name for any page.
+constexpr int kMaxAlternatives = 10000;
+
+bool IsWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
+
+}  // namespace
+
+HRESULT WebEnvelope::CreatePageFile(const char* content, const char* fileName, BOOL overwrite) {
+  if (!content || !fileName) return E_INVALIDARG;
+  try {
+    EnsureLoaded();
+    if (!ClippingNames::IsPlainName(fileName)) return E_INVALIDARG;
+    const std::string title = HtmlClipText(content).GetElementText("<title");
+    suggestedName_ =
+        ClippingNames::ValidFolderName(ClippingNames::FirstCharacters(title, kTitleCharacters));
+    const std::string folder = ClippingFolders::Canonical(GetDirectory(true));
+    if (folder.empty() || !IsDirectory(folder)) return E_FAIL;
+    const std::string page = DOSPathString(folder).Combined(fileName).Text();
+    if ((overwrite & 0xFF) == 0 && ClippingFolders::EntryExists(page)) return PEL_E_FILEEXISTS;
+
+    std::string text = content;
+    // Sources of a page from a local file may be local files; a web page's never are.
+    capture_ = std::make_unique<CaptureSession>(folder, PathText::SchemeOf(sourceURL_) == "file");
+    capture_->Keep(std::string(), fileName);
+    const bool rewritten = RewriteLinks(this, &text, true, true);
+    capture_.reset();
+    // A page whose links could not be rewritten would keep what runs in it: it is not written.
+    if (!rewritten) return E_FAIL;
+    if (!WriteFileAtomically(page, text)) {
+      REPORT_FAILURE("writing content to a web's db file");
+      return E_FAIL;
+    }
+    StampTime();
+    return S_OK;
+  } catch (...) {
+    capture_.reset();
+    REPORT_CAUGHT("An undescribed exception was caught creating a WebEnvelope file.");
+    return E_UNEXPECTED;
+  }
+}
+
+std::string WebEnvelope::ResolveHref(const std::string& address) {
+  if (PathText::IsUrl(address)) return address;
+  return CombineUrl(!baseHref_.empty() ? baseHref_ : sourceURL_, address);
+}
+
+void WebEnvelope::SetBaseHref(const std::string& address) {
+  // A relative base is taken from the page's own address, as a browser takes it.
+  baseHref_ =
+      address.empty() || PathText::IsUrl(address) ? address : CombineUrl(sourceURL_, address);
+}
+
+std::string WebEnvelope::MapSource(const std::string& address, const std::string&) {
+  return ImportSource(ResolveHref(address));
+}
+
+void WebEnvelope::DropSource(const std::string&) {
+  sourcesDropped_ = true;
+  dirty_ = true;
+}
+
+std::string WebEnvelope::Unimported(const std::string& url) {
+  const std::string scheme = PathText::SchemeOf(url);
+  return IsWebScheme(scheme) || scheme == "ftp" ? url : std::string();
+}
+
+std::string WebEnvelope::ImportSource(const std::string& url) {
+  if (linkOnly_) return url;
+  if (!capture_) return Unimported(url);
+  const std::string scheme = PathText::SchemeOf(url);
+  if (!IsWebScheme(scheme) && !(scheme == "file" && capture_->LocalSources()))
+    return Unimported(url);
+  if (const std::string* name = capture_->NameOf(url)) return ClippingNames::ReferenceTo(*name);
+
+  // A name that no other source of the page has and no entry of the folder holds, so that a page
+  // never shows another source's copy.
+  std::string base = ClippingNames::SourceFileName(url);
+  if (base.empty()) base = "Image";
+  std::string name = base;
+  const DOSPathString folder(capture_->Folder());
+  for (int n = 1;
+       capture_->IsNameTaken(name) || ClippingFolders::EntryExists(folder.Combined(name).Text());
+       ++n) {
+    if (n > kMaxAlternatives) return Unimported(url);
+    name = ClippingNames::NumberedFileName(base, n);
+  }
+  if (!capture_->StartFetch() || !FetchInto(url, name)) return Unimported(url);
+  capture_->Keep(url, name);
+  return ClippingNames::ReferenceTo(name);
+}
+
+bool WebEnvelope::FetchInto(const std::string& url, const std::string& name) {
+  if (!ClippingNames::IsPlainName(name)) return false;
+  const std::string target = DOSPathString(capture_->Folder()).Combined(name).Text();
+  try {
+    if (PathText::SchemeOf(url) == "file") {
+      const std::string source = PathText::FromUrl(url);
+      if (source.empty()) return false;
+      const int64_t copied = ClippingFolders::CopyNewFile(source, target, capture_->BytesLeft());
+      if (copied < 0) return false;
+      capture_->Fetched(static_cast<uint64_t>(copied));
+      return true;
+    }
+    DownloadAgent agent(capture_->DownloadLimits());
+    if (!agent.DownloadToFile(url, target)) return false;
+    capture_->Fetched(ClippingFolders::FileSize(target));
+    return true;
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught fetching a source of a WebEnvelope page.");
+  }
+  return false;
+}

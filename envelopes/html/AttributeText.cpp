@@ -1,0 +1,146 @@
+#include "envelopes/html/AttributeText.h"
+
+#include <cstdint>
+
+#include "envelopes/html/CharClasses.h"
+#include "envelopes/html/NamedEntityTable.h"
+
+namespace {
+
+void AppendUtf8(uint32_t code, std::string& out) {
+  if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = 0xFFFD;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// HTML's names for characters that can hide the scheme of an address.
+std::string_view UrlEntity(std::string_view name) {
+  if (name == "colon") return ":";
+  if (name == "Tab") return "\t";
+  if (name == "NewLine") return "\n";
+  return {};
+}
+
+// Decodes the reference at text[at] ("&"); returns the length read, 0 when it is kept as written.
+size_t DecodeReference(std::string_view text, size_t at, std::string& out) {
+  size_t i = at + 1;
+  if (i < text.size() && text[i] == '#') {
+    ++i;
+    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+    if (hex) ++i;
+    const size_t digitsStart = i;
+    uint32_t code = 0;
+    while (i < text.size() && (hex ? IsHexDigit(text[i]) : IsDigit(text[i]))) {
+      const char c = text[i];
+      const uint32_t digit = IsDigit(c) ? static_cast<uint32_t>(c - '0')
+                                        : static_cast<uint32_t>((c | 0x20) - 'a' + 10);
+      code = code > 0x10FFFF ? code : code * (hex ? 16 : 10) + digit;
+      ++i;
+    }
+    if (i == digitsStart) return 0;
+    if (i < text.size() && text[i] == ';') ++i;
+    AppendUtf8(code, out);
+    return i - at;
+  }
+  const size_t nameStart = i;
+  while (i < text.size() && (IsLetter(text[i]) || IsDigit(text[i]))) ++i;
+  const std::string_view name = text.substr(nameStart, i - nameStart);
+  if (name.empty()) return 0;
+  const bool terminated = i < text.size() && text[i] == ';';
+  if (!terminated && i < text.size() && text[i] == '=') return 0;
+  std::string_view decoded;
+  if (const NamedEntity* entity = FindNamedEntity(name))
+    decoded = entity->text;
+  else if (terminated)
+    decoded = UrlEntity(name);
+  if (decoded.empty()) return 0;
+  out += decoded;
+  return i - at + (terminated ? 1 : 0);
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (LowerAscii(text[i]) != prefix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string EscapeForQuotes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+bool FitsUnquoted(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (IsWhitespace(c) || c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' || c == '`' ||
+        c == '&')
+      return false;
+  return true;
+}
+
+std::string DecodeAttributeValue(std::string_view written) {
+  std::string out;
+  out.reserve(written.size());
+  for (size_t i = 0; i < written.size();) {
+    if (written[i] == '&') {
+      if (size_t length = DecodeReference(written, i, out)) {
+        i += length;
+        continue;
+      }
+    }
+    out += written[i++];
+  }
+  return out;
+}
+
+bool IsScriptUrl(std::string_view decoded) {
+  std::string url;
+  for (char c : decoded)
+    if (c != '\t' && c != '\n' && c != '\r') url += c;
+  size_t start = 0;
+  while (start < url.size() && static_cast<unsigned char>(url[start]) <= 0x20) ++start;
+  const std::string_view rest = std::string_view(url).substr(start);
+  return StartsWithNoCase(rest, "javascript:") || StartsWithNoCase(rest, "vbscript:");
+}
+
+bool IsCopyableSource(std::string_view decoded) {
+  size_t start = 0;
+  while (start < decoded.size() && static_cast<unsigned char>(decoded[start]) <= 0x20) ++start;
+  const std::string_view rest = decoded.substr(start);
+  return !rest.empty() && !IsScriptUrl(decoded) && !StartsWithNoCase(rest, "data:");
+}

@@ -1,0 +1,161 @@
+#include "envelopes/html/LinkTags.h"
+
+#include "envelopes/html/AttributeText.h"
+#include "envelopes/html/CharClasses.h"
+#include "platform/base/unicode.h"
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsWhitespace(text[begin])) ++begin;
+  while (end > begin && IsWhitespace(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
+void HTMLHrefTag::Parse(TextStream& stream) {
+  HTMLTag::Parse(stream);
+  href_ = LastAttribute("href");
+  if (href_) AdoptUnquotedValue(href_);
+}
+
+std::string HTMLHrefTag::DebugLabel() const { return Joined("HTMLHrefTag:", NameText()); }
+
+bool HTMLHrefTag::ResolveLinks() {
+  if (!href_ || !href_->HasValue() || !owner_) return true;
+  const std::string address = DecodeAttributeValue(href_->ValueText(false));
+  if (IsScriptUrl(address)) return true;
+  href_->SetValueText(owner_->ResolveHref(address));
+  return true;
+}
+
+void HTMLBaseHrefTag::Parse(TextStream& stream) {
+  HTMLTag::Parse(stream);
+  HTMLAttribute* href = FirstAttribute("href");
+  if (!href) return;
+  AdoptUnquotedValue(href);
+  const std::string address = DecodeAttributeValue(href->ValueText(false));
+  // A relative base is taken relative to the page, as a browser takes it.
+  if (owner_ && !address.empty() && !IsScriptUrl(address))
+    owner_->SetBaseHref(owner_->ResolveHref(address));
+  href->Rename("orgHref");
+}
+
+std::string HTMLBaseHrefTag::DebugLabel() const { return Joined("HTMLBaseHrefTag:", NameText()); }
+
+void HTMLStyleSheetTag::Parse(TextStream& stream) {
+  HTMLHrefTag::Parse(stream);
+  if (!href_) return;
+  bool stylesheet = false;
+  for (HTMLAttribute* attribute : Attributes()) {
+    const std::string_view name = attribute->NameText();
+    if (EqualsNoCase(name, "rel")) {
+      if (!EqualsNoCase(attribute->ValueText(true), "stylesheet")) {
+        stylesheet = false;
+        break;
+      }
+      stylesheet = true;
+    } else if (EqualsNoCase(name, "orgsrc")) {
+      oldAddress_ = attribute;
+    }
+  }
+  if (!stylesheet) href_ = nullptr;
+}
+
+std::string HTMLStyleSheetTag::DebugLabel() const {
+  return Joined("HTMLStyleSheetTag:", NameText());
+}
+
+bool HTMLStyleSheetTag::MapSources() {
+  if (!href_ || !href_->HasValue() || !owner_) return true;
+  const std::string address = DecodeAttributeValue(href_->ValueText(false));
+  if (!IsCopyableSource(address)) return true;
+  if (!oldAddress_) AddAttribute("orgsrc", address);
+  href_->SetValueText(owner_->MapSource(address, address));
+  return true;
+}
+
+void HTMLSourceTag::Parse(TextStream& stream) {
+  HTMLTag::Parse(stream);
+  address_ = LastAttribute(addressName_);
+  if (address_) AdoptUnquotedValue(address_);
+  oldAddress_ = LastAttribute(oldAddressName_);
+}
+
+std::string HTMLSourceTag::DebugLabel() const { return Joined("HTMLSourceTag:", NameText()); }
+
+std::string HTMLSourceTag::AddressOf(const HTMLAttribute* attribute) const {
+  return DecodeAttributeValue(attribute->ValueText(false));
+}
+
+bool HTMLSourceTag::NoteSources() {
+  if (address_ && owner_) owner_->NoteSource(AddressOf(address_));
+  return true;
+}
+
+bool HTMLSourceTag::MapSources() {
+  if (!address_ || !address_->HasValue() || !owner_) return true;
+  const std::string address = AddressOf(address_);
+  if (!IsCopyableSource(address)) return true;
+  if (!oldAddress_) AddAttribute(oldAddressName_, address);
+  address_->SetValueText(owner_->MapSource(address, address));
+  return true;
+}
+
+void HTMLSourceTag::Drop(HTMLAttribute* attribute) {
+  if (!attribute->HasValue()) AdoptUnquotedValue(attribute);
+  const std::string address = AddressOf(attribute);
+  if (Trimmed(address).empty()) return;
+  if (!LastAttribute(oldAddressName_)) AddAttribute(oldAddressName_, address);
+  attribute->SetValueText(owner_ ? owner_->DropSource(address) : std::string());
+}
+
+std::string HTMLDroppedSourceTag::DebugLabel() const {
+  return Joined("HTMLDroppedSourceTag:", NameText());
+}
+
+bool HTMLDroppedSourceTag::MakeInert() {
+  HTMLTag::MakeInert();
+  ForEachAttribute([this](HTMLAttribute* attribute) {
+    if (EqualsNoCase(attribute->NameText(), addressName_))
+      Drop(attribute);
+    else if (EqualsNoCase(attribute->NameText(), "srcdoc"))
+      attribute->Rename("orgsrcdoc");
+  });
+  return true;
+}
+
+std::string HTMLScriptTag::DebugLabel() const { return Joined("HTMLScriptTag:", NameText()); }
+
+bool HTMLScriptTag::MapSources() {
+  if (address_) Drop(address_);
+  return true;
+}
+
+bool HTMLScriptTag::MakeInert() {
+  HTMLDroppedSourceTag::MakeInert();
+  bool plain = false;
+  for (HTMLAttribute* attribute : Attributes()) {
+    if (!EqualsNoCase(attribute->NameText(), "type")) continue;
+    if (EqualsNoCase(Trimmed(AddressOf(attribute)), "text/plain"))
+      plain = true;
+    else
+      attribute->Rename("orgtype");
+  }
+  if (!plain) AddAttribute("type", "text/plain");
+  return true;
+}
+
+std::string HTMLMetaTag::DebugLabel() const { return Joined("HTMLMetaTag:", NameText()); }
+
+bool HTMLMetaTag::MakeInert() {
+  HTMLTag::MakeInert();
+  for (HTMLAttribute* attribute : Attributes()) {
+    if (EqualsNoCase(attribute->NameText(), "http-equiv") &&
+        EqualsNoCase(Trimmed(DecodeAttributeValue(WrittenValue(attribute))), "refresh"))
+      attribute->Rename("orghttp-equiv");
+  }
+  return true;
+}

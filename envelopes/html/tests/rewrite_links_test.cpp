@@ -1,0 +1,231 @@
+// Link rewriting over the tag table, with a fake envelope that resolves against a page address,
+// maps sources to "local/<file name>" and records what it is asked.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "envelopes/html/LinkTarget.h"
+#include "envelopes/html/RewriteLinks.h"
+
+namespace htmltest {
+namespace {
+
+class FakeEnvelope : public LinkTarget {
+ public:
+  std::string ResolveHref(const std::string& address) override {
+    resolved.push_back(address);
+    if (HasScheme(address)) return address;
+    const std::string base = baseHref.empty() ? sourceUrl : baseHref;
+    if (address.empty()) return base;
+    if (address[0] == '#') return base.substr(0, base.find('#')) + address;
+    if (address[0] == '/') return base.substr(0, base.find('/', base.find("//") + 2)) + address;
+    return base.substr(0, base.rfind('/') + 1) + address;
+  }
+  std::string MapSource(const std::string& address, const std::string&) override {
+    if (throwOnMap) throw std::runtime_error("map");
+    const std::string url = ResolveHref(address);
+    mapped.push_back(url);
+    if (!localReply.empty()) return localReply;
+    return "local/" + url.substr(url.rfind('/') + 1);
+  }
+  void DropSource(const std::string& address) override { dropped.push_back(address); }
+  void SetBaseHref(const std::string& address) override {
+    baseHref = address;
+    bases.push_back(address);
+  }
+  void NoteSource(const std::string&) override {}
+
+  static bool HasScheme(const std::string& address) {
+    const size_t colon = address.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    for (size_t i = 0; i < colon; ++i)
+      if (!std::isalpha(static_cast<unsigned char>(address[i]))) return false;
+    return true;
+  }
+
+  std::string sourceUrl = "http://example.com/dir/page.html";
+  std::string baseHref;
+  std::string localReply;
+  bool throwOnMap = false;
+  std::vector<std::string> resolved, mapped, dropped, bases;
+};
+
+std::string Rewrite(FakeEnvelope& envelope, std::string page) {
+  EXPECT_TRUE(RewriteLinks(&envelope, &page, true, true));
+  return page;
+}
+
+std::string Rewrite(std::string page) {
+  FakeEnvelope envelope;
+  return Rewrite(envelope, std::move(page));
+}
+
+struct Case {
+  std::string page;
+  std::string rewritten;
+};
+
+TEST(RewriteLinksTest, TheTagTable) {
+  const Case cases[] = {
+      {"no tags at all & no links", "no tags at all & no links"},
+      // Anchors and areas: resolved, nothing kept.
+      {"<a href=\"#top\">", "<a href=\"http://example.com/dir/page.html#top\">"},
+      {"<a href=\"mailto:x@y.org\"><a href=\"http://other.org/\">",
+       "<a href=\"mailto:x@y.org\"><a href=\"http://other.org/\">"},
+      {"<area href=next.html>", "<area href=http://example.com/dir/next.html>"},
+      {"<A HREF=\"up.html\">", "<a href=\"http://example.com/dir/up.html\">"},
+      // Sources: mapped, the old address kept.
+      {"<img src=\"pic.gif\">", "<img src=\"local/pic.gif\" orgsrc=\"pic.gif\">"},
+      {"<IMG SRC=\"pic.gif\">", "<img src=\"local/pic.gif\" orgsrc=\"pic.gif\">"},
+      {"<input type=image src=go.png>", "<input type=image src=local/go.png orgsrc=\"go.png\">"},
+      {"<img src=\"new.gif\" orgsrc=\"first.gif\">",
+       "<img src=\"local/new.gif\" orgsrc=\"first.gif\">"},
+      {"<img src=\"pic.gif\" />", "<img src=\"local/pic.gif\" / orgsrc=\"pic.gif\">"},
+      {"<table background=\"bg.png\"><td background='c.png'>",
+       "<table background=\"local/bg.png\" orgbackground=\"bg.png\">"
+       "<td background=\"local/c.png\" orgbackground=\"c.png\">"},
+      {"<link rel=StyleSheet href=\"s.css\">",
+       "<link rel=StyleSheet href=\"local/s.css\" orgsrc=\"s.css\">"},
+      {"<link rel=\"icon\" href=\"i.ico\"><link href=\"n.css\">",
+       "<link rel=\"icon\" href=\"i.ico\"><link href=\"n.css\">"},
+      // An unquoted address that begins with "/" is read whole, as a browser reads it.
+      {"<img src=/img/a.png alt=x>", "<img src=local/a.png alt=x orgsrc=\"/img/a.png\">"},
+      {"<a href=/About?x=1>", "<a href=\"http://example.com/About?x=1\">"},
+      // Empty and data: sources stay.
+      {"<img src=\"\"><img src=\"data:image/png;base64,AAAA\">",
+       "<img src=\"\"><img src=\"data:image/png;base64,AAAA\">"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rewrite(c.page), c.rewritten) << c.page;
+}
+
+TEST(RewriteLinksTest, ABaseHrefResolvesAnchorsBeforeAndAfterItAndIsRenamed) {
+  FakeEnvelope envelope;
+  EXPECT_EQ(Rewrite(envelope,
+                    "<a href=\"a.html\"><base href=\"http://other.org/sub/\"><a href=\"b.html\">"),
+            "<a href=\"http://other.org/sub/a.html\"><base orgHref=\"http://other.org/sub/\">"
+            "<a href=\"http://other.org/sub/b.html\">");
+  // A relative base is taken relative to the page.
+  EXPECT_EQ(Rewrite("<base href=\"/sub/\"><a href=\"c.html\">"),
+            "<base orgHref=\"/sub/\"><a href=\"http://example.com/sub/c.html\">");
+  // An empty base is renamed all the same and records nothing.
+  FakeEnvelope empty;
+  EXPECT_EQ(Rewrite(empty, "<base href=\"\">"), "<base orgHref=\"\">");
+  EXPECT_EQ(empty.bases, std::vector<std::string>{""});
+}
+
+TEST(RewriteLinksTest, TheBaseHrefOfOnePageNeverCarriesOverToTheNext) {
+  FakeEnvelope envelope;
+  Rewrite(envelope, "<base href=\"http://other.org/\">");
+  EXPECT_EQ(Rewrite(envelope, "<a href=\"x.html\">"), "<a href=\"http://example.com/dir/x.html\">");
+}
+
+TEST(RewriteLinksTest, QueryStringsKeepTheirAmpersandParts) {
+  FakeEnvelope envelope;
+  EXPECT_EQ(Rewrite(envelope,
+                    "<img src=\"a.php?x=1&y=2\"><img src=\"b.php?x=1&amp;y=2\">"
+                    "<img src=\"c.php?a=1&lt=2\"><img src='d.php?a=&#38;&#x26;'>"),
+            "<img src=\"local/a.php?x=1&amp;y=2\" orgsrc=\"a.php?x=1&amp;y=2\">"
+            "<img src=\"local/b.php?x=1&amp;y=2\" orgsrc=\"b.php?x=1&amp;y=2\">"
+            "<img src=\"local/c.php?a=1&amp;lt=2\" orgsrc=\"c.php?a=1&amp;lt=2\">"
+            "<img src=\"local/d.php?a=&amp;&amp;\" orgsrc=\"d.php?a=&amp;&amp;\">");
+  EXPECT_EQ(envelope.mapped,
+            (std::vector<std::string>{
+                "http://example.com/dir/a.php?x=1&y=2", "http://example.com/dir/b.php?x=1&y=2",
+                "http://example.com/dir/c.php?a=1&lt=2", "http://example.com/dir/d.php?a=&&"}));
+}
+
+TEST(RewriteLinksTest, RewrittenValuesAreEscapedForTheirQuoting) {
+  FakeEnvelope envelope;
+  envelope.localReply = "x\" onerror=\"alert(1)";
+  EXPECT_EQ(Rewrite(envelope, "<img src=\"a.png\"><img src=b.png>"),
+            "<img src=\"x&quot; onerror=&quot;alert(1)\" orgsrc=\"a.png\">"
+            "<img src=\"x&quot; onerror=&quot;alert(1)\" orgsrc=\"b.png\">");
+  // A value with a blank stays one value.
+  envelope.localReply = "my file.png";
+  EXPECT_EQ(Rewrite(envelope, "<img src=c.png alt=y>"),
+            "<img src=\"my file.png\" alt=y orgsrc=\"c.png\">");
+}
+
+TEST(RewriteLinksTest, ScriptsAreSwitchedOff) {
+  FakeEnvelope envelope;
+  const Case cases[] = {
+      {"<script src=\"a.js\"></script>",
+       "<script src=\"\" orgsrc=\"a.js\" type=\"text/plain\"></script>"},
+      {"<script src=b.js async></script>",
+       "<script src=\"\" async orgsrc=\"b.js\" type=\"text/plain\"></script>"},
+      {"<script>alert('<a href=x>')</script>",
+       "<script type=\"text/plain\">alert('<a href=x>')</script>"},
+      {"<script type=\"module\">x()</script>",
+       "<script orgtype=\"module\" type=\"text/plain\">x()</script>"},
+      {"<script type=\"text/plain\">x</script>", "<script type=\"text/plain\">x</script>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rewrite(envelope, c.page), c.rewritten) << c.page;
+  EXPECT_EQ(envelope.dropped, (std::vector<std::string>{"a.js", "b.js"}));
+}
+
+TEST(RewriteLinksTest, CapturedPagesAreMadeInert) {
+  const Case cases[] = {
+      {"<body onload=\"go()\" ONCLICK=x>", "<body orgonload=\"go()\" orgonclick=x>"},
+      {"<a href=\"javascript:alert(1)\">", "<a orghref=\"javascript:alert(1)\">"},
+      {"<a href=\"&#106;avascript:alert(1)\">", "<a orghref=\"&#106;avascript:alert(1)\">"},
+      {"<a href=\"java&Tab;script&colon;alert(1)\">",
+       "<a orghref=\"java&Tab;script&colon;alert(1)\">"},
+      {"<a href=\" JAVA\nSCRIPT:x\">", "<a orghref=\" JAVA\nSCRIPT:x\">"},
+      {"<a href=&#x6A;avascript:x>", "<a orghref=&#x6A;avascript:x>"},
+      {"<form action=\"vbscript:x\">", "<form orgaction=\"vbscript:x\">"},
+      {"<iframe src=\"http://ads.example/\" srcdoc=\"<script>x</script>\"></iframe>",
+       "<iframe src=\"\" orgsrcdoc=\"<script>x</script>\" orgsrc=\"http://ads.example/\">"
+       "</iframe>"},
+      {"<frame src=\"f.html\">", "<frame src=\"\" orgsrc=\"f.html\">"},
+      {"<embed src=\"m.swf\">", "<embed src=\"\" orgsrc=\"m.swf\">"},
+      {"<object data=\"m.swf\"></object>", "<object data=\"\" orgdata=\"m.swf\"></object>"},
+      {"<meta http-equiv=\"Refresh\" content=\"0;url=x\">",
+       "<meta orghttp-equiv=\"Refresh\" content=\"0;url=x\">"},
+      {"<svg><animate attributeName=\"href\" to=\"#x\"/></svg>",
+       "<svg><animate orgattributename=\"href\" to=\"#x\"/></svg>"},
+      {"<style>a{}</style><p title=\"javascript is fun\">",
+       "<style>a{}</style><p title=\"javascript is fun\">"},
+      // Names inside an unquoted value are no attributes: the address stays whole.
+      {"<form action=/find?online=1&Only=2 onsubmit=x>",
+       "<form action=/find?online=1&Only=2 orgonsubmit=x>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rewrite(c.page), c.rewritten) << c.page;
+}
+
+// Markup that a browser would run but a careless reading would take for text or a comment.
+TEST(RewriteLinksTest, MarkupHiddenFromACarelessReadingIsMadeInertToo) {
+  const Case cases[] = {
+      {"<textarea><!--</textarea><img src=\"\" onerror=x>-->",
+       "<textarea><!--</textarea><img src=\"\" orgonerror=x>-->"},
+      {"<!><img src=\"\" onerror=x>", "<!><img src=\"\" orgonerror=x>"},
+      {"</><img src=\"\" onerror=x>", "</><img src=\"\" orgonerror=x>"},
+      {"<!x a=\"><img src=\"\" onerror=x>\">", "<!x a=\"><img src=\"\" orgonerror=x>\">"},
+      {"<!-- a --!><img src=\"\" onerror=x>", "<!-- a --!><img src=\"\" orgonerror=x>"},
+      {"<!--><img src=\"\" onerror=x>-->", "<!--><img src=\"\" orgonerror=x>-->"},
+      {"<script_x><img src=\"\" onerror=x></script_x>",
+       "<script_x><img src=\"\" orgonerror=x></script_x>"},
+      {"<svg><style><img src=\"\" onerror=x></style></svg>",
+       "<svg><style><img src=\"\" orgonerror=x></style></svg>"},
+      {"<select><xmp></select><img src=\"\" onerror=x></xmp>",
+       "<select><xmp></select><img src=\"\" orgonerror=x></xmp>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rewrite(c.page), c.rewritten) << c.page;
+}
+
+TEST(RewriteLinksTest, AFailedPassLeavesThePageAsItWas) {
+  FakeEnvelope envelope;
+  envelope.throwOnMap = true;
+  std::string page = "<img src=\"a.png\"><a href=x>";
+  EXPECT_FALSE(RewriteLinks(&envelope, &page, true, true));
+  EXPECT_EQ(page, "<img src=\"a.png\"><a href=x>");
+  // Resolving alone: no source is mapped.
+  envelope.throwOnMap = false;
+  EXPECT_TRUE(RewriteLinks(&envelope, &page, true, false));
+  EXPECT_EQ(page, "<img src=\"a.png\"><a href=http://example.com/dir/x>");
+  EXPECT_TRUE(envelope.mapped.empty());
+}
+
+}  // namespace
+}  // namespace htmltest

@@ -1,0 +1,134 @@
+// Pictures on a display of the test's own: the HTML message box with formatted text and an icon,
+// and an info box with its title bar beside a help popup. The pixels prove they were drawn; the
+// pictures are kept in the build tree's screenshots folder.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "htmlkit/Balloons/tests/balloons_fixture.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/window.h"
+#include "testsupport/display_test.h"
+
+namespace balloonstest {
+namespace {
+
+QImage Shoot(QWidget* window, const char* name) {
+  QCoreApplication::processEvents();
+  QImage picture = window->screen()->grabWindow(window->winId()).toImage();
+  const QString folder =
+      QString::fromUtf8(getenv("TAMSEL_BUILD_DIR") ? getenv("TAMSEL_BUILD_DIR") : ".") +
+      "/screenshots";
+  QDir().mkpath(folder);
+  picture.save(folder + "/" + name + ".png");
+  return picture;
+}
+
+int Count(const QImage& picture, const QRect& area, bool (*test)(QColor)) {
+  int count = 0;
+  const QRect inside = area.intersected(picture.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (test(picture.pixelColor(x, y))) ++count;
+  return count;
+}
+
+bool IsRed(QColor c) { return c.red() > 170 && c.green() < 80 && c.blue() < 80; }
+bool IsDark(QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; }
+bool IsInfoBackground(QColor c) { return c == ColorOf(GetSysColor(COLOR_INFOBK)); }
+
+class ScreenshotTest : public BalloonsTest {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_DISPLAY();
+    BalloonsTest::SetUp();
+  }
+  void TearDown() override {
+    if (!tamsel::testing::DisplayMissing().empty()) return;
+    BalloonsTest::TearDown();
+  }
+};
+
+TEST_F(ScreenshotTest, AMessageBoxShowsItsFormattedTextIconAndButtons) {
+  IPopupManager* manager = NewManager();
+  ASSERT_NE(manager, nullptr);
+  QImage picture;
+  QRect text, yes, icon;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+      box = QApplication::activeModalWidget();
+      return box && box->isVisible() && QApplication::focusWidget();
+    }));
+    QTest::qWait(200);  // painted on the X server
+    for (QWidget* child : box->findChildren<QWidget*>()) {
+      Window* window = Window::FromWidget(child);
+      if (!window) continue;
+      if (window->ControlId() == 1001) text = child->geometry();
+      if (window->ControlId() == 1000) icon = child->geometry();
+      if (window->ControlId() == IDYES) yes = child->geometry();
+    }
+    picture = Shoot(box, "balloons-message-box");
+    QTest::mouseClick(box->findChildren<QPushButton*>()[0], Qt::LeftButton);
+  });
+  SHORT answer = 0;
+  ASSERT_EQ(manager->ShowMessage(
+                "<p><b>Remove the category?</b></p><p>Its <font color=\"#ff0000\">3 clips</font> "
+                "go to Removed Items.</p>",
+                "Remove", MB_YESNO | MB_ICONEXCLAMATION, "", &answer),
+            S_OK);
+  manager->Release();
+  ASSERT_FALSE(picture.isNull());
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_GT(Count(picture, text, IsRed), 10) << "the red words";
+  EXPECT_GT(Count(picture, text, IsDark), 40) << "the bold and the plain words";
+  EXPECT_GT(Count(picture, yes, IsDark), 5) << "the Yes button's label";
+  // The icon: more than one colour in its square.
+  const QColor corner = picture.pixelColor(icon.topLeft());
+  int other = 0;
+  for (int y = icon.top(); y <= icon.bottom(); ++y)
+    for (int x = icon.left(); x <= icon.right(); ++x)
+      if (picture.pixelColor(x, y) != corner) ++other;
+  EXPECT_GT(other, 50) << "the exclamation icon";
+}
+
+TEST_F(ScreenshotTest, AnInfoBoxHasItsTitleBarAndAHelpPopupItsFrame) {
+  IPopupManager* manager = NewManager();
+  ASSERT_NE(manager, nullptr);
+  LONG id = 0;
+  ASSERT_EQ(manager->ShowInfoBox("Clip details",
+                                 "<p>Saved from <b>example.org</b> on the 3rd of May.</p>",
+                                 PopupRect{60, 60, 320, 160}, "", nullptr, &id),
+            S_OK);
+  ASSERT_EQ(manager->HelpPopup("A <i>help</i> popup closes at the next key or click.",
+                               PopupRect{380, 60, 390, 70}),
+            S_OK);
+  QWidget* info = PopupAt(QPoint(60, 60));
+  QWidget* help = PopupAt(QPoint(380, 60));
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(info));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+  QTest::qWait(200);
+  const QImage infoPicture = Shoot(info, "balloons-info-box");
+  const QImage helpPicture = Shoot(help, "balloons-help-popup");
+  // The caption band in the caption colour across the top, the text on the tooltip colour.
+  const QColor caption = infoPicture.pixelColor(infoPicture.width() / 2, 4);
+  EXPECT_EQ(caption, ColorOf(GetSysColor(COLOR_INACTIVEBORDER)));
+  EXPECT_GT(Count(infoPicture, QRect(3, 20, infoPicture.width() - 6, infoPicture.height() - 23),
+                  IsInfoBackground),
+            500);
+  EXPECT_GT(
+      Count(infoPicture, QRect(3, 20, infoPicture.width() - 6, infoPicture.height() - 23), IsDark),
+      30);
+  EXPECT_GT(Count(helpPicture, helpPicture.rect().adjusted(1, 1, -1, -1), IsInfoBackground), 300);
+  EXPECT_GT(Count(helpPicture, helpPicture.rect().adjusted(1, 1, -1, -1), IsDark), 20);
+  manager->Release();
+}
+
+}  // namespace
+}  // namespace balloonstest

@@ -1,0 +1,62 @@
+#include "pageserver/SchemePages/PageBuilding.h"
+
+namespace {
+
+// A "meta" element: an empty element without a class.
+class MetaNode final : public HtmlEmptyElement {
+ public:
+  MetaNode() : HtmlEmptyElement("meta", {}) {}
+};
+
+HtmlNodeRef MetaElement() { return HtmlNodeRef(new MetaNode); }
+
+}  // namespace
+
+HtmlNodeRef CreateEmptyElement(std::string tag, std::string cssClass) {
+  return HtmlEmptyElement::Create(std::move(tag), std::move(cssClass));
+}
+
+HtmlNodeRef CreateFragment() { return HtmlFragment::Create(); }
+
+void SetSortKey(const HtmlNodeRef& node, std::string key) {
+  if (node) node->SetKey(std::move(key));
+}
+
+HtmlNodeRef ArkSeparator(const HtmlNodeRef& parent) {
+  HtmlNodeRef separator = AppendElement(parent, "div", "arkSeparator");
+  AppendMarkup(separator, "&nbsp;");
+  return separator;
+}
+
+HtmlNodeRef AppendElement(const HtmlNodeRef& parent, std::string tag, std::string cssClass) {
+  HtmlNodeRef element = HtmlElement::Create(std::move(tag), std::move(cssClass));
+  if (parent) parent->AddChild(element, kHtmlAtEnd);
+  return element;
+}
+
+void AppendText(const HtmlNodeRef& parent, std::string_view text) {
+  if (parent) parent->AddChild(HtmlTextNode::FromText(text), kHtmlAtEnd);
+}
+
+void AppendMarkup(const HtmlNodeRef& parent, std::string markup) {
+  if (parent) parent->AddChild(HtmlTextNode::Create(std::move(markup)), kHtmlAtEnd);
+}
+
+HtmlNodeRef WritePageHead(const HtmlNodeRef& root) {
+  HtmlNodeRef head = AppendElement(root, "head");
+  HtmlNodeRef generator = MetaElement();
+  generator->AddAttribute(HtmlAttribute::Create("name", "GENERATOR"));
+  generator->AddAttribute(HtmlAttribute::Create("content", "Tamsel 2.0"));
+  head->AddChild(generator, kHtmlAtEnd);
+  HtmlNodeRef contentType = MetaElement();
+  contentType->AddAttribute(HtmlAttribute::Create("http-equiv", "Content-Type"));
+  contentType->AddAttribute(HtmlAttribute::Create("content", "text/html; charset=utf-8"));
+  head->AddChild(contentType, kHtmlAtEnd);
+  return head;
+}
+
+HtmlNodeRef WriteTitledHead(const HtmlNodeRef& root, std::string_view title) {
+  HtmlNodeRef head = WritePageHead(root);
+  AppendText(AppendElement(head, "title"), title);
+  return head;
+}

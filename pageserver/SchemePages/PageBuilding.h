@@ -1,0 +1,33 @@
+// The operations the page writers share on top of the client library's element tree: empty
+// elements and fragments, sort keys, the category separator, the head every page starts with, and
+// small appenders. Text from data goes in through AppendText (escaped); AppendMarkup is for markup
+// the program writes itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "client/HtmlSummary/HtmlElement.h"
+
+// An element written as its opening tag alone, with the attribute "class" (also when empty).
+HtmlNodeRef CreateEmptyElement(std::string tag, std::string cssClass);
+// A node without a tag of its own: its children one after the other.
+HtmlNodeRef CreateFragment();
+// Replaces the node's sort key; before the node is added to a parent.
+void SetSortKey(const HtmlNodeRef& node, std::string key);
+// Appends a div "arkSeparator" holding "&nbsp;" to the parent; the div.
+HtmlNodeRef ArkSeparator(const HtmlNodeRef& parent);
+
+// A new element (class attribute when the class is not empty) appended at the parent's end.
+HtmlNodeRef AppendElement(const HtmlNodeRef& parent, std::string tag, std::string cssClass = {});
+// Plain text, escaped, appended at the parent's end.
+void AppendText(const HtmlNodeRef& parent, std::string_view text);
+// The program's own markup, appended as it is.
+void AppendMarkup(const HtmlNodeRef& parent, std::string markup);
+
+// Appends "head" to the root and into it the two meta elements every page carries (name
+// "GENERATOR", content "Tamsel 2.0"; http-equiv "Content-Type", content "text/html;
+// charset=utf-8"); the head.
+HtmlNodeRef WritePageHead(const HtmlNodeRef& root);
+// WritePageHead and a "title" holding the text; the head.
+HtmlNodeRef WriteTitledHead(const HtmlNodeRef& root, std::string_view title);

@@ -1,0 +1,82 @@
+// TamselProtocol: the protocol object of one tamsel: request (class {43E1C8D8-3B62-4060-8287-
+// 492E82C814AE}, can be aggregated). Start reads the request's query (the URL grammar), runs its
+// commands, and serves its page: the diagnostics, no-database and error pages are built inside
+// Start; category, object and XML pages on a worker thread of their own, which hands the finished
+// text back through Switch (state 10327) and Continue. Read hands out the page; the cache file is
+// written when the host asked for one.
+//
+// The worker holds a reference on the object (so the object, its request and the module stay
+// while it runs) and on the sink, and always switches back: a build that fails gives the error
+// page. Command URLs (cmd=activate/print/explore/email, ClearIntroHelp, ChangeIntroHelp) run only
+// for the program itself or a page of the tamsel: scheme (the initiator the host passes); from
+// anyone else Start refuses them with E_ACCESSDENIED.
+#pragma once
+
+#include <string>
+
+#include "Common/COM/Interface.h"
+#include "pageserver/SchemePages/CacheFile.h"
+#include "pageserver/SchemePages/PageRequest.h"
+#include "platform/com/module/com_object.h"
+#include "platform/com/stream.h"
+#include "platform/web/urlmon.h"
+
+inline constexpr CLSID CLSID_TamselProtocol = MakeGuid("{43E1C8D8-3B62-4060-8287-492E82C814AE}");
+
+// The switch state of a finished page.
+inline constexpr DWORD kPageReadyState = 10327;
+// The size of the bind information record the handler asks with.
+inline constexpr ULONG kBindInfoSize = 84;
+
+class TamselProtocol final : public Aggregatable<IInternetProtocol, IInternetProtocolInfo> {
+ public:
+  explicit TamselProtocol(IUnknown* outer);
+
+  // IInternetProtocol
+  HRESULT Start(LPCSTR url, IInternetProtocolSink* sink, IInternetBindInfo* bindInfo, DWORD grfPI,
+                ULONG_PTR reserved) override;
+  HRESULT Continue(PROTOCOLDATA* data) override;
+  HRESULT Abort(HRESULT reason, DWORD options) override;
+  HRESULT Terminate(DWORD options) override;
+  HRESULT Suspend() override { return S_OK; }
+  HRESULT Resume() override { return S_OK; }
+  HRESULT Read(void* pv, ULONG cb, ULONG* read) override;
+  HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override;
+  HRESULT LockRequest(DWORD) override { return S_OK; }
+  HRESULT UnlockRequest() override { return S_OK; }
+
+  // IInternetProtocolInfo. ParseUrl and CombineUrl write their answer into `result` when it holds
+  // the answer with its terminator (cchResult characters) and set *pcchResult to that size in
+  // both cases; a buffer too small gives E_POINTER and leaves it untouched. QueryInfo likewise
+  // for QUERY_CONTENT_TYPE (cbBuffer bytes); the yes/no options write a 32-bit value into a buffer
+  // of at least 4 bytes (E_POINTER otherwise).
+  HRESULT ParseUrl(LPCSTR url, DWORD parseAction, DWORD flags, LPSTR result, DWORD cchResult,
+                   DWORD* pcchResult, DWORD reserved) override;
+  HRESULT CombineUrl(LPCSTR baseUrl, LPCSTR relativeUrl, DWORD combineFlags, LPSTR result,
+                     DWORD cchResult, DWORD* pcchResult, DWORD reserved) override;
+  HRESULT CompareUrl(LPCSTR, LPCSTR, DWORD) override { return S_OK; }
+  HRESULT QueryInfo(LPCSTR url, DWORD queryOption, DWORD queryFlags, LPVOID buffer, DWORD cbBuffer,
+                    DWORD* pcbBuf, DWORD reserved) override;
+
+ private:
+  ~TamselProtocol() override = default;
+
+  // Whether the initiator the host gives may ask for the URL (no bind information: the program).
+  bool MayRun(IInternetBindInfo* bindInfo) const;
+  void ServeRequest(GUID id);
+  // Takes the page as the text to read and tells the sink.
+  void SetPage(std::string text);
+  void StartWorker();
+  void ReportMimeType();
+
+  Interface<IInternetProtocolSink> sink_;
+  BINDINFO bindInfo_{};
+  DWORD bindFlags_ = 0;
+  std::string url_;
+  std::string page_;
+  ULONG readPosition_ = 0;
+  bool done_ = false;
+  PageRequest request_;
+  CacheFile cacheFile_;
+  FacePtr<UrlArguments> introHelp_;  // the query, while the request is served
+};

@@ -1,0 +1,155 @@
+// The page set-up and the small pages without a server: the installed style sheet and child
+// files, the substitution of document folders, the page-building operations, and the no-database,
+// unknown-category and error pages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Common/RegistryKey.h"
+#include "pageserver/SchemePages/PageBuilding.h"
+#include "pageserver/SchemePages/PageSetup.h"
+#include "pageserver/SchemePages/SimplePages.h"
+#include "platform/base/files.h"
+#include "testsupport/tamsel_home.h"
+
+namespace {
+
+void SetMachineValue(const char* key, const char* name, const std::string& value) {
+  RegistryKey settings;
+  settings.Create(HKEY_LOCAL_MACHINE, key, KEY_ALL_ACCESS);
+  settings.SetString(name, value);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class PageKitTest : public tamsel::testing::TamselTest {
+ protected:
+  std::string File(const std::string& name, const std::string& text) {
+    const std::string path = home() + "/" + name;
+    EXPECT_TRUE(WriteFileAtomically(path, text));
+    return path;
+  }
+  void InstallStyle(const std::string& css) {
+    SetMachineValue("Software\\Orvale\\Style", "summaryCSS", File("summary.css", css));
+    SetMachineValue("Software\\Orvale\\Style", "summaryImgRoot", home() + "/my images");
+  }
+};
+
+TEST_F(PageKitTest, TheStyleSheetGoesIntoTheHeadVerbatim) {
+  InstallStyle("p > a { color: red } /* <b>&amp; */");
+  PageSetup setup;
+  EXPECT_EQ(setup.imageRoot, home() + "/my images");
+  HtmlNodeRef head = HtmlElement::Create("head");
+  EXPECT_TRUE(setup.EmbedStyleSheet(head));
+  EXPECT_EQ(head->Write(), "<head><style>p > a { color: red } /* <b>&amp; */</style>\n</head>\n");
+
+  HtmlNodeRef empty = HtmlElement::Create("head");
+  EXPECT_TRUE(setup.EmbedStyleSheet(empty, File("empty.css", "")));
+  EXPECT_EQ(empty->Write(), "<head><style></style>\n</head>\n");
+  HtmlNodeRef missing = HtmlElement::Create("head");
+  EXPECT_TRUE(setup.EmbedStyleSheet(missing, home() + "/none.css"));
+  EXPECT_EQ(missing->Write(), "<head></head>\n");
+}
+
+TEST_F(PageKitTest, WithoutStyleSettingsPagesHaveNoStyleSheet) {
+  PageSetup setup;
+  EXPECT_TRUE(setup.styleSheet.empty());
+  EXPECT_FALSE(setup.EmbedStyleSheet(HtmlNodeRef()));
+  HtmlNodeRef head = HtmlElement::Create("head");
+  EXPECT_TRUE(setup.EmbedStyleSheet(head));
+  EXPECT_EQ(head->Write(), "<head></head>\n");
+  EXPECT_TRUE(WriteUnknownCategoryPage(setup));
+  EXPECT_EQ(setup.pageText.find("<style>"), std::string::npos);
+}
+
+TEST_F(PageKitTest, ChildFilesGetTheDocumentFoldersAsFileUrls) {
+  SetMachineValue("Software\\Orvale\\AppInstall", "Manual docs", home() + "/Manual docs/a&b");
+  const std::string fragment =
+      File("help.htm", "<a href=\"[%ManualRoot%]/x.htm\">m</a>[%ManualRoot%][%DescriptionRoot%]"
+                       "[%manualroot%]");
+  PageSetup setup;
+  HtmlNodeRef body = HtmlElement::Create("body");
+  EXPECT_TRUE(setup.EmbedChildFile(body, fragment));
+  const std::string manual = "file://" + home() + "/Manual%20docs/a%26b";
+  EXPECT_EQ(body->Write(), "<body><div><a href=\"" + manual + "/x.htm\">m</a>" + manual +
+                               "file:///[%manualroot%]</div>\n</body>\n");
+  EXPECT_FALSE(setup.EmbedChildFile(HtmlNodeRef(), ""));
+  EXPECT_TRUE(setup.EmbedChildFile(body, home() + "/missing.htm"));
+}
+
+// A value that holds its own placeholder is inserted once: the text it brings in is not searched.
+TEST(SubstituteAllTest, OneLinearPassNeverRescansInsertedText) {
+  EXPECT_EQ(SubstituteAll("a[%X%]b[%X%]", "[%X%]", "<[%X%]>"), "a<[%X%]>b<[%X%]>");
+  EXPECT_EQ(SubstituteAll("[%X%][%X%]", "[%X%]", ""), "");
+  EXPECT_EQ(SubstituteAll("[%X%", "[%X%]", "v"), "[%X%");
+  EXPECT_EQ(SubstituteAll("abc", "", "v"), "abc");
+  const std::string many(200000, 'x');
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "[%X%]";
+  EXPECT_EQ(SubstituteAll(text, "[%X%]", "[%X%][%X%]").size(), text.size() * 2);
+  EXPECT_EQ(SubstituteAll(many, "x", "yy").size(), many.size() * 2);
+}
+
+TEST(PageBuildingTest, SeparatorsFragmentsAndSortKeys) {
+  HtmlNodeRef parent = HtmlElement::Create("div");
+  HtmlNodeRef separator = ArkSeparator(parent);
+  EXPECT_EQ(separator->Write(), "<div class= \"arkSeparator\" >&nbsp;</div>\n");
+  HtmlNodeRef list = CreateFragment();
+  for (const char* name : {"beta", "Alpha", "alpha"}) {
+    HtmlNodeRef row = HtmlElement::Create("p");
+    SetSortKey(row, name);
+    AppendText(row, name);
+    list->AddChild(row, kHtmlAscending);
+  }
+  EXPECT_EQ(list->Write(), "<p>alpha</p>\n<p>Alpha</p>\n<p>beta</p>\n");
+  EXPECT_EQ(CreateEmptyElement("img", "itemImg")->Write(), "<img class= \"itemImg\" >");
+  PageSetup setup;
+  HtmlNodeRef block = HtmlElement::Create("div");
+  setup.AddItemImage(block, "file:///i/a.gif");
+  EXPECT_EQ(block->Write(),
+            "<div><span class= \"itemImgHousing\" ><img class= \"itemImg\"  src= "
+            "\"file:///i/a.gif\" ></span>\n</div>\n");
+}
+
+TEST_F(PageKitTest, TheNoDatabasePageTellsHowToGetOne) {
+  InstallStyle(".titleCategory { color: blue }");
+  PageSetup setup;
+  EXPECT_TRUE(WriteNoDatabasePage(setup));
+  const std::string& page = setup.pageText;
+  EXPECT_EQ(page.rfind("<html><head><meta name= \"GENERATOR\"  content= \"Tamsel 2.0\" >"
+                       "<meta http-equiv= \"Content-Type\"  content= \"text/html; charset=utf-8\" >"
+                       "<title>No database exists.</title>\n<style>.titleCategory { color: blue }"
+                       "</style>\n</head>\n<body>",
+                       0),
+            0u)
+      << page;
+  EXPECT_NE(page.find("<div class= \"titleCategory\" >You don't have a Tamsel database, yet.</div>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<img class= \"logoImg\"  src= \"file://" + home() +
+                      "/my%20images/tamsel.gif\"  align= \"left\" >"),
+            std::string::npos);
+  EXPECT_NE(page.find(kNoDatabaseText), std::string::npos);
+  EXPECT_NE(page.find(std::string("<center><a href= \"") + kMakerSiteUrl + "\" >Visit " +
+                      kMakerSiteName + "</a>\n</center>\n"),
+            std::string::npos);
+  EXPECT_EQ(Count(page, "skinnyBlock"), 2u);
+}
+
+TEST_F(PageKitTest, TheUnknownCategoryAndErrorPagesHaveNoLinks) {
+  PageSetup setup;
+  EXPECT_TRUE(WriteUnknownCategoryPage(setup));
+  EXPECT_NE(setup.pageText.find("<title>Unknown Category Requested</title>"), std::string::npos);
+  EXPECT_NE(setup.pageText.find("<body><div class= \"titleCategory\" >Category not found</div>"),
+            std::string::npos);
+  EXPECT_EQ(setup.pageText.find("<a "), std::string::npos);
+
+  EXPECT_TRUE(WriteErrorPage(setup, "no <server> & more"));
+  EXPECT_NE(setup.pageText.find("no &lt;server&gt; &amp; more"), std::string::npos);
+  EXPECT_EQ(setup.pageText.find("<a "), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// ArkTreeCore: the picker's category tree without its window. It shows one branch of the category
+// database: the subcategories below a root category, recursively, optionally with the objects of
+// each category. It reads the whole branch at once from the user-categories handler's cache, asks
+// the server only for single categories and objects, and follows the server's change events on
+// the root category (ArkTreeCoreEvents.cpp). It keeps a selection (the items the user points at:
+// a current item and, with Ctrl or Shift clicks, more) and marks (the items the user ticks), and
+// tells its host what happens through an ActionFirer.
+//
+// The window (ArkTreeWnd) hands it input and timer ticks and shows what the listener hears; the
+// core runs without one. Every method runs on the window's thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "Common/COM/Face.h"
+#include "picker/ArkChooser/ActionFirer.h"
+#include "picker/ArkChooser/ArkTreeImages.h"
+#include "picker/ArkChooser/ArkTreeItems.h"
+#include "picker/ArkChooser/ArkTreeSource.h"
+#include "store/interfaces/GuidCollections.h"
+
+class ArkTreeEvtHandler;
+
+// Timers the core arms and kills; their ticks come back through ArkTreeCore::OnTimer.
+class ArkTreeTimers {
+ public:
+  virtual ~ArkTreeTimers() = default;
+  virtual void Arm(UINT_PTR id, UINT ms) = 0;
+  virtual void Kill(UINT_PTR id) = 0;
+};
+
+// Where a point of the tree lies.
+enum class TreeHitPart { kNowhere, kIndent, kButton, kStateIcon, kIcon, kLabel, kRight };
+struct TreeHit {
+  ArkNode* node = nullptr;
+  TreeHitPart part = TreeHitPart::kNowhere;
+  // On the item itself (its check box, icon or label); a point beside it is on no item.
+  bool OnItem() const {
+    return node && (part == TreeHitPart::kStateIcon || part == TreeHitPart::kIcon ||
+                    part == TreeHitPart::kLabel);
+  }
+};
+
+// The option words (bytes counted from the least significant).
+struct TreeOptions {
+  DWORD a = 0x00010001;  // 0 plain flag (a change rebuilds), 1 objects, 2 toolbar, 3 caption
+  DWORD b = 0x01000001;  // 0 context menu, 1 check boxes, 2 check subcategories, 3 show selection
+  BYTE c = 0;            // a flag; a change repaints
+  static BYTE Byte(DWORD word, int index) {
+    return static_cast<BYTE>((word >> (8 * index)) & 0xFF);
+  }
+};
+
+class ArkTreeCore {
+ public:
+  explicit ArkTreeCore(std::unique_ptr<ArkTreeSource> source,
+                       std::unique_ptr<ArkTreeImages> images = nullptr);
+  virtual ~ArkTreeCore();
+  ArkTreeCore(const ArkTreeCore&) = delete;
+  ArkTreeCore& operator=(const ArkTreeCore&) = delete;
+
+  void SetListener(ArkTreeListener* listener);
+  void SetTimers(ArkTreeTimers* timers) { timers_ = timers; }
+  // The control's firer; without one the tree fires nothing.
+  void SetActionFirer(ActionFirer* firer) { firer_ = firer; }
+  ActionFirer* Firer() const { return firer_; }
+
+  // ---- The tree and its loading.
+
+  // Nothing (false) when root and showRoot are the current ones. Otherwise every item goes; for
+  // a new root the sinks are detached, the root's record read and the sinks attached again; then
+  // the tree is rebuilt. True.
+  bool SetRoot(const GUID& root, bool showRoot);
+  // Builds the tree anew from the root's cache entry, or shows "Connecting to category manager."
+  // and retries every 1500 ms while the cache has none. While a dialog is busy the rebuild waits
+  // until it is not.
+  void Rebuild();
+  void ShowConnecting();
+  // A dialog of the tree (the New category dialog) is open or closed again.
+  void SetDialogBusy(bool busy);
+  // A timer armed through ArkTreeTimers came due.
+  void OnTimer(UINT_PTR id);
+
+  ArkTreeItems& Items() { return items_; }
+  ArkTreeImages& Images() { return *images_; }
+  // The root position (its record is the root category's).
+  ArkNode& RootPosition() { return items_.Root(); }
+  bool ShowsRoot() const { return showRoot_; }
+  // The record of an item; the root record for none or the root position.
+  const ItemInfo& InfoOf(const ArkNode* node) const;
+  ItemIdRecord IdRecordOf(const ArkNode* node) const { return InfoOf(node).IdRecord(); }
+  // The first item with the id in depth-first order, and the next one after `after`.
+  ArkNode* FirstWithId(const GUID& id);
+  ArkNode* NextWithId(const ArkNode* after, const GUID& id);
+  // The items with the id, and the root position when the id is the root's and it is not shown.
+  std::vector<ArkNode*> ItemsOf(const GUID& id);
+
+  // ---- Server events (ArkTreeCoreEvents.cpp).
+
+  // Advises the tree's sinks at the root category; whether the tree follows the server now. A
+  // tree that does not is told to the listener and tried again with the reconnect timer.
+  bool AttachSinks();
+  void DetachSinks();
+  bool IsLive() const { return live_; }
+  void OnNameChange(const GUID& category, const std::string& newName);
+  void OnCategoryAdd(const GUID& parent, const GUID& child);
+  void OnCategoryForget(const GUID& parent, const GUID& child);
+  void OnObjectAdd(const GUID& category, const GUID& object);
+  void OnObjectDel(const GUID& category, const GUID& object);
+  void OnPropChange(const GUID& object, const GUID& property);
+  // The category the New category command just made and the item it was made under: its name
+  // event shows it.
+  void SetPendingNewCategory(Face<ICategory> category, ArkNode* under);
+  // The item a drop of this tree went to: it is expanded when the dropped category arrives.
+  void SetDropTarget(ArkNode* target) { dropTarget_ = target ? target->key : 0; }
+
+  // ---- Options (ArkTreeCoreSelection.cpp).
+
+  void SetOptions(DWORD a, DWORD b, BYTE c);
+  const TreeOptions& Options() const { return options_; }
+  bool ShowsObjects() const { return TreeOptions::Byte(options_.a, 1) != 0; }
+  bool ShowsCheckBoxes() const { return TreeOptions::Byte(options_.b, 1) != 0; }
+  bool ChecksSubcategories() const { return TreeOptions::Byte(options_.b, 2) != 0; }
+  void SetReadOnly(bool readOnly);
+  bool ReadOnly() const { return readOnly_; }
+  // Whether the selection is drawn while the tree has no focus.
+  bool ShowsSelectionAlways() const { return readOnly_ || TreeOptions::Byte(options_.b, 3) != 0; }
+
+  // ---- Selection (ArkTreeCoreSelection.cpp).
+
+  // Selects the nearest item of the id (see the .cpp), or none. False when that item is the
+  // current one already; otherwise whether the caret is on it now.
+  bool SelectCategory(const GUID& id, bool fire);
+  // The user pressed the left button. False when the press is left to the view alone (the expand
+  // button).
+  bool OnLeftButtonDown(const TreeHit& hit, bool ctrl, bool shift);
+  // A key goes to the view (which may move the caret) between these two.
+  void BeforeKey(UINT vk);
+  void AfterKey(UINT vk);
+  // The view wants to move the caret (keyboard navigation, or by itself): whether that is
+  // admitted. A refused move leaves the caret where it was (the listener hears it again).
+  bool OnViewCaretChange(ArkNode* node);
+  void OnFocusGained();
+  void OnFocusLost();
+  bool HasFocus() const { return hasFocus_; }
+  // Whether a label edit of the node may begin (never for the no-edit item, which is cleared).
+  bool BeginLabelEdit(ArkNode* node);
+  // The user ended a label edit with this text. The item's name changes only when the server
+  // reports the change; whether the edit was taken. None is taken here.
+  virtual bool EndLabelEdit(ArkNode* node, const std::string& text);
+  // The context menu is open for the node (or closed again).
+  void SetContextItem(ArkNode* node, bool menuActive);
+
+  // The current item (the first of the selection), the caret and the selection, most recent
+  // first.
+  ArkNode* Current() const;
+  ArkNode* Caret() const { return items_.Find(caret_); }
+  std::vector<ArkNode*> Selection() const;
+  ArkNode* Anchor() const { return items_.Find(anchor_); }
+  // Whether the node is drawn as selected (with the caption colours).
+  bool DrawsSelected(const ArkNode* node) const;
+
+  // ---- Marks (ArkTreeCoreMarks.cpp). The root position stands for all top-level items.
+
+  void Toggle(ArkNode* node);
+  void Mark(ArkNode* node);
+  void Unmark(ArkNode* node);
+  void MarkBranch(ArkNode* node);
+  void UnmarkBranch(ArkNode* node);
+  // Marks exactly the items whose id is in the set (an item of GUID_NULL never is).
+  void MarkExactly(const std::function<bool(const GUID&)>& inSet);
+  void MarkExactly(IGuidList* set);
+  void MarkExactly(IIdBag* set);
+  void MarkExactly(const std::vector<GUID>& set);
+  void UnmarkAll();
+  int MarkedCount() const { return markedCount_; }
+  // The ids of the marked items, and of all items, in depth-first order, each once.
+  std::vector<GUID> ListMarkedIds();
+  std::vector<GUID> ListAllIds();
+
+ protected:
+  // The four firing points.
+  virtual void FireFocusGained(const ArkNode* node);
+  virtual void FireSelectionChanged(const ArkNode* node);
+  virtual void FireCheckChanged(const ArkNode* node, bool checked);
+  virtual void FireItemUpdated(const ItemIdRecord& record);
+  // Fires the action with a new identifier bag holding the item's id (the root's for none).
+  void FireAction(const GUID& action, const GUID& id);
+
+  // What the default handling of a press on an item did: a drag and its effect.
+  struct ClickOutcome {
+    bool dragged = false;
+    DWORD effect = 0;
+  };
+  // The default handling of a press on an item (a drag may start here); none by default.
+  virtual ClickOutcome RunClickDefault(ArkNode* node);
+
+ private:
+  friend class ArkTreeEvtHandler;
+
+  // The request that admits the next caret move.
+  struct SelectionRequest {
+    GUID id = GUID_NULL;
+    LONG kind = 0;
+    bool fire = false;
+    bool ctrl = false;
+    bool shift = false;
+  };
+
+  // Loading. A pass walks each (parent item, category) pair once.
+  struct VisitKey {
+    const ArkNode* parent;
+    GUID id;
+    bool operator==(const VisitKey& other) const {
+      return parent == other.parent && id == other.id;
+    }
+  };
+  struct VisitHash {
+    size_t operator()(const VisitKey& key) const {
+      return std::hash<const void*>()(key.parent) * 31 + GuidHash()(key.id);
+    }
+  };
+  using Visited = std::unordered_set<VisitKey, VisitHash>;
+  void AddEntry(ArkNode* parent, ICacheEntry* entry, bool insertSelf, Visited& visited);
+  // The entry's subcategories under the item; then nameless children go and the children of an
+  // item being built are sorted.
+  void AddChildren(ArkNode* item, ICacheEntry* entry, Visited& visited);
+  ItemInfo InfoFromEntry(ICacheEntry* entry, const GUID& id);
+  void AddObjects(ArkNode* item, ICacheEntry* entry);
+  ArkNode* InsertItem(ArkNode* parent, const ItemInfo& info);
+  void AddPending(ArkNode* node);
+  void RetryPending();
+  void RemoveItem(ArkNode* node);
+  void Forget(ArkNode* node);
+  void Replace(const std::function<void()>& build);
+
+  // Selection.
+  bool Admits(const ArkNode* node) const;
+  bool MoveCaret(ArkNode* node);
+  void SelectionChanged(ArkNode* node);
+  void ClearSelectionList();
+  void PutFirst(ArkNode* node);
+  void TakeOut(ArkNode* node);
+  ArkNode* NearestWithId(const GUID& id);
+  void SetMarked(ArkNode* node, bool marked);
+
+  std::unique_ptr<ArkTreeSource> source_;
+  std::unique_ptr<ArkTreeImages> images_;
+  ArkTreeItems items_;
+  ArkTreeListener quiet_;
+  ArkTreeListener* listener_ = &quiet_;
+  ArkTreeTimers* timers_ = nullptr;
+  ActionFirer* firer_ = nullptr;
+
+  bool showRoot_ = false;
+  TreeOptions options_;
+  bool readOnly_ = false;
+  bool dialogBusy_ = false;
+  bool rebuildDeferred_ = false;
+
+  Face<ArkTreeEvtHandler> sink_;
+  bool live_ = false;
+  std::vector<ItemKey> pending_;
+  int retries_ = 0;
+  Face<ICategory> pendingNew_;
+  ItemKey pendingNewUnder_ = 0;
+  ItemKey dropTarget_ = 0;
+
+  std::vector<ItemKey> selection_;
+  ItemKey caret_ = 0;
+  ItemKey anchor_ = 0;
+  ItemKey noEdit_ = 0;
+  ItemKey contextItem_ = 0;
+  bool contextMenuActive_ = false;
+  bool hasFocus_ = false;
+  SelectionRequest request_;
+  int markedCount_ = 0;
+};

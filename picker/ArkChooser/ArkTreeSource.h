@@ -1,0 +1,31 @@
+// ArkTreeSource: where the picker's tree reads the database: the user-categories handler's cache
+// of the category tree, single categories and objects through the server, and the root
+// category's change events. The tree reads through this seam only (ServerTreeSource is the
+// real one; tests give their own).
+#pragma once
+
+#include <optional>
+
+#include "Common/COM/Face.h"
+#include "picker/ArkChooser/ItemInfo.h"
+#include "userarks/interfaces/UIArks.h"
+
+class ArkTreeSource {
+ public:
+  virtual ~ArkTreeSource() = default;
+
+  // The root category changed to `root`: the cache is bound again on first use, through it.
+  virtual void SetRoot(const GUID& root) = 0;
+  // The cache entry of a category; empty while the cache holds none (or cannot be reached).
+  virtual Face<ICacheEntry> GetCacheEntry(const GUID& id) = 0;
+  // The record of the category with that id, from the server; nothing when there is none.
+  virtual std::optional<ItemInfo> CategoryInfo(const GUID& id) = 0;
+  // The record of an object: its name and type from the indexes of names, clippings and paths.
+  virtual ItemInfo ObjectInfo(const GUID& id) = 0;
+
+  // Advises the sink on the root category's tree, object and property event points, each not
+  // advised yet. Whether all three are advised afterwards.
+  virtual bool AttachSinks(IUnknown* sink) = 0;
+  // Unadvises every point advised.
+  virtual void DetachSinks() = 0;
+};

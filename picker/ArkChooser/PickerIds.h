@@ -1,0 +1,51 @@
+// The picker's numbers: its resources, timers and the notifications it sends its parent.
+#pragma once
+
+#include "platform/base/guid.h"
+#include "platform/base/types.h"
+
+// Pictures: the item images (eight 16 x 16 images), the check-box state images (none,
+// unchecked, checked), and the two check cursors (this item; the item with its branch).
+constexpr UINT IDB_TREE_IMAGES = 535;
+constexpr UINT IDB_STATE_IMAGES = 503;
+constexpr UINT IDI_CHECK_ITEM = 505;
+constexpr UINT IDI_CHECK_BRANCH = 511;
+// The colour that stands for transparent in the pictures.
+constexpr DWORD kMaskColour = 0x00FF00FF;
+
+// Images of the normal list.
+constexpr int kImagePlain = 0;
+constexpr int kImageCategory = 1;
+constexpr int kImageCategoryOpen = 2;
+constexpr int kImageFirstObject = 3;  // types 2 to 6 in order
+// Images of the state list.
+constexpr int kStateUnchecked = 1;
+constexpr int kStateChecked = 2;
+
+// Timers of the tree: drag-hover expansion, retry of categories not yet cached, reconnection to
+// the category cache.
+constexpr UINT_PTR kTimerHoverExpand = 4000;
+constexpr UINT kHoverExpandMs = 1000;
+constexpr UINT_PTR kTimerRetryPending = 4001;
+constexpr UINT kRetryPendingMs = 400;
+constexpr int kMaxPendingRetries = 16;
+constexpr UINT_PTR kTimerReconnect = 4002;
+constexpr UINT kReconnectMs = 1500;
+
+// WM_NOTIFY codes the tree sends its parent when it gains and loses the keyboard focus.
+constexpr UINT kNotifyFocusGained = 1924;
+constexpr UINT kNotifyFocusLost = 1925;
+
+// Ids with a meaning of their own for SelectCategory: the first top-level item; no item.
+inline constexpr GUID kSelectFirstItem = MakeGuid("{896BE480-B14B-11D4-BDA4-00C0F01CA6A0}");
+inline constexpr GUID kSelectNoItem = MakeGuid("{9AE939CD-F82F-4B27-84A6-FC33AE813E7E}");
+// The id of a selection request that admits any item.
+inline constexpr GUID kAnyItem = MakeGuid("{31DB1D77-34FF-4F65-B9B9-58AA45935617}");
+
+// A property whose change refreshes an item, besides its name, icon and rights.
+inline constexpr GUID kPropRefreshesItem = MakeGuid("{4986C782-E387-4CDE-8C8B-444D2B2E3207}");
+
+// Text of the item shown while the category cache does not answer.
+constexpr char kConnectingText[] = "Connecting to category manager.";
+// Text colour of items owned by the system (their rights' owner is OwnerID_Stock).
+constexpr DWORD kStockItemColour = 0x00996666;

@@ -1,0 +1,218 @@
+#include "picker/ArkChooser/ServerTreeSource.h"
+
+#include <algorithm>
+
+#include "Common/COM/CoTaskString.h"
+#include "Common/PathText.h"
+#include "Common/ReportMacros.h"
+#include "client/AccessRights.h"
+#include "client/ResourceProperty.h"
+#include "client/StockIds.h"
+#include "curator/interfaces/CategoryEvents.h"
+#include "platform/com/connectionpoints.h"
+#include "store/interfaces/CoreKinds.h"
+
+namespace {
+
+const IID kEventPoints[3] = {IID_OF(ICategoryTreeEvents), IID_OF(ICategoryObjectEvents),
+                             IID_OF(IObjectPropEvents)};
+
+std::string NameOf(ICategory* category) {
+  CoTaskString name;
+  if (SUCCEEDED(category->GetName(&name.taskMem))) name.AdoptTaskMem();
+  return name.text;
+}
+
+}  // namespace
+
+ServerTreeSource::~ServerTreeSource() { DetachSinks(); }
+
+void ServerTreeSource::SetRoot(const GUID& root) {
+  root_ = root;
+  rootName_.clear();
+  cache_.Release();
+}
+
+Interface<ICategory> ServerTreeSource::GetCategory(const GUID& id) {
+  Interface<ICategory> category;
+  if (id == GUID_NULL) return category;
+  try {
+    category = services_.GetCategory(id);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught getting a category.");
+    return Interface<ICategory>();
+  }
+  if (category.IsEmpty())
+    REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".", "iFoundCategory.m_i");
+  return category;
+}
+
+Face<IUIArks> ServerTreeSource::HandlerOf(ICategory* category, std::vector<GUID>& seen) {
+  Face<IUIArks> handler;
+  GUID id = GUID_NULL;
+  category->GetID(&id);
+  if (std::find(seen.begin(), seen.end(), id) != seen.end()) return handler;
+  seen.push_back(id);
+  Face<IUnknown> found;
+  if (SUCCEEDED(category->QueryHandler(IID_UIArks, 0, &found.p)) && found.p &&
+      SUCCEEDED(found->QueryInterface(IID_OF(IUIArks), reinterpret_cast<void**>(&handler.p))))
+    return handler;
+  handler.p = nullptr;
+  Face<ICategoryEnum> parents;
+  if (FAILED(category->ListParents(&parents.p)) || !parents.p) return handler;
+  while (parents->HasMore() == S_OK) {
+    Face<ICategory> parent;
+    if (FAILED(parents->GetNext(&parent.p)) || !parent.p) break;
+    handler = HandlerOf(parent.p, seen);
+    if (handler.p) break;
+  }
+  return handler;
+}
+
+bool ServerTreeSource::BindUserArkCache() {
+  try {
+    Interface<ICategory> root = GetCategory(root_);
+    if (!root.IsEmpty()) {
+      rootName_ = NameOf(root.p);
+      std::vector<GUID> seen;
+      cache_ = HandlerOf(root.p, seen);
+    }
+  } catch (...) {
+    REPORT_FAILURE("Attempting to bind to user ark handler");
+  }
+  if (cache_.IsEmpty()) REPORT_FAILURE("Could not locate a UserArkCache for %s", rootName_.c_str());
+  return !cache_.IsEmpty();
+}
+
+Face<ICacheEntry> ServerTreeSource::GetCacheEntry(const GUID& id) {
+  Face<ICacheEntry> entry;
+  try {
+    if (cache_.IsEmpty() && !BindUserArkCache()) return entry;
+    const HRESULT hr = cache_->GetCacheEntry(id, &entry.p);
+    if (FAILED(hr)) {
+      entry.p = nullptr;
+      // A handler that is gone (its server stopped) is looked for again next time.
+      if (hr != PEL_E_NOSUCHCATEGORY_LOOKUP) cache_.Release();
+    }
+  } catch (...) {
+    REPORT_FAILURE("GetCatIDed failed to return a category for ID %s.", GuidToString(id).c_str());
+    entry.p = nullptr;
+  }
+  return entry;
+}
+
+std::optional<ItemInfo> ServerTreeSource::CategoryInfo(const GUID& id) {
+  Interface<ICategory> category = GetCategory(id);
+  if (category.IsEmpty()) return std::nullopt;
+  ItemInfo info;
+  info.kind = kKindCategory;
+  info.type = kTypeCategory;
+  try {
+    category->GetID(&info.id);
+    info.name = NameOf(category.p);
+    AccessRights rights(info.id);
+    info.rightsKnown = rights.IsLoaded() && rights.HasRights();
+    if (info.rightsKnown) info.rights = rights.Rights();
+    info.iconId = ResourceProperty(info.id).GetResourceID(ResTypeID_Icon);
+    Face<IObjectEnum> objects;
+    info.hasChildren =
+        SUCCEEDED(category->ListDecreed(&objects.p)) && objects.p && objects->HasMore() == S_OK;
+  } catch (...) {
+    REPORT_FAILURE("Exception caught collecting item information");
+  }
+  return info;
+}
+
+ItemInfo ServerTreeSource::ObjectInfo(const GUID& id) {
+  ItemInfo info;
+  info.id = id;
+  info.kind = kKindObject;
+  try {
+    if (!indexesBound_) {
+      names_.Attach(ArkID_NamedObjects);
+      clippings_.Attach(ArkID_ClippingTable);
+      paths_.Attach(ArkID_UNCToObjMap);
+      indexesBound_ = true;
+    }
+    info.name = names_.FirstName(id);
+    if (!clippings_.FirstName(id).empty()) {
+      info.type = kTypeWebClipping;
+    } else {
+      const std::string path = paths_.FirstName(id);
+      info.type = path.empty()                ? kTypeNoFile
+                  : IsImageFileName(path)     ? kTypeImageFile
+                  : PathText::IsXmlFile(path) ? kTypeXmlFile
+                                              : kTypeOtherFile;
+    }
+  } catch (...) {
+    REPORT_FAILURE("Exception caught collecting item information");
+  }
+  return info;
+}
+
+Face<IConnectionPointContainer> ServerTreeSource::RootEvents() {
+  Face<IConnectionPointContainer> container;
+  Interface<ICategory> root = GetCategory(root_);
+  if (!root.IsEmpty() && FAILED(root->QueryInterface(IID_OF(IConnectionPointContainer),
+                                                     reinterpret_cast<void**>(&container.p))))
+    container.p = nullptr;
+  return container;
+}
+
+bool ServerTreeSource::AttachSinks(IUnknown* sink) {
+  if (cookies_[0] && cookies_[1] && cookies_[2]) return true;
+  try {
+    Face<IConnectionPointContainer> container = RootEvents();
+    for (int i = 0; i < 3 && container.p; ++i) {
+      if (cookies_[i]) continue;
+      Face<IConnectionPoint> point;
+      if (FAILED(container->FindConnectionPoint(kEventPoints[i], &point.p)) || !point.p) {
+        point.p = nullptr;
+        continue;
+      }
+      DWORD cookie = 0;
+      if (SUCCEEDED(point->Advise(sink, &cookie))) cookies_[i] = cookie;
+    }
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught Attach ConnectionPoints..");
+  }
+  const bool all = cookies_[0] && cookies_[1] && cookies_[2];
+  if (!all)
+    REPORT_FAILURE(
+        "Failed to Attach connection Points: arkCookie: %d, objCookie: %d propCookie %d.",
+        static_cast<int>(cookies_[0]), static_cast<int>(cookies_[1]),
+        static_cast<int>(cookies_[2]));
+  return all;
+}
+
+void ServerTreeSource::DetachSinks() {
+  if (!cookies_[0] && !cookies_[1] && !cookies_[2]) return;
+  static const char* const kFailures[3] = {
+      "Failed to detach from the tree-event connection point at category %s (returned 0x%08lx).",
+      "Failed to detach from the object-event connection point at category %s (returned 0x%08lx).",
+      "Failed to detach from the object prop connection point at category %s (returned 0x%08lx)."};
+  try {
+    Face<IConnectionPointContainer> container = RootEvents();
+    for (int i = 0; i < 3; ++i) {
+      if (!cookies_[i]) continue;
+      HRESULT hr = E_FAIL;
+      Face<IConnectionPoint> point;
+      if (container.p) hr = container->FindConnectionPoint(kEventPoints[i], &point.p);
+      if (SUCCEEDED(hr) && point.p)
+        hr = point->Unadvise(cookies_[i]);
+      else
+        point.p = nullptr;
+      if (FAILED(hr))
+        REPORT_COM_FAILURE(kFailures[i], rootName_.c_str(),
+                           static_cast<unsigned long>(static_cast<DWORD>(hr)));
+      cookies_[i] = 0;
+    }
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught DetachFromConnectionPoints..");
+  }
+  if (cookies_[0] || cookies_[1] || cookies_[2])
+    REPORT_FAILURE(
+        "Failed Disconnect connection Points: arkCookie: %d, objCookie: %d propCookie %d.",
+        static_cast<int>(cookies_[0]), static_cast<int>(cookies_[1]),
+        static_cast<int>(cookies_[2]));
+}

@@ -1,0 +1,44 @@
+// ServerTreeSource: the picker's tree reading the real database. It creates the server object
+// itself (no session of its own) and keeps it; it binds the user-categories handler found on the
+// root category or, failing that, on its ancestors, and keeps it until the root changes.
+#pragma once
+
+#include "Common/COM/Interface.h"
+#include "client/PelServices.h"
+#include "client/StringToGuidMapFace.h"
+#include "picker/ArkChooser/ArkTreeSource.h"
+#include "platform/com/connectionpoints.h"
+
+class ServerTreeSource final : public ArkTreeSource {
+ public:
+  ServerTreeSource() = default;
+  ~ServerTreeSource() override;
+
+  void SetRoot(const GUID& root) override;
+  Face<ICacheEntry> GetCacheEntry(const GUID& id) override;
+  std::optional<ItemInfo> CategoryInfo(const GUID& id) override;
+  ItemInfo ObjectInfo(const GUID& id) override;
+  bool AttachSinks(IUnknown* sink) override;
+  void DetachSinks() override;
+
+  // The category with that id (none for GUID_NULL and when the server has none).
+  Interface<ICategory> GetCategory(const GUID& id);
+
+ private:
+  // Finds the handler on the root category or its ancestors; whether one is bound.
+  bool BindUserArkCache();
+  // The root category's connection points; empty when it cannot be had.
+  Face<IConnectionPointContainer> RootEvents();
+  // The handler of the category or of an ancestor (depth first); none when none has one.
+  Face<IUIArks> HandlerOf(ICategory* category, std::vector<GUID>& seen);
+
+  PelServices services_;
+  GUID root_ = GUID_NULL;
+  std::string rootName_;
+  Face<IUIArks> cache_;
+  StringToGuidMapFace names_;
+  StringToGuidMapFace clippings_;
+  StringToGuidMapFace paths_;
+  bool indexesBound_ = false;
+  DWORD cookies_[3] = {0, 0, 0};  // tree, object and property events
+};

@@ -1,0 +1,102 @@
+#include "platform/ui/input_filter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QObject>
+#include <QWidget>
+
+#include "platform/ui/keys.h"
+#include "platform/ui/pretranslate.h"
+#include "platform/ui/window_table.h"
+
+namespace {
+
+struct InputFrame {
+  HWND hwnd;
+  UINT message;
+  bool leftToQt = false;
+  InputFrame* outer;
+};
+thread_local InputFrame* currentFrame = nullptr;
+// Key events this layer made itself go straight to their widget.
+thread_local int ownKeyEvents = 0;
+
+class KeyFilter final : public QObject {
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    if (ownKeyEvents > 0 || !receiver->isWidgetType()) return false;
+    // Qt hands an unused key on to the parents of its receiver; only the first delivery counts.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus ? receiver != focus : !static_cast<QWidget*>(receiver)->isWindow()) return false;
+    HWND hwnd = ui_table::NearestWindow(static_cast<QWidget*>(receiver));
+    if (!hwnd) return false;
+    MSG msg = KeyMessageOf(*static_cast<QKeyEvent*>(event), hwnd);
+    if (msg.wParam == 0) return false;
+    try {
+      if (PreTranslateInput(&msg)) return true;
+      return DeliverInput(hwnd, msg.message, msg.wParam, msg.lParam);
+    } catch (...) {
+      return true;
+    }
+  }
+};
+
+}  // namespace
+
+void InstallInputFilter() { qApp->installEventFilter(new KeyFilter); }
+
+bool DeliverInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  InputFrame frame{hwnd, message, false, currentFrame};
+  currentFrame = &frame;
+  try {
+    SendMessage(hwnd, message, wParam, lParam);
+  } catch (...) {
+    currentFrame = frame.outer;
+    throw;
+  }
+  currentFrame = frame.outer;
+  return !frame.leftToQt;
+}
+
+bool LeaveInputToQt(HWND hwnd, UINT message) {
+  if (!currentFrame || currentFrame->hwnd != hwnd || currentFrame->message != message) return false;
+  currentFrame->leftToQt = true;
+  return true;
+}
+
+MSG KeyMessageOf(const QKeyEvent& event, HWND hwnd) {
+  const bool release = event.type() == QEvent::KeyRelease;
+  const bool alt = event.modifiers() & Qt::AltModifier;
+  MSG msg{};
+  msg.hwnd = hwnd;
+  msg.message = alt ? (release ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (release ? WM_KEYUP : WM_KEYDOWN);
+  msg.wParam = VirtualKeyOfQtKey(event.key());
+  DWORD flags = 1;
+  if (event.isAutoRepeat() || release) flags |= 1u << 30;
+  if (release) flags |= 1u << 31;
+  if (alt) flags |= 1u << 29;
+  msg.lParam = static_cast<LPARAM>(flags);
+  msg.time = static_cast<DWORD>(event.timestamp());
+  return msg;
+}
+
+void DeliverKeyToWidget(QWidget* widget, UINT message, WPARAM vk) {
+  if (!widget) return;
+  QWidget* target = widget->focusWidget() ? widget->focusWidget() : widget;
+  const int key = QtKeyOfVirtualKey(static_cast<UINT>(vk));
+  if (!key) return;
+  const bool release = message == WM_KEYUP || message == WM_SYSKEYUP;
+  QString text;
+  if (key == Qt::Key_Return)
+    text = QStringLiteral("\r");
+  else if (key == Qt::Key_Escape)
+    text = QString(QChar(0x1b));
+  else if (key == Qt::Key_Space)
+    text = QStringLiteral(" ");
+  QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, key, Qt::NoModifier, text);
+  ++ownKeyEvents;
+  QApplication::sendEvent(target, &event);
+  --ownKeyEvents;
+}

@@ -1,0 +1,55 @@
+#include "platform/ui/ui_application.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QThread>
+#include <clocale>
+#include <mutex>
+#include <string>
+
+#include "platform/base/messagebox.h"
+#include "platform/base/module.h"
+#include "platform/ui/input_filter.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+void InstallLayerServices() {
+  InstallInputFilter();
+  if (HasDisplay()) InstallMessageBox();
+}
+
+}  // namespace
+
+bool EnsureUiApplication() {
+  {
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (QCoreApplication* existing = QCoreApplication::instance()) {
+      if (!qobject_cast<QApplication*>(existing)) return false;
+    } else {
+      static std::string program = ModuleFileName(nullptr);
+      static int argc = 1;
+      static char* argv[] = {program.data(), nullptr};
+      // Qt sets the C locale from the environment; the program keeps the one it had.
+      const char* current = std::setlocale(LC_ALL, nullptr);
+      std::string locale = current ? current : "C";
+      new QApplication(argc, argv);
+      std::setlocale(LC_ALL, locale.c_str());
+    }
+  }
+  static std::once_flag installed;
+  std::call_once(installed, InstallLayerServices);
+  return true;
+}
+
+bool IsUiThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app && qobject_cast<QApplication*>(app) && QThread::currentThread() == app->thread();
+}
+
+bool HasDisplay() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}

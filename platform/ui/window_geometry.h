@@ -1,0 +1,23 @@
+// Window rectangles as components see them: a top-level window's rectangle includes its frame.
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+
+#include "platform/ui/window_types.h"
+
+class QWidget;
+
+// What the frame adds around a top-level window's client area (none for a child window, and
+// none while the window system has not told).
+QMargins FrameMargins(const QWidget* widget);
+// The frame rectangle in screen pixels of a top-level window; the geometry in the parent's
+// client coordinates of a child.
+QRect OuterRect(const QWidget* widget);
+// Moves and sizes the window so that OuterRect becomes `outer`.
+void PlaceOuter(QWidget* widget, const QRect& outer);
+
+inline RECT RectOf(const QRect& r) {
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+inline QRect QRectOf(const RECT& r) { return QRect(r.left, r.top, RectWidth(r), RectHeight(r)); }

@@ -1,0 +1,52 @@
+#include "platform/web/view/scheme_handler.h"
+
+#include <QBuffer>
+#include <QPointer>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include "platform/web/protocol_request.h"
+#include "platform/web/view/web_engine.h"
+
+namespace {
+
+QWebEngineUrlRequestJob::Error JobErrorOf(HRESULT status) {
+  switch (status) {
+    case E_ACCESSDENIED:
+      return QWebEngineUrlRequestJob::RequestDenied;
+    case INET_E_RESOURCE_NOT_FOUND:
+      return QWebEngineUrlRequestJob::UrlNotFound;
+    case INET_E_INVALID_URL:
+      return QWebEngineUrlRequestJob::UrlInvalid;
+    default:
+      return QWebEngineUrlRequestJob::RequestFailed;
+  }
+}
+
+}  // namespace
+
+void ProtocolSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+  const QUrl initiator = job->initiator();
+  RequestInitiator from = initiator.isEmpty()
+                              ? RequestInitiator::Program()
+                              : RequestInitiator::Page(initiator.toString().toStdString());
+  ProtocolOptions options;
+  options.timeLimitMs = ViewProtocolTimeLimit();
+  QPointer<QWebEngineUrlRequestJob> guarded(job);
+  ProtocolRequest* request = ProtocolRequest::Start(
+      EngineUrlText(job->requestUrl()), from, options, [guarded](const ProtocolResult& result) {
+        if (!guarded) return;
+        if (FAILED(result.status)) {
+          guarded->fail(JobErrorOf(result.status));
+          return;
+        }
+        auto* body = new QBuffer(guarded);
+        body->setData(QByteArray::fromStdString(result.bytes));
+        guarded->reply(QByteArray::fromStdString(result.mimeType), body);
+      });
+  QPointer<ProtocolRequest> pending(request);
+  // The engine drops the job when the page goes or navigates elsewhere first.
+  QObject::connect(job, &QObject::destroyed, request, [pending] {
+    if (pending) pending->Cancel();
+  });
+}

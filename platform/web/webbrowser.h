@@ -1,0 +1,44 @@
+// The web-browser control: a component (class CLSID_WebBrowser, in-process, apartment-threaded)
+// that embeds as a control (platform/ui/control_embedding.h) and shows web pages. Components
+// navigate it and read its location through IWebBrowser2, reach its document through
+// get_Document (platform/web/mshtml.h), run the document's commands through IOleCommandTarget
+// (on the control or the document), and hear of navigations through DWebBrowserEvents2 sinks
+// advised on its connection point. It is made on the user-interface thread, after the program
+// prepared the web engine (platform/web/view/web_engine.h) and made its application object.
+//
+// Inside the control, script errors and script dialogs (alert, confirm, prompt) are logged as
+// trace reports and never shown; the browser's own keys (reload, print, find, new window, back and
+// forward ...) are offered to the host and never acted on; a page's new window opens in the
+// user's web browser through UrlHandler's rules unless an event sink cancels it.
+#pragma once
+
+#include "platform/com/unknown.h"
+
+inline constexpr CLSID CLSID_WebBrowser = MakeGuid("{8856F961-340A-11D0-A96B-00C04FD705A2}");
+
+struct IWebBrowser2 : IUnknown {
+  // Navigates the frame named by targetFrame: "_top", "_self", "" or NULL all name the control's
+  // top frame (the only one that can be named). E_INVALIDARG for an empty URL, one the engine
+  // cannot read, or another frame name. flags are ignored.
+  virtual HRESULT Navigate(LPCSTR url, DWORD flags, LPCSTR targetFrame) = 0;
+  // The current document (an object answering IHTMLDocument2, IHTMLDocument3 and
+  // IOleCommandTarget); S_FALSE and NULL before the first navigation has arrived.
+  virtual HRESULT get_Document(IUnknown** document) = 0;
+  // The page's title (its URL when it has none) and its URL; empty before the first navigation.
+  virtual HRESULT get_LocationName(LPSTR* name) = 0;
+  virtual HRESULT get_LocationURL(LPSTR* url) = 0;
+};
+TAMSEL_INTERFACE(IWebBrowser2, "{D30C1661-CDAF-11D0-8A3E-00C04FC9E26E}")
+
+// The control's events, for the top frame only, on the control's thread.
+struct DWebBrowserEvents2 : IUnknown {
+  // The top frame arrived at url: the navigation committed (browser is the control).
+  virtual HRESULT NavigateComplete2(IUnknown* browser, LPCSTR url) = 0;
+  // The top frame's document finished loading; also after a failed or refused load, with the URL
+  // the frame shows.
+  virtual HRESULT DocumentComplete(IUnknown* browser, LPCSTR url) = 0;
+  // A page asks for a new window showing url; setting *cancel to TRUE keeps it from opening.
+  virtual HRESULT NewWindow2(LPCSTR url, BOOL* cancel) = 0;
+  virtual HRESULT TitleChange(LPCSTR title) = 0;
+};
+TAMSEL_INTERFACE(DWebBrowserEvents2, "{34A715A0-6587-11D0-924A-0020AFC7AC4D}")
