@@ -139,7 +139,8 @@ HRESULT RootWrapper::Create(const GUID& objectId, bool fresh, IStorage** out) {
   Entry& entry = objects_[objectId];
   entry.image = std::move(image);
   entry.destroyed = false;
-  entry.reached = !holdNew_;
+  // An object under a GUID its caller chose is found by that GUID: it is stored as made.
+  entry.reached = !(holdNew_ && fresh);
   entry.onDisk = replacesDeleted && entry.onDisk;
   *out = Hand(objectId, entry);
   return hr;

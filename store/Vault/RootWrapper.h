@@ -72,8 +72,8 @@ class RootWrapper {
   // A commit point, then the journal emptied once everything reached the object files.
   HRESULT Close();
 
-  // From now on (hold true), objects that Create makes stay out of commit points until SetReached
-  // names them.
+  // From now on (hold true), objects that Create makes under a GUID just made (fresh) stay out of
+  // commit points until SetReached names them.
   void HoldNewObjects(bool hold) { holdNew_ = hold; }
   // An object that nothing reaches (reached false) is stored by the commit points as absent: its
   // file is deleted while its image stays in memory; reached again, it is stored whole. Objects

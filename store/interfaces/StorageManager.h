@@ -48,8 +48,10 @@ TAMSEL_INTERFACE(IStorageCommit, "{59E4A8F6-20D0-473A-8CB6-2D0CAFFF39F0}")
 // What the database server tells the storage manager about the objects its category tree reaches,
 // so that no commit point stores an object that nothing reaches. In-process only.
 struct IStorageReach : IUnknown {
-  // hold TRUE: from now on objects that CreateStorage makes stay out of commit points (in memory
-  // only) until SetReached names them; FALSE: they are stored from the next commit point on.
+  // hold TRUE: from now on objects that CreateStorage makes under a new GUID (GUID_NULL asked)
+  // stay out of commit points (in memory only) until SetReached names them; FALSE: they are
+  // stored from the next commit point on. An object created under a GUID its caller chose is
+  // found by that GUID and is stored from the next commit point on either way.
   virtual HRESULT HoldNewObjects(BOOL hold) = 0;
   // reached FALSE: while the object stays open, commit points store it as absent (its file is
   // deleted); TRUE: it is stored again, whole. An object that is not in memory is not affected,

@@ -127,6 +127,30 @@ TEST_F(VaultTest, ANewObjectIsNamedByItsGuidAndWrittenAtTheNextCommitPoint) {
   EXPECT_EQ(ClassOf(storage.get()), id);
 }
 
+// While new objects are held back, only those under a GUID the store made wait for SetReached;
+// one under a GUID its caller chose (a component's own set) is found by it and stored as made.
+TEST_F(VaultTest, HeldBackNewObjectsAreOnlyThoseUnderAGuidTheStoreMade) {
+  MakeDatabase();
+  Ref<IStorageManager> manager = CreateManager();
+  Ref<IStorageReach> reach;
+  ASSERT_EQ(manager->QueryInterface(IID_OF(IStorageReach), reinterpret_cast<void**>(reach.Out())),
+            S_OK);
+  ASSERT_EQ(reach->HoldNewObjects(TRUE), S_OK);
+  Ref<IStorage> fresh;
+  ASSERT_EQ(manager->CreateStorage(GUID_NULL, fresh.Out()), S_OK);
+  const GUID freshId = ClassOf(fresh.get());
+  const GUID chosen = MakeGuid("{AAAAAAAA-0000-0000-0000-000000000004}");
+  Ref<IStorage> named;
+  ASSERT_EQ(manager->CreateStorage(chosen, named.Out()), S_OK);
+  ASSERT_EQ(CommitStore(), S_OK);
+  EXPECT_TRUE(PathFileExists(ObjectPath(chosen).c_str()));
+  EXPECT_FALSE(PathFileExists(ObjectPath(freshId).c_str()));
+  ASSERT_EQ(reach->SetReached(freshId, TRUE), S_OK);
+  ASSERT_EQ(CommitStore(), S_OK);
+  EXPECT_TRUE(PathFileExists(ObjectPath(freshId).c_str()));
+  reach->HoldNewObjects(FALSE);
+}
+
 TEST_F(VaultTest, AnOpenObjectHasOneImageAndIsReadAgainOnceItIsClosedAndStored) {
   MakeDatabase();
   Ref<IStorageManager> manager = CreateManager();
