@@ -13,20 +13,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
-#include "bench/bench_support.h"
+#include "bench/populated_server.h"
 #include "client/PelItemFace.h"
-#include "client/PelServices.h"
 #include "client/StockIds.h"
-#include "curator/interfaces/Curator.h"
 #include "curator/interfaces/TaskControl.h"
 #include "envelopes/interfaces/Envelopes.h"
 #include "pageserver/SchemePages/CategorySummaryWeb.h"
 #include "platform/web/protocol_request.h"
 #include "store/interfaces/CoreKinds.h"
 #include "store/interfaces/NamingHandlers.h"
-#include "testsupport/curator_server.h"
 
 namespace {
 
@@ -93,24 +88,16 @@ bool WaitForCache(CategoryLookup& lookup, const GUID& category, LONG count) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  bench::PrivateHome home;
-  if (!home.ok()) return Fail("no private home");
-  std::string failure;
-  if (!tamsel::testing::RegisterCuratorServer(&failure)) return Fail(failure.c_str());
-  if (!tamsel::testing::MakeDatabaseRecord(home.path() + "/database")) return Fail("no database");
-  if (FAILED(CoInitialize(nullptr))) return Fail("no runtime");
-  int result = 0;
+  bench::PopulatedServer server("pageserver_category_bench");
+  if (!server.ok()) return 1;
+  PelServices& services = server.services;
   {
-    if (!tamsel::setup::PopulateDatabase(
-             tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-             .ok)
-      return Fail("population failed");
-    PelServices services;
     if (!services.CreateStockUserTree()) return Fail("no stock user tree");
     IUnknown* handler = services.GetUICategories(ArkID_CategoryTree);
     Face<ITaskControl> control;
     if (!handler ||
-        FAILED(handler->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&control.p))) ||
+        FAILED(
+            handler->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&control.p))) ||
         FAILED(control->Startup()))
       return Fail("the category cache does not start");
     handler->Release();
@@ -119,8 +106,8 @@ int main(int argc, char** argv) {
     GUID secondId = GUID_NULL;
     if (second.IsEmpty() || FAILED(second.p->GetID(&secondId))) return Fail("no second category");
     CategoryLookup lookup;
-    std::printf("%8s %12s %14s %12s %12s %10s\n", "items", "page bytes", "through host",
-                "reading", "writing", "per item");
+    std::printf("%8s %12s %14s %12s %12s %10s\n", "items", "page bytes", "through host", "reading",
+                "writing", "per item");
     for (int size : kSizes) {
       Interface<ICategory> category = services.CreateCategory(
           GUID_NULL, ArkID_CategoryTree, ("Category of " + std::to_string(size)).c_str());
@@ -163,14 +150,6 @@ int main(int argc, char** argv) {
                   makingMs);
       std::fflush(stdout);
     }
-    Face<ICurator> server = services.GetCurator();
-    ICuratorAdmin* admin = nullptr;
-    if (server.p && SUCCEEDED(server->QueryInterface(IID_OF(ICuratorAdmin),
-                                                    reinterpret_cast<void**>(&admin)))) {
-      admin->ForceShutdown();
-      admin->Release();
-    }
   }
-  CoUninitialize();
-  return result;
+  return 0;
 }

@@ -35,8 +35,8 @@ void CategorySummaryWeb::WriteCategoryTitle(const HtmlNodeRef& body,
   AppendMarkup(AppendElement(body, "div", "titleSeparator"), "&nbsp;");
 }
 
-void CategorySummaryWeb::WriteChildCategories(
-    const HtmlNodeRef& childBlock, const std::vector<SubcategoryFacts>& subcategories) {
+void CategorySummaryWeb::WriteChildCategories(const HtmlNodeRef& childBlock,
+                                              const std::vector<SubcategoryFacts>& subcategories) {
   HtmlNodeRef list = CreateFragment();
   childBlock->AddChild(list, kHtmlAtEnd);
   for (const SubcategoryFacts& subcategory : subcategories)

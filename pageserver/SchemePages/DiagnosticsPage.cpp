@@ -1,8 +1,8 @@
 #include "pageserver/SchemePages/DiagnosticsPage.h"
 
 #include "Common/COM/Face.h"
-#include "envelopes/interfaces/Envelopes.h"
 #include "client/StringToGuidMapFace.h"
+#include "envelopes/interfaces/Envelopes.h"
 #include "pageserver/SchemePages/PageBuilding.h"
 #include "platform/base/taskmem.h"
 #include "store/interfaces/CoreKinds.h"

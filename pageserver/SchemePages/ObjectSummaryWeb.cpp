@@ -54,16 +54,15 @@ std::string SizeText(uint64_t size) {
   }
   char number[64];
   // Written the same in every locale.
-  const auto written = std::to_chars(number, number + sizeof number, value,
-                                     std::chars_format::fixed, 1);
+  const auto written =
+      std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, 1);
   return std::string(number, written.ptr) + " " + unit;
 }
 
 std::string FileDateText(int64_t time) {
   auto seconds = static_cast<time_t>(time);
   std::tm local{};
-  if (static_cast<int64_t>(seconds) != time || !localtime_r(&seconds, &local) ||
-      local.tm_year < 0)
+  if (static_cast<int64_t>(seconds) != time || !localtime_r(&seconds, &local) || local.tm_year < 0)
     seconds = 0;
   return PathText::FormatTime(seconds, kDateFormat);
 }
@@ -170,8 +169,7 @@ void ObjectSummaryWeb::WriteItemCommands(const HtmlNodeRef& parent, const ItemFa
   line->AddChild(folder, kHtmlAtEnd);
 }
 
-void ObjectSummaryWeb::WriteFileProperties(const HtmlNodeRef& parent,
-                                           const ObjectPageFacts& page) {
+void ObjectSummaryWeb::WriteFileProperties(const HtmlNodeRef& parent, const ObjectPageFacts& page) {
   HtmlNodeRef table = AppendElement(parent, "table", "fileSingleProperties");
   AddTableCell(AddTableRow(table, {}, kHtmlAtEnd), {}, 2, 0, {});
   WritePropertyRows(parent, page);
@@ -190,8 +188,8 @@ void ObjectSummaryWeb::WritePropertyRows(const HtmlNodeRef& parent, const Object
   HtmlNodeRef first = AddTableRow(table, {}, kHtmlAtEnd);
   if (!page.file) return;
   AddPropertyRow(first, "Created:", FileDateText(page.file->created));
-  AddPropertyRow(AddTableRow(table, {}, kHtmlAtEnd), "Modified:",
-                 FileDateText(page.file->modified));
+  AddPropertyRow(AddTableRow(table, {}, kHtmlAtEnd),
+                 "Modified:", FileDateText(page.file->modified));
   AddPropertyRow(AddTableRow(table, {}, kHtmlAtEnd), "Size:", SizeText(page.file->size));
   AddPropertyRow(AddTableRow(table, {}, kHtmlAtEnd), "Path:", page.item.path);
 }

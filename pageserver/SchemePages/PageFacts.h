@@ -27,10 +27,10 @@ enum class ItemKind { kNone, kWeb, kFile };
 // One stored object as its row, its favorites entry or its XML element shows it.
 struct ItemFacts {
   GUID id = GUID_NULL;
-  bool opened = false;      // the object could be opened
+  bool opened = false;  // the object could be opened
   ItemKind kind = ItemKind::kNone;
   std::string indexedName;  // the first name "Named Objects" holds for it
-  std::string name;         // its name through its name handler
+  std::string name;         // its name: the indexed name, else through its name handler
   // A web envelope's values.
   std::string indexUri;
   bool linkOnly = false;

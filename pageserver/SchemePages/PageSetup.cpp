@@ -32,9 +32,8 @@ bool PageSetup::EmbedChildFile(const HtmlNodeRef& parent, std::string_view path)
   try {
     std::optional<std::string> text = ReadWholeFile(std::string(path));
     if (!text) return true;
-    std::string fragment =
-        SubstituteAll(*text, kManualRootPlaceholder,
-                      FolderFileUrl(ReadAppInstallFolder(kManualDocsValue)));
+    std::string fragment = SubstituteAll(*text, kManualRootPlaceholder,
+                                         FolderFileUrl(ReadAppInstallFolder(kManualDocsValue)));
     fragment = SubstituteAll(fragment, kDescriptionRootPlaceholder,
                              FolderFileUrl(ReadAppInstallFolder(kDescriptionDocsValue)));
     HtmlNodeRef div = HtmlElement::Create("div");

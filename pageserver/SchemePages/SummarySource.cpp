@@ -73,9 +73,7 @@ std::optional<FileFacts> ReadFileFacts(const std::string& path) {
 }  // namespace
 
 SummarySource::SummarySource(CategoryLookup& categories)
-    : categories_(categories),
-      names_(guid(ArkID_NamedObjects)),
-      paths_(guid(ArkID_UNCToObjMap)) {}
+    : categories_(categories), names_(guid(ArkID_NamedObjects)), paths_(guid(ArkID_UNCToObjMap)) {}
 
 Face<ICacheEntry> SummarySource::GetCategoryById(const GUID& id) {
   return categories_.GetCategoryById(id);
@@ -117,7 +115,6 @@ std::vector<SubcategoryFacts> SummarySource::ReadSubcategories(ICacheEntry* entr
     SubcategoryFacts row;
     row.category.id = CategoryId(subcategory);
     row.category.name = CategoryName(subcategory);
-    if (row.category.name.empty()) row.category.name = CategoryName(subcategory);
     row.description = Description(row.category.id);
     subcategories.push_back(std::move(row));
   });

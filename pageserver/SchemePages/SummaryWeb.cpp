@@ -24,6 +24,16 @@ void NavTitle(const HtmlNodeRef& block, std::string_view title) {
   AppendText(AppendElement(block, "div", "navtitle"), title);
 }
 
+// The list of the block's entries under the title: made, with its title, on first use.
+HtmlNodeRef& TitledList(HtmlNodeRef& list, const HtmlNodeRef& block, std::string_view title) {
+  if (!list) {
+    NavTitle(block, title);
+    list = CreateFragment();
+    block->AddChild(list, kHtmlAtEnd);
+  }
+  return list;
+}
+
 // A "navtarget" entry holding the link with its text.
 void NavTarget(const HtmlNodeRef& parent, const HtmlNodeRef& link, std::string_view text) {
   AppendText(link, text);
@@ -117,12 +127,8 @@ size_t SummaryWeb::WriteFavoriteCategories(const HtmlNodeRef& block,
                                            const FavoritesFacts& favorites) {
   HtmlNodeRef list;
   for (const CategoryRef& category : favorites.categories) {
-    if (!list) {
-      NavTitle(block, "Favorite Categories");
-      list = CreateFragment();
-      block->AddChild(list, kHtmlAtEnd);
-    }
-    HtmlNodeRef target = AppendElement(list, "div", "navtarget");
+    HtmlNodeRef target =
+        AppendElement(TitledList(list, block, "Favorite Categories"), "div", "navtarget");
     AppendElement(target, "div", "favCategoryName")->AddChild(CategoryLink(category), kHtmlAtEnd);
   }
   return favorites.categories.size();
@@ -132,11 +138,7 @@ size_t SummaryWeb::WriteFavoriteClippings(const HtmlNodeRef& block,
                                           const FavoritesFacts& favorites) {
   HtmlNodeRef list;
   for (const ItemFacts& item : favorites.clippings) {
-    if (!list) {
-      NavTitle(block, "Favorite Clippings");
-      list = CreateFragment();
-      block->AddChild(list, kHtmlAtEnd);
-    }
+    TitledList(list, block, "Favorite Clippings");
     if (HtmlNodeRef entry = FavoriteClippingEntry(item)) list->AddChild(entry, kHtmlAscending);
   }
   return favorites.clippings.size();

@@ -98,8 +98,8 @@ bool TamselProtocol::MayRun(IInternetBindInfo* bindInfo) const {
   return InitiatorMayRequest(url_, initiator);
 }
 
-HRESULT TamselProtocol::Start(LPCSTR url, IInternetProtocolSink* sink,
-                              IInternetBindInfo* bindInfo, DWORD, ULONG_PTR) {
+HRESULT TamselProtocol::Start(LPCSTR url, IInternetProtocolSink* sink, IInternetBindInfo* bindInfo,
+                              DWORD, ULONG_PTR) {
   try {
     request_ = PageRequest();
     if (sink) sink->AddRef();
@@ -276,8 +276,7 @@ HRESULT TamselProtocol::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER*) 
 HRESULT TamselProtocol::ParseUrl(LPCSTR, DWORD parseAction, DWORD, LPSTR result, DWORD cchResult,
                                  DWORD* pcchResult, DWORD) {
   try {
-    if (parseAction == PARSE_FRIENDLY)
-      return Answer(kFriendlyName, result, cchResult, pcchResult);
+    if (parseAction == PARSE_FRIENDLY) return Answer(kFriendlyName, result, cchResult, pcchResult);
     if (parseAction == PARSE_SECURITY_URL || parseAction == PARSE_SECURITY_DOMAIN)
       return Answer(kSecurityAnswer, result, cchResult, pcchResult);
     return INET_E_DEFAULT_ACTION;
@@ -286,8 +285,8 @@ HRESULT TamselProtocol::ParseUrl(LPCSTR, DWORD parseAction, DWORD, LPSTR result,
   }
 }
 
-HRESULT TamselProtocol::CombineUrl(LPCSTR, LPCSTR relativeUrl, DWORD, LPSTR result,
-                                   DWORD cchResult, DWORD* pcchResult, DWORD) {
+HRESULT TamselProtocol::CombineUrl(LPCSTR, LPCSTR relativeUrl, DWORD, LPSTR result, DWORD cchResult,
+                                   DWORD* pcchResult, DWORD) {
   try {
     return Answer(relativeUrl ? relativeUrl : "", result, cchResult, pcchResult);
   } catch (...) {

@@ -8,9 +8,9 @@
 // The worker holds a reference on the object (so the object, its request and the module stay
 // while it runs) and on the sink, and always switches back: a build that fails gives the error
 // page (for XML the empty page), and the request ends with E_FAIL instead of S_OK. A failed page
-// is not kept in the URL cache. Command URLs (cmd=activate/print/explore/email, ClearIntroHelp, ChangeIntroHelp) run only
-// for the program itself or a page of the tamsel: scheme (the initiator the host passes); from
-// anyone else Start refuses them with E_ACCESSDENIED.
+// is not kept in the URL cache. Command URLs (cmd=activate/print/explore/email, ClearIntroHelp,
+// ChangeIntroHelp) run only for the program itself or a page of the tamsel: scheme (the initiator
+// the host passes); from anyone else Start refuses them with E_ACCESSDENIED.
 #pragma once
 
 #include <string>

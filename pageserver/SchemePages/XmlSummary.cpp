@@ -114,7 +114,8 @@ void XmlSummary::FileObject(const HtmlNodeRef& object, const ItemFacts& item) {
     HtmlNodeRef link = XmlLink(url, title);
     AppendText(link, XmlCharacters(item.name));
     name->AddChild(link, kHtmlAtEnd);
-    HtmlNodeRef span = AppendElement(AppendElement(name, "div", "objProperties"), "span", "objProp");
+    HtmlNodeRef span =
+        AppendElement(AppendElement(name, "div", "objProperties"), "span", "objProp");
     AppendText(span, "References: ");
     HtmlNodeRef references = XmlLink(url, title);
     AppendText(references, XmlCharacters(item.path));

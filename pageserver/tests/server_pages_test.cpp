@@ -72,7 +72,8 @@ TEST_F(PageServerTest, FetchServesTheDiagnosticsAndCategoryPages) {
   } pages[] = {
       {Url(ArkID_MyNewClips), "<title>Category Summary for My New Clips</title>"},
       {"tamsel:MyCategories", "<title>Category Summary for The Category tree</title>"},
-      {"tamsel://navigate?id=nonsense&diag", "<title>Category Summary for The Category tree</title>"},
+      {"tamsel://navigate?id=nonsense&diag",
+       "<title>Category Summary for The Category tree</title>"},
       {Url(MakeGuid("{0BADF00D-0000-4000-8000-000000000001}")),
        "<title>Unknown Item Requested</title>"},
   };
@@ -144,10 +145,10 @@ TEST_F(PageServerTest, ClearIntroHelpRemovesTheHelpAndAChangeBringsItBack) {
 
   // Asked for by a web page, the command is refused before it reaches the handler.
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-  EXPECT_EQ(FetchProtocolUrl(Url(target, "&ClearIntroHelp"),
-                             RequestInitiator::Page("http://127.0.0.1:9"))
-                .status,
-            E_ACCESSDENIED);
+  EXPECT_EQ(
+      FetchProtocolUrl(Url(target, "&ClearIntroHelp"), RequestInitiator::Page("http://127.0.0.1:9"))
+          .status,
+      E_ACCESSDENIED);
   CoUninitialize();
   EXPECT_TRUE(installed());
 
@@ -165,8 +166,7 @@ TEST_F(PageServerTest, ClearIntroHelpRemovesTheHelpAndAChangeBringsItBack) {
   EXPECT_EQ(changed.GetSourceUrl(), "http://new.example/help");
 
   // Both keys in one URL: the removal runs first, the change brings the help back.
-  ASSERT_EQ(Fetch({Url(target, "&ChangeIntroHelp=" + GuidToString(helpOwner) +
-                                   "&clearintrohelp")})
+  ASSERT_EQ(Fetch({Url(target, "&ChangeIntroHelp=" + GuidToString(helpOwner) + "&clearintrohelp")})
                 .exitCode,
             0);
   EXPECT_TRUE(installed());
@@ -247,8 +247,8 @@ TEST_F(WorkerTest, AWorkerPageArrivesWholeThroughSwitchAndContinue) {
 
   // An XML request for an id that is no category gives the empty page.
   protocol = NewProtocol();
-  ASSERT_EQ(StartRequest(protocol, sink_, Url(MakeGuid("{0BADF00D-0000-4000-8000-000000000002}"),
-                                              "&xml")),
+  ASSERT_EQ(StartRequest(protocol, sink_,
+                         Url(MakeGuid("{0BADF00D-0000-4000-8000-000000000002}"), "&xml")),
             S_OK);
   EXPECT_EQ(ServeWorkerPage(protocol), "");
   EXPECT_TRUE(sink_->Has("progress 22 text/xml"));

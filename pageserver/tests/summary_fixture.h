@@ -6,9 +6,7 @@
 // but for the test's own folders, which Normalised replaces.
 #pragma once
 
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include <array>
 #include <string>
@@ -21,6 +19,7 @@
 #include "envelopes/interfaces/Envelopes.h"
 #include "pageserver/SchemePages/CategoryLookup.h"
 #include "pageserver/tests/server_fixture.h"
+#include "pageserver/tests/utc_zone.h"
 #include "platform/base/files.h"
 #include "store/interfaces/NamingHandlers.h"
 #include "testsupport/ui_test.h"
@@ -75,8 +74,8 @@ inline std::string SolidPng(int width, int height, unsigned char r, unsigned cha
   std::string raw;
   for (int y = 0; y < height; ++y) {
     raw += '\0';
-    for (int x = 0; x < width; ++x) raw += {static_cast<char>(r), static_cast<char>(g),
-                                            static_cast<char>(b)};
+    for (int x = 0; x < width; ++x)
+      raw += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)};
   }
   // A zlib stream of stored blocks (at most 65535 bytes each) and its Adler-32.
   std::string zlib = "\x78\x01";
@@ -84,8 +83,8 @@ inline std::string SolidPng(int width, int height, unsigned char r, unsigned cha
     const size_t n = std::min<size_t>(65535, raw.size() - at);
     const bool last = at + n >= raw.size();
     zlib += static_cast<char>(last ? 1 : 0);
-    zlib += {static_cast<char>(n & 0xFF), static_cast<char>(n >> 8),
-             static_cast<char>(~n & 0xFF), static_cast<char>((~n >> 8) & 0xFF)};
+    zlib += {static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), static_cast<char>(~n & 0xFF),
+             static_cast<char>((~n >> 8) & 0xFF)};
     zlib += raw.substr(at, n);
     at += n;
     if (last) break;
@@ -104,23 +103,6 @@ inline std::string SolidPng(int width, int height, unsigned char r, unsigned cha
 
 class SummaryPagesTest : public PageServerTest {
  protected:
-  void SetUp() override {
-    const char* tz = getenv("TZ");
-    if (tz) oldTz_ = tz;
-    hadTz_ = tz != nullptr;
-    setenv("TZ", "UTC", 1);
-    tzset();
-    PageServerTest::SetUp();
-  }
-  void TearDown() override {
-    PageServerTest::TearDown();
-    if (hadTz_)
-      setenv("TZ", oldTz_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
   std::string Files() const { return home() + "/files"; }
   std::string Docs() const { return home() + "/docs"; }
 
@@ -174,8 +156,8 @@ class SummaryPagesTest : public PageServerTest {
   }
 
   // A web object: link-only to the source, or a captured page (the HTML) clipped at `time`.
-  void NewWebObject(const GUID& id, const char* name, const std::string& source,
-                    const char* html, LONG time, const std::vector<GUID>& categories) {
+  void NewWebObject(const GUID& id, const char* name, const std::string& source, const char* html,
+                    LONG time, const std::vector<GUID>& categories) {
     PelItemFace item = NewObject(id, ArkID_WebEnvelope, name, categories);
     FaceQI<IWebEnvelope> web(item.p);
     ASSERT_FALSE(web.IsEmpty());
@@ -236,13 +218,14 @@ class SummaryPagesTest : public PageServerTest {
     NewCategoryWithId(kFavoriteA, ArkID_Favorites, "A");
 
     const time_t march2021 = 1614859200;  // Thursday, Mar 04, 2021 12:00 UTC
-    NewWebObject(kNewsClip, "Today's news & views", "http://www.example.test/news/today.html?a=1&b=2",
+    NewWebObject(kNewsClip, "Today's news & views",
+                 "http://www.example.test/news/today.html?a=1&b=2",
                  "<html><head><title>Today's news</title></head><body><p>News of the day.</p>"
                  "</body></html>",
                  1700000000, {kResearch, kArchive, ArkID_Favorites});
     Describe(kNewsClip, "What happened <today>");
-    NewWebObject(kWebLink, "Example link", "https://example.test/a%20b/page.html?q=1&r=2",
-                 nullptr, 0, {kResearch});
+    NewWebObject(kWebLink, "Example link", "https://example.test/a%20b/page.html?q=1&r=2", nullptr,
+                 0, {kResearch});
     NewFile(Docs() + "/TRANSFORM.XSLT", "<xsl:stylesheet/>", march2021);
     NewWebObject(kXsltLink, "Transform", PathText::ToUrl(Docs() + "/TRANSFORM.XSLT"), nullptr, 0,
                  {kResearch});
@@ -255,8 +238,8 @@ class SummaryPagesTest : public PageServerTest {
                  static_cast<LONG>(static_cast<int64_t>(2200000000) - (int64_t{1} << 32)),
                  {kResearch});
 
-    NewFileObject(kReport, "Report", NewFile(Files() + "/report one.txt",
-                                             std::string(1536, 'r'), march2021),
+    NewFileObject(kReport, "Report",
+                  NewFile(Files() + "/report one.txt", std::string(1536, 'r'), march2021),
                   {kResearch, kArchive, ArkID_Favorites});
     Describe(kReport, "Quarterly <b>numbers</b> & notes");
     NewFileObject(kTool, "Tool", NewFile(Files() + "/TOOL.EXE", std::string(512, 'x'), march2021),
@@ -290,11 +273,10 @@ class SummaryPagesTest : public PageServerTest {
   // folder by "$SHARE" (each also in its file URL form).
   std::string Normalised(std::string page) const {
     const std::string share = tamsel::testing::BuildDir() + "/share/tamsel";
-    for (const auto& [from, to] :
-         {std::pair{PathText::ToUrl(share), std::string("file://$SHARE")},
-          std::pair{share, std::string("$SHARE")},
-          std::pair{PathText::ToUrl(home()), std::string("file://$HOME")},
-          std::pair{home(), std::string("$HOME")}}) {
+    for (const auto& [from, to] : {std::pair{PathText::ToUrl(share), std::string("file://$SHARE")},
+                                   std::pair{share, std::string("$SHARE")},
+                                   std::pair{PathText::ToUrl(home()), std::string("file://$HOME")},
+                                   std::pair{home(), std::string("$HOME")}}) {
       for (size_t at = page.find(from); at != std::string::npos;
            at = page.find(from, at + to.size()))
         page.replace(at, from.size(), to);
@@ -302,9 +284,7 @@ class SummaryPagesTest : public PageServerTest {
     return page;
   }
 
- private:
-  std::string oldTz_;
-  bool hadTz_ = false;
+  UtcZone utc_;
 };
 
 }  // namespace pageservertest

@@ -3,8 +3,6 @@
 // locations are shown, and the order of many rows.
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
-#include <stdlib.h>
-#include <time.h>
 
 #include <string>
 
@@ -12,6 +10,7 @@
 #include "pageserver/SchemePages/CategorySummaryWeb.h"
 #include "pageserver/SchemePages/ObjectSummaryWeb.h"
 #include "pageserver/SchemePages/XmlSummary.h"
+#include "pageserver/tests/utc_zone.h"
 #include "platform/base/unicode.h"
 #include "testsupport/tamsel_home.h"
 
@@ -22,23 +21,6 @@ constexpr GUID kOther = MakeGuid("{C0000002-0000-4000-8000-000000000002}");
 
 class SummaryKitTest : public tamsel::testing::TamselTest {
  protected:
-  void SetUp() override {
-    TamselTest::SetUp();
-    const char* tz = getenv("TZ");
-    hadTz_ = tz != nullptr;
-    if (tz) oldTz_ = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (hadTz_)
-      setenv("TZ", oldTz_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-    TamselTest::TearDown();
-  }
-
   static PageRequest Request(LONG printMode = kScreenVersion) {
     PageRequest request;
     request.printMode = printMode;
@@ -71,9 +53,7 @@ class SummaryKitTest : public tamsel::testing::TamselTest {
     return page.setup.pageText;
   }
 
- private:
-  std::string oldTz_;
-  bool hadTz_ = false;
+  pageservertest::UtcZone utc_;
 };
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -108,8 +88,9 @@ TEST_F(SummaryKitTest, EscapingEverywhereAndNoLinkToAnUnlistedScheme) {
       EXPECT_EQ(page.find(target), std::string::npos) << target;
     // Names, descriptions and titles decoded from URLs come out as text.
     EXPECT_NE(page.find("&lt;script&gt;alert(\"x\")&lt;/script&gt;&amp;"), std::string::npos);
-    EXPECT_NE(page.find("title= \"Refers to: javascript:alert(&quot;x&quot;)//&quot;&gt;&lt;b&gt;\""),
-              std::string::npos)
+    EXPECT_NE(
+        page.find("title= \"Refers to: javascript:alert(&quot;x&quot;)//&quot;&gt;&lt;b&gt;\""),
+        std::string::npos)
         << page;
     // A link to an unlisted scheme keeps its title and leads nowhere.
     EXPECT_NE(page.find("<a title= \"data:text/html,&lt;script&gt;alert(1)&lt;/script&gt;\" >"),
@@ -162,8 +143,8 @@ TEST_F(SummaryKitTest, SizesOf4GiBAndMoreAndDatesBefore1970OrAfter2038ShowCorrec
     uint64_t size;
     const char* text;
   } sizes[] = {
-      {0, "0.0 bytes"},          {512, "512.0 bytes"},        {1023, "1023.0 bytes"},
-      {1024, "1.0 K"},           {1048575, "1024.0 K"},       {1048576, "1.0 MB"},
+      {0, "0.0 bytes"},          {512, "512.0 bytes"},      {1023, "1023.0 bytes"},
+      {1024, "1.0 K"},           {1048575, "1024.0 K"},     {1048576, "1.0 MB"},
       {4294967296, "4096.0 MB"}, {6442450944, "6144.0 MB"}, {UINT64_MAX, "17592186044416.0 MB"},
   };
   for (const auto& size : sizes) EXPECT_EQ(SizeText(size.size), size.text) << size.size;
@@ -234,7 +215,8 @@ TEST_F(SummaryKitTest, TheXmlSummaryIsWellFormedWhateverTheDataHolds) {
                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   ASSERT_NE(document, nullptr) << xml;
   xmlChar* name = xmlNodeGetContent(xmlDocGetRootElement(document)->children->children);
-  EXPECT_STREQ(reinterpret_cast<const char*>(name), "a<b>&amp;\"'\xef\xbf\xbd\xef\xbf\xbd]]> z\xef\xbf\xbd");
+  EXPECT_STREQ(reinterpret_cast<const char*>(name),
+               "a<b>&amp;\"'\xef\xbf\xbd\xef\xbf\xbd]]> z\xef\xbf\xbd");
   xmlFree(name);
   xmlFreeDoc(document);
   EXPECT_EQ(XmlCharacters("tab\tline\nreturn\r"), "tab\tline\nreturn\r");

@@ -32,9 +32,9 @@ void ExpectGolden(const std::string& name, const std::string& page) {
   size_t at = 0;
   while (at < page.size() && at < expected->size() && page[at] == (*expected)[at]) ++at;
   const size_t line = page.rfind('\n', at) == std::string::npos ? 0 : page.rfind('\n', at) + 1;
-  ADD_FAILURE() << name << " differs at byte " << at << ":\n  served:   "
-                << page.substr(line, page.find('\n', at) - line) << "\n  expected: "
-                << expected->substr(line, expected->find('\n', at) - line);
+  ADD_FAILURE() << name << " differs at byte " << at
+                << ":\n  served:   " << page.substr(line, page.find('\n', at) - line)
+                << "\n  expected: " << expected->substr(line, expected->find('\n', at) - line);
 }
 
 // The creation date of the file as the object page shows it (the birth time, where the file
@@ -42,21 +42,22 @@ void ExpectGolden(const std::string& name, const std::string& page) {
 std::string WithoutCreationDate(std::string page, const std::string& path) {
   struct statx status {};
   if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0) return page;
-  const int64_t created = (status.stx_mask & STATX_BTIME) ? status.stx_btime.tv_sec
-                                                          : status.stx_mtime.tv_sec;
+  const int64_t created =
+      (status.stx_mask & STATX_BTIME) ? status.stx_btime.tv_sec : status.stx_mtime.tv_sec;
   const std::string cell = "Created:</td>\n<td class= \"\"  colspan= \"0\"  width= \"0\" >";
   const size_t at = page.find(cell + FileDateText(created) + "<");
-  if (at != std::string::npos) page.replace(at + cell.size(), FileDateText(created).size(), "$CREATED");
+  if (at != std::string::npos)
+    page.replace(at + cell.size(), FileDateText(created).size(), "$CREATED");
   return page;
 }
 
 using XmlDocument = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 
 XmlDocument ParseXml(const std::string& text) {
-  return XmlDocument(xmlReadMemory(text.data(), static_cast<int>(text.size()), "summary.xml",
-                                   nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                XML_PARSE_NOWARNING),
-                     &xmlFreeDoc);
+  return XmlDocument(
+      xmlReadMemory(text.data(), static_cast<int>(text.size()), "summary.xml", nullptr,
+                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+      &xmlFreeDoc);
 }
 
 std::vector<const xmlNode*> Elements(const xmlNode* parent) {

@@ -61,8 +61,8 @@ class InWebView : public Base {
   // The page's script sends it to the URL (so the page's origin is the initiator).
   void FollowFromPage(const std::string& url) {
     bool finished = false;
-    auto connection = QObject::connect(page_, &QWebEnginePage::loadFinished,
-                                       [&](bool) { finished = true; });
+    auto connection =
+        QObject::connect(page_, &QWebEnginePage::loadFinished, [&](bool) { finished = true; });
     page_->runJavaScript(QString::fromStdString("location.href = '" + url + "';"));
     EXPECT_TRUE(RunUntil([&] { return finished; }, kViewWaitMs)) << url;
     QObject::disconnect(connection);
@@ -131,13 +131,13 @@ TEST_F(WebViewPagesTest, IntroHelpChangesFromATamselPageAndNeverFromAWebPage) {
   const GUID target = NewObjectWithHelp("http://help.example/");
   auto installed = [&] { return HelpInstalled(target); };
   ASSERT_TRUE(installed());
-  const std::string command =
-      "tamsel:navigate?id=" + GuidToString(target) + "&ClearIntroHelp";
+  const std::string command = "tamsel:navigate?id=" + GuidToString(target) + "&ClearIntroHelp";
 
   tamsel::testing::LocalHttpServer web;
   ASSERT_TRUE(web.Listening());
   web.Page("/link", "<html><head><title>web page</title></head><body><a id=\"go\" href=\"" +
-                        command + "\">go</a><script>window.onload = function() {"
+                        command +
+                        "\">go</a><script>window.onload = function() {"
                         "document.getElementById('go').click(); };</script></body></html>");
   // The page follows its link at once; the refusal ends that navigation with the engine's error.
   Load(QUrl(QString::fromStdString(web.Url("/link"))));
@@ -184,8 +184,7 @@ TEST_F(SummaryWebViewTest, PagesLoadTheirStyleAndImagesAndRunNoScriptFromData) {
                         "'script')</script><img src=\"file:///nowhere.png\" onerror=\""
                         "document.body.setAttribute('data-ran', 'handler')\">",
                         0));
-  Describe(kAlphaLower,
-           "<script>document.body.setAttribute('data-ran', 'description')</script>");
+  Describe(kAlphaLower, "<script>document.body.setAttribute('data-ran', 'description')</script>");
   QWebEngineView view;
   view.setPage(page_);
   view.resize(900, 700);
@@ -232,7 +231,9 @@ TEST_F(SummaryWebViewTest, PagesLoadTheirStyleAndImagesAndRunNoScriptFromData) {
   ASSERT_TRUE(Load(QUrl(QString::fromStdString("tamsel:navigate?id=" + GuidToString(kPicture)))));
   EXPECT_EQ(Title(), "Category Summary for Picture");
   EXPECT_TRUE(RunUntil(
-      [&] { return Evaluate("document.querySelector('.itemImageSingle').naturalWidth").toInt() == 64; },
+      [&] {
+        return Evaluate("document.querySelector('.itemImageSingle').naturalWidth").toInt() == 64;
+      },
       kViewWaitMs));
   view.setPage(nullptr);
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Common/PathText.h"
+#include "Common/PopupManager.h"
 #include "Common/Toolbar/FlatToolbar.h"
 #include "Common/UI/ToolbarPane.h"
 #include "browser/PageCommands/PageCommands.h"
@@ -22,6 +23,7 @@
 #include "curator/interfaces/Sessions.h"
 #include "platform/base/files.h"
 #include "platform/base/messagebox.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/toolbar_messages.h"
@@ -112,7 +114,10 @@ class PageCommandsTest : public tamsel::testing::WebViewTest,
   void ShowCategory(const GUID& id, BOOL) override { shown_.push_back(id); }
   ActionManager* Actions() override { return actions_.p; }
   HWND Window() override { return frame_.Handle(); }
-  INT_PTR RunAboutBox() override { return IDCANCEL; }
+  INT_PTR RunAboutBox() override {
+    ++aboutBoxes_;
+    return aboutAnswer_;
+  }
 
   PageCommands& Commands() {
     if (!commands_) commands_ = std::make_unique<PageCommands>(*this);
@@ -172,6 +177,8 @@ class PageCommandsTest : public tamsel::testing::WebViewTest,
   FacePtr<StockWeb> current_;
   FacePtr<ActionManager> actions_;
   bool onObjectPage_ = false;
+  int aboutBoxes_ = 0;
+  INT_PTR aboutAnswer_ = IDCANCEL;
   std::vector<GUID> navigations_;
   std::vector<GUID> shown_;
   std::unique_ptr<PageCommands> commands_;
@@ -374,6 +381,9 @@ TEST_F(PageCommandsTest, DiscardDialogsDefaultButtonKeepsTheFiles) {
   });
   EXPECT_TRUE(linkOnly());
   EXPECT_TRUE(std::filesystem::exists(file));
+  StockWeb web(id);
+  ASSERT_TRUE(web.BindToEnvelope());
+  EXPECT_EQ(web.GetIndexURI(), http.Url("/article"));
   EXPECT_EQ(navigations_, std::vector<GUID>{id});
 }
 
@@ -428,6 +438,23 @@ TEST_F(PageCommandsTest, ASearchThatCannotBeLaunchedSaysSoAndKeepsNoWindow) {
             "that\nthe product is not installed correctly.\n\nRerun the setup tool."
             "{6A6AB960-72A0-11D4-9EF4-00C0F01C8614}");
   EXPECT_EQ(Commands().HostWindowCount(), 0u);
+}
+
+// Help shows the about box; only its "View Manual" answer opens the manual, which a database
+// without one says.
+TEST_F(PageCommandsTest, HelpOpensTheManualOnlyWhenTheAboutBoxAsksForIt) {
+  // Without the popup component the message comes as a plain message box, which the test records.
+  ASSERT_EQ(SHDeleteKey(HKEY_CLASSES_ROOT, tamsel::testing::ClassKey(CLSID_PopupManager).c_str()),
+            ERROR_SUCCESS);
+  Commands().Execute(kHelp);
+  EXPECT_EQ(aboutBoxes_, 1);
+  EXPECT_TRUE(boxes.empty());
+  aboutAnswer_ = kViewManual;
+  Commands().Execute(kHelp);
+  EXPECT_EQ(aboutBoxes_, 2);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("There is no web entry listed for this window."), std::string::npos)
+      << boxes[0];
 }
 
 }  // namespace
