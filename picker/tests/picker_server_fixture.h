@@ -1,0 +1,159 @@
+// The fixture of the picker's tests with the real server: the server program and every component
+// library of the build registered, the database populated with the stock user tree, the
+// UI-categories handler running; helpers that make categories and named objects, answer the
+// picker's dialogs while their modal loops run, and host a picker control by class id.
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Tools/setup/ComponentFiles.h"
+#include "Tools/setup/Population.h"
+#include "client/FileObjectFace.h"
+#include "client/PelServices.h"
+#include "client/StockIds.h"
+#include "curator/server/tests/server_process_fixture.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/ui_application.h"
+#include "testsupport/ui_test.h"
+#include "userarks/interfaces/UIArks.h"
+
+namespace pickertest {
+
+using tamsel::testing::RunPending;
+using tamsel::testing::RunUntil;
+
+// Answers the next dialog of this layer that shows while a modal loop runs, once.
+class DialogAnswer {
+ public:
+  explicit DialogAnswer(std::function<void(Dialog&)> answer) : answer_(std::move(answer)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+    timer_.start(20);
+  }
+  bool Answered() const { return answered_; }
+
+ private:
+  void Look() {
+    if (answered_) return;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = dynamic_cast<Dialog*>(Window::FromWidget(widget));
+      if (!dialog || !widget->isVisible() || dialog->Ended()) continue;
+      answered_ = true;
+      timer_.stop();
+      answer_(*dialog);
+      return;
+    }
+  }
+
+  std::function<void(Dialog&)> answer_;
+  QTimer timer_;
+  bool answered_ = false;
+};
+
+class PickerServerTest : public servertest::CuratorServerTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(EnsureUiApplication());
+    CuratorServerTest::SetUp();
+    MakeDatabase();
+    ASSERT_TRUE(tamsel::setup::PopulateDatabase(
+                    tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
+                    .ok);
+    services = std::make_unique<PelServices>();
+    ASSERT_TRUE(services->CreateStockUserTree());
+    Interface<ICategory> tree = services->GetCategory(ArkID_CategoryTree);
+    ASSERT_FALSE(tree.IsEmpty());
+    ASSERT_EQ(tree->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&handler.p)),
+              S_OK);
+    ASSERT_EQ(handler->Startup(), S_OK);
+  }
+  void TearDown() override {
+    for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
+    RunPending();
+    if (handler.p) handler->Shutdown();
+    handler.Release();
+    if (services) {
+      Face<ICurator> server = services->GetCurator();
+      const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
+      if (server.p) ForceShutdown(server.p);
+      server.Release();
+      services.reset();
+      if (pid) {
+        EXPECT_TRUE(tamsel::testing::WaitUntilGone(pid));
+      }
+    }
+    CuratorServerTest::TearDown();
+  }
+
+  Interface<ICategory> Category(const GUID& id) { return services->GetCategory(id); }
+  // A new category under the parent with the name; its id.
+  GUID NewCategory(const GUID& parent, const std::string& name) {
+    Interface<ICategory> under = Category(parent);
+    Face<ICategory> made;
+    GUID id = GUID_NULL;
+    if (!under.IsEmpty() && SUCCEEDED(under->CreateSubcat(&made.p)) && made.p &&
+        SUCCEEDED(made->SetName(name.c_str())))
+      made->GetID(&id);
+    return id;
+  }
+  // A new object of a file of that name, standing in the categories given; its id.
+  GUID NewObject(const std::string& name, const std::vector<GUID>& in) {
+    const std::string path = home() + "/" + name;
+    std::ofstream(path) << name;
+    FileObjectFace object(path);
+    if (!object.CreateForPath(path)) return GUID_NULL;
+    object.SetName(name);
+    for (const GUID& category : in) {
+      Interface<ICategory> holder = Category(category);
+      if (!holder.IsEmpty()) holder->AddObject(object.id);
+    }
+    return object.id;
+  }
+  // Whether the category holds the object, or the subcategory.
+  bool Holds(const GUID& category, const GUID& id) {
+    Interface<ICategory> holder = Category(category);
+    if (holder.IsEmpty()) return false;
+    Face<IObjectEnum> objects;
+    if (SUCCEEDED(holder->ListDecreed(&objects.p)) && objects.p && objects->HasObject(id) == S_OK)
+      return true;
+    Face<ICategoryEnum> subcats;
+    return SUCCEEDED(holder->ListSubcats(&subcats.p)) && subcats.p &&
+           subcats->HasObject(id) == S_OK;
+  }
+  std::string NameOf(const GUID& category) {
+    Interface<ICategory> found = Category(category);
+    char* text = nullptr;
+    std::string name;
+    if (!found.IsEmpty() && SUCCEEDED(found->GetName(&text)) && text) name = text;
+    CoTaskMemFree(text);
+    return name;
+  }
+  // The subcategories' names.
+  std::set<std::string> SubcatNames(const GUID& category) {
+    std::set<std::string> names;
+    Interface<ICategory> holder = Category(category);
+    Face<ICategoryEnum> subcats;
+    if (holder.IsEmpty() || FAILED(holder->ListSubcats(&subcats.p)) || !subcats.p) return names;
+    while (subcats->HasMore() == S_OK) {
+      Face<ICategory> next;
+      if (FAILED(subcats->GetNext(&next.p)) || !next.p) break;
+      char* text = nullptr;
+      if (SUCCEEDED(next->GetName(&text)) && text) names.insert(text);
+      CoTaskMemFree(text);
+    }
+    return names;
+  }
+
+  std::unique_ptr<PelServices> services;
+  Face<ITaskControl> handler;
+};
+
+}  // namespace pickertest
