@@ -2,96 +2,14 @@
 // class id through the registry and embedded in a host window, driven through IArkChooser and
 // IArkChooserSelection with its actions heard by an advised sink, its focus told to the host; and
 // driven the same way from a host in another process.
-#include <QAbstractItemModel>
 #include <QProcess>
-#include <QTreeView>
 
-#include "client/GuidListFace.h"
-#include "picker/interfaces/ArkChooser.h"
-#include "picker/tests/action_fakes.h"
-#include "picker/tests/picker_server_fixture.h"
+#include "picker/tests/picker_host_fixture.h"
 #include "platform/com/remoting.h"
 #include "platform/shell/input_objects.h"
-#include "platform/ui/control_host.h"
-#include "platform/ui/window_api.h"
 
 namespace pickertest {
 namespace {
-
-// A host window that keeps the codes of the notifications its children send.
-class HostWindow final : public Window {
- public:
-  std::vector<UINT> codes;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_NOTIFY) codes.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
-    return Window::WindowProc(message, wParam, lParam);
-  }
-};
-
-class PickerControlTest : public PickerServerTest {
- protected:
-  void TearDown() override {
-    if (picker.HasControl()) picker.Destroy();
-    chooser.Release();
-    selection.Release();
-    sink.Release();
-    host.reset();
-    PickerServerTest::TearDown();
-  }
-
-  void Host() {
-    host = std::make_unique<HostWindow>();
-    ASSERT_TRUE(host->Create(nullptr, RECT{30, 30, 350, 450}, 0, WS_OVERLAPPEDWINDOW));
-    ASSERT_EQ(picker.Create(CLSID_ArkChooser, host->Handle(), RECT{0, 0, 300, 400},
-                            kArkChooserWindowId),
-              S_OK);
-    host->Widget()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Widget()));
-    ASSERT_EQ(picker.Query(&chooser.p), S_OK);
-    ASSERT_EQ(picker.Query(&selection.p), S_OK);
-    sink = new RecordingSink;
-    DWORD cookie = 0;
-    ASSERT_EQ(picker.Advise(IID_OF(IActionConfirm), static_cast<IActionConfirm*>(sink.p), &cookie),
-              S_OK);
-    ASSERT_EQ(picker.Advise(IID_OF(IActionNotify), static_cast<IActionNotify*>(sink.p), &cookie),
-              S_OK);
-  }
-  QTreeView* Tree() {
-    Window* control = Window::FromHandle(picker.ControlWindow());
-    return control ? control->Widget()->findChild<QTreeView*>() : nullptr;
-  }
-  std::vector<std::string> Shown() {
-    std::vector<std::string> names;
-    QTreeView* tree = Tree();
-    if (!tree || !tree->model()) return names;
-    for (int i = 0; i < tree->model()->rowCount(); ++i)
-      names.push_back(tree->model()->index(i, 0).data().toString().toStdString());
-    return names;
-  }
-  bool ShowsEventually(const std::vector<std::string>& names) {
-    return RunUntil([&] { return Shown() == names; }, 20000);
-  }
-  std::vector<GUID> Selected() {
-    Face<IIdBag> bag;
-    EXPECT_EQ(selection->GetSelected(&bag.p), S_OK);
-    return IdsOf(bag.p);
-  }
-  static Face<IIdBag> Bag(const std::vector<GUID>& ids) {
-    Face<IIdBag> bag;
-    CoCreateInstance(CLSID_IdBag, nullptr, CLSCTX_INPROC_SERVER, IID_OF(IIdBag),
-                     reinterpret_cast<void**>(&bag.p));
-    for (const GUID& id : ids) bag->Insert(id);
-    return bag;
-  }
-
-  std::unique_ptr<HostWindow> host;
-  ControlHost picker;
-  Face<IArkChooser> chooser;
-  Face<IArkChooserSelection> selection;
-  Face<RecordingSink> sink;
-};
 
 TEST_F(PickerControlTest, TheHostEmbedsThePickerByClassIdAndDrivesItThroughItsInterfaces) {
   const GUID work = NewCategory(ArkID_CategoryTree, "Work");

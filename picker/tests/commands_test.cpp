@@ -1,0 +1,123 @@
+// The picker's commands over the real server, as the toolbar, the context menu and the keys send
+// them to the hosted control, with the dialogs they open answered by the test: create, rename,
+// copy, paste and remove, and the confirmation of a removal that deletes something.
+#include <QLineEdit>
+
+#include "picker/ArkChooser/PickerIds.h"
+#include "picker/tests/picker_host_fixture.h"
+#include "platform/ui/controls.h"
+
+namespace pickertest {
+namespace {
+
+void Press(Dialog& dialog, int button) {
+  SendDlgItemMessage(dialog.Handle(), button, BM_CLICK, 0, 0);
+}
+
+using PickerCommandTest = PickerControlTest;
+
+TEST_F(PickerCommandTest, CreateRenameCopyPasteAndRemoveWithTheirDialogsAnswered) {
+  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
+  const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
+  Host();
+  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+
+  // Create under Work: the dialog offers a dated default name; the test types another.
+  ASSERT_EQ(chooser->SelectCategory(work, FALSE), S_OK);
+  std::string offered;
+  {
+    DialogAnswer answer([&](Dialog& dialog) {
+      offered = GetDlgItemText(dialog.Handle(), IDC_NEW_NAME);
+      SetDlgItemText(dialog.Handle(), IDC_NEW_NAME, "Recipes");
+      Press(dialog, IDOK);
+    });
+    Command(ID_CREATE_CATEGORY);
+    EXPECT_TRUE(answer.Answered());
+  }
+  EXPECT_EQ(offered.rfind("Category ", 0), 0u) << offered;
+  GUID recipes = GUID_NULL;
+  ASSERT_TRUE(RunUntil([&] { return (recipes = SubcatNamed(work, "Recipes")) != GUID_NULL; }));
+  ASSERT_TRUE(Find({"Work", "Recipes"}).isValid());
+  // Cancelled, it makes nothing.
+  {
+    DialogAnswer answer([&](Dialog& dialog) { Press(dialog, IDCANCEL); });
+    Command(ID_CREATE_CATEGORY);
+    EXPECT_TRUE(answer.Answered());
+  }
+  EXPECT_EQ(SubcatNames(work), std::set<std::string>{"Recipes"});
+
+  // Rename: the label edit opens on the selected category and takes the typed name.
+  Click(Find({"Work", "Recipes"}));
+  Command(ID_RENAME);
+  QLineEdit* editor = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (editor = Tree()->findChild<QLineEdit*>()) != nullptr; }));
+  editor->setText("Cooking");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_TRUE(RunUntil([&] { return NameOf(recipes) == "Cooking"; })) << NameOf(recipes);
+  ASSERT_TRUE(Find({"Work", "Cooking"}).isValid());
+
+  // Copy it, paste it into Garden.
+  Command(ID_COPY);
+  Click(Find({"Garden"}));
+  Command(ID_PASTE);
+  EXPECT_TRUE(RunUntil([&] { return Holds(garden, recipes); }));
+  ASSERT_TRUE(Find({"Garden", "Cooking"}).isValid());
+
+  // Remove it from Work: it has two parents, so the confirmation offers to remove it from
+  // both; answered without that, only Work lets it go.
+  Click(Find({"Work", "Cooking"}));
+  bool everywhereOffered = false;
+  bool documentsOffered = true;
+  {
+    DialogAnswer answer([&](Dialog& dialog) {
+      everywhereOffered = IsWindowEnabled(dialog.GetDlgItem(IDC_REMOVE_EVERYWHERE));
+      documentsOffered = IsWindowEnabled(dialog.GetDlgItem(IDC_REMOVE_DOCUMENTS));
+      Press(dialog, IDOK);
+    });
+    Command(ID_REMOVE);
+    EXPECT_TRUE(answer.Answered());
+  }
+  EXPECT_TRUE(everywhereOffered);
+  EXPECT_FALSE(documentsOffered) << "nothing is deleted";
+  EXPECT_TRUE(RunUntil([&] { return !Holds(work, recipes); }));
+  EXPECT_TRUE(Holds(garden, recipes));
+}
+
+TEST_F(PickerCommandTest, AMultiItemRemovalWhoseSecondItemIsALastReferenceIsConfirmed) {
+  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
+  const GUID old = NewCategory(ArkID_RemovedItems, "Old");
+  Host();
+  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Work"}));
+  Click(Find({"Work"}));
+  Click(Find({"Removed Items", "Old"}), Qt::ControlModifier);
+
+  // Asked, and cancelled: nothing goes.
+  int documentsBox = -1;
+  {
+    DialogAnswer answer([&](Dialog& dialog) {
+      if (IsWindowEnabled(dialog.GetDlgItem(IDC_REMOVE_DOCUMENTS)))
+        documentsBox = static_cast<int>(IsDlgButtonChecked(dialog.Handle(), IDC_REMOVE_DOCUMENTS));
+      Press(dialog, IDCANCEL);
+    });
+    QTest::keyClick(Tree(), Qt::Key_Delete);
+    EXPECT_TRUE(answer.Answered()) << "the second item deletes something: the removal asks";
+  }
+  EXPECT_EQ(documentsBox, static_cast<int>(BST_CHECKED)) << "documents go too unless unchecked";
+  RunPending();
+  EXPECT_TRUE(Holds(ArkID_CategoryTree, work));
+  EXPECT_TRUE(Holds(ArkID_RemovedItems, old));
+
+  // Asked again and confirmed: both leave their parents.
+  Click(Find({"Work"}));
+  Click(Find({"Removed Items", "Old"}), Qt::ControlModifier);
+  {
+    DialogAnswer answer([&](Dialog& dialog) { Press(dialog, IDOK); });
+    QTest::keyClick(Tree(), Qt::Key_Delete);
+    EXPECT_TRUE(answer.Answered());
+  }
+  EXPECT_TRUE(RunUntil([&] { return !Holds(ArkID_CategoryTree, work); }));
+  EXPECT_TRUE(RunUntil([&] { return !Holds(ArkID_RemovedItems, old); }));
+}
+
+}  // namespace
+}  // namespace pickertest
