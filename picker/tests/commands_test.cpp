@@ -1,11 +1,15 @@
 // The picker's commands over the real server, as the toolbar, the context menu and the keys send
 // them to the hosted control, with the dialogs they open answered by the test: create, rename,
 // copy, paste and remove, and the confirmation of a removal that deletes something.
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 
 #include "picker/ArkChooser/PickerIds.h"
 #include "picker/tests/picker_host_fixture.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/toolbar_messages.h"
 
 namespace pickertest {
 namespace {
@@ -81,6 +85,26 @@ TEST_F(PickerCommandTest, CreateRenameCopyPasteAndRemoveWithTheirDialogsAnswered
   EXPECT_FALSE(documentsOffered) << "nothing is deleted";
   EXPECT_TRUE(RunUntil([&] { return !Holds(work, recipes); }));
   EXPECT_TRUE(Holds(garden, recipes));
+}
+
+TEST_F(PickerCommandTest, ThePasteButtonFollowsTheClipboardAndTheSelection) {
+  NewCategory(ArkID_CategoryTree, "Garden");
+  Host();
+  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items"}));
+  HWND toolbar = GetDlgItem(GetDlgItem(GetDlgItem(picker.ControlWindow(), 3826), 0xE800), 3828);
+  ASSERT_NE(toolbar, nullptr);
+  auto pasteEnabled = [&] { return ::SendMessage(toolbar, TB_ISBUTTONENABLED, ID_PASTE, 0) != 0; };
+  QApplication::clipboard()->clear();
+  Click(Find({"Garden"}));
+  EXPECT_TRUE(RunUntil([&] { return !pasteEnabled(); }));
+  // Another program copies files: the button follows without a change of selection.
+  auto* files = new QMimeData;
+  files->setUrls({QUrl::fromLocalFile(QString::fromStdString(home() + "/a.txt"))});
+  QApplication::clipboard()->setMimeData(files);
+  EXPECT_TRUE(RunUntil([&] { return pasteEnabled(); }));
+  // With the clipboard emptied, again nothing to paste.
+  QApplication::clipboard()->clear();
+  EXPECT_TRUE(RunUntil([&] { return !pasteEnabled(); }));
 }
 
 TEST_F(PickerCommandTest, AMultiItemRemovalWhoseSecondItemIsALastReferenceIsConfirmed) {

@@ -6,7 +6,11 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QProcess>
 #include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <set>
 
 #include "picker/tests/picker_host_fixture.h"
@@ -32,21 +36,29 @@ class PickerDisplayTest : public PickerControlTest {
     GetWindowRect(window, &r);
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
   }
-  // Drags the item from its label onto the other's label, through the drag loop.
-  void DragOnto(const QModelIndex& from, const QModelIndex& onto) {
+  // Drags the item from its label to the screen point, through the drag loop: moved there in
+  // steps, so that a target in another process answers before the button is let go.
+  void DragTo(const QModelIndex& from, const QPoint& screen) {
     QWidget* viewport = Tree()->viewport();
     const QPoint start = LabelPoint(from);
-    const QPoint end = LabelPoint(onto);
+    const QPoint end = viewport->mapFromGlobal(screen);
     QTest::mousePress(viewport, Qt::LeftButton, {}, start);
-    QTimer::singleShot(30, [viewport, end] {
-      QTest::mouseMove(viewport, end - QPoint(0, 3));
-      QTimer::singleShot(30, [viewport, end] {
-        QTest::mouseMove(viewport, end);
-        QTimer::singleShot(
-            30, [viewport, end] { QTest::mouseRelease(viewport, Qt::LeftButton, {}, end); });
-      });
-    });
+    auto steps = std::make_shared<int>(0);
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [viewport, end, steps, step] {
+      if (++*steps < 4) {
+        QTest::mouseMove(viewport, end - QPoint(0, 4 - *steps));
+        QTimer::singleShot(60, *step);
+      } else {
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+        *step = nullptr;
+      }
+    };
+    QTimer::singleShot(30, *step);
     QTest::mouseMove(viewport, start + QPoint(QApplication::startDragDistance() + 8, 0));
+  }
+  void DragOnto(const QModelIndex& from, const QModelIndex& onto) {
+    DragTo(from, Tree()->viewport()->mapToGlobal(LabelPoint(onto)));
   }
 };
 
@@ -142,6 +154,34 @@ TEST_F(PickerDisplayTest, CategoriesAndObjectsAreDraggedWithinThePicker) {
   DragOnto(Find({"Work", "note.txt"}), Find({"Garden"}));
   EXPECT_TRUE(RunUntil([&] { return Holds(garden, note); }));
   EXPECT_TRUE(Holds(work, note));
+}
+
+TEST_F(PickerDisplayTest, CategoriesAndObjectsAreDraggedToAPickerInAnotherProcess) {
+  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
+  const GUID plans = NewCategory(work, "Plans");
+  const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
+  const GUID note = NewObject("note.txt", {work});
+  Host();
+  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
+  QProcess other;
+  other.start(QString::fromUtf8(DROP_HOST_PATH), {"500", "30"});
+  ASSERT_TRUE(other.waitForStarted());
+  LineChannel channel(other);
+  ASSERT_EQ(channel.Next(), "ready");
+  int x = 0;
+  int y = 0;
+  const std::string where = channel.Ask("where Garden");
+  ASSERT_EQ(std::sscanf(where.c_str(), "%d %d", &x, &y), 2) << where;
+
+  DragTo(Find({"Work", "Plans"}), QPoint(x, y));
+  EXPECT_TRUE(RunUntil([&] { return Holds(garden, plans); }, 20000));
+  DragTo(Find({"Work", "note.txt"}), QPoint(x, y));
+  EXPECT_TRUE(RunUntil([&] { return Holds(garden, note); }, 20000));
+  EXPECT_TRUE(Holds(work, plans) && Holds(work, note)) << "linked, not moved";
+
+  EXPECT_EQ(channel.Ask("quit"), "bye");
+  other.waitForFinished(10000);
 }
 
 }  // namespace

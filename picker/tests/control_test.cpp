@@ -153,17 +153,8 @@ TEST_F(PickerControlTest, AHostInAnotherProcessDrivesThePickerThroughItsInterfac
   QProcess remote;
   remote.start(QString::fromUtf8(REMOTE_HOST_PATH), {QString::fromStdString(GuidToString(kHandOut))});
   ASSERT_TRUE(remote.waitForStarted());
-  std::string output;
-  auto ask = [&](const std::string& line) {
-    remote.write((line + "\n").c_str());
-    const size_t before = output.size();
-    RunUntil([&] {
-      output += remote.readAllStandardOutput().toStdString();
-      return output.find('\n', before) != std::string::npos;
-    }, 20000);
-    const size_t end = output.find('\n', before);
-    return end == std::string::npos ? std::string("(none)") : output.substr(before, end - before);
-  };
+  LineChannel channel(remote);
+  auto ask = [&](const std::string& line) { return channel.Ask(line); };
   EXPECT_EQ(ask("connect"), "0x00000000");
   EXPECT_EQ(ask("select " + GuidToString(work)), "0x00000000");
   EXPECT_EQ(ask("heard"), "selected " + GuidToString(work));

@@ -9,22 +9,11 @@
 #include "picker/interfaces/ArkChooser.h"
 #include "picker/tests/action_fakes.h"
 #include "picker/tests/picker_server_fixture.h"
+#include "picker/tests/recording_parent.h"
 #include "platform/ui/control_host.h"
 #include "platform/ui/window_api.h"
 
 namespace pickertest {
-
-// A host window that keeps the codes of the notifications its children send.
-class HostWindow final : public Window {
- public:
-  std::vector<UINT> codes;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_NOTIFY) codes.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
-    return Window::WindowProc(message, wParam, lParam);
-  }
-};
 
 class PickerControlTest : public PickerServerTest {
  protected:
@@ -38,7 +27,7 @@ class PickerControlTest : public PickerServerTest {
   }
 
   void Host() {
-    host = std::make_unique<HostWindow>();
+    host = std::make_unique<RecordingParent>();
     ASSERT_TRUE(host->Create(nullptr, RECT{30, 30, 350, 450}, 0, WS_OVERLAPPEDWINDOW));
     ASSERT_EQ(picker.Create(CLSID_ArkChooser, host->Handle(), RECT{0, 0, 300, 400},
                             kArkChooserWindowId),
@@ -104,22 +93,6 @@ class PickerControlTest : public PickerServerTest {
     HWND pane = GetDlgItem(picker.ControlWindow(), 3826);
     ::SendMessage(pane, WM_COMMAND, MAKEWPARAM(id, 0), 0);
   }
-  // The subcategory of that name; GUID_NULL when there is none.
-  GUID SubcatNamed(const GUID& parent, const std::string& name) {
-    Interface<ICategory> holder = Category(parent);
-    Face<ICategoryEnum> subcats;
-    if (holder.IsEmpty() || FAILED(holder->ListSubcats(&subcats.p)) || !subcats.p) return GUID_NULL;
-    while (subcats->HasMore() == S_OK) {
-      Face<ICategory> next;
-      if (FAILED(subcats->GetNext(&next.p)) || !next.p) break;
-      char* text = nullptr;
-      GUID id = GUID_NULL;
-      if (SUCCEEDED(next->GetName(&text)) && text && name == text) next->GetID(&id);
-      CoTaskMemFree(text);
-      if (id != GUID_NULL) return id;
-    }
-    return GUID_NULL;
-  }
   std::vector<GUID> Selected() {
     Face<IIdBag> bag;
     EXPECT_EQ(selection->GetSelected(&bag.p), S_OK);
@@ -133,7 +106,7 @@ class PickerControlTest : public PickerServerTest {
     return bag;
   }
 
-  std::unique_ptr<HostWindow> host;
+  std::unique_ptr<RecordingParent> host;
   ControlHost picker;
   Face<IArkChooser> chooser;
   Face<IArkChooserSelection> selection;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -56,6 +57,33 @@ class DialogAnswer {
   std::function<void(Dialog&)> answer_;
   QTimer timer_;
   bool answered_ = false;
+};
+
+// The lines a helper process answers on its standard output.
+class LineChannel {
+ public:
+  explicit LineChannel(QProcess& process) : process_(process) {}
+  // The next line; "(none)" when none comes within a while.
+  std::string Next() {
+    RunUntil([&] {
+      buffer_ += process_.readAllStandardOutput().toStdString();
+      return buffer_.find('\n') != std::string::npos;
+    }, 20000);
+    const size_t end = buffer_.find('\n');
+    if (end == std::string::npos) return "(none)";
+    const std::string line = buffer_.substr(0, end);
+    buffer_.erase(0, end + 1);
+    return line;
+  }
+  // Sends the line; the line answered.
+  std::string Ask(const std::string& line) {
+    process_.write((line + "\n").c_str());
+    return Next();
+  }
+
+ private:
+  QProcess& process_;
+  std::string buffer_;
 };
 
 class PickerServerTest : public servertest::CuratorServerTest {
@@ -136,20 +164,39 @@ class PickerServerTest : public servertest::CuratorServerTest {
     CoTaskMemFree(text);
     return name;
   }
-  // The subcategories' names.
-  std::set<std::string> SubcatNames(const GUID& category) {
-    std::set<std::string> names;
-    Interface<ICategory> holder = Category(category);
+  // Calls each(name, id) for the subcategories, in their order, while it answers true.
+  void EachSubcat(const GUID& parent,
+                  const std::function<bool(const std::string&, const GUID&)>& each) {
+    Interface<ICategory> holder = Category(parent);
     Face<ICategoryEnum> subcats;
-    if (holder.IsEmpty() || FAILED(holder->ListSubcats(&subcats.p)) || !subcats.p) return names;
+    if (holder.IsEmpty() || FAILED(holder->ListSubcats(&subcats.p)) || !subcats.p) return;
     while (subcats->HasMore() == S_OK) {
       Face<ICategory> next;
       if (FAILED(subcats->GetNext(&next.p)) || !next.p) break;
       char* text = nullptr;
-      if (SUCCEEDED(next->GetName(&text)) && text) names.insert(text);
+      GUID id = GUID_NULL;
+      next->GetID(&id);
+      const std::string name = SUCCEEDED(next->GetName(&text)) && text ? text : "";
       CoTaskMemFree(text);
+      if (!each(name, id)) return;
     }
+  }
+  std::set<std::string> SubcatNames(const GUID& parent) {
+    std::set<std::string> names;
+    EachSubcat(parent, [&](const std::string& name, const GUID&) {
+      names.insert(name);
+      return true;
+    });
     return names;
+  }
+  // The subcategory of that name; GUID_NULL when there is none.
+  GUID SubcatNamed(const GUID& parent, const std::string& wanted) {
+    GUID found = GUID_NULL;
+    EachSubcat(parent, [&](const std::string& name, const GUID& id) {
+      if (name == wanted) found = id;
+      return found == GUID_NULL;
+    });
+    return found;
   }
 
   std::unique_ptr<PelServices> services;
