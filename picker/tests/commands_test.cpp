@@ -5,7 +5,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
+#include <filesystem>
 
+#include "Common/RegistryKey.h"
+#include "client/NamePropBinder.h"
+#include "envelopes/interfaces/Envelopes.h"
 #include "picker/ArkChooser/PickerIds.h"
 #include "picker/tests/picker_host_fixture.h"
 #include "platform/ui/controls.h"
@@ -141,6 +145,74 @@ TEST_F(PickerCommandTest, AMultiItemRemovalWhoseSecondItemIsALastReferenceIsConf
   }
   EXPECT_TRUE(RunUntil([&] { return !Holds(ArkID_CategoryTree, work); }));
   EXPECT_TRUE(RunUntil([&] { return !Holds(ArkID_RemovedItems, old); }));
+}
+
+// A web clipping of that name whose page is stored in a folder of its own, standing in the
+// category given besides its kind's; its id, and its folder in *folder.
+GUID NewClipping(const std::string& name, const Interface<ICategory>& holder,
+                 std::string* folder) {
+  auto done = [](const char* step, HRESULT hr) {
+    if (FAILED(hr)) ADD_FAILURE() << step << " failed: " << std::hex << hr;
+    return SUCCEEDED(hr);
+  };
+  Face<IPelItem> item(PelServices::CoCreateA<IPelItem>(CLSID_PelItem));
+  GUID id = GUID_NULL;
+  if (!item.p || !done("create", item->CreateInCategory(ArkID_WebEnvelope, &id))) return GUID_NULL;
+  Face<IWebEnvelope> web = QueryFace<IWebEnvelope>(item.p);
+  if (!web.p || !done("source", web->SetSourceUrl("http://example.org/roses")) ||
+      !done("local copy", web->SetLinkOnly(FALSE)) ||
+      !done("root", web->SetRootLookupURI("internal:WEBCLIP_ROOTURI")) ||
+      !done("page", web->CreatePageFile("<html><body>Roses</body></html>", "index.htm", TRUE)) ||
+      !done("commit", item->Commit()))
+    return GUID_NULL;
+  char* text = nullptr;
+  if (SUCCEEDED(web->GetLocalFolder(&text)) && text) *folder = text;
+  CoTaskMemFree(text);
+  NamePropBinder(id).SetName(name);
+  if (holder.IsEmpty() || FAILED(holder->AddObject(id))) return GUID_NULL;
+  return id;
+}
+
+TEST_F(PickerCommandTest, ARemovedLastClippingTakesItsDocumentsUnlessTheBoxIsUnchecked) {
+  RegistryKey clippings;  // where clippings keep their pages
+  clippings.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
+                       KEY_ALL_ACCESS);
+  clippings.SetString("Path", home() + "/Clips");
+  std::string keptFolder;
+  std::string goneFolder;
+  const GUID kept = NewClipping("Kept", Category(ArkID_RemovedItems), &keptFolder);
+  const GUID gone = NewClipping("Gone", Category(ArkID_RemovedItems), &goneFolder);
+  ASSERT_NE(kept, GUID_NULL);
+  ASSERT_NE(gone, GUID_NULL);
+  ASSERT_TRUE(std::filesystem::is_directory(keptFolder)) << keptFolder;
+  ASSERT_TRUE(std::filesystem::is_directory(goneFolder)) << goneFolder;
+  Host();
+  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items"}));
+  ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
+
+  struct Case {
+    const char* name;
+    GUID id;
+    const std::string& folder;
+    bool uncheck;
+  };
+  for (const Case& c : {Case{"Kept", kept, keptFolder, true}, Case{"Gone", gone, goneFolder, false}}) {
+    SCOPED_TRACE(c.name);
+    Click(Find({"Removed Items", c.name}));
+    int documentsBox = -1;
+    {
+      DialogAnswer answer([&](Dialog& dialog) {
+        documentsBox = static_cast<int>(IsDlgButtonChecked(dialog.Handle(), IDC_REMOVE_DOCUMENTS));
+        if (c.uncheck) Press(dialog, IDC_REMOVE_DOCUMENTS);
+        Press(dialog, IDOK);
+      });
+      QTest::keyClick(Tree(), Qt::Key_Delete);
+      EXPECT_TRUE(answer.Answered()) << "a last reference";
+    }
+    EXPECT_EQ(documentsBox, static_cast<int>(BST_CHECKED));
+    EXPECT_TRUE(RunUntil([&] { return !Holds(ArkID_RemovedItems, c.id); }));
+    EXPECT_EQ(RunUntil([&] { return !std::filesystem::is_directory(c.folder); }, 2000), !c.uncheck);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,12 @@
 #include "picker/ArkChooser/ForgetConfirm.h"
 #include "picker/tests/tree_fixture.h"
 #include "platform/ui/controls.h"
+#include "envelopes/interfaces/Envelopes.h"
+#include "picker/tests/dialog_answer.h"
+#include "platform/com/remoting.h"
+#include "platform/ui/window_api.h"
+#include "store/interfaces/PelItem.h"
+#include "testsupport/test_class_object.h"
 
 namespace pickertest {
 namespace {
@@ -104,6 +110,70 @@ TEST_F(ForgetConfirmTest, WalksUpAndDownEndOnACycleOfStaleData) {
   EXPECT_LE(removal.DocumentHolders().size(), 1u);
   EXPECT_EQ(data->subcatListings[x], 1);
   EXPECT_EQ(data->subcatListings[y], 1);
+}
+
+// An object as the removal opens it for its web folder: what was asked of the folder.
+class FakeClipping final : public ComObject<IPelItem, IWebFolderControl> {
+ public:
+  explicit FakeClipping(std::vector<std::string>* calls) : calls_(calls) {}
+  HRESULT GetID(GUID* id) override {
+    *id = id_;
+    return S_OK;
+  }
+  HRESULT GetHandlerClsid(GUID, LONG, GUID*) override { return E_NOTIMPL; }
+  HRESULT AggregateHandler(GUID, LONG, GUID) override { return E_NOTIMPL; }
+  HRESULT AggregateDepthwise(GUID, LONG, IUnknown**) override { return E_NOTIMPL; }
+  HRESULT CreateInCategory(GUID, GUID*) override { return E_NOTIMPL; }
+  HRESULT Open(GUID id) override {
+    id_ = id;
+    return S_OK;
+  }
+  HRESULT GetHomeCategory(GUID*) override { return E_NOTIMPL; }
+  HRESULT GetPropertySet(IPropertySet**) override { return E_NOTIMPL; }
+  HRESULT Commit() override { return E_NOTIMPL; }
+  HRESULT Reserved(LONG) override { return E_NOTIMPL; }
+  HRESULT ListParents(ICategoryEnum**) override { return E_NOTIMPL; }
+  HRESULT GetParentList(IGuidList**) override { return E_NOTIMPL; }
+  HRESULT DropLocalCopy() override { return E_NOTIMPL; }
+  HRESULT DiscardFolder() override {
+    calls_->push_back("discard");
+    return S_OK;
+  }
+  HRESULT Reload() override { return S_OK; }
+  HRESULT SetDeleteWithObject(BOOL value) override {
+    calls_->push_back(value ? "goes with the object" : "stays");
+    return S_OK;
+  }
+
+ private:
+  std::vector<std::string>* calls_;
+  GUID id_ = GUID_NULL;
+};
+
+// The documents went before the forgets ran: an object whose forget failed stayed without them.
+TEST_F(ForgetConfirmTest, DocumentsAreRemovedOnlyWithTheObjectsWhoseForgetSucceeded) {
+  const GUID clip = Obj(ArkID_RemovedItems, "Clip");
+  std::vector<std::string> calls;
+  tamsel::testing::TestClassObject<FakeClipping> objects(
+      [&](IUnknown*) { return new FakeClipping(&calls); });
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(CLSID_PelItem, &objects, CLSCTX_INPROC_SERVER,
+                                  REGCLS_MULTIPLEUSE, &cookie),
+            S_OK);
+  Load(false, true);
+  ASSERT_TRUE(core->SelectCategory(clip, false));
+  // The stand-in source gives no category to forget from: every forget fails.
+  bool asked = false;
+  {
+    DialogAnswer answer([&](Dialog& dialog) {
+      asked = IsDlgButtonChecked(dialog.Handle(), IDC_REMOVE_DOCUMENTS) == BST_CHECKED;
+      SendDlgItemMessage(dialog.Handle(), IDOK, BM_CLICK, 0, 0);
+    });
+    EXPECT_TRUE(core->OnCommand(ID_REMOVE));
+  }
+  CoRevokeClassObject(cookie);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(calls, (std::vector<std::string>{"goes with the object", "stays"}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The fixture of the picker's tests with the real server: the server program and every component
 // library of the build registered, the database populated with the stock user tree, the
-// UI-categories handler running; helpers that make categories and named objects, answer the
-// picker's dialogs while their modal loops run, and host a picker control by class id.
+// UI-categories handler running; helpers that make categories and named objects and talk to
+// helper processes.
 #pragma once
 
 #include <QApplication>
@@ -22,7 +22,7 @@
 #include "client/PelServices.h"
 #include "client/StockIds.h"
 #include "curator/server/tests/server_process_fixture.h"
-#include "platform/ui/dialog.h"
+#include "picker/tests/dialog_answer.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/ui_test.h"
 #include "userarks/interfaces/UIArks.h"
@@ -31,33 +31,6 @@ namespace pickertest {
 
 using tamsel::testing::RunPending;
 using tamsel::testing::RunUntil;
-
-// Answers the next dialog of this layer that shows while a modal loop runs, once.
-class DialogAnswer {
- public:
-  explicit DialogAnswer(std::function<void(Dialog&)> answer) : answer_(std::move(answer)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
-    timer_.start(20);
-  }
-  bool Answered() const { return answered_; }
-
- private:
-  void Look() {
-    if (answered_) return;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* dialog = dynamic_cast<Dialog*>(Window::FromWidget(widget));
-      if (!dialog || !widget->isVisible() || dialog->Ended()) continue;
-      answered_ = true;
-      timer_.stop();
-      answer_(*dialog);
-      return;
-    }
-  }
-
-  std::function<void(Dialog&)> answer_;
-  QTimer timer_;
-  bool answered_ = false;
-};
 
 // The lines a helper process answers on its standard output.
 class LineChannel {
