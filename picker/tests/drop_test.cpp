@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "client/AccessRights.h"
 #include "picker/ArkChooser/PickerIds.h"
 #include "picker/tests/picker_host_fixture.h"
 #include "platform/ui/clipboard.h"
@@ -133,6 +134,54 @@ TEST_F(PickerDropTest, AMoveWhoseImportArrivedInPartIsReportedAsACopy) {
   EXPECT_TRUE(RunUntil([&] { return Holds(inner, work); }));
   EXPECT_FALSE(Holds(inner, garden));
   EXPECT_TRUE(close.Answered()) << shown;
+}
+
+TEST_F(PickerDropTest, ACategorysRightsDecideWhatADropTakes) {
+  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
+  const GUID plans = NewCategory(work, "Plans");
+  const GUID note = NewObject("note.txt", {work});
+  const GUID shelf = NewCategory(ArkID_CategoryTree, "Shelf");    // objects only
+  const GUID closed = NewCategory(ArkID_CategoryTree, "Closed");  // none of the three
+  AccessRights::SetRightsOf(shelf, SuggestedRights{GUID_NULL, 0x20});
+  AccessRights::SetRightsOf(closed, SuggestedRights{GUID_NULL, 0x01});
+  Host();
+  ASSERT_TRUE(ShowsEventually({"Closed", "Favorites", "My New Clips", "Removed Items", "Shelf",
+                               "Work"}));
+  ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
+  Click(Find({"Work", "Plans"}));
+  std::unique_ptr<QMimeData> category = CopiedAsAnotherProcessOffersIt();
+  Click(Find({"Work", "note.txt"}));
+  std::unique_ptr<QMimeData> object = CopiedAsAnotherProcessOffersIt();
+  ASSERT_TRUE(category && object);
+  // The same object's id as an identifier bag alone: of no kind the list claims.
+  QMimeData bag;
+  for (const QString& type : object->formats())
+    if (type.contains("IdBag")) bag.setData(type, object->data(type));
+  ASSERT_FALSE(bag.formats().isEmpty());
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(home() + "/note.txt"))});
+
+  struct Case {
+    const char* what;
+    const QMimeData& data;
+    const char* onto;
+    GUID target;
+    GUID dropped;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a category onto objects only", *category, "Shelf", shelf, plans, false},
+      {"files onto objects only", files, "Shelf", shelf, note, false},
+      {"an object onto none of the three", *object, "Closed", closed, note, false},
+      {"an identifier bag onto none of the three", bag, "Closed", closed, note, false},
+      {"an object onto objects only", *object, "Shelf", shelf, note, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Drop(c.data, Find({c.onto})) != Qt::IgnoreAction, c.taken);
+    RunPending();
+    EXPECT_EQ(Holds(c.target, c.dropped), c.taken);
+  }
 }
 
 }  // namespace
