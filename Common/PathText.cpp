@@ -107,6 +107,12 @@ std::string SchemeOf(std::string_view text) {
 
 bool IsUrl(std::string_view text) { return !SchemeOf(text).empty(); }
 
+bool IsLinkableUrl(std::string_view url) {
+  const std::string scheme = SchemeOf(url);
+  return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file" ||
+         scheme == "tamsel";
+}
+
 std::string PercentEncode(std::string_view text, std::string_view kept) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string encoded;

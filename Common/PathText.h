@@ -41,6 +41,9 @@ std::string UniversalPath(std::string_view path);
 std::string SchemeOf(std::string_view text);
 // Whether the text has a scheme.
 bool IsUrl(std::string_view text);
+// Whether a link to the URL may be written into a page: its scheme is http, https, ftp, file or
+// tamsel. Any other scheme (javascript:, data:, ...) and text without one never become links.
+bool IsLinkableUrl(std::string_view url);
 // The text with every byte but ASCII letters, digits and the `kept` characters written %XX
 // (upper-case hexadecimal digits).
 std::string PercentEncode(std::string_view text, std::string_view kept);

@@ -1,30 +1,33 @@
-// The category database server's core over the real store, next to SQLite holding the same tree
-// in the same run:
-//   build    N categories, each created under a random earlier one (or the root), and 10*N objects
-//            spread over them (every tenth also filed in a second category): the time per
-//            ICategory::CreateSubcat and per ICategory::AddObject (the creation of the stored
-//            object itself is timed apart); SQLite: one INSERT per category and per membership, in
-//            one transaction, as the server too makes nothing durable before its timed commit;
-//   close    the server stops (every category saved, every object file written) / COMMIT;
-//   lookup   a category by GUID: ICurator::GetCategoryIDed of a random category, released again
-//            (mostly a load from its object file, the cache keeps 50); a prepared SELECT by id;
-//   reopen   open the database and read the whole tree (every category's name, subcategories and
-//            objects) / open the SQLite file and read both tables;
-//   size     the bytes in the database folder / the SQLite file.
-// SQLite keeps its defaults (rollback journal, synchronous FULL). Two tables: categories (id,
-// name, parent) and members (category, object). N is 400 unless TAMSEL_BENCH_CATEGORIES says
-// otherwise, so that a run stays well under a minute: every change of a stored object is written to
-// its file at once (a durable write per property write), which dominates the build; the full size,
-// TAMSEL_BENCH_CATEGORIES=10000 (100,000 objects), takes many minutes. Runs in a TAMSEL_HOME of its
-// own (under /tmp), where the component libraries are registered through their own entry points.
-#include <benchmark/benchmark.h>
-#include <ftw.h>
+// The category database server's core over the real store, next to SQLite doing the same work in
+// the same run, with the ratios printed. SQLite runs in WAL mode with synchronous=NORMAL, one
+// transaction per change, tables categories (id, name, parent), objects (id, name) and members
+// (category, object).
+//
+//   changes     per change: create a category (CreateSubcat / INSERT), add an object to a
+//               category (CreateObject and AddObject / INSERT object and membership), set a
+//               property (a 32-byte value written into an object / UPDATE); the store's cost
+//               includes a commit point after every 1000 changes (the server takes one at the end
+//               of each burst), and is also shown without it. Measured in an empty database and
+//               in one of N categories and 10*N objects;
+//   commit      a commit point of K changed objects: its time, and bytes written per change
+//               (wchar and write_bytes of /proc/self/io) beside SQLite's for K one-change
+//               transactions;
+//   lookup      a category, and an object, by GUID (not in any cache of the server) / a keyed
+//               SELECT;
+//   reopen      the database opened anew (the store libraries loaded again) and the root's
+//               subcategories and objects listed / the SQLite file opened and the root's rows read.
+//
+// N is 10000 unless TAMSEL_BENCH_CATEGORIES says otherwise. Runs in a TAMSEL_HOME of its own
+// (under /tmp), where the component libraries are registered through their own entry points.
+// Events per second to a client's sink are measured by curator_server_bench.
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -42,282 +45,460 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string g_home;
-std::string g_folder;
-size_t g_categories = 400;
-std::vector<GUID> g_categoryIds;
-// For each object: its categories (one, or two for every tenth).
-std::vector<std::vector<size_t>> g_memberships;
-std::vector<size_t> g_parents;  // index into g_categoryIds, or SIZE_MAX for the root
+constexpr GUID kValue = MakeGuid("{C1D2E3F4-0000-4000-8000-000000000001}");
+constexpr int kCommitEvery = 1000;
 
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
-// The shape of the tree, the same for both peers.
-void PlanTree() {
-  std::mt19937 random(2024);
-  g_parents.resize(g_categories);
-  for (size_t i = 0; i < g_categories; ++i)
-    g_parents[i] = i < 10 ? SIZE_MAX : std::uniform_int_distribution<size_t>(0, i - 1)(random);
-  g_memberships.resize(g_categories * 10);
-  for (size_t o = 0; o < g_memberships.size(); ++o) {
-    size_t first = std::uniform_int_distribution<size_t>(0, g_categories - 1)(random);
-    g_memberships[o] = {first};
-    if (o % 10 == 0) g_memberships[o].push_back((first + 1) % g_categories);
+struct IoCounters {
+  uint64_t wchar = 0;
+  uint64_t writeBytes = 0;
+};
+
+IoCounters ReadIo() {
+  IoCounters io;
+  std::string text = ReadWholeFile("/proc/self/io").value_or("");
+  auto field = [&](const char* name) -> uint64_t {
+    size_t at = text.find(name);
+    return at == std::string::npos ? 0
+                                   : std::strtoull(text.c_str() + at + strlen(name), nullptr, 10);
+  };
+  io.wchar = field("wchar: ");
+  io.writeBytes = field("write_bytes: ");
+  return io;
+}
+
+void Row(const char* what, double tamsel, double sqlite, const char* unit, const char* goal) {
+  std::printf("%-44s %12.2f %12.2f %8.2fx  %s %s\n", what, tamsel, sqlite,
+              sqlite > 0 ? tamsel / sqlite : 0.0, unit, goal);
+}
+
+// ---- the server core over the store ----
+
+class Store {
+ public:
+  Store() { Open(); }
+  ~Store() { Close(); }
+
+  void Open() {
+    server_ = std::make_unique<curator::Curator>();
+    server_->Start();
   }
-}
+  // Stops the server and unloads the store libraries: the next Open boots the store again.
+  void Close() {
+    if (!server_) return;
+    server_->Stop();
+    server_.reset();
+    CoFreeUnusedLibraries();
+  }
+  curator::Curator& Server() { return *server_; }
+  void Commit() { server_->CommitNow(); }
 
-uint64_t FolderBytes(const std::string& folder) {
-  static uint64_t total;
-  total = 0;
-  nftw(
-      folder.c_str(),
-      [](const char*, const struct stat* info, int kind, FTW*) {
-        if (kind == FTW_F) total += info->st_size;
-        return 0;
-      },
-      16, FTW_PHYS);
-  return total;
-}
-
-// ---- the server core ----
-
-Face<ICategory> Lookup(curator::Curator& server, const GUID& id) {
-  Face<ICategory> category;
-  if (FAILED(server.GetCategoryIDed(id, &category.p))) category.p = nullptr;
-  return category;
-}
-
-void TamselBuild(benchmark::State& state) {
-  for (auto _ : state) {
-    curator::Curator server;
-    server.Start();
-    double create = 0, add = 0, makeObject = 0;
-    g_categoryIds.assign(g_categories, GUID_NULL);
-    for (size_t i = 0; i < g_categories; ++i) {
-      Face<ICategory> parent =
-          Lookup(server, g_parents[i] == SIZE_MAX ? ArkID_Root : g_categoryIds[g_parents[i]]);
-      Face<ICategory> child;
-      Clock::time_point start = Clock::now();
-      parent->CreateSubcat(&child.p);
-      create += Micros(Clock::now() - start);
-      child->SetName(("Category " + std::to_string(i)).c_str());
-      child->GetID(&g_categoryIds[i]);
+  Face<ICategory> Category(const GUID& id) {
+    Face<ICategory> category;
+    if (FAILED(server_->GetCategoryIDed(id, &category.p))) category.p = nullptr;
+    return category;
+  }
+  GUID CreateCategory(const GUID& parent, const std::string& name) {
+    Face<ICategory> holder = Category(parent);
+    Face<ICategory> child;
+    GUID id = GUID_NULL;
+    if (holder.p && SUCCEEDED(holder->CreateSubcat(&child.p))) {
+      child->SetName(name.c_str());
+      child->GetID(&id);
     }
-    for (const std::vector<size_t>& holders : g_memberships) {
-      Clock::time_point start = Clock::now();
-      GUID object = GUID_NULL;
-      {
-        Face<IPropertySet> set;
-        server.PersistenceManager()->CreateObject(nullptr, GUID_NULL, &set.p);
-        set->GetID(&object);
-      }
-      makeObject += Micros(Clock::now() - start);
-      for (size_t holder : holders) {
-        Face<ICategory> category = Lookup(server, g_categoryIds[holder]);
-        start = Clock::now();
-        category->AddObject(object);
-        add += Micros(Clock::now() - start);
-      }
-    }
-    Clock::time_point start = Clock::now();
-    server.Stop();
-    double close = Micros(Clock::now() - start);
-    size_t links = 0;
-    for (const auto& holders : g_memberships) links += holders.size();
-    state.counters["create_us"] = create / g_categories;
-    state.counters["add_object_us"] = add / links;
-    state.counters["new_object_us"] = makeObject / g_memberships.size();
-    state.counters["close_ms"] = close / 1000;
+    return id;
   }
-}
+  GUID AddObject(ICategory* category) {
+    GUID id = GUID_NULL;
+    Face<IPropertySet> set;
+    if (SUCCEEDED(server_->PersistenceManager()->CreateObject(nullptr, GUID_NULL, &set.p)))
+      set->GetID(&id);
+    category->AddObject(id);
+    return id;
+  }
+  void SetProperty(const GUID& object, const std::string& value) {
+    Face<IPropertySet> set;
+    if (FAILED(server_->PersistenceManager()->OpenObject(nullptr, object, &set.p))) return;
+    Face<IProperty> property;
+    if (FAILED(set->OpenOrCreateProp(kValue, &property.p))) return;
+    ULARGE_INTEGER empty{};
+    property->SetSize(empty);
+    ULONG written = 0;
+    property->Write(value.data(), static_cast<ULONG>(value.size()), &written);
+  }
 
-void TamselLookup(benchmark::State& state) {
-  curator::Curator server;
-  server.Start();
-  std::mt19937 random(7);
-  for (auto _ : state) {
-    const GUID& id = g_categoryIds[random() % g_categoryIds.size()];
-    benchmark::DoNotOptimize(Lookup(server, id).p);
-  }
-  server.Stop();
-}
-
-// Reads the whole tree from the root: names, subcategories and objects of every category.
-size_t WalkTree(curator::Curator& server) {
-  size_t seen = 0;
-  std::vector<GUID> pending{ArkID_Root};
-  while (!pending.empty()) {
-    Face<ICategory> category = Lookup(server, pending.back());
-    pending.pop_back();
-    if (!category.p) continue;
-    ++seen;
-    char* name = nullptr;
-    category->GetName(&name);
-    CoTaskMemFree(name);
-    Face<IObjectEnum> objects;
-    category->ListDecreed(&objects.p);
-    GUID id{};
-    while (objects.p && objects->HasMore() == S_OK) objects->GetNext(&id);
-    Face<ISubcatOrder> order;
-    category->QueryInterface(IID_OF(ISubcatOrder), reinterpret_cast<void**>(&order.p));
-    Face<IGuidList> subcats;
-    order->GetSubcatList(&subcats.p);
-    LONG count = 0;
-    subcats->GetLength(&count);
-    for (LONG i = 0; i < count; ++i) {
-      GUID sub{};
-      subcats->GetAt(i, &sub);
-      if (sub != ArkID_LocalPersistManager) pending.push_back(sub);
-    }
-  }
-  return seen;
-}
-
-void TamselReopen(benchmark::State& state) {
-  size_t seen = 0;
-  for (auto _ : state) {
-    curator::Curator server;
-    server.Start();
-    seen = WalkTree(server);
-    state.PauseTiming();
-    server.Stop();
-    state.ResumeTiming();
-  }
-  state.counters["categories_read"] = static_cast<double>(seen);
-  state.counters["stored_MB"] = FolderBytes(g_folder) / 1e6;
-}
+ private:
+  std::unique_ptr<curator::Curator> server_;
+};
 
 // ---- SQLite ----
 
-std::string SqlitePath() { return g_home + "/tree.sqlite"; }
+class Sql {
+ public:
+  explicit Sql(const std::string& path) : path_(path) { Open(); }
+  ~Sql() { Close(); }
 
-void Exec(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-
-void SqliteBuild(benchmark::State& state) {
-  for (auto _ : state) {
-    remove(SqlitePath().c_str());
-    sqlite3* db = nullptr;
-    sqlite3_open(SqlitePath().c_str(), &db);
-    Exec(db,
-         "CREATE TABLE categories (id BLOB PRIMARY KEY, name TEXT, parent BLOB);"
-         "CREATE TABLE members (category BLOB, object BLOB, PRIMARY KEY (category, object));"
-         "CREATE INDEX members_by_object ON members (object);");
-    Exec(db, "BEGIN");
-    sqlite3_stmt* insertCategory = nullptr;
-    sqlite3_stmt* insertMember = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO categories VALUES (?, ?, ?)", -1, &insertCategory, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO members VALUES (?, ?)", -1, &insertMember, nullptr);
-    double create = 0, add = 0;
-    std::vector<GUID> ids(g_categories);
-    for (size_t i = 0; i < g_categories; ++i) {
-      Clock::time_point start = Clock::now();
-      CoCreateGuid(&ids[i]);
-      GUID parent = g_parents[i] == SIZE_MAX ? ArkID_Root : ids[g_parents[i]];
-      std::string name = "Category " + std::to_string(i);
-      sqlite3_bind_blob(insertCategory, 1, &ids[i], 16, SQLITE_STATIC);
-      sqlite3_bind_text(insertCategory, 2, name.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_blob(insertCategory, 3, &parent, 16, SQLITE_STATIC);
-      sqlite3_step(insertCategory);
-      sqlite3_reset(insertCategory);
-      create += Micros(Clock::now() - start);
-    }
-    size_t links = 0;
-    for (const std::vector<size_t>& holders : g_memberships) {
-      GUID object{};
-      CoCreateGuid(&object);
-      for (size_t holder : holders) {
-        Clock::time_point start = Clock::now();
-        sqlite3_bind_blob(insertMember, 1, &ids[holder], 16, SQLITE_STATIC);
-        sqlite3_bind_blob(insertMember, 2, &object, 16, SQLITE_STATIC);
-        sqlite3_step(insertMember);
-        sqlite3_reset(insertMember);
-        add += Micros(Clock::now() - start);
-        ++links;
-      }
-    }
-    sqlite3_finalize(insertCategory);
-    sqlite3_finalize(insertMember);
-    Clock::time_point start = Clock::now();
-    Exec(db, "COMMIT");
-    sqlite3_close(db);
-    state.counters["create_us"] = create / g_categories;
-    state.counters["add_object_us"] = add / links;
-    state.counters["close_ms"] = Micros(Clock::now() - start) / 1000;
+  void Open() {
+    sqlite3_open(path_.c_str(), &db_);
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+    Exec(
+        "CREATE TABLE IF NOT EXISTS categories (id BLOB PRIMARY KEY, name TEXT, parent BLOB);"
+        "CREATE INDEX IF NOT EXISTS categories_by_parent ON categories (parent);"
+        "CREATE TABLE IF NOT EXISTS objects (id BLOB PRIMARY KEY, name TEXT);"
+        "CREATE TABLE IF NOT EXISTS members (category BLOB, object BLOB,"
+        "  PRIMARY KEY (category, object));"
+        "CREATE INDEX IF NOT EXISTS members_by_object ON members (object);");
+    Prepare(&insertCategory_, "INSERT INTO categories VALUES (?, ?, ?)");
+    Prepare(&insertObject_, "INSERT INTO objects VALUES (?, '')");
+    Prepare(&insertMember_, "INSERT INTO members VALUES (?, ?)");
+    Prepare(&updateObject_, "UPDATE objects SET name = ? WHERE id = ?");
+    Prepare(&selectCategory_, "SELECT name, parent FROM categories WHERE id = ?");
+    Prepare(&selectObject_, "SELECT name FROM objects WHERE id = ?");
   }
-}
-
-void SqliteLookup(benchmark::State& state) {
-  sqlite3* db = nullptr;
-  sqlite3_open(SqlitePath().c_str(), &db);
-  std::vector<GUID> ids;
-  sqlite3_stmt* all = nullptr;
-  sqlite3_prepare_v2(db, "SELECT id FROM categories", -1, &all, nullptr);
-  while (sqlite3_step(all) == SQLITE_ROW) {
-    GUID id{};
-    memcpy(&id, sqlite3_column_blob(all, 0), 16);
-    ids.push_back(id);
+  void Close() {
+    for (sqlite3_stmt* s : {insertCategory_, insertObject_, insertMember_, updateObject_,
+                            selectCategory_, selectObject_})
+      sqlite3_finalize(s);
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
   }
-  sqlite3_finalize(all);
-  sqlite3_stmt* byId = nullptr;
-  sqlite3_prepare_v2(db, "SELECT name, parent FROM categories WHERE id = ?", -1, &byId, nullptr);
-  std::mt19937 random(7);
-  for (auto _ : state) {
-    const GUID& id = ids[random() % ids.size()];
-    sqlite3_bind_blob(byId, 1, &id, 16, SQLITE_STATIC);
-    if (sqlite3_step(byId) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_text(byId, 0));
-    sqlite3_reset(byId);
-  }
-  sqlite3_finalize(byId);
-  sqlite3_close(db);
-}
+  void Exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
 
-void SqliteReopen(benchmark::State& state) {
-  size_t rows = 0;
-  for (auto _ : state) {
-    sqlite3* db = nullptr;
-    sqlite3_open(SqlitePath().c_str(), &db);
-    rows = 0;
-    for (const char* sql :
-         {"SELECT id, name, parent FROM categories", "SELECT category, object FROM members"}) {
+  void CreateCategory(const GUID& id, const GUID& parent, const std::string& name) {
+    Bind(insertCategory_, 1, id);
+    sqlite3_bind_text(insertCategory_, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    Bind(insertCategory_, 3, parent);
+    Step(insertCategory_);
+  }
+  void AddObject(const GUID& category, const GUID& object) {
+    Exec("BEGIN");
+    Bind(insertObject_, 1, object);
+    Step(insertObject_);
+    Bind(insertMember_, 1, category);
+    Bind(insertMember_, 2, object);
+    Step(insertMember_);
+    Exec("COMMIT");
+  }
+  void SetProperty(const GUID& object, const std::string& value) {
+    sqlite3_bind_text(updateObject_, 1, value.c_str(), -1, SQLITE_TRANSIENT);
+    Bind(updateObject_, 2, object);
+    Step(updateObject_);
+  }
+  bool LookupCategory(const GUID& id) { return Lookup(selectCategory_, id); }
+  bool LookupObject(const GUID& id) { return Lookup(selectObject_, id); }
+  // The root's subcategories and objects.
+  size_t ListRoot(const GUID& root) {
+    size_t rows = 0;
+    for (const char* sql : {"SELECT id, name FROM categories WHERE parent = ?",
+                            "SELECT object FROM members WHERE category = ?"}) {
       sqlite3_stmt* select = nullptr;
-      sqlite3_prepare_v2(db, sql, -1, &select, nullptr);
-      while (sqlite3_step(select) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_blob(select, 0));
-        ++rows;
-      }
+      Prepare(&select, sql);
+      Bind(select, 1, root);
+      while (sqlite3_step(select) == SQLITE_ROW) ++rows;
       sqlite3_finalize(select);
     }
-    sqlite3_close(db);
+    return rows;
   }
-  struct stat info {};
-  stat(SqlitePath().c_str(), &info);
-  state.counters["rows_read"] = static_cast<double>(rows);
-  state.counters["stored_MB"] = info.st_size / 1e6;
+
+ private:
+  void Prepare(sqlite3_stmt** s, const char* sql) { sqlite3_prepare_v2(db_, sql, -1, s, nullptr); }
+  static void Bind(sqlite3_stmt* s, int i, const GUID& id) {
+    sqlite3_bind_blob(s, i, &id, sizeof id, SQLITE_TRANSIENT);
+  }
+  static void Step(sqlite3_stmt* s) {
+    sqlite3_step(s);
+    sqlite3_reset(s);
+  }
+  bool Lookup(sqlite3_stmt* s, const GUID& id) {
+    Bind(s, 1, id);
+    bool found = sqlite3_step(s) == SQLITE_ROW;
+    if (found) (void)sqlite3_column_text(s, 0);
+    sqlite3_reset(s);
+    return found;
+  }
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insertCategory_ = nullptr;
+  sqlite3_stmt* insertObject_ = nullptr;
+  sqlite3_stmt* insertMember_ = nullptr;
+  sqlite3_stmt* updateObject_ = nullptr;
+  sqlite3_stmt* selectCategory_ = nullptr;
+  sqlite3_stmt* selectObject_ = nullptr;
+};
+
+// ---- the workload ----
+
+struct Contents {
+  std::vector<GUID> categories;  // the root's subcategories come first
+  std::vector<GUID> objects;
+  std::vector<size_t> holders;  // the category index of each object
+};
+
+struct PerChange {
+  double create = 0, add = 0, set = 0;              // with a commit point every kCommitEvery
+  double createOnly = 0, addOnly = 0, setOnly = 0;  // the changes alone
+};
+
+// `count` of each change on top of what `contents` holds (which grows by them).
+PerChange MeasureChanges(Store& store, Sql& sql, Contents& contents, size_t count,
+                         std::mt19937& random, PerChange* sqlite) {
+  PerChange tamsel;
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  double commits = 0;
+  auto timeCommit = [&] {
+    Clock::time_point start = Clock::now();
+    store.Commit();
+    commits += Micros(Clock::now() - start);
+  };
+  auto run = [&](double* only, double* with, const std::function<void(size_t)>& change) {
+    store.Commit();
+    commits = 0;
+    double spent = 0;
+    for (size_t i = 0; i < count; ++i) {
+      Clock::time_point start = Clock::now();
+      change(i);
+      spent += Micros(Clock::now() - start);
+      if ((i + 1) % kCommitEvery == 0) timeCommit();
+    }
+    if (count % kCommitEvery) timeCommit();
+    *only = spent / count;
+    *with = (spent + commits) / count;
+  };
+
+  // Store: the parent (or holder) is looked up before the timed change.
+  std::vector<GUID> newCategories;
+  {
+    std::vector<Face<ICategory>> parents;
+    for (size_t i = 0; i < count; ++i)
+      parents.push_back(store.Category(
+          contents.categories.empty() ? ArkID_Root
+                                      : contents.categories[pick(contents.categories.size())]));
+    run(&tamsel.createOnly, &tamsel.create, [&](size_t i) {
+      Face<ICategory> child;
+      parents[i]->CreateSubcat(&child.p);
+      GUID id{};
+      child->GetID(&id);
+      newCategories.push_back(id);
+    });
+  }
+  {
+    std::vector<Face<ICategory>> holders;
+    std::vector<size_t> holderIndex;
+    for (size_t i = 0; i < count; ++i) {
+      holderIndex.push_back(pick(contents.categories.size() + newCategories.size()));
+      const GUID& id = holderIndex.back() < contents.categories.size()
+                           ? contents.categories[holderIndex.back()]
+                           : newCategories[holderIndex.back() - contents.categories.size()];
+      holders.push_back(store.Category(id));
+    }
+    contents.categories.insert(contents.categories.end(), newCategories.begin(),
+                               newCategories.end());
+    run(&tamsel.addOnly, &tamsel.add, [&](size_t i) {
+      contents.objects.push_back(store.AddObject(holders[i].p));
+      contents.holders.push_back(holderIndex[i]);
+    });
+  }
+  const std::string value(32, 'v');
+  std::vector<GUID> targets;
+  for (size_t i = 0; i < count; ++i)
+    targets.push_back(contents.objects[pick(contents.objects.size())]);
+  run(&tamsel.setOnly, &tamsel.set, [&](size_t i) { store.SetProperty(targets[i], value); });
+
+  // SQLite: the same changes, each its own transaction.
+  const size_t firstNew = contents.categories.size() - newCategories.size();
+  Clock::time_point start = Clock::now();
+  for (size_t i = 0; i < count; ++i)
+    sql.CreateCategory(newCategories[i],
+                       firstNew == 0 ? ArkID_Root : contents.categories[pick(firstNew)], "");
+  sqlite->create = sqlite->createOnly = Micros(Clock::now() - start) / count;
+  start = Clock::now();
+  for (size_t i = contents.objects.size() - count; i < contents.objects.size(); ++i)
+    sql.AddObject(contents.categories[contents.holders[i]], contents.objects[i]);
+  sqlite->add = sqlite->addOnly = Micros(Clock::now() - start) / count;
+  start = Clock::now();
+  for (const GUID& target : targets) sql.SetProperty(target, value);
+  sqlite->set = sqlite->setOnly = Micros(Clock::now() - start) / count;
+  return tamsel;
 }
 
-BENCHMARK(TamselBuild)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SqliteBuild)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(TamselLookup)->MinTime(0.5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SqliteLookup)->MinTime(0.5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TamselReopen)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SqliteReopen)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Fills both up to `categories` categories and ten objects each, untimed: the store in batches
+// with a commit point after each, SQLite in one transaction.
+void Populate(Store& store, Sql& sql, Contents& contents, size_t categories, std::mt19937& random) {
+  sql.Exec("BEGIN");
+  size_t since = 0;
+  auto commitNow = [&] {
+    if (++since < 2 * kCommitEvery) return;
+    since = 0;
+    store.Commit();
+  };
+  while (contents.categories.size() < categories) {
+    size_t n = contents.categories.size();
+    const GUID parent = n % 500 == 0 ? ArkID_Root : contents.categories[random() % n];
+    const GUID id = store.CreateCategory(parent, "Category " + std::to_string(n));
+    sql.CreateCategory(id, parent, "Category " + std::to_string(n));
+    contents.categories.push_back(id);
+    commitNow();
+  }
+  while (contents.objects.size() < 10 * categories) {
+    const size_t holder = random() % contents.categories.size();
+    Face<ICategory> category = store.Category(contents.categories[holder]);
+    const GUID id = store.AddObject(category.p);
+    sql.AddObject(contents.categories[holder], id);
+    contents.objects.push_back(id);
+    contents.holders.push_back(holder);
+    commitNow();
+  }
+  store.Commit();
+  sql.Exec("COMMIT");
+}
+
+void PrintChanges(const char* where, const PerChange& t, const PerChange& s) {
+  std::printf("\n%s (µs per change)                      store       SQLite    ratio\n", where);
+  Row("create a category", t.create, s.create, "µs", "(goal ≤ 5x)");
+  Row("add an object to a category", t.add, s.add, "µs", "(goal ≤ 5x)");
+  Row("set a property", t.set, s.set, "µs", "(goal ≤ 5x)");
+  Row("  create, without the commit points", t.createOnly, s.createOnly, "µs", "");
+  Row("  add, without the commit points", t.addOnly, s.addOnly, "µs", "");
+  Row("  set, without the commit points", t.setOnly, s.setOnly, "µs", "");
+}
+
+void MeasureCommit(Store& store, Sql& sql, const Contents& contents, std::mt19937& random) {
+  std::printf(
+      "\ncommit point of K changed objects     store ms  bytes/change (wchar, write_bytes)"
+      "  SQLite bytes/change (wchar, write_bytes)\n");
+  const std::string value(32, 'w');
+  for (size_t k : {1, 10, 100, 1000}) {
+    std::vector<GUID> targets;
+    for (size_t i = 0; i < k; ++i)
+      targets.push_back(contents.objects[random() % contents.objects.size()]);
+    store.Commit();
+    for (const GUID& id : targets) store.SetProperty(id, value);
+    IoCounters before = ReadIo();
+    Clock::time_point start = Clock::now();
+    store.Commit();
+    double ms = Micros(Clock::now() - start) / 1000;
+    IoCounters after = ReadIo();
+    IoCounters sqlBefore = ReadIo();
+    for (const GUID& id : targets) sql.SetProperty(id, value);
+    IoCounters sqlAfter = ReadIo();
+    std::printf(
+        "  K = %-5zu                           %8.2f  %10.0f %10.0f              %10.0f %10.0f\n",
+        k, ms, double(after.wchar - before.wchar) / k,
+        double(after.writeBytes - before.writeBytes) / k,
+        double(sqlAfter.wchar - sqlBefore.wchar) / k,
+        double(sqlAfter.writeBytes - sqlBefore.writeBytes) / k);
+  }
+}
+
+void MeasureLookups(Store& store, Sql& sql, const Contents& contents, std::mt19937& random) {
+  const size_t n = 2000;
+  std::vector<GUID> categories, objects;
+  for (size_t i = 0; i < n; ++i) {
+    categories.push_back(contents.categories[random() % contents.categories.size()]);
+    objects.push_back(contents.objects[random() % contents.objects.size()]);
+  }
+  store.Commit();
+  Clock::time_point start = Clock::now();
+  for (const GUID& id : categories) store.Category(id);
+  double category = Micros(Clock::now() - start) / n;
+  start = Clock::now();
+  for (const GUID& id : objects) {
+    Face<IPropertySet> set;
+    store.Server().PersistenceManager()->OpenObject(nullptr, id, &set.p);
+  }
+  double object = Micros(Clock::now() - start) / n;
+  start = Clock::now();
+  for (const GUID& id : categories) sql.LookupCategory(id);
+  double sqlCategory = Micros(Clock::now() - start) / n;
+  start = Clock::now();
+  for (const GUID& id : objects) sql.LookupObject(id);
+  double sqlObject = Micros(Clock::now() - start) / n;
+  std::printf("\nlookup by GUID (µs)                         store       SQLite    ratio\n");
+  Row("a category", category, sqlCategory, "µs", "(goal ≤ 3x)");
+  Row("an object", object, sqlObject, "µs", "(goal ≤ 3x)");
+}
+
+void MeasureReopen(Store& store, Sql& sql) {
+  store.Close();
+  sql.Close();
+  Clock::time_point start = Clock::now();
+  store.Open();
+  size_t listed = 0;
+  {
+    Face<ICategory> root = store.Category(ArkID_Root);
+    Face<IObjectEnum> objects;
+    root->ListDecreed(&objects.p);
+    GUID id{};
+    while (objects->HasMore() == S_OK && SUCCEEDED(objects->GetNext(&id))) ++listed;
+    Face<ICategoryEnum> subcats;
+    root->ListSubcats(&subcats.p);
+    while (subcats->HasMore() == S_OK) {
+      ICategory* next = nullptr;
+      if (FAILED(subcats->GetNext(&next)) || !next) break;
+      char* name = nullptr;
+      next->GetName(&name);
+      CoTaskMemFree(name);
+      next->Release();
+      ++listed;
+    }
+  }
+  double tamsel = Micros(Clock::now() - start) / 1000;
+  start = Clock::now();
+  sql.Open();
+  size_t rows = sql.ListRoot(ArkID_Root);
+  double sqlite = Micros(Clock::now() - start) / 1000;
+  std::printf("\nreopen and list the root (ms)               store       SQLite    ratio\n");
+  Row("open, list the root's subcategories", tamsel, sqlite, "ms", "(goal ≤ 10x)");
+  std::printf("  (%zu entries listed by the store, %zu rows by SQLite)\n", listed, rows);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   bench::PrivateHome home;
   if (!home.ok()) return 1;
-  g_home = home.path();
-  g_folder = g_home + "/database";
-  if (const char* n = getenv("TAMSEL_BENCH_CATEGORIES")) g_categories = std::max(10, atoi(n));
-  PlanTree();
-  if (!CreateDirectories(g_folder) || !bench::RegisterLibrary(VAULT_LIBRARY_PATH) ||
+  const std::string folder = home.path() + "/database";
+  size_t categories = 10000;
+  if (const char* n = getenv("TAMSEL_BENCH_CATEGORIES")) categories = std::max(100, atoi(n));
+  if (!CreateDirectories(folder) || !bench::RegisterLibrary(VAULT_LIBRARY_PATH) ||
       !bench::RegisterLibrary(ATTRIBUTEHOST_LIBRARY_PATH) ||
       !bench::RegisterLibrary(SAVEBROKER_LIBRARY_PATH) ||
       !bench::RegisterLibrary(IDBAG_LIBRARY_PATH) ||
       !bench::RegisterLibrary(COREKINDS_LIBRARY_PATH))
     return 1;
-  bench::WriteDatabaseRecord(g_folder, "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
-  bench::RunBenchmarksInApartment(&argc, argv);
+  bench::WriteDatabaseRecord(folder, "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+  CoInitialize(nullptr);
+  std::mt19937 random(2024);
+  {
+    Store store;
+    Sql sql(home.path() + "/tree.sqlite");
+    // The changes land below one category of the root; a first round warms both up.
+    Contents contents;
+    const GUID below = store.CreateCategory(ArkID_Root, "Changes");
+    sql.CreateCategory(below, ArkID_Root, "Changes");
+    contents.categories.push_back(below);
+    PerChange sqliteEmpty, sqliteFull;
+    MeasureChanges(store, sql, contents, 100, random, &sqliteEmpty);
+    const PerChange empty = MeasureChanges(store, sql, contents, 1000, random, &sqliteEmpty);
+    PrintChanges("empty database", empty, sqliteEmpty);
+
+    Clock::time_point start = Clock::now();
+    Populate(store, sql, contents, categories, random);
+    std::printf("\n(filled to %zu categories and %zu objects in %.1f s)\n",
+                contents.categories.size(), contents.objects.size(),
+                Micros(Clock::now() - start) / 1e6);
+    const PerChange full = MeasureChanges(store, sql, contents, 2000, random, &sqliteFull);
+    PrintChanges("full database", full, sqliteFull);
+    std::printf("  full/empty: create %.2fx, add %.2fx, set %.2fx (goal ≤ 1.5x)\n",
+                full.create / empty.create, full.add / empty.add, full.set / empty.set);
+
+    MeasureCommit(store, sql, contents, random);
+    MeasureLookups(store, sql, contents, random);
+    MeasureReopen(store, sql);
+  }
+  CoUninitialize();
   return 0;
 }

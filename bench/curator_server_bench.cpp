@@ -1,16 +1,18 @@
 // The database server program as its clients see it, in a private TAMSEL_HOME: the time from the
 // first activation to the first answered call, ICategory::GetName calls per second from one and
 // from four client processes, change events delivered per second to one and to four sinks (each
-// in a client process of its own, advised on the root), and the GetName round trip next to a raw
-// Unix-socket round trip of the same no-argument size. Prints a table at the end.
+// in a client process of its own, advised on the root) from a creator's AddObject calls and from
+// the burst of one call (forgetting a category of many objects), and the GetName round trip next
+// to a raw Unix-socket round trip of the same no-argument size. Prints a table at the end.
 //
 // The client processes are this program again, started with a child mode:
 //   --getname-client <ms>   opens a session, warms up and answers "ready"; then for each "go"
 //                           calls GetName on the root for <ms> milliseconds and answers the
 //                           count; ends with its input
-//   --event-sink <count>    opens a session, advises a sink on the root's object events,
-//                           answers "ready", and once <count> OnObjectAdd came (or none came for
-//                           a while) answers "<heard> <steady-clock ns of the last one>"
+//   --event-sink <count> [<category>]  opens a session, advises a sink on the object events of
+//                           the root (of the category given by its GUID), answers "ready", and
+//                           once <count> OnObjectAdd (OnObjectDel for a category given) came (or
+//                           none came for a while) answers "<heard> <steady-clock ns of the last>"
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,7 +144,7 @@ int RunGetNameClient(int ms) {
 // Counts OnObjectAdd; ends the thread's message loop once `expected` came.
 class CountingSink final : public ICategoryObjectEvents {
  public:
-  explicit CountingSink(int64_t expected) : expected_(expected) {}
+  CountingSink(int64_t expected, bool deletes) : expected_(expected), deletes_(deletes) {}
 
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (iid == IID_IUnknown || iid == IID_OF(ICategoryObjectEvents)) {
@@ -160,18 +162,26 @@ class CountingSink final : public ICategoryObjectEvents {
     return left;
   }
   HRESULT OnObjectAdd(ICategory*, GUID) override {
-    lastNs_ = NowNs();
-    if (++heard_ == expected_) PostQuitMessage(0);
+    if (!deletes_) Heard();
     return S_OK;
   }
-  HRESULT OnObjectDel(ICategory*, GUID) override { return S_OK; }
+  HRESULT OnObjectDel(ICategory*, GUID) override {
+    if (deletes_) Heard();
+    return S_OK;
+  }
 
   int64_t heard() const { return heard_; }
   int64_t lastNs() const { return lastNs_; }
 
  private:
+  void Heard() {
+    lastNs_ = NowNs();
+    if (++heard_ == expected_) PostQuitMessage(0);
+  }
+
   ULONG refs_ = 1;  // called on its own apartment's thread only
   const int64_t expected_;
+  const bool deletes_;
   int64_t heard_ = 0;
   int64_t lastNs_ = 0;
 };
@@ -187,12 +197,17 @@ void QuietCheck(HWND, UINT, UINT_PTR, DWORD) {
   if (quietTicks >= kSinkQuietTicks) PostQuitMessage(0);
 }
 
-int RunEventSink(int64_t expected) {
+int RunEventSink(int64_t expected, const char* category) {
   CoInitialize(nullptr);
   {
     ClientSession session("event sink " + std::to_string(getpid()));
     Ref<ICurator> curator = CreateLocal<ICurator>(CLSID_Curator);
     Ref<ICategory> root = RootOf(curator.get());
+    GUID id{};
+    if (category) {
+      if (!ParseGuid(category, id)) Fail("not a category's GUID");
+      Check(curator->GetCategoryIDed(id, root.Out()), "no such category");
+    }
     Ref<IConnectionPointContainer> container;
     Check(root->QueryInterface(IID_OF(IConnectionPointContainer),
                                reinterpret_cast<void**>(container.Out())),
@@ -200,7 +215,7 @@ int RunEventSink(int64_t expected) {
     Ref<IConnectionPoint> point;
     Check(container->FindConnectionPoint(IID_OF(ICategoryObjectEvents), point.Out()),
           "the root has no object-events connection point");
-    g_sink = new CountingSink(expected);
+    g_sink = new CountingSink(expected, category != nullptr);
     DWORD cookie = 0;
     Check(point->Advise(static_cast<ICategoryObjectEvents*>(g_sink), &cookie), "Advise failed");
     const UINT_PTR timer = SetTimer(nullptr, 0, 500, QuietCheck);
@@ -292,42 +307,11 @@ struct EventRun {
   int64_t lost = 0;    // events some sink did not hear
 };
 
-// The creator (this process) adds kEventsPerRun new stored objects to a new category below the
-// root while `sinks` client processes listen on the root.
-EventRun EventRate(const std::string& self, ICurator* curator, int sinks) {
-  Ref<ICategory> root = RootOf(curator);
-  Ref<ICategory> target;
-  Check(root->CreateSubcat(target.Out()), "CreateSubcat failed");
-  Check(target->SetName("Event bench"), "SetName failed");
-
-  Ref<ICategory> carrier;
-  Check(curator->GetCategoryIDed(ArkID_LocalPersistManager, carrier.Out()),
-        "no persistence manager category");
-  Ref<IPersistenceManager> store;
-  Check(carrier->QueryInterface(IID_OF(IPersistenceManager), reinterpret_cast<void**>(store.Out())),
-        "no persistence manager");
-  std::vector<GUID> objects;
-  for (int i = 0; i < kEventsPerRun; ++i) {
-    Ref<IPropertySet> object;
-    Check(store->CreateObject(nullptr, GUID_NULL, object.Out()), "CreateObject failed");
-    GUID id = GUID_NULL;
-    Check(object->GetID(&id), "GetID failed");
-    objects.push_back(id);
-  }
-
-  std::vector<std::unique_ptr<ChildProcess>> children;
-  for (int i = 0; i < sinks; ++i)
-    children.push_back(std::make_unique<ChildProcess>(
-        self, std::vector<std::string>{"--event-sink", std::to_string(kEventsPerRun)}));
-  for (auto& child : children)
-    if (ReadLineOrFail(*child) != "ready") Fail("an event sink failed to start");
-
-  const int64_t startNs = NowNs();
-  for (const GUID& id : objects) Check(target->AddObject(id), "AddObject failed");
-  const int64_t addedNs = NowNs();
-
+// The sinks' answers after a run that began at startNs and whose calls returned at endNs.
+EventRun Collect(std::vector<std::unique_ptr<ChildProcess>>& children, int64_t startNs,
+                 int64_t endNs, int sinks) {
   EventRun run;
-  run.adds = kEventsPerRun / ((addedNs - startNs) / 1e9);
+  run.adds = kEventsPerRun / ((endNs - startNs) / 1e9);
   int64_t heard = 0;
   int64_t lastNs = startNs;
   for (auto& child : children) {
@@ -343,8 +327,71 @@ EventRun EventRate(const std::string& self, ICurator* curator, int sinks) {
   }
   for (auto& child : children) child->WaitExitCode();
   run.total = lastNs > startNs ? heard / ((lastNs - startNs) / 1e9) : 0;
-  run.lagMs = std::max<int64_t>(lastNs - addedNs, 0) / 1e6;
+  run.lagMs = std::max<int64_t>(lastNs - endNs, 0) / 1e6;
   return run;
+}
+
+// Sinks on the root's object events, or on the deletions of the category given.
+std::vector<std::unique_ptr<ChildProcess>> StartSinks(const std::string& self, int sinks,
+                                                      const GUID& category = GUID_NULL) {
+  std::vector<std::unique_ptr<ChildProcess>> children;
+  for (int i = 0; i < sinks; ++i) {
+    std::vector<std::string> args{"--event-sink", std::to_string(kEventsPerRun)};
+    if (category != GUID_NULL) args.push_back(GuidToString(category));
+    children.push_back(std::make_unique<ChildProcess>(self, args));
+  }
+  for (auto& child : children)
+    if (ReadLineOrFail(*child) != "ready") Fail("an event sink failed to start");
+  return children;
+}
+
+// A new category below the root holding kEventsPerRun new stored objects (added now when fill).
+Ref<ICategory> EventCategory(ICurator* curator, std::vector<GUID>* objects, bool fill) {
+  Ref<ICategory> root = RootOf(curator);
+  Ref<ICategory> target;
+  Check(root->CreateSubcat(target.Out()), "CreateSubcat failed");
+  Check(target->SetName("Event bench"), "SetName failed");
+  Ref<ICategory> carrier;
+  Check(curator->GetCategoryIDed(ArkID_LocalPersistManager, carrier.Out()),
+        "no persistence manager category");
+  Ref<IPersistenceManager> store;
+  Check(carrier->QueryInterface(IID_OF(IPersistenceManager), reinterpret_cast<void**>(store.Out())),
+        "no persistence manager");
+  for (int i = 0; i < kEventsPerRun; ++i) {
+    Ref<IPropertySet> object;
+    Check(store->CreateObject(nullptr, GUID_NULL, object.Out()), "CreateObject failed");
+    GUID id = GUID_NULL;
+    Check(object->GetID(&id), "GetID failed");
+    objects->push_back(id);
+    if (fill) Check(target->AddObject(id), "AddObject failed");
+  }
+  return target;
+}
+
+// The creator (this process) adds kEventsPerRun new stored objects to a new category below the
+// root while `sinks` client processes listen on the root.
+EventRun EventRate(const std::string& self, ICurator* curator, int sinks) {
+  std::vector<GUID> objects;
+  Ref<ICategory> target = EventCategory(curator, &objects, false);
+  auto children = StartSinks(self, sinks);
+  const int64_t startNs = NowNs();
+  for (const GUID& id : objects) Check(target->AddObject(id), "AddObject failed");
+  return Collect(children, startNs, NowNs(), sinks);
+}
+
+// One call's burst: the root forgets a category of kEventsPerRun objects, which forgets them all,
+// while `sinks` client processes listen on that category.
+EventRun BurstRate(const std::string& self, ICurator* curator, int sinks) {
+  std::vector<GUID> objects;
+  Ref<ICategory> target = EventCategory(curator, &objects, true);
+  GUID id = GUID_NULL;
+  Check(target->GetID(&id), "GetID failed");
+  target.Reset();
+  auto children = StartSinks(self, sinks, id);
+  Ref<ICategory> root = RootOf(curator);
+  const int64_t startNs = NowNs();
+  Check(root->ForgetSubcat(id), "ForgetSubcat failed");
+  return Collect(children, startNs, NowNs(), sinks);
 }
 
 // Microseconds per round trip of the no-argument message with the raw peer, over kCallMs.
@@ -369,7 +416,8 @@ struct Results {
   double oneClient = 0, fourClients = 0;
   double rawUs = 0;
   double ratio = 0;  // of each round's GetName round trip to the raw one measured next to it
-  EventRun oneSink, fourSinks;
+  EventRun oneSink, fourSinks;            // from the creator's AddObject calls
+  EventRun oneSinkBurst, fourSinksBurst;  // from one call's burst
 };
 
 // Every measurement, against a server registered in the current TAMSEL_HOME; the last server is
@@ -414,6 +462,8 @@ Results Measure(bench::RawPeer& peer) {
   std::fprintf(stderr, "event sinks...\n");
   r.oneSink = EventRate(self, curator.get(), 1);
   r.fourSinks = EventRate(self, curator.get(), 4);
+  r.oneSinkBurst = BurstRate(self, curator.get(), 1);
+  r.fourSinksBurst = BurstRate(self, curator.get(), 4);
 
   ForceShutdown(curator.get());
   if (!tamsel::testing::WaitUntilGone(serverPid)) Fail("the server did not end");
@@ -438,6 +488,13 @@ void PrintTable(const Results& r) {
     Row("AddObject by the creator, " + n, run.adds, "/s");
     Row("last event after the last AddObject, " + n, run.lagMs, "ms", 1);
     if (run.lost) Row("events not heard, " + n, static_cast<double>(run.lost), "");
+  }
+  for (const auto& [sinks, run] : {std::pair{1, r.oneSinkBurst}, std::pair{4, r.fourSinksBurst}}) {
+    const std::string n = std::to_string(sinks) + (sinks == 1 ? " sink" : " sinks");
+    Row("events of one call's burst, " + n + " (per sink)", run.perSink, "/s");
+    Row("events of one call's burst, " + n + " (total)", run.total, "/s");
+    Row("last event after the call returned, " + n, run.lagMs, "ms", 1);
+    if (run.lost) Row("burst events not heard, " + n, static_cast<double>(run.lost), "");
   }
   Row("GetName round trip (1 client)", 1e6 / r.oneClient, "us", 2);
   Row("raw Unix-socket round trip (4 bytes)", r.rawUs, "us", 2);
@@ -473,9 +530,10 @@ int RunBench() {
 
 int RunChild(int argc, char** argv) {
   try {
-    if (argc != 3) throw BenchFailure{"two arguments expected", E_INVALIDARG};
+    if (argc < 3) throw BenchFailure{"an argument expected", E_INVALIDARG};
     if (std::strcmp(argv[1], "--getname-client") == 0) return RunGetNameClient(std::atoi(argv[2]));
-    if (std::strcmp(argv[1], "--event-sink") == 0) return RunEventSink(std::atoll(argv[2]));
+    if (std::strcmp(argv[1], "--event-sink") == 0)
+      return RunEventSink(std::atoll(argv[2]), argc > 3 ? argv[3] : nullptr);
   } catch (const BenchFailure& f) {
     std::fprintf(stderr, "curator_server_bench %s: %s (0x%08lx)\n", argv[1], f.what.c_str(),
                  static_cast<unsigned long>(static_cast<DWORD>(f.hr)));

@@ -10,16 +10,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
-#include "bench/bench_support.h"
-#include "client/PelServices.h"
+#include "bench/populated_server.h"
 #include "client/StringToGuidMapFace.h"
-#include "curator/interfaces/Curator.h"
-#include "store/interfaces/CoreKinds.h"
 #include "platform/base/taskmem.h"
 #include "platform/web/protocol_request.h"
-#include "testsupport/curator_server.h"
+#include "store/interfaces/CoreKinds.h"
 
 namespace {
 
@@ -56,58 +51,32 @@ int Fail(const char* what) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  bench::PrivateHome home;
-  if (!home.ok()) return Fail("no private home");
-  std::string failure;
-  if (!tamsel::testing::RegisterCuratorServer(&failure)) return Fail(failure.c_str());
-  if (!tamsel::testing::MakeDatabaseRecord(home.path() + "/database")) return Fail("no database");
-  if (FAILED(CoInitialize(nullptr))) return Fail("no runtime");
-  int result = 0;
-  {
-    if (!tamsel::setup::PopulateDatabase(
-             tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-             .ok)
-      return Fail("population failed");
-    PelServices services;
-    StringToGuidMapFace map{guid(ArkID_UNCToObjMap)};
-    if (!map.IsBound()) return Fail("no map of file paths");
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kEntries; ++i) {
-      GUID id;
-      CoCreateGuid(&id);
-      map.Map()->Map(("/home/user/clips/folder " + std::to_string(i) + "/page.html").c_str(), id);
-    }
-    std::printf("mapping %d entries: %.0f ms\n", kEntries, MsSince(start));
-
-    double pageMs = 0, readMs = 0;
-    size_t bytes = 0, ids = 0;
-    for (int r = 0; r < rounds; ++r) {
-      start = std::chrono::steady_clock::now();
-      ProtocolResult page = FetchProtocolUrl("tamsel:navigate?diag", RequestInitiator::Program());
-      pageMs += MsSince(start);
-      if (page.status != S_OK) {
-        result = Fail("the diagnostics page failed");
-        break;
-      }
-      bytes = page.bytes.size();
-      start = std::chrono::steady_clock::now();
-      ids = ReadMap(map.Map());
-      readMs += MsSince(start);
-    }
-    if (result == 0) {
-      std::printf("diagnostics page (%zu bytes) through the host: %.1f ms\n", bytes,
-                  pageMs / rounds);
-      std::printf("reading the map's %zu ids alone: %.1f ms\n", ids, readMs / rounds);
-      std::printf("ratio page / reading: %.2f\n", pageMs / readMs);
-    }
-    Face<ICurator> server = services.GetCurator();
-    ICuratorAdmin* admin = nullptr;
-    if (server.p && SUCCEEDED(server->QueryInterface(IID_OF(ICuratorAdmin),
-                                                    reinterpret_cast<void**>(&admin)))) {
-      admin->ForceShutdown();
-      admin->Release();
-    }
+  bench::PopulatedServer server("pageserver_diag_bench");
+  if (!server.ok()) return 1;
+  StringToGuidMapFace map{guid(ArkID_UNCToObjMap)};
+  if (!map.IsBound()) return Fail("no map of file paths");
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kEntries; ++i) {
+    GUID id;
+    CoCreateGuid(&id);
+    map.Map()->Map(("/home/user/clips/folder " + std::to_string(i) + "/page.html").c_str(), id);
   }
-  CoUninitialize();
-  return result;
+  std::printf("mapping %d entries: %.0f ms\n", kEntries, MsSince(start));
+
+  double pageMs = 0, readMs = 0;
+  size_t bytes = 0, ids = 0;
+  for (int r = 0; r < rounds; ++r) {
+    start = std::chrono::steady_clock::now();
+    ProtocolResult page = FetchProtocolUrl("tamsel:navigate?diag", RequestInitiator::Program());
+    pageMs += MsSince(start);
+    if (page.status != S_OK) return Fail("the diagnostics page failed");
+    bytes = page.bytes.size();
+    start = std::chrono::steady_clock::now();
+    ids = ReadMap(map.Map());
+    readMs += MsSince(start);
+  }
+  std::printf("diagnostics page (%zu bytes) through the host: %.1f ms\n", bytes, pageMs / rounds);
+  std::printf("reading the map's %zu ids alone: %.1f ms\n", ids, readMs / rounds);
+  std::printf("ratio page / reading: %.2f\n", pageMs / readMs);
+  return 0;
 }

@@ -1,9 +1,9 @@
 // The object store (PersistenceManager and its property sets, created through the runtime) next to
 // the same work done in the same run by SQLite and by plain files:
 //   create+commit   a new object with four values (a name, a description, a list of ten GUIDs and
-//                   a 2 KiB blob) made durable: CreateObject, four properties, release (which
-//                   writes the object file); one INSERT transaction of the four values as one blob
-//                   keyed by the GUID; one file written to a temporary file and renamed;
+//                   a 2 KiB blob) made durable: CreateObject, four properties, release, and a
+//                   commit point (CommitStorages); one INSERT transaction of the four values as
+//                   one blob keyed by the GUID; one file written to a temporary file and renamed;
 //   open+read       one value of an existing object: OpenObject, OpenProperty, Read, release;
 //                   a prepared SELECT of the blob; reading the whole file;
 //   commit changed  a 32-byte value of an open object changed and made durable: Write and
@@ -93,7 +93,11 @@ GUID CreateStored(IPersistenceManager* manager, const Values& values) {
   Put(set, kDescription, values.description);
   Put(set, kMembers, values.members);
   Put(set, kContent, values.content);
-  set->Release();  // closes the object: its file is written
+  set->Release();
+  IStorageCommit* commit = nullptr;
+  manager->QueryInterface(IID_OF(IStorageCommit), reinterpret_cast<void**>(&commit));
+  commit->CommitStorages();  // the object reaches the journal and its file
+  commit->Release();
   return id;
 }
 

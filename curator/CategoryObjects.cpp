@@ -34,6 +34,8 @@ void Category::RecordMembership(const GUID& objectID) {
       REPORT_HRESULT(hr);
       return;
     }
+    // Listed here, the object is reached: stored from the next commit point on.
+    curator_.SetReached(objectID, true);
     Face<IGuidList> record;
     hr = object.Read(&record.p);
     if (FAILED(hr)) {

@@ -106,6 +106,8 @@ void Category::LinkChild(Category& child) {
       throw;
     }
   }
+  // Reached through this category: stored from the next commit point on.
+  curator_.SetReached(child.id_, true);
   if (changed) Notify({ChangeKind::CategoryAdd, id_, child.id_, GUID_NULL, {}, {}});
 }
 
@@ -297,7 +299,11 @@ HRESULT Category::RemoveParent(const GUID& parentID) {
   LONG left = 0;
   hr = parents->GetLength(&left);
   if (FAILED(hr)) return hr;
-  if (left > 0 || emptying_) return S_OK;
+  if (left > 0) return S_OK;
+  // Nothing reaches the category any more: commit points store it as gone while its in-memory
+  // object waits to be destroyed (or linked again).
+  curator_.SetReached(id_, false);
+  if (emptying_) return S_OK;
 
   // No parent is left: the category forgets what it holds, downwards.
   emptying_ = true;

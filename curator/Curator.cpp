@@ -13,7 +13,11 @@
 namespace curator {
 
 Curator::Curator(CuratorHost* host, std::function<time_t()> clock)
-    : host_(host ? host : &defaultHost_), released_(std::move(clock)), timers_(*this) {}
+    : host_(host ? host : &defaultHost_),
+      released_(clock),
+      timers_(*this),
+      clock_(clock ? std::move(clock) : [] { return time(nullptr); }),
+      lastCommit_(clock_()) {}
 
 Curator::~Curator() {
   if (started_ || persistence_) Stop();
@@ -78,8 +82,7 @@ HRESULT Curator::CreateBaseCategory(GUID, ICategory** out) {
 
 HRESULT Curator::ForceShutdown() {
   try {
-    commitDue_ = true;
-    CommitIfDue();
+    CommitNow();
     host_->DisconnectSessions();
     host_->StopServer();
     return S_OK;
@@ -90,7 +93,17 @@ HRESULT Curator::ForceShutdown() {
 
 void Curator::Start() {
   CriticalSectionLock lock(startLock_);
-  if (!persistence_) OpenPersistenceChain();
+  if (!persistence_) {
+    OpenPersistenceChain();
+    // From now on objects are stored once the tree reaches them.
+    if (SUCCEEDED(CoCreateInstance(CLSID_StorageManager, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_OF(IStorageReach), reinterpret_cast<void**>(&reach_))) &&
+        reach_) {
+      reach_->HoldNewObjects(TRUE);
+    } else {
+      reach_ = nullptr;
+    }
+  }
   if (timers_.CreateWindow()) {
     timers_.SetTimer(TimerID_CountThreads, kCountThreadsMs, false);
     timers_.SetTimer(TimerID_CommitDue, kCommitDueMs, false);
@@ -159,7 +172,12 @@ void Curator::Stop() {
       if (live_.size() == before && live_.begin()->second == category) live_.erase(live_.begin());
     }
   }
+  CommitNow();
   if (persistence_) std::exchange(persistence_, nullptr)->Release();
+  if (reach_) {
+    reach_->HoldNewObjects(FALSE);
+    std::exchange(reach_, nullptr)->Release();
+  }
   if (listCodec_) std::exchange(listCodec_, nullptr)->Release();
 }
 
@@ -173,7 +191,20 @@ IGuidHandler* Curator::ListCodec() {
 
 void Curator::CommitIfDue() {
   if (!commitDue_) return;
+  CommitNow();
+}
+
+void Curator::CommitIfOverdue() {
+  if (clock_() - lastCommit_ >= kCommitOverdue) CommitNow();
+}
+
+void Curator::SetReached(const GUID& id, bool reached) {
+  if (reach_) reach_->SetReached(id, reached ? TRUE : FALSE);
+}
+
+void Curator::CommitNow() {
   commitDue_ = false;
+  lastCommit_ = clock_();
   if (!persistence_) return;
   CommitHandlers();
   try {
@@ -271,6 +302,7 @@ Category* Curator::LoadCategory(const GUID& id) {
       REPORT_HRESULT(hr);
       throw hr;
     }
+    SetReached(id, true);
   }
   return Category::Make(*this, id, set.p);
 }

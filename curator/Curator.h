@@ -18,6 +18,7 @@
 #include "curator/interfaces/Curator.h"
 #include "platform/base/threads.h"
 #include "store/interfaces/PersistenceManager.h"
+#include "store/interfaces/StorageManager.h"
 #include "store/interfaces/TypedHandlers.h"
 
 namespace curator {
@@ -30,6 +31,8 @@ inline constexpr UINT_PTR TimerID_CommitDue = 2089;
 inline constexpr UINT kSweepReleasedMs = 4000;
 inline constexpr UINT kCountThreadsMs = 60000;
 inline constexpr UINT kCommitDueMs = 5000;
+// Seconds after a commit point at which the next is taken between two calls, idle or not.
+inline constexpr time_t kCommitOverdue = 10;
 // A released category older than this (seconds) is destroyed by the sweep.
 inline constexpr time_t kReleasedAgeLimit = 10;
 
@@ -61,12 +64,20 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // Destroys the released categories, stops the timers, force-releases the live categories and
   // releases the persistence manager.
   void Stop();
-  // Commits every open object file when a commit is due, after the handlers of the live
-  // categories have written their state (CommitHandlers).
+  // A commit point of the store when one is due (idle time after the commit timer).
   void CommitIfDue();
+  // A commit point when the last one is kCommitOverdue old: a server that calls keep busy without
+  // a pause (no idle time, no timer) still stores that often. Called between two calls.
+  void CommitIfOverdue();
   // Commits the handlers aggregated into the live categories (Category::CommitHandlers).
   void CommitHandlers();
   void MarkCommitDue() { commitDue_ = true; }
+  // A commit point of the store now: everything the categories and objects changed since the last
+  // one is stored as one transaction. Taken between calls, never inside one.
+  void CommitNow();
+  // Tells the store whether the category tree reaches the object (see IStorageReach): an object
+  // nothing reaches is no part of a commit point.
+  void SetReached(const GUID& id, bool reached);
   bool Started() const { return started_; }
 
   // The category with a reference added (live, revived from the cache, or loaded); NULL when the
@@ -106,11 +117,14 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   ReleasedCategoryCache released_;
   TimerCallback timers_;
   IPersistenceManager* persistence_ = nullptr;  // one reference
+  IStorageReach* reach_ = nullptr;              // one reference; NULL when the store has none
   IGuidHandler* listCodec_ = nullptr;           // one reference
   CriticalSection categoryLock_;
   CriticalSection startLock_;
+  std::function<time_t()> clock_;
   bool started_ = false;
   bool commitDue_ = false;
+  time_t lastCommit_;
   uint64_t handlerInstallations_ = 0;
   std::atomic<LONG> refs_{0};
 };

@@ -33,7 +33,10 @@ SessionSet::~SessionSet() {
   REPORT_LIFETIME_END("Ending SessionSet 0x" REPORT_PTR, ReportPtr(this));
   try {
     End();
-    if (server_) server_->SaveLiveCategories();
+    if (server_) {
+      server_->SaveLiveCategories();
+      server_->CommitNow();
+    }
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {

@@ -30,4 +30,6 @@ class PageCommandHost {
   virtual ActionManager* Actions() = 0;
   // Owner of the commands' dialogs and message boxes.
   virtual HWND Window() = 0;
+  // Runs the about box modally; its end code (52 for its "View Manual" button).
+  virtual INT_PTR RunAboutBox() = 0;
 };

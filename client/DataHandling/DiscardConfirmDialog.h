@@ -1,6 +1,6 @@
 // DiscardConfirmDialog: asks before a web clipping is discarded (the object then refers to its
 // original source again), with the choice to keep the clipping's local files. Modal; "Yes" ends
-// it with IDOK, "No" with IDCANCEL.
+// it with IDOK, "No" (the default button, so Enter erases nothing) with IDCANCEL.
 #pragma once
 
 #include "platform/ui/dialog.h"

@@ -57,8 +57,9 @@ DialogTemplate DiscardDialogTemplate() {
            {DialogItem::Embedded, 208, "", 38, 6, 188, 58, 0, CLSID_MarkupKnob},
            {DialogItem::Static, kPlainTextId, "", 38, 6, 188, 58},
            {DialogItem::CheckBox, 209, "Do not erase associated files", 38, 68, 188, 10},
-           {DialogItem::DefPushButton, IDOK, "Yes", 122, 82, 50, 14},
-           {DialogItem::PushButton, IDCANCEL, "No", 176, 82, 50, 14}}};
+           // Enter keeps the clipping and its files.
+           {DialogItem::PushButton, IDOK, "Yes", 122, 82, 50, 14},
+           {DialogItem::DefPushButton, IDCANCEL, "No", 176, 82, 50, 14}}};
 }
 
 // Text of a page: markup and style sheets dropped, line breaks at paragraphs and "<br>", the

@@ -9,13 +9,6 @@ constexpr char kHeaderStyle[] =
     "margin: 0 0 1em 0; border-bottom: solid thin #888888; background-color: #D6B969; color: "
     "#FFFFFF; font-size: 11pt;";
 
-// Whether a link to the clipping's source may lead there.
-bool IsLinkableSource(const std::string& url) {
-  const std::string scheme = PathText::SchemeOf(url);
-  return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file" ||
-         scheme == "tamsel";
-}
-
 // The anchor's text for a clipping clipped from the source.
 std::string SourceName(const std::string& source) {
   std::string name = PathText::SchemeOf(source) == "file"
@@ -41,7 +34,7 @@ bool ClipHeader::Write(bool refresh) {
     properties->AddChild(span, kHtmlAtEnd);
 
     const std::string source = clipping->GetSourceUrl();
-    HtmlNodeRef anchor = IsLinkableSource(source)
+    HtmlNodeRef anchor = PathText::IsLinkableUrl(source)
                              ? HtmlElement::CreateAnchor(source, source.c_str())
                              : HtmlElement::Create("a");
     if (clipping->envelope.p->IsLinkOnly() == S_OK) {

@@ -137,6 +137,8 @@ BOOL CuratorApp::OnIdle(LONG count) {
 }
 
 BOOL CuratorApp::PumpMessage() {
+  // Between two calls: a server kept busy still takes its commit points.
+  curator_.CommitIfOverdue();
   bool repost = false;
   int quitCode = 0;
   MSG quit{};

@@ -25,7 +25,8 @@ class CuratorApp final : public COMServerApp {
   // The base's start (which registers the factories), the thread manager, and the classes'
   // registration unless started for embedding or automation.
   BOOL InitInstance() override;
-  // A quit waits while the thread manager reports worker threads; they are told to stop.
+  // A commit point overdue because the server found no idle time is taken first. A quit waits
+  // while the thread manager reports worker threads; they are told to stop.
   BOOL PumpMessage() override;
   // The thread count (every 10 s at most), then a due commit.
   BOOL OnIdle(LONG count) override;

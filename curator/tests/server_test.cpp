@@ -105,6 +105,24 @@ TEST_F(CuratorTest, TimersMarkACommitThatWritesTheObjectFiles) {
   EXPECT_TRUE(Contains(FileBytes(file), "Written at the commit"));
 }
 
+// Calls that leave the server no idle time (nor time for its timer) do not hold commit points
+// back for long: one is taken between two calls once the last is kCommitOverdue old.
+TEST_F(CuratorTest, ACommitPointIsTakenBetweenCallsWithoutIdleTimeOnceTheLastIsOld) {
+  auto now = std::make_shared<time_t>(1000);
+  EndServer();
+  NewServer([now] { return *now; });
+  Face<ICategory> a = NewSubcat(Root(), "a");
+  std::string file = ObjectPath(IdOf(a));
+  curator_->CommitNow();
+  ASSERT_EQ(a->SetName("Written between calls"), S_OK);
+  *now += curator::kCommitOverdue - 1;
+  curator_->CommitIfOverdue();
+  EXPECT_FALSE(Contains(FileBytes(file), "Written between calls"));
+  *now += 1;
+  curator_->CommitIfOverdue();
+  EXPECT_TRUE(Contains(FileBytes(file), "Written between calls"));
+}
+
 TEST_F(CuratorTest, ForceShutdownCommitsBeforeItStops) {
   Face<ICategory> a = NewSubcat(Root(), "a");
   std::string file = ObjectPath(IdOf(a));
@@ -116,6 +134,57 @@ TEST_F(CuratorTest, ForceShutdownCommitsBeforeItStops) {
   EXPECT_EQ(admin->ForceShutdown(), S_OK);
   EXPECT_TRUE(Contains(FileBytes(file), "Written at the commit"));
   EXPECT_THAT(host_.steps, ElementsAre("disconnect", "stop"));
+}
+
+TEST_F(CuratorTest, TheStopIsACommitPoint) {
+  Face<ICategory> a = NewSubcat(Root(), "a");
+  std::string file = ObjectPath(IdOf(a));
+  ASSERT_EQ(a->SetName("Written at the stop"), S_OK);
+  a.Release();
+  EndServer();
+  // Written by the server's stop, while the store itself stays open in this process.
+  EXPECT_TRUE(Contains(FileBytes(file), "Written at the stop"));
+}
+
+// An object made and let go in no category (its client died before it filed it, say) is never
+// stored: no commit point leaves a file that nothing reaches.
+TEST_F(CuratorTest, ANewObjectIsStoredOnlyOnceACategoryHoldsIt) {
+  const GUID filed = NewObject();
+  const GUID never = NewObject();
+  curator_->CommitNow();
+  EXPECT_FALSE(PathFileExists(ObjectPath(filed).c_str()));
+  EXPECT_TRUE(ObjectExists(filed));  // in memory it waits to be filed
+  Face<ICategory> holder = NewSubcat(Root(), "holder");
+  ASSERT_EQ(holder->AddObject(filed), S_OK);
+  curator_->CommitNow();
+  EXPECT_TRUE(PathFileExists(ObjectPath(filed).c_str()));
+  holder.Release();
+  Reopen();
+  EXPECT_TRUE(ObjectExists(filed));
+  EXPECT_FALSE(PathFileExists(ObjectPath(never).c_str()));
+}
+
+// A category that nothing reaches any more is stored as gone while its in-memory object waits
+// (held by a client, or in the cache of released categories); linked again, it is stored whole.
+TEST_F(CuratorTest, ACategoryThatNothingReachesIsStoredAsGoneUntilItIsLinkedAgain) {
+  Face<ICategory> root = Root();
+  Face<ICategory> held = NewSubcat(root, "held");
+  const GUID id = IdOf(held);
+  curator_->CommitNow();
+  ASSERT_TRUE(PathFileExists(ObjectPath(id).c_str()));
+  ASSERT_EQ(root->ForgetSubcat(id), S_OK);
+  curator_->CommitNow();
+  EXPECT_FALSE(PathFileExists(ObjectPath(id).c_str()));
+  ASSERT_EQ(root->AddSubcat(id), S_OK);
+  curator_->CommitNow();
+  EXPECT_TRUE(PathFileExists(ObjectPath(id).c_str()));
+  held.Release();
+  root.Release();
+  Reopen();
+  Face<ICategory> again = Get(id);
+  ASSERT_TRUE(again.p);
+  EXPECT_EQ(NameOf(again), "held");
+  EXPECT_THAT(Parents(again), ElementsAre(ArkID_Root));
 }
 
 // A reference that comes back only after the stop (a release still queued for the server's

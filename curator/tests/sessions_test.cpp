@@ -248,11 +248,12 @@ TEST_F(SessionTest, SetStartsAndEndsTheSchedulerAndHoldsTheServer) {
   EXPECT_NE(SessionSet::Current(), nullptr);
   EXPECT_THAT(schedulerCalls_, ElementsAre("Startup"));
 
-  // A category renamed while the set lived is saved when it ends.
+  // A category renamed while the set lived is saved and stored when it ends.
   Face<ICategory> kept = NewSubcat(Root(), "before");
   GUID keptId = IdOf(kept);
   ASSERT_EQ(kept->SetName("after"), S_OK);
   session.Release();
+  EXPECT_NE(FileBytes(ObjectPath(keptId)).find("after"), std::string::npos);
   EXPECT_THAT(schedulerCalls_, ElementsAre("Startup", "Shutdown"));
   EXPECT_EQ(host_.locks, baseLocks_);
   EXPECT_EQ(SessionSet::Current(), nullptr);

@@ -49,3 +49,10 @@ void CacheFile::WriteAndCommit(const std::string& page) {
   CommitUrlCacheEntryA(url_.c_str(), name_.c_str(), now, now, NORMAL_CACHE_ENTRY, nullptr, 0,
                        extension_, nullptr);
 }
+
+void CacheFile::Discard() {
+  if (!file_) return;
+  std::fclose(file_);
+  file_ = nullptr;
+  unlink(name_.c_str());
+}

@@ -22,6 +22,8 @@ class CacheFile {
   // Writes the page, closes the file and commits the entry; failures are ignored. Nothing when
   // the file is not open.
   void WriteAndCommit(const std::string& page);
+  // Closes the file and removes it; the entry is not committed.
+  void Discard();
 
  private:
   std::string url_;

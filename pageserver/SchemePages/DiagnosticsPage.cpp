@@ -1,8 +1,8 @@
 #include "pageserver/SchemePages/DiagnosticsPage.h"
 
 #include "Common/COM/Face.h"
-#include "envelopes/interfaces/Envelopes.h"
 #include "client/StringToGuidMapFace.h"
+#include "envelopes/interfaces/Envelopes.h"
 #include "pageserver/SchemePages/PageBuilding.h"
 #include "platform/base/taskmem.h"
 #include "store/interfaces/CoreKinds.h"
@@ -33,11 +33,7 @@ bool DiagnosticsPage::WriteDiagnosticsSummary() {
   setup.root = HtmlElement::Create("html");
   WriteTitledHead(setup.root, "Category Diagnostics Summary");
   HtmlNodeRef body = AppendElement(setup.root, "body");
-  HtmlNodeRef table = AppendElement(body, "table", "bodyTable");
-  table->AddAttribute(HtmlAttribute::Create("border", "0"));
-  table->AddAttribute(HtmlAttribute::Create("cellpadding", "0"));
-  table->AddAttribute(HtmlAttribute::Create("cellspacing", "0"));
-  table->AddAttribute(HtmlAttribute::Create("width", "100%"));
+  HtmlNodeRef table = AppendBodyTable(body);
   for (const MapToList& map : kMaps) WriteMapTable(map.label, table, map.category);
   setup.pageText = setup.root->Write();
   return true;

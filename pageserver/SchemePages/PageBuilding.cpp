@@ -1,5 +1,7 @@
 #include "pageserver/SchemePages/PageBuilding.h"
 
+#include "Common/PathText.h"
+
 namespace {
 
 // A "meta" element: an empty element without a class.
@@ -9,6 +11,8 @@ class MetaNode final : public HtmlEmptyElement {
 };
 
 HtmlNodeRef MetaElement() { return HtmlNodeRef(new MetaNode); }
+
+constexpr char kContentPolicy[] = "script-src 'none'; object-src 'none'";
 
 }  // namespace
 
@@ -42,6 +46,31 @@ void AppendMarkup(const HtmlNodeRef& parent, std::string markup) {
   if (parent) parent->AddChild(HtmlTextNode::Create(std::move(markup)), kHtmlAtEnd);
 }
 
+void AddAttribute(const HtmlNodeRef& node, std::string name, std::string value) {
+  if (node) node->AddAttribute(HtmlAttribute::Create(std::move(name), std::move(value)));
+}
+
+HtmlNodeRef AppendBodyTable(const HtmlNodeRef& parent) {
+  HtmlNodeRef table = AppendElement(parent, "table", "bodyTable");
+  AddAttribute(table, "border", "0");
+  AddAttribute(table, "cellpadding", "0");
+  AddAttribute(table, "cellspacing", "0");
+  AddAttribute(table, "width", "100%");
+  return table;
+}
+
+HtmlNodeRef CreateDataLink(std::string href, const char* title, std::string key) {
+  if (PathText::IsLinkableUrl(href)) return CreateLink(std::move(href), title, std::move(key));
+  HtmlNodeRef anchor = HtmlElement::Create("a", {}, std::move(key));
+  if (title) AddAttribute(anchor, "title", title);
+  return anchor;
+}
+
+std::string FileLinkUrl(std::string_view path) {
+  std::string url = PathText::ToUrl(path);
+  return PathText::IsLinkableUrl(url) ? url : std::string();
+}
+
 HtmlNodeRef WritePageHead(const HtmlNodeRef& root) {
   HtmlNodeRef head = AppendElement(root, "head");
   HtmlNodeRef generator = MetaElement();
@@ -52,6 +81,12 @@ HtmlNodeRef WritePageHead(const HtmlNodeRef& root) {
   contentType->AddAttribute(HtmlAttribute::Create("http-equiv", "Content-Type"));
   contentType->AddAttribute(HtmlAttribute::Create("content", "text/html; charset=utf-8"));
   head->AddChild(contentType, kHtmlAtEnd);
+  // The pages hold no script of their own; whatever data or an embedded file brings in stays
+  // inert.
+  HtmlNodeRef policy = MetaElement();
+  policy->AddAttribute(HtmlAttribute::Create("http-equiv", "Content-Security-Policy"));
+  policy->AddAttribute(HtmlAttribute::Create("content", kContentPolicy));
+  head->AddChild(policy, kHtmlAtEnd);
   return head;
 }
 

@@ -24,10 +24,21 @@ HtmlNodeRef AppendElement(const HtmlNodeRef& parent, std::string tag, std::strin
 void AppendText(const HtmlNodeRef& parent, std::string_view text);
 // The program's own markup, appended as it is.
 void AppendMarkup(const HtmlNodeRef& parent, std::string markup);
+// Adds an attribute (written after those added before).
+void AddAttribute(const HtmlNodeRef& node, std::string name, std::string value);
+// Appends the page frame's table "bodyTable" (border, cellpadding and cellspacing 0, width 100%).
+HtmlNodeRef AppendBodyTable(const HtmlNodeRef& parent);
 
-// Appends "head" to the root and into it the two meta elements every page carries (name
-// "GENERATOR", content "Tamsel 2.0"; http-equiv "Content-Type", content "text/html;
-// charset=utf-8"); the head.
+// A link whose target comes from data: CreateLink when the URL's scheme may be linked
+// (PathText::IsLinkableUrl), else an "a" with the title alone, which leads nowhere.
+HtmlNodeRef CreateDataLink(std::string href, const char* title, std::string key = {});
+// The URL of a file by its path, for an href or src: a path becomes a file URL; a URL whose
+// scheme may not be linked gives the empty text.
+std::string FileLinkUrl(std::string_view path);
+
+// Appends "head" to the root and into it the meta elements every page carries (name "GENERATOR",
+// content "Tamsel 2.0"; http-equiv "Content-Type", content "text/html; charset=utf-8"; and a
+// content security policy that lets no script run in the page); the head.
 HtmlNodeRef WritePageHead(const HtmlNodeRef& root);
 // WritePageHead and a "title" holding the text; the head.
 HtmlNodeRef WriteTitledHead(const HtmlNodeRef& root, std::string_view title);

@@ -5,6 +5,7 @@
 #include "Common/ReportMacros.h"
 #include "Common/files/DOSPathString.h"
 #include "client/HtmlSummary/HtmlElement.h"
+#include "pageserver/SchemePages/PageBuilding.h"
 #include "platform/base/files.h"
 
 bool PageSetup::EmbedStyleSheet(const HtmlNodeRef& head, std::string_view path) {
@@ -31,9 +32,8 @@ bool PageSetup::EmbedChildFile(const HtmlNodeRef& parent, std::string_view path)
   try {
     std::optional<std::string> text = ReadWholeFile(std::string(path));
     if (!text) return true;
-    std::string fragment =
-        SubstituteAll(*text, kManualRootPlaceholder,
-                      FolderFileUrl(ReadAppInstallFolder(kManualDocsValue)));
+    std::string fragment = SubstituteAll(*text, kManualRootPlaceholder,
+                                         FolderFileUrl(ReadAppInstallFolder(kManualDocsValue)));
     fragment = SubstituteAll(fragment, kDescriptionRootPlaceholder,
                              FolderFileUrl(ReadAppInstallFolder(kDescriptionDocsValue)));
     HtmlNodeRef div = HtmlElement::Create("div");
@@ -59,6 +59,15 @@ void PageSetup::AddItemImage(const HtmlNodeRef& parent, std::string imageUrl) {
 std::string PageSetup::ImageUrl(std::string_view imageName) const {
   return PathText::ToUrl(imageRoot + "/" + std::string(imageName));
 }
+
+HtmlNodeRef PageSetup::StartPage(std::string_view title) {
+  pageText.clear();
+  root = HtmlElement::Create("html");
+  EmbedStyleSheet(WriteTitledHead(root, title));
+  return AppendElement(root, "body");
+}
+
+void PageSetup::FinishPage() { pageText = root->Write(); }
 
 std::string SubstituteAll(std::string_view text, std::string_view placeholder,
                           std::string_view value) {

@@ -32,6 +32,11 @@ class PageSetup : public SummaryCreation {
   void AddItemImage(const HtmlNodeRef& parent, std::string imageUrl);
   // The file URL of an image of the installed image root.
   std::string ImageUrl(std::string_view imageName) const;
+  // Empties the page text and makes a new root "html" with the head (the title, written as text,
+  // and the installed style sheet); the body.
+  HtmlNodeRef StartPage(std::string_view title);
+  // The root written out as the page text.
+  void FinishPage();
 
   std::string pageText;
 };

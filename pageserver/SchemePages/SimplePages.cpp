@@ -2,25 +2,8 @@
 
 #include "pageserver/SchemePages/PageBuilding.h"
 
-namespace {
-
-// A new root "html" with the head (title and the installed style sheet); the body.
-HtmlNodeRef StartPage(PageSetup& setup, std::string_view title) {
-  setup.pageText.clear();
-  setup.root = HtmlElement::Create("html");
-  setup.EmbedStyleSheet(WriteTitledHead(setup.root, title));
-  return AppendElement(setup.root, "body");
-}
-
-bool FinishPage(PageSetup& setup) {
-  setup.pageText = setup.root->Write();
-  return true;
-}
-
-}  // namespace
-
 bool WriteNoDatabasePage(PageSetup& setup) {
-  HtmlNodeRef body = StartPage(setup, "No database exists.");
+  HtmlNodeRef body = setup.StartPage("No database exists.");
   AppendText(AppendElement(body, "div", "titleCategory"), "You don't have a Tamsel database, yet.");
   AppendElement(body, "div", "skinnyBlock");
   HtmlNodeRef block = AppendElement(body, "div", "skinnyBlock");
@@ -32,18 +15,21 @@ bool WriteNoDatabasePage(PageSetup& setup) {
   HtmlNodeRef link = CreateLink(kMakerSiteUrl, nullptr);
   AppendText(link, std::string("Visit ") + kMakerSiteName);
   AppendElement(block, "center")->AddChild(link, kHtmlAtEnd);
-  return FinishPage(setup);
+  setup.FinishPage();
+  return true;
 }
 
 bool WriteUnknownCategoryPage(PageSetup& setup) {
-  HtmlNodeRef body = StartPage(setup, "Unknown Category Requested");
+  HtmlNodeRef body = setup.StartPage("Unknown Category Requested");
   AppendText(AppendElement(body, "div", "titleCategory"), "Category not found");
-  return FinishPage(setup);
+  setup.FinishPage();
+  return true;
 }
 
 bool WriteErrorPage(PageSetup& setup, std::string_view reason) {
-  HtmlNodeRef body = StartPage(setup, "Page Not Available");
+  HtmlNodeRef body = setup.StartPage("Page Not Available");
   AppendText(AppendElement(body, "div", "titleCategory"), "This page could not be built.");
   AppendText(AppendElement(body, "div", "description"), reason);
-  return FinishPage(setup);
+  setup.FinishPage();
+  return true;
 }

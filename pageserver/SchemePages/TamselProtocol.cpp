@@ -61,25 +61,25 @@ struct WorkerHold {
   PageRequest request;
 };
 
-// The worker's body: builds the page in an apartment of its own and hands a copy of the text to
-// the object's thread; the copy belongs to Continue from then on.
+// The worker's body: builds the page in an apartment of its own and hands it to the object's
+// thread; the record belongs to Continue from then on. A build that fails gives the error page
+// with a failure status, never the part that was built.
 void PageThreadProc(const std::shared_ptr<WorkerHold>& hold) {
   const bool entered = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-  std::string text;
+  auto* page = new FinishedPage;
   try {
-    text = entered ? CurrentWorkerPageBuilder()(hold->request)
-                   : FailurePage(hold->request.xml, kBuildFailedReason);
+    if (entered) {
+      page->text = CurrentWorkerPageBuilder()(hold->request);
+      page->status = S_OK;
+    }
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
-    text = FailurePage(hold->request.xml, kBuildFailedReason);
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught building a page.");
-    text = FailurePage(hold->request.xml, kBuildFailedReason);
   }
-  auto* copy = new char[text.size() + 1];
-  std::memcpy(copy, text.c_str(), text.size() + 1);
-  PROTOCOLDATA data{0, kPageReadyState, copy, static_cast<ULONG>(text.size() + 1)};
-  if (FAILED(hold->sink->Switch(&data))) delete[] copy;
+  if (FAILED(page->status)) page->text = FailurePage(hold->request.xml, kBuildFailedReason);
+  PROTOCOLDATA data{0, kPageReadyState, page, sizeof(FinishedPage)};
+  if (FAILED(hold->sink->Switch(&data))) delete page;
   if (entered) CoUninitialize();
 }
 
@@ -98,8 +98,8 @@ bool TamselProtocol::MayRun(IInternetBindInfo* bindInfo) const {
   return InitiatorMayRequest(url_, initiator);
 }
 
-HRESULT TamselProtocol::Start(LPCSTR url, IInternetProtocolSink* sink,
-                              IInternetBindInfo* bindInfo, DWORD, ULONG_PTR) {
+HRESULT TamselProtocol::Start(LPCSTR url, IInternetProtocolSink* sink, IInternetBindInfo* bindInfo,
+                              DWORD, ULONG_PTR) {
   try {
     request_ = PageRequest();
     if (sink) sink->AddRef();
@@ -154,7 +154,7 @@ void TamselProtocol::ServeRequest(GUID id) {
   } else if (answer == kServeNoServer) {
     REPORT_FAILURE("TamselProtocol::ServeRequest: no session with the database server for \"%s\".",
                    url_.c_str());
-    SetPage(FailurePage(request_.xml, kNoServerReason));
+    SetPage(FailurePage(request_.xml, kNoServerReason), E_FAIL);
   } else {
     if (introHelp_) RunIntroHelpCommand(*introHelp_);
     RunShellCommand(id, request_.command);
@@ -171,7 +171,7 @@ void TamselProtocol::ServeRequest(GUID id) {
 
 void TamselProtocol::StartWorker() {
   if (!sink_.p) {
-    SetPage(FailurePage(request_.xml, kBuildFailedReason));
+    SetPage(FailurePage(request_.xml, kBuildFailedReason), E_FAIL);
     return;
   }
   request_.ready = false;
@@ -179,14 +179,18 @@ void TamselProtocol::StartWorker() {
   auto hold = std::make_shared<WorkerHold>(NonDelegatingUnknown(), sink_.p, request_);
   if (!StartPageWorker([hold] { PageThreadProc(hold); })) {
     REPORT_FAILURE("TamselProtocol::StartWorker: no thread for \"%s\".", url_.c_str());
-    SetPage(FailurePage(request_.xml, kBuildFailedReason));
+    SetPage(FailurePage(request_.xml, kBuildFailedReason), E_FAIL);
   }
 }
 
-void TamselProtocol::SetPage(std::string text) {
+void TamselProtocol::SetPage(std::string text, HRESULT status) {
   page_ = std::move(text);
+  pageStatus_ = status;
   readPosition_ = 0;
-  cacheFile_.WriteAndCommit(page_);
+  if (SUCCEEDED(status))
+    cacheFile_.WriteAndCommit(page_);
+  else
+    cacheFile_.Discard();
   request_.ready = true;
   if (sink_.p) sink_.p->ReportData(BSCF_FIRSTDATANOTIFICATION, 10, 100);
 }
@@ -200,11 +204,12 @@ void TamselProtocol::ReportMimeType() {
 HRESULT TamselProtocol::Continue(PROTOCOLDATA* data) {
   try {
     if (!data || data->dwState != kPageReadyState) return S_OK;
-    char* text = static_cast<char*>(data->pData);
+    std::unique_ptr<FinishedPage> page(static_cast<FinishedPage*>(data->pData));
     data->pData = nullptr;
-    std::string page = text ? std::string(text, strnlen(text, data->cbData)) : std::string();
-    delete[] text;
-    SetPage(std::move(page));
+    if (page)
+      SetPage(std::move(page->text), page->status);
+    else
+      SetPage({}, E_FAIL);
     return S_OK;
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught taking a finished page.");
@@ -251,7 +256,7 @@ HRESULT TamselProtocol::Read(void* pv, ULONG cb, ULONG* read) {
     done_ = true;
     if (sink_.p) {
       sink_.p->ReportData(BSCF_LASTDATANOTIFICATION, 100, 100);
-      sink_.p->ReportResult(S_OK, 0, nullptr);
+      sink_.p->ReportResult(pageStatus_, 0, nullptr);
     }
     return S_FALSE;
   } catch (...) {
@@ -271,8 +276,7 @@ HRESULT TamselProtocol::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER*) 
 HRESULT TamselProtocol::ParseUrl(LPCSTR, DWORD parseAction, DWORD, LPSTR result, DWORD cchResult,
                                  DWORD* pcchResult, DWORD) {
   try {
-    if (parseAction == PARSE_FRIENDLY)
-      return Answer(kFriendlyName, result, cchResult, pcchResult);
+    if (parseAction == PARSE_FRIENDLY) return Answer(kFriendlyName, result, cchResult, pcchResult);
     if (parseAction == PARSE_SECURITY_URL || parseAction == PARSE_SECURITY_DOMAIN)
       return Answer(kSecurityAnswer, result, cchResult, pcchResult);
     return INET_E_DEFAULT_ACTION;
@@ -281,8 +285,8 @@ HRESULT TamselProtocol::ParseUrl(LPCSTR, DWORD parseAction, DWORD, LPSTR result,
   }
 }
 
-HRESULT TamselProtocol::CombineUrl(LPCSTR, LPCSTR relativeUrl, DWORD, LPSTR result,
-                                   DWORD cchResult, DWORD* pcchResult, DWORD) {
+HRESULT TamselProtocol::CombineUrl(LPCSTR, LPCSTR relativeUrl, DWORD, LPSTR result, DWORD cchResult,
+                                   DWORD* pcchResult, DWORD) {
   try {
     return Answer(relativeUrl ? relativeUrl : "", result, cchResult, pcchResult);
   } catch (...) {

@@ -7,9 +7,10 @@
 //
 // The worker holds a reference on the object (so the object, its request and the module stay
 // while it runs) and on the sink, and always switches back: a build that fails gives the error
-// page. Command URLs (cmd=activate/print/explore/email, ClearIntroHelp, ChangeIntroHelp) run only
-// for the program itself or a page of the tamsel: scheme (the initiator the host passes); from
-// anyone else Start refuses them with E_ACCESSDENIED.
+// page (for XML the empty page), and the request ends with E_FAIL instead of S_OK. A failed page
+// is not kept in the URL cache. Command URLs (cmd=activate/print/explore/email, ClearIntroHelp,
+// ChangeIntroHelp) run only for the program itself or a page of the tamsel: scheme (the initiator
+// the host passes); from anyone else Start refuses them with E_ACCESSDENIED.
 #pragma once
 
 #include <string>
@@ -23,8 +24,13 @@
 
 inline constexpr CLSID CLSID_TamselProtocol = MakeGuid("{43E1C8D8-3B62-4060-8287-492E82C814AE}");
 
-// The switch state of a finished page.
+// The switch state of a finished page; the switch's data is a FinishedPage, which Continue takes
+// over and frees.
 inline constexpr DWORD kPageReadyState = 10327;
+struct FinishedPage {
+  std::string text;
+  HRESULT status = E_FAIL;  // the request's result once the page is read
+};
 // The size of the bind information record the handler asks with.
 inline constexpr ULONG kBindInfoSize = 84;
 
@@ -64,8 +70,9 @@ class TamselProtocol final : public Aggregatable<IInternetProtocol, IInternetPro
   // Whether the initiator the host gives may ask for the URL (no bind information: the program).
   bool MayRun(IInternetBindInfo* bindInfo) const;
   void ServeRequest(GUID id);
-  // Takes the page as the text to read and tells the sink.
-  void SetPage(std::string text);
+  // Takes the page as the text to read, with the result the request ends with, and tells the
+  // sink.
+  void SetPage(std::string text, HRESULT status = S_OK);
   void StartWorker();
   void ReportMimeType();
 
@@ -74,6 +81,7 @@ class TamselProtocol final : public Aggregatable<IInternetProtocol, IInternetPro
   DWORD bindFlags_ = 0;
   std::string url_;
   std::string page_;
+  HRESULT pageStatus_ = S_OK;
   ULONG readPosition_ = 0;
   bool done_ = false;
   PageRequest request_;

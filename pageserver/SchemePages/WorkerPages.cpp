@@ -2,21 +2,28 @@
 
 #include <atomic>
 
-#include "pageserver/SchemePages/CategoryLookup.h"
+#include "pageserver/SchemePages/CategorySummaryWeb.h"
+#include "pageserver/SchemePages/ObjectSummaryWeb.h"
 #include "pageserver/SchemePages/SimplePages.h"
+#include "pageserver/SchemePages/XmlSummary.h"
 
 std::string BuildWorkerPage(const PageRequest& request) {
-  PageSetup setup;
   CategoryLookup lookup;
-  Face<ICacheEntry> category = lookup.GetCategoryById(request.id);
+  SummarySource source(lookup);
+  Face<ICacheEntry> category = source.GetCategoryById(request.id);
   if (request.xml) {
-    if (category.p && !WriteXmlSummary(request, category.p, setup)) setup.pageText.clear();
-  } else if (category.p) {
-    if (!WriteCategorySummary(request, category.p, setup)) WriteUnknownCategoryPage(setup);
-  } else if (!WriteObjectSummary(request, setup)) {
-    setup.pageText.clear();
+    XmlSummary summary;
+    summary.WriteXmlSummary(category.p, source);
+    return summary.setup.pageText;
   }
-  return setup.pageText;
+  if (category.p) {
+    CategorySummaryWeb page(request);
+    if (!page.WriteCategorySummary(category.p, source)) WriteUnknownCategoryPage(page.setup);
+    return page.setup.pageText;
+  }
+  ObjectSummaryWeb page(request);
+  page.WriteObjectSummary(request.id, source);
+  return page.setup.pageText;
 }
 
 namespace {

@@ -69,8 +69,9 @@ TEST_F(PageKitTest, WithoutStyleSettingsPagesHaveNoStyleSheet) {
 TEST_F(PageKitTest, ChildFilesGetTheDocumentFoldersAsFileUrls) {
   SetMachineValue("Software\\Orvale\\AppInstall", "Manual docs", home() + "/Manual docs/a&b");
   const std::string fragment =
-      File("help.htm", "<a href=\"[%ManualRoot%]/x.htm\">m</a>[%ManualRoot%][%DescriptionRoot%]"
-                       "[%manualroot%]");
+      File("help.htm",
+           "<a href=\"[%ManualRoot%]/x.htm\">m</a>[%ManualRoot%][%DescriptionRoot%]"
+           "[%manualroot%]");
   PageSetup setup;
   HtmlNodeRef body = HtmlElement::Create("body");
   EXPECT_TRUE(setup.EmbedChildFile(body, fragment));
@@ -122,13 +123,16 @@ TEST_F(PageKitTest, TheNoDatabasePageTellsHowToGetOne) {
   const std::string& page = setup.pageText;
   EXPECT_EQ(page.rfind("<html><head><meta name= \"GENERATOR\"  content= \"Tamsel 2.0\" >"
                        "<meta http-equiv= \"Content-Type\"  content= \"text/html; charset=utf-8\" >"
+                       "<meta http-equiv= \"Content-Security-Policy\"  content= \"script-src "
+                       "'none'; object-src 'none'\" >"
                        "<title>No database exists.</title>\n<style>.titleCategory { color: blue }"
                        "</style>\n</head>\n<body>",
                        0),
             0u)
       << page;
-  EXPECT_NE(page.find("<div class= \"titleCategory\" >You don't have a Tamsel database, yet.</div>"),
-            std::string::npos);
+  EXPECT_NE(
+      page.find("<div class= \"titleCategory\" >You don't have a Tamsel database, yet.</div>"),
+      std::string::npos);
   EXPECT_NE(page.find("<img class= \"logoImg\"  src= \"file://" + home() +
                       "/my%20images/tamsel.gif\"  align= \"left\" >"),
             std::string::npos);

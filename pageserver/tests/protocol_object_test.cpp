@@ -39,9 +39,7 @@ class ProtocolObjectTest : public commontest::ReportTest {
     ReportTest::TearDown();
   }
   // A database record whose folder exists, with no server to open it.
-  void RecordWithoutServer() {
-    ASSERT_TRUE(tamsel::setup::CreateDatabase(home() + "/database"));
-  }
+  void RecordWithoutServer() { ASSERT_TRUE(tamsel::setup::CreateDatabase(home() + "/database")); }
 
   int Logged(const std::string& part) const {
     int n = 0;
@@ -75,13 +73,16 @@ TEST_F(ProtocolObjectTest, WithoutADatabaseEveryUrlGetsTheNoDatabasePage) {
 
 TEST_F(ProtocolObjectTest, ASessionThatCannotOpenIsAnsweredWithTheErrorPage) {
   RecordWithoutServer();
-  ASSERT_EQ(StartRequest(protocol_, sink_, "tamsel:navigate?id={05DA78A0-2E0E-11D3-BD4B-"
-                                           "00C0F01CA6A0}"),
+  ASSERT_EQ(StartRequest(protocol_, sink_,
+                         "tamsel:navigate?id={05DA78A0-2E0E-11D3-BD4B-"
+                         "00C0F01CA6A0}"),
             S_OK);
   const std::string page = ReadAll(protocol_);
   EXPECT_NE(page.find("This page could not be built."), std::string::npos) << page;
   EXPECT_NE(page.find("The category database server cannot be reached."), std::string::npos);
-  EXPECT_TRUE(sink_->Has("result 0"));
+  // The page explains the failure; the request still fails.
+  EXPECT_TRUE(sink_->Has("result " + std::to_string(static_cast<DWORD>(E_FAIL))));
+  EXPECT_FALSE(sink_->Has("result 0"));
   EXPECT_EQ(CurrentSessionState(), kSessionNotOpen);
   EXPECT_GE(Logged("no session with the database server"), 1);
 }
@@ -137,8 +138,9 @@ TEST_F(ProtocolObjectTest, ACacheFileAnnouncedForASynchronousPageIsWrittenAndCom
 
 TEST_F(ProtocolObjectTest, ParseUrlAndCombineUrlRespectTheCallersBufferAndAnswerTheSizeNeeded) {
   IInternetProtocolInfo* info = nullptr;
-  ASSERT_EQ(protocol_->QueryInterface(IID_OF(IInternetProtocolInfo), reinterpret_cast<void**>(&info)),
-            S_OK);
+  ASSERT_EQ(
+      protocol_->QueryInterface(IID_OF(IInternetProtocolInfo), reinterpret_cast<void**>(&info)),
+      S_OK);
   char buffer[64];
   DWORD size = 0;
   EXPECT_EQ(info->ParseUrl("tamsel:x", PARSE_FRIENDLY, 0, buffer, sizeof buffer, &size, 0), S_OK);
@@ -202,8 +204,9 @@ TEST_F(ProtocolObjectTest, TheObjectAnswersItsTwoInterfacesAndCanBeAggregated) {
   IUnknown* unknown = nullptr;
   IUnknown* root = nullptr;
   EXPECT_EQ(protocol_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
-  EXPECT_EQ(protocol_->QueryInterface(IID_OF(IInternetProtocolRoot), reinterpret_cast<void**>(&root)),
-            E_NOINTERFACE);
+  EXPECT_EQ(
+      protocol_->QueryInterface(IID_OF(IInternetProtocolRoot), reinterpret_cast<void**>(&root)),
+      E_NOINTERFACE);
   unknown->Release();
   EXPECT_EQ(protocol_->Abort(E_ABORT, 0), E_UNEXPECTED);
   EXPECT_EQ(protocol_->Suspend(), S_OK);
@@ -247,8 +250,9 @@ TEST_F(ProtocolObjectTest, TheLibraryRegistersTheSchemeAndServesOneClass) {
       GetProcAddress(module, "DllGetClassObject"));
   ASSERT_NE(getClassObject, nullptr);
   void* other = reinterpret_cast<void*>(1);
-  EXPECT_EQ(getClassObject(MakeGuid("{00000000-1111-2222-3333-444444444444}"), IID_IUnknown, &other),
-            CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(
+      getClassObject(MakeGuid("{00000000-1111-2222-3333-444444444444}"), IID_IUnknown, &other),
+      CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(other, nullptr);
   FreeLibrary(module);
   EXPECT_EQ(Logged("SchemePages DllGetClassObject: asked for CLSID "

@@ -1,5 +1,5 @@
 // The fixture of the page server's tests with the real database server: the components of the
-// build tree registered (SchemePages among them) with the stand-in web envelope, a populated
+// build tree registered (SchemePages and the envelopes among them), a populated
 // database with the stock user tree, the UI-categories handler started, the installed page style,
 // and tamsel-fetch run as a child process (the program itself asking).
 #pragma once
@@ -14,11 +14,11 @@
 #include "Tools/setup/Population.h"
 #include "client/PelItemFace.h"
 #include "client/PelServices.h"
-#include "client/StockWeb.h"
-#include "pageserver/SchemePages/IntroHelp.h"
 #include "client/StockIds.h"
+#include "client/StockWeb.h"
 #include "curator/interfaces/TaskControl.h"
 #include "curator/server/tests/server_process_fixture.h"
+#include "pageserver/SchemePages/IntroHelp.h"
 #include "store/interfaces/CoreKinds.h"
 #include "store/interfaces/PelItem.h"
 #include "store/interfaces/TypedHandlers.h"
@@ -48,7 +48,6 @@ class PageServerTest : public servertest::CuratorServerTest {
     ASSERT_TRUE(tamsel::setup::WriteInstallationSettings(
         tamsel::testing::BuildDir() + "/share/tamsel", &failure))
         << failure;
-    ASSERT_EQ(tamsel::testing::CallEntryPoint(fakeEnvelopes(), "DllRegisterServer"), S_OK);
   }
   void TearDown() override {
     if (services_) {
@@ -58,15 +57,12 @@ class PageServerTest : public servertest::CuratorServerTest {
     CuratorServerTest::TearDown();
   }
 
-  static std::string fakeEnvelopes() { return tamsel::testing::Canonical(FAKE_ENVELOPES_PATH); }
-
   // The database, populated, with the stock user tree and its cache handler started.
   void MakePopulatedDatabase() {
     MakeDatabase();
-    std::vector<std::string> libraries =
-        tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir());
-    libraries.push_back(fakeEnvelopes());
-    ASSERT_TRUE(tamsel::setup::PopulateDatabase(libraries).ok);
+    ASSERT_TRUE(tamsel::setup::PopulateDatabase(
+                    tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
+                    .ok);
     services_ = std::make_unique<PelServices>();
     ASSERT_TRUE(services_->CreateStockUserTree());
     IUnknown* handler = services_->GetUICategories(ArkID_CategoryTree);

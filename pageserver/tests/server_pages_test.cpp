@@ -38,7 +38,7 @@ void MapName(const GUID& map, const char* name, const GUID& id) {
   ASSERT_EQ(face.Map()->Map(name, id), S_OK);
 }
 
-TEST_F(PageServerTest, FetchServesTheDiagnosticsAndUnknownCategoryPages) {
+TEST_F(PageServerTest, FetchServesTheDiagnosticsAndCategoryPages) {
   MakePopulatedDatabase();
   const GUID object = NewObjectIn(ArkID_MyNewClips);
   MapName(ArkID_UNCToObjMap, "/home/u/clips/a.txt", object);
@@ -64,22 +64,25 @@ TEST_F(PageServerTest, FetchServesTheDiagnosticsAndUnknownCategoryPages) {
   ASSERT_EQ(file.exitCode, 0) << file.output;
   EXPECT_EQ(ReadWholeFile(file.output.substr(0, file.output.size() - 1)).value_or(""), page);
 
-  // Until the category page is written, a category gets the unknown-category page, with the
-  // installed style sheet.
-  for (const std::string& url : {Url(ArkID_MyNewClips), std::string("tamsel:MyCategories"),
-                                 std::string("tamsel://navigate?id=nonsense&diag")}) {
-    Fetched unknown = Fetch({url});
-    ASSERT_EQ(unknown.exitCode, 0) << url << unknown.output;
-    EXPECT_NE(unknown.output.find("<title>Unknown Category Requested</title>"), std::string::npos)
-        << url;
-    EXPECT_NE(unknown.output.find("<div class= \"titleCategory\" >Category not found</div>"),
-              std::string::npos);
-    EXPECT_NE(unknown.output.find(".titleCategory {"), std::string::npos);
+  // Every form of a category's URL gets its page, with the installed style sheet; an id that
+  // names nothing gets a page that says so.
+  struct Shown {
+    std::string url;
+    const char* title;
+  } pages[] = {
+      {Url(ArkID_MyNewClips), "<title>Category Summary for My New Clips</title>"},
+      {"tamsel:MyCategories", "<title>Category Summary for The Category tree</title>"},
+      {"tamsel://navigate?id=nonsense&diag",
+       "<title>Category Summary for The Category tree</title>"},
+      {Url(MakeGuid("{0BADF00D-0000-4000-8000-000000000001}")),
+       "<title>Unknown Item Requested</title>"},
+  };
+  for (const Shown& shown : pages) {
+    Fetched fetched = Fetch({shown.url});
+    ASSERT_EQ(fetched.exitCode, 0) << shown.url << fetched.output;
+    EXPECT_NE(fetched.output.find(shown.title), std::string::npos) << shown.url;
+    EXPECT_NE(fetched.output.find(".titleCategory {"), std::string::npos);
   }
-  // No category with that id, and no object page yet: the empty page.
-  Fetched none = Fetch({Url(MakeGuid("{0BADF00D-0000-4000-8000-000000000001}"))});
-  EXPECT_EQ(none.exitCode, 0);
-  EXPECT_EQ(none.output, "");
 }
 
 TEST_F(PageServerTest, HostileStoredNamesComeOutInertInEveryPage) {
@@ -142,10 +145,10 @@ TEST_F(PageServerTest, ClearIntroHelpRemovesTheHelpAndAChangeBringsItBack) {
 
   // Asked for by a web page, the command is refused before it reaches the handler.
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-  EXPECT_EQ(FetchProtocolUrl(Url(target, "&ClearIntroHelp"),
-                             RequestInitiator::Page("http://127.0.0.1:9"))
-                .status,
-            E_ACCESSDENIED);
+  EXPECT_EQ(
+      FetchProtocolUrl(Url(target, "&ClearIntroHelp"), RequestInitiator::Page("http://127.0.0.1:9"))
+          .status,
+      E_ACCESSDENIED);
   CoUninitialize();
   EXPECT_TRUE(installed());
 
@@ -163,8 +166,7 @@ TEST_F(PageServerTest, ClearIntroHelpRemovesTheHelpAndAChangeBringsItBack) {
   EXPECT_EQ(changed.GetSourceUrl(), "http://new.example/help");
 
   // Both keys in one URL: the removal runs first, the change brings the help back.
-  ASSERT_EQ(Fetch({Url(target, "&ChangeIntroHelp=" + GuidToString(helpOwner) +
-                                   "&clearintrohelp")})
+  ASSERT_EQ(Fetch({Url(target, "&ChangeIntroHelp=" + GuidToString(helpOwner) + "&clearintrohelp")})
                 .exitCode,
             0);
   EXPECT_TRUE(installed());
@@ -237,15 +239,16 @@ TEST_F(WorkerTest, AWorkerPageArrivesWholeThroughSwitchAndContinue) {
   sink_->bindFlags = BINDF_NEEDFILE;
   ASSERT_EQ(StartRequest(protocol, sink_, Url(ArkID_MyNewClips)), S_OK);
   const std::string page = ServeWorkerPage(protocol);
-  EXPECT_NE(page.find("Category not found"), std::string::npos) << page;
+  EXPECT_NE(page.find("<title>Category Summary for My New Clips</title>"), std::string::npos)
+      << page;
   EXPECT_EQ(ReadWholeFile(UrlCacheEntryFile(Url(ArkID_MyNewClips)).value_or("")).value_or(""),
             page);
   protocol->Release();
 
   // An XML request for an id that is no category gives the empty page.
   protocol = NewProtocol();
-  ASSERT_EQ(StartRequest(protocol, sink_, Url(MakeGuid("{0BADF00D-0000-4000-8000-000000000002}"),
-                                              "&xml")),
+  ASSERT_EQ(StartRequest(protocol, sink_,
+                         Url(MakeGuid("{0BADF00D-0000-4000-8000-000000000002}"), "&xml")),
             S_OK);
   EXPECT_EQ(ServeWorkerPage(protocol), "");
   EXPECT_TRUE(sink_->Has("progress 22 text/xml"));
@@ -269,13 +272,18 @@ TEST_F(WorkerTest, AWorkerHoldsItsProtocolObjectAndTheModuleUntilItEnds) {
   EXPECT_TRUE(RunUntil([&] { return PageWorkersGone() && ModuleLockCount() == before; }, 30000));
 }
 
-TEST_F(WorkerTest, AWorkerThatThrowsSwitchesBackWithTheErrorPage) {
+// A build that fails gives the error page and a failure, never a page with success, and nothing
+// is kept in the URL cache.
+TEST_F(WorkerTest, AWorkerThatThrowsSwitchesBackWithTheErrorPageAndAFailure) {
   SetWorkerPageBuilder(&ThrowingBuilder);
   IInternetProtocol* protocol = NewProtocol();
+  sink_->bindFlags = BINDF_NEEDFILE;
   ASSERT_EQ(StartRequest(protocol, sink_, Url(ArkID_MyNewClips)), S_OK);
   const std::string page = ServeWorkerPage(protocol);
   EXPECT_NE(page.find("This page could not be built."), std::string::npos) << page;
-  EXPECT_TRUE(sink_->Has("result 0"));
+  EXPECT_TRUE(sink_->Has("result " + std::to_string(static_cast<DWORD>(E_FAIL))));
+  EXPECT_FALSE(sink_->Has("result 0"));
+  EXPECT_FALSE(UrlCacheEntryFile(Url(ArkID_MyNewClips)).has_value());
   EXPECT_EQ(Logged("An undescribed exception was caught building a page."), 1);
   protocol->Release();
 }

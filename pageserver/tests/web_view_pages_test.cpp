@@ -1,14 +1,16 @@
 // The page server inside the real web view: the forms of tamsel: URLs as the engine hands them to
-// the handler (host syntax, encoded braces, backslashes), and the intro-help command, which runs
-// when a tamsel: page asks for it and is refused when a web page does.
+// the handler (host syntax, encoded braces, backslashes), the intro-help command, which runs when
+// a tamsel: page asks for it and is refused when a web page does, and the summary pages of the
+// fixture database as the view draws them.
 #include <QApplication>
 #include <QSignalSpy>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include "client/StockWeb.h"
 #include "pageserver/SchemePages/IntroHelp.h"
-#include "pageserver/tests/server_fixture.h"
+#include "pageserver/tests/summary_fixture.h"
 #include "platform/base/files.h"
 #include "platform/ui/ui_application.h"
 #include "platform/web/tests/local_http_server.h"
@@ -23,7 +25,9 @@ using tamsel::testing::RunUntil;
 
 constexpr int kViewWaitMs = 20000;
 
-class WebViewPagesTest : public PageServerTest {
+// The fixture Base with a web page of the view's profile.
+template <class Base>
+class InWebView : public Base {
  protected:
   void SetUp() override {
     // The engine learns the schemes from the registry, and the application comes before
@@ -33,13 +37,13 @@ class WebViewPagesTest : public PageServerTest {
     const std::vector<std::string> schemes = PrepareWebEngine();
     ASSERT_NE(std::find(schemes.begin(), schemes.end(), "tamsel"), schemes.end());
     ASSERT_TRUE(EnsureUiApplication());
-    PageServerTest::SetUp();
+    Base::SetUp();
     page_ = new WebPage(WebProfile());
   }
   void TearDown() override {
     delete page_;
     RunUntil([] { return false; }, 50);
-    PageServerTest::TearDown();
+    Base::TearDown();
   }
 
   // Loads the URL and waits until the page has finished loading; whether it loaded.
@@ -57,17 +61,41 @@ class WebViewPagesTest : public PageServerTest {
   // The page's script sends it to the URL (so the page's origin is the initiator).
   void FollowFromPage(const std::string& url) {
     bool finished = false;
-    auto connection = QObject::connect(page_, &QWebEnginePage::loadFinished,
-                                       [&](bool) { finished = true; });
+    auto connection =
+        QObject::connect(page_, &QWebEnginePage::loadFinished, [&](bool) { finished = true; });
     page_->runJavaScript(QString::fromStdString("location.href = '" + url + "';"));
     EXPECT_TRUE(RunUntil([&] { return finished; }, kViewWaitMs)) << url;
     QObject::disconnect(connection);
   }
   std::string Title() const { return page_->title().toStdString(); }
   std::string Shown() const { return page_->url().toString().toStdString(); }
+  // The value of the script, run as the browser control runs its own (in the application's
+  // world, beside the page's); an invalid value when none came.
+  QVariant Evaluate(const std::string& script) {
+    QVariant value;
+    bool came = false;
+    page_->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld,
+                         [&](const QVariant& v) {
+                           value = v;
+                           came = true;
+                         });
+    RunUntil([&] { return came; }, kViewWaitMs);
+    return value;
+  }
 
   WebPage* page_ = nullptr;
 };
+
+class WebViewPagesTest : public InWebView<PageServerTest> {};
+class SummaryWebViewTest : public InWebView<SummaryPagesTest> {};
+
+// Whether the picture holds a pixel of the colour (every second pixel looked at).
+bool Has(const QImage& shot, QColor colour) {
+  for (int y = 0; y < shot.height(); y += 2)
+    for (int x = 0; x < shot.width(); x += 2)
+      if (shot.pixelColor(x, y) == colour) return true;
+  return false;
+}
 
 // Links followed from a tamsel: page, as the engine hands them to the handler: from a page of the
 // scheme, "tamsel:name" and "tamsel:\\name" are paths below the page, and the braces of an id,
@@ -81,21 +109,21 @@ TEST_F(WebViewPagesTest, EveryFormOfTheGrammarReachesTheHandlerAsItMeans) {
   FollowFromPage("tamsel:\\\\navigate?diag&x=1");
   EXPECT_EQ(Shown(), "tamsel://navigate/navigate?diag&x=1");
   EXPECT_EQ(Title(), "Category Diagnostics Summary");
-  // A category (the unknown-category page until the category page is written).
+  // A category.
   FollowFromPage("tamsel:MyCategories");
   EXPECT_EQ(Shown(), "tamsel://navigate/MyCategories");
   ASSERT_TRUE(Load(QUrl("tamsel:MyCategories")));
   EXPECT_EQ(Shown(), "tamsel://mycategories/");
-  EXPECT_EQ(Title(), "Unknown Category Requested");
+  EXPECT_EQ(Title(), "Category Summary for The Category tree");
   FollowFromPage("tamsel://navigate?id=" + GuidToString(ArkID_MyNewClips));
-  EXPECT_EQ(Title(), "Unknown Category Requested");
-  // An id that names no category reaches the handler whole: the (empty) object page, not the
-  // category tree that an unreadable id would give.
+  EXPECT_EQ(Title(), "Category Summary for My New Clips");
+  // An id that names no category reaches the handler whole: the object's page (here that no
+  // such item exists), not the category tree that an unreadable id would give.
   FollowFromPage("tamsel:navigate?id={0BADF00D-0000-4000-8000-000000000003}");
-  EXPECT_NE(Title(), "Unknown Category Requested");
+  EXPECT_EQ(Title(), "Unknown Item Requested");
   EXPECT_NE(Shown().find("0BADF00D"), std::string::npos);
   FollowFromPage("tamsel:navigate?id=nonsense&diag");
-  EXPECT_EQ(Title(), "Unknown Category Requested");
+  EXPECT_EQ(Title(), "Category Summary for The Category tree");
 }
 
 TEST_F(WebViewPagesTest, IntroHelpChangesFromATamselPageAndNeverFromAWebPage) {
@@ -103,13 +131,13 @@ TEST_F(WebViewPagesTest, IntroHelpChangesFromATamselPageAndNeverFromAWebPage) {
   const GUID target = NewObjectWithHelp("http://help.example/");
   auto installed = [&] { return HelpInstalled(target); };
   ASSERT_TRUE(installed());
-  const std::string command =
-      "tamsel:navigate?id=" + GuidToString(target) + "&ClearIntroHelp";
+  const std::string command = "tamsel:navigate?id=" + GuidToString(target) + "&ClearIntroHelp";
 
   tamsel::testing::LocalHttpServer web;
   ASSERT_TRUE(web.Listening());
   web.Page("/link", "<html><head><title>web page</title></head><body><a id=\"go\" href=\"" +
-                        command + "\">go</a><script>window.onload = function() {"
+                        command +
+                        "\">go</a><script>window.onload = function() {"
                         "document.getElementById('go').click(); };</script></body></html>");
   // The page follows its link at once; the refusal ends that navigation with the engine's error.
   Load(QUrl(QString::fromStdString(web.Url("/link"))));
@@ -130,24 +158,83 @@ TEST_F(WebViewPagesTest, TheNoDatabasePageIsDrawnWithTheInstalledStyleAndLogo) {
   view.show();
   ASSERT_TRUE(Load(QUrl("tamsel:MyCategories")));
   EXPECT_EQ(Title(), "No database exists.");
-  auto has = [](const QImage& shot, QColor colour) {
-    for (int y = 0; y < shot.height(); y += 2)
-      for (int x = 0; x < shot.width(); x += 2)
-        if (shot.pixelColor(x, y) == colour) return true;
-    return false;
-  };
   QImage shot;
   // The logo's frame (#283C6E) and its gold face (#D6B969), drawn from the installed image.
   EXPECT_TRUE(RunUntil(
       [&] {
         shot = view.grab().toImage();
-        return !shot.isNull() && has(shot, QColor(40, 60, 110)) && has(shot, QColor(214, 185, 105));
+        return !shot.isNull() && Has(shot, QColor(40, 60, 110)) && Has(shot, QColor(214, 185, 105));
       },
       kViewWaitMs))
       << "the logo was not drawn";
   const std::string folder = tamsel::testing::BuildDir() + "/test-output";
   CreateDirectories(folder);
   shot.save(QString::fromStdString(folder + "/pageserver_no_database.png"));
+  view.setPage(nullptr);
+}
+
+// The category and object pages of the fixture database in the real view: the installed style
+// sheet applies, every image (the item icons, the thumbnail, the picture) loads, and script that
+// data brings in (a description, an embedded quick help) never runs.
+TEST_F(SummaryWebViewTest, PagesLoadTheirStyleAndImagesAndRunNoScriptFromData) {
+  MakeFixtureDatabase();
+  GiveQuickHelp(kResearch,
+                NewFile(home() + "/help/research.htm",
+                        "<p id=\"help\">Help</p><script>document.body.setAttribute('data-ran', "
+                        "'script')</script><img src=\"file:///nowhere.png\" onerror=\""
+                        "document.body.setAttribute('data-ran', 'handler')\">",
+                        0));
+  Describe(kAlphaLower, "<script>document.body.setAttribute('data-ran', 'description')</script>");
+  QWebEngineView view;
+  view.setPage(page_);
+  view.resize(900, 700);
+  view.show();
+
+  const std::string research = "tamsel:navigate?id=" + GuidToString(kResearch);
+  ASSERT_TRUE(Load(QUrl(QString::fromStdString(research))));
+  EXPECT_EQ(Title(), "Category Summary for Research");
+  // The icons of the three subcategories and seven rows, and the thumbnail.
+  const std::string images =
+      "(s => s.filter(i => i.complete && i.naturalWidth > 0).length + '/' + s.length)("
+      "Array.from(document.querySelectorAll('.itemImg, .imgThumbnail')))";
+  EXPECT_TRUE(RunUntil([&] { return Evaluate(images).toString() == "11/11"; }, kViewWaitMs))
+      << Evaluate(images).toString().toStdString();
+  const QVariantMap facts =
+      Evaluate(
+          "({title: getComputedStyle(document.querySelector('.titleCategory')).color,"
+          " nav: getComputedStyle(document.querySelector('.navColumn')).backgroundColor,"
+          " thumbnail: document.querySelector('.imgThumbnail').naturalWidth,"
+          " help: document.getElementById('help') !== null,"
+          " ran: document.body.getAttribute('data-ran')})")
+          .toMap();
+  EXPECT_EQ(facts["title"].toString().toStdString(), "rgb(40, 70, 110)");
+  EXPECT_EQ(facts["nav"].toString().toStdString(), "rgb(240, 236, 224)");
+  EXPECT_EQ(facts["thumbnail"].toInt(), 64);
+  EXPECT_TRUE(facts["help"].toBool());
+  EXPECT_TRUE(facts["ran"].isNull()) << facts["ran"].toString().toStdString();
+  EXPECT_EQ(Title(), "Category Summary for Research");
+
+  // Drawn: the navigation column's colour, the thumbnail's, and the mark of the web link's icon.
+  QImage shot;
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        shot = view.grab().toImage();
+        return !shot.isNull() && Has(shot, QColor(240, 236, 224)) &&
+               Has(shot, QColor(200, 60, 50)) && Has(shot, QColor(90, 150, 80));
+      },
+      kViewWaitMs))
+      << "the page was not drawn with its style and thumbnail";
+  const std::string folder = tamsel::testing::BuildDir() + "/test-output";
+  CreateDirectories(folder);
+  shot.save(QString::fromStdString(folder + "/pageserver_category_page.png"));
+
+  ASSERT_TRUE(Load(QUrl(QString::fromStdString("tamsel:navigate?id=" + GuidToString(kPicture)))));
+  EXPECT_EQ(Title(), "Category Summary for Picture");
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        return Evaluate("document.querySelector('.itemImageSingle').naturalWidth").toInt() == 64;
+      },
+      kViewWaitMs));
   view.setPage(nullptr);
 }
 

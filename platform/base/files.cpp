@@ -133,14 +133,15 @@ WriteFaultHook SetWriteFaultHook(WriteFaultHook hook) {
   return hook;
 }
 
+bool WriteFaultInjected(const std::string& path) {
+  std::lock_guard<std::mutex> lock(hookMutex);
+  if (!writeFaultHook || !writeFaultHook(path)) return false;
+  errno = ENOSPC;
+  return true;
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
-  {
-    std::lock_guard<std::mutex> lock(hookMutex);
-    if (writeFaultHook && writeFaultHook(path)) {
-      errno = ENOSPC;
-      return false;
-    }
-  }
+  if (WriteFaultInjected(path)) return false;
   static std::atomic<unsigned> counter{0};
   std::string temp = path + std::string(kAtomicTempMarker) + std::to_string(getpid()) + "." +
                      std::to_string(counter++);

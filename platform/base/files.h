@@ -45,6 +45,9 @@ constexpr std::string_view kAtomicTempMarker = ".tmp~";
 // would) when it answers true. Returns the previous hook.
 using WriteFaultHook = std::function<bool(const std::string& path)>;
 WriteFaultHook SetWriteFaultHook(WriteFaultHook hook);
+// Asks the hook about a write of `path` that does not go through WriteFileAtomically: true (with
+// errno ENOSPC) when the write is to fail.
+bool WriteFaultInjected(const std::string& path);
 
 // An advisory whole-file lock held for the life of the object (flock on a lock file).
 class FileLock {

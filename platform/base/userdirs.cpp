@@ -25,12 +25,22 @@ std::string XdgFolder(const char* variable, const char* fallbackUnderHome) {
   return HomeFolder() + "/" + fallbackUnderHome;
 }
 
-// A per-user folder; one that exists is kept the user's alone.
+// A per-user folder; one that exists is kept the user's alone, looked at until it is once found
+// (or made) so, and then no more in this process: the registry asks for its folder at every read.
 std::string Folder(const char* homeSub, const char* xdgVariable, const char* xdgFallback) {
+  static std::mutex mutex;
+  static std::set<std::string>* kept = new std::set<std::string>;  // kept to the process's end
   std::string home = HomeOverride();
   std::string folder =
       !home.empty() ? home + "/" + homeSub : XdgFolder(xdgVariable, xdgFallback) + "/tamsel";
-  KeepFolderPrivate(folder);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (kept->count(folder)) return folder;
+  }
+  if (KeepFolderPrivate(folder)) {
+    std::lock_guard<std::mutex> lock(mutex);
+    kept->insert(folder);
+  }
   return folder;
 }
 

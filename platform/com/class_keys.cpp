@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <mutex>
+#include <unordered_map>
+
 #include "platform/com/registry_text.h"
 
 ThreadingModel ParseThreadingModel(const std::string& text) {
@@ -13,7 +16,9 @@ ThreadingModel ParseThreadingModel(const std::string& text) {
   return ThreadingModel::Unspecified;
 }
 
-HRESULT ReadClassServers(REFCLSID clsid, ClassServers* out) {
+namespace {
+
+HRESULT ReadFromRegistry(REFCLSID clsid, ClassServers* out) {
   *out = ClassServers{};
   const std::string classKey = "CLSID\\" + GuidToString(clsid);
   HKEY key = nullptr;
@@ -32,4 +37,31 @@ HRESULT ReadClassServers(REFCLSID clsid, ClassServers* out) {
   server("InprocHandler32", &out->inprocHandler, &out->inprocHandlerModel);
   server("LocalServer32", &out->localServer, nullptr);
   return S_OK;
+}
+
+// What was read of each class, with the registry's change count at the time.
+struct ReadClass {
+  uint64_t changeCount;
+  HRESULT result;
+  ClassServers servers;
+};
+
+}  // namespace
+
+HRESULT ReadClassServers(REFCLSID clsid, ClassServers* out) {
+  static std::mutex mutex;
+  static std::unordered_map<GUID, ReadClass, GuidHash> read;
+  const uint64_t changeCount = RegistryChangeCount();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = read.find(clsid);
+    if (found != read.end() && found->second.changeCount == changeCount) {
+      *out = found->second.servers;
+      return found->second.result;
+    }
+  }
+  HRESULT hr = ReadFromRegistry(clsid, out);
+  std::lock_guard<std::mutex> lock(mutex);
+  read[clsid] = {changeCount, hr, *out};
+  return hr;
 }

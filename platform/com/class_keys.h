@@ -19,7 +19,9 @@ struct ClassServers {
 };
 
 // Fills `out` from the class key; REGDB_E_CLASSNOTREG when there is no class key. Servers that
-// are not registered (or registered with an empty value) are left empty.
+// are not registered (or registered with an empty value) are left empty. What was read is kept
+// until the registry changes (RegistryChangeCount): activation does not read the registry again
+// for a class while nothing changed.
 HRESULT ReadClassServers(REFCLSID clsid, ClassServers* out);
 
 ThreadingModel ParseThreadingModel(const std::string& text);

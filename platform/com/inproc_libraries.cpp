@@ -26,8 +26,19 @@ std::map<std::string, InprocLibrary>& Table() {
   return *table;
 }
 
+// How each path named a loaded library: resolved once while the library stays loaded.
+std::map<std::string, std::string>& KeysOfPaths() {
+  static auto* keys = new std::map<std::string, std::string>;  // kept to the process's end
+  return *keys;
+}
+
 // One key per file, however the registry spells its path.
 std::string CanonicalPath(const std::string& path) {
+  {
+    std::lock_guard<std::mutex> lock(tableMutex);
+    auto known = KeysOfPaths().find(path);
+    if (known != KeysOfPaths().end()) return known->second;
+  }
   char resolved[PATH_MAX];
   return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
@@ -81,7 +92,10 @@ HRESULT GetInprocClassObject(const std::string& path, REFCLSID clsid, REFIID rii
   if (FAILED(hr)) *ppv = nullptr;
   std::lock_guard<std::mutex> lock(tableMutex);
   auto it = Table().find(key);  // kept in the table while a call is in progress
-  if (it != Table().end()) --it->second.callsInProgress;
+  if (it != Table().end()) {
+    --it->second.callsInProgress;
+    KeysOfPaths().emplace(path, key);
+  }
   return hr;
 }
 
@@ -93,6 +107,7 @@ void FreeUnusedInprocLibraries() {
       InprocLibrary& lib = it->second;
       if (lib.callsInProgress == 0 && lib.canUnloadNow && lib.canUnloadNow() == S_OK) {
         unload.push_back(lib.module);
+        std::erase_if(KeysOfPaths(), [&](const auto& known) { return known.second == it->first; });
         it = Table().erase(it);
       } else {
         ++it;

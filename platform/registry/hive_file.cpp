@@ -10,11 +10,16 @@
 #include "platform/base/files.h"
 #include "platform/base/syserror.h"
 #include "platform/base/userdirs.h"
+#include "platform/registry/change_counter.h"
 #include "platform/registry/hive_text.h"
+#include "platform/registry/hive_watch.h"
 
 namespace {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
+
+// Every change of a hive's cached contents in the process.
+uint64_t hiveChanges = 0;
 
 LONG WriteError(LONG fallback) {
   LONG code = ErrorFromErrno(errno);
@@ -35,7 +40,9 @@ LONG HiveFile::StatFile(const std::string& path, Stamp* stamp) {
   return ERROR_SUCCESS;
 }
 
-LONG HiveFile::Load() {
+LONG HiveFile::Load(bool readEvents) {
+  // Looked at only when the folder's watch says it may have changed.
+  if (loaded_ && !HiveMayHaveChanged(path_, readEvents)) return loadError_;
   // The stamp is taken before reading: a file replaced in between is read newer than its stamp
   // says, so it is merely read again next time.
   Stamp now;
@@ -57,6 +64,7 @@ LONG HiveFile::Load() {
                    path_.c_str(), problem.c_str());
     }
   }
+  ++hiveChanges;
   hive_ = std::move(hive);
   loaded_ = now;
   loadError_ = error;
@@ -73,6 +81,8 @@ LONG HiveFile::Update(const std::function<LONG(Hive&)>& change) {
   if (next == hive_) return ERROR_SUCCESS;
   if (!WriteFileAtomically(path_, FormatHive(next))) return WriteError(ERROR_CANTWRITE);
   hive_ = std::move(next);
+  ++hiveChanges;
+  CountHiveChange(FolderOf(path_));
   Stamp written;
   if (StatFile(path_, &written) == ERROR_SUCCESS && written.exists)
     loaded_ = written;
@@ -88,5 +98,8 @@ HiveFile& HiveFileAt(const std::string& path) {
   return *file;
 }
 
-std::string UserHivePath() { return ConfigFolder() + "/registry/user.reg"; }
-std::string MachineHivePath() { return ConfigFolder() + "/registry/machine.reg"; }
+uint64_t HiveChanges() { return hiveChanges; }
+
+std::string HiveFolder() { return ConfigFolder() + "/registry"; }
+std::string UserHivePath() { return HiveFolder() + "/user.reg"; }
+std::string MachineHivePath() { return HiveFolder() + "/machine.reg"; }

@@ -1,11 +1,13 @@
 // One hive file and this process's cached copy of it. The file is read whole and written whole
 // (temporary file, fsync, rename) under an advisory lock on "<hive>.lock", so several processes
-// can share it; the copy is reloaded whenever the file on disk has changed. Not thread-safe: the
-// registry calls it under its own mutex.
+// can share it; the copy is reloaded whenever the file on disk has changed, which the folder's
+// watch tells without looking at the file (hive_watch.h). Not thread-safe: the registry calls it
+// under its own mutex.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,8 +22,9 @@ class HiveFile {
 
   // Brings the cached contents up to date with the file. A missing file is an empty hive; a
   // file cut short or malformed gives ERROR_BADDB (and is reported once on stderr), one that
-  // cannot be read ERROR_CANTREAD.
-  LONG Load();
+  // cannot be read ERROR_CANTREAD. readEvents false: the watch's events were just read (by the
+  // Load of another hive).
+  LONG Load(bool readEvents = true);
   // The contents as of the last successful Load or Update.
   const Hive& contents() const { return hive_; }
 
@@ -49,6 +52,10 @@ class HiveFile {
 
 // The cache of the hive file at `path`, one per path in the process.
 HiveFile& HiveFileAt(const std::string& path);
+// How often the cached contents of any hive changed in this process (reloaded as different, or
+// written).
+uint64_t HiveChanges();
 // Where the hives live: ConfigFolder()/registry/user.reg and machine.reg.
+std::string HiveFolder();
 std::string UserHivePath();
 std::string MachineHivePath();

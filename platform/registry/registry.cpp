@@ -7,6 +7,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/registry/change_counter.h"
+#include "platform/registry/hive_file.h"
 #include "platform/registry/key_view.h"
 
 namespace {
@@ -212,4 +214,23 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR keyClass, LPDWORD cchClass, LPDWORD reserv
   if (securityDescriptor) *securityDescriptor = 0;
   ClearTime(lastWriteTime);
   return ERROR_SUCCESS;
+}
+
+uint64_t RegistryChangeCount() {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  static std::string folder;
+  static uint64_t homes = 0;
+  std::string now = HiveFolder();
+  if (now != folder) {
+    ++homes;
+    folder = std::move(now);
+  }
+  // Every write through the registry counts itself in shared memory: nothing to look at. Without
+  // the counter, the hives themselves are looked at.
+  uint64_t shared = 0;
+  if (!ReadHiveChangeCount(folder, &shared)) {
+    HiveFileAt(UserHivePath()).Load();
+    HiveFileAt(MachineHivePath()).Load(false);
+  }
+  return HiveChanges() + homes + shared;
 }

@@ -68,10 +68,18 @@ LONG SHDeleteKey(HKEY hKey, LPCSTR subKey);
 // given) and no write time (zero is given).
 LONG RegEnumKeyEx(HKEY hKey, DWORD index, LPSTR name, LPDWORD cchName, LPDWORD reserved,
                   LPSTR keyClass, LPDWORD cchClass, FILETIME* lastWriteTime);
-LONG RegEnumValue(HKEY hKey, DWORD index, LPSTR valueName, LPDWORD cchValueName,
-                  LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD cbData);
+LONG RegEnumValue(HKEY hKey, DWORD index, LPSTR valueName, LPDWORD cchValueName, LPDWORD reserved,
+                  LPDWORD type, LPBYTE data, LPDWORD cbData);
 // Any out-pointer may be NULL.
-LONG RegQueryInfoKey(HKEY hKey, LPSTR keyClass, LPDWORD cchClass, LPDWORD reserved,
-                     LPDWORD subKeys, LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values,
+LONG RegQueryInfoKey(HKEY hKey, LPSTR keyClass, LPDWORD cchClass, LPDWORD reserved, LPDWORD subKeys,
+                     LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values,
                      LPDWORD maxValueNameLen, LPDWORD maxValueLen, LPDWORD securityDescriptor,
                      FILETIME* lastWriteTime);
+
+// A number that changes whenever what HKEY_CLASSES_ROOT, HKEY_CURRENT_USER or
+// HKEY_LOCAL_MACHINE show may have changed, and stays the same otherwise: callers keep what they
+// read from the registry as long as it stays the same. A write through the registry, in this
+// process or another, changes it at once (a counter in shared memory; no call into the system);
+// so does another TAMSEL_HOME. A hive file changed by other means changes it once the registry
+// is next read in this process.
+uint64_t RegistryChangeCount();

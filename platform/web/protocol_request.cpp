@@ -155,7 +155,8 @@ void ProtocolRequest::Pump() {
   if (resultReported_ || dataAvailable_) {
     if (!ReadSome()) return;
   }
-  if (readDone_) Finish(S_OK, true);
+  // A handler may end its page with a failure: the page was its error page.
+  if (readDone_) Finish(resultReported_ && FAILED(reported_) ? reported_ : S_OK, true);
 }
 
 // Reads while the handler has data; false when the request was answered meanwhile.
@@ -209,7 +210,7 @@ void ProtocolRequest::Finish(HRESULT status, bool handlerDone) {
   timer_.stop();
   result_.status = status;
   if (FAILED(status)) {
-    result_.bytes.clear();
+    if (!readDone_) result_.bytes.clear();
     result_.cacheFile.clear();
   }
   ProtocolDone done = std::move(done_);

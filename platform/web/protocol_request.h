@@ -34,7 +34,9 @@ struct ProtocolResult {
   // E_ACCESSDENIED (a command URL this initiator may not ask for), INET_E_CONNECTION_TIMEOUT.
   HRESULT status = E_PENDING;
   std::string mimeType;   // what the handler reported; empty when it reported none
-  std::string bytes;      // the page; empty unless status is S_OK
+  // The page. On a failure empty, but for a handler that delivered its whole page and then
+  // reported a failure: that page is its error page.
+  std::string bytes;
   std::string cacheFile;  // the cache file the handler reported, when a file was asked for
 };
 

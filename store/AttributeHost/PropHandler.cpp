@@ -96,14 +96,25 @@ void PropHandler::SaveIndexes() {
   for (OpenSubset& subset : openSubsets_) subset.handler->SaveIndexes();
   if (properties_.Changed()) SaveIndex(properties_, PropID_PropertyIndex);
   if (subsets_.Changed()) {
-    // Opening the subset index registers it as a property; the stored property index does not
-    // list it for that.
+    // Opening the subset index registers it as a property; the property index does not list it
+    // for that, also when it is written again at a later save.
+    const bool listed = properties_.Contains(PropID_SubSetIndex);
     const bool propertiesChanged = properties_.Changed();
     SaveIndex(subsets_, PropID_SubSetIndex);
+    if (!listed) properties_.Remove(PropID_SubSetIndex);
     properties_.SetChanged(propertiesChanged);
   }
   HRESULT hr = storage_->Commit(STGC_DEFAULT);
   if (FAILED(hr)) REPORT_HRESULT(hr);
+}
+
+HRESULT PropHandler::WriteIndexes() {
+  try {
+    SaveIndexes();
+    return S_OK;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
 }
 
 Property* PropHandler::FindOpenProperty(const GUID& id) const {

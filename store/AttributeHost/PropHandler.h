@@ -1,8 +1,9 @@
 // PropHandler: a property set over one storage (an object's storage from the storage manager, or
 // a subset's sub-storage). Properties are the storage's streams and subsets its sub-storages,
 // each named by its GUID (ElementNames.h); two index streams list them (GuidIndex.h). The index
-// lists live in memory while the set is bound and are written when the set is destroyed, and only
-// when they changed; then the storage is committed.
+// lists live in memory while the set is bound and are written when the set is destroyed and when
+// the persistence manager asks before a commit point (WriteIndexes), and only when they changed;
+// then the storage is committed.
 //
 // Aggregatable: the persistence manager makes one inside each open object's controller. A subset
 // is a PropHandler of its own (not aggregated), bound to the sub-storage with its own indexes.
@@ -18,7 +19,7 @@
 #include "store/AttributeHost/Property.h"
 #include "store/interfaces/PropertySet.h"
 
-class PropHandler final : public Aggregatable<IPropertySet, IPropHandlerInit> {
+class PropHandler final : public Aggregatable<IPropertySet, IPropHandlerInit, IPropIndexSave> {
  public:
   // outer: the controlling unknown when made aggregated, else NULL. The set starts unbound.
   explicit PropHandler(IUnknown* outer) : Aggregatable(outer) {}
@@ -40,6 +41,8 @@ class PropHandler final : public Aggregatable<IPropertySet, IPropHandlerInit> {
   HRESULT ListFilters(IObjectEnum** iEnumer) override;
 
   HRESULT SetStorage(IStorage* storage) override;
+
+  HRESULT WriteIndexes() override;
 
  private:
   // Releases the open properties and subsets, empties both lists, forgets the identity.

@@ -1,5 +1,7 @@
 #include "store/SaveBroker/PersistenceManager.h"
 
+#include <vector>
+
 #include "Common/InterfaceExcep.h"
 #include "Common/ReportMacros.h"
 #include "platform/com/com.h"
@@ -76,11 +78,8 @@ HRESULT PersistenceManager::CreateObject(void*, GUID objectID, IPropertySet** ou
 HRESULT PersistenceManager::DeleteObject(void*, GUID objectID) {
   if (!storageManager_.p) return PEL_E_NOSTORAGEMANAGER;
   try {
-    PropSetController* open = nullptr;
-    if (OpenObjects().Lookup(objectID, open)) {
-      open->DeleteOnRelease();
-      return S_OK;
-    }
+    // The storage manager also deletes an object that is open: its holders keep using it in
+    // memory, and what they change is never stored.
     return storageManager_->DestroyStorage(objectID);
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
@@ -123,6 +122,16 @@ HRESULT PersistenceManager::GetEmptyEnum(IEmptyObjectEnum** out) {
 HRESULT PersistenceManager::CommitStorages() {
   if (!storageManager_.p) return PEL_E_NOSTORAGEMANAGER;
   try {
+    // The index lists of the open sets belong to the commit point as much as their properties.
+    std::vector<PropSetController*> open;
+    POSITION pos = OpenObjects().GetStartPosition();
+    while (pos) {
+      GUID id;
+      PropSetController* controller = nullptr;
+      OpenObjects().GetNextAssoc(pos, id, controller);
+      open.push_back(controller);
+    }
+    for (PropSetController* controller : open) controller->WriteIndexes();
     Face<IStorageCommit> commit;
     HRESULT hr = storageManager_->QueryInterface(IID_OF(IStorageCommit),
                                                  reinterpret_cast<void**>(&commit.p));

@@ -58,6 +58,16 @@ const GUID& PropSetController::ObjectId() {
   return objectId_;
 }
 
+void PropSetController::WriteIndexes() {
+  if (!handler_) return;
+  Face<IPropIndexSave> save;
+  if (SUCCEEDED(
+          handler_->QueryInterface(IID_OF(IPropIndexSave), reinterpret_cast<void**>(&save.p))))
+    save->WriteIndexes();
+  else
+    save.p = nullptr;
+}
+
 HRESULT PropSetController::QueryInterface(REFIID iid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
@@ -88,12 +98,8 @@ void PropSetController::Close() {
   try {
     PropSetController* entry = nullptr;
     if (OpenObjects().Lookup(objectId_, entry) && entry == this) OpenObjects().RemoveKey(objectId_);
-    // The handler saves its indexes and closes the object, which writes its file.
+    // The handler saves its indexes and closes the object.
     if (IUnknown* handler = std::exchange(handler_, nullptr)) handler->Release();
-    if (deleteOnRelease_ && manager_.p) {
-      HRESULT hr = manager_->DestroyStorage(objectId_);
-      if (FAILED(hr)) REPORT_HRESULT(hr);
-    }
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {

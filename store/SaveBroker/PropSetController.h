@@ -2,8 +2,8 @@
 // handler bound to the object's storage and answers IUnknown (itself) and IPropertySet (through
 // the handler). The process's open-object table (OpenObjects.h) finds it by the object's GUID, so
 // an object opened twice gives the same set. When its last reference goes it leaves the table and
-// releases the handler (which saves the indexes and closes the object, writing its file), then
-// deletes the object's file when a deletion was asked for while it was open.
+// releases the handler (which saves the indexes and closes the object; the storage manager keeps
+// what changed for the next commit point).
 #pragma once
 
 #include <atomic>
@@ -24,7 +24,8 @@ class PropSetController final : public IUnknown {
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override;
 
-  void DeleteOnRelease() { deleteOnRelease_ = true; }
+  // Has the handler write its changed index lists into the object's image (before a commit point).
+  void WriteIndexes();
 
  private:
   PropSetController(IStorageManager* manager, const GUID& objectId);
@@ -38,5 +39,4 @@ class PropSetController final : public IUnknown {
   GUID objectId_;
   // Held, so that the storage manager outlives every object opened through it.
   Face<IStorageManager> manager_;
-  bool deleteOnRelease_ = false;
 };

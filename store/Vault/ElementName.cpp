@@ -3,7 +3,22 @@
 #include "platform/base/unicode.h"
 
 std::u16string StoredElementName(LPCOLESTR name) {
-  std::string text = Utf16ToUtf8(name ? std::u16string_view(name) : std::u16string_view());
+  const std::u16string_view given = name ? std::u16string_view(name) : std::u16string_view();
+  // ASCII names (every GUID's text): one unit per byte, no conversion needed.
+  std::u16string ascii;
+  ascii.reserve(kStoredNameBytes);
+  bool allAscii = true;
+  for (char16_t unit : given) {
+    if (unit >= 0x80) {
+      allAscii = false;
+      break;
+    }
+    if (unit == u'{' || unit == u'}') continue;
+    if (ascii.size() < kStoredNameBytes) ascii.push_back(unit);
+  }
+  if (allAscii) return ascii;
+
+  std::string text = Utf16ToUtf8(given);
   std::string kept;
   for (char c : text)
     if (c != '{' && c != '}') kept.push_back(c);

@@ -1,9 +1,11 @@
 #include "store/Vault/ObjectFiles.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,11 +15,6 @@
 namespace {
 
 constexpr std::string_view kExtension = ".lin";
-
-std::string ReasonOf(int err) {
-  std::string text = FormatSystemMessage(static_cast<DWORD>(ErrorFromErrno(err)));
-  return text.empty() ? std::strerror(err) : text;
-}
 
 // "{GUID}.lin" followed by the temporary marker and anything after it.
 bool IsStrayTemporary(std::string_view name) {
@@ -41,38 +38,156 @@ std::string PathOf(const std::string& folder, const GUID& objectId) {
   return path + GuidToString(objectId) + std::string(kExtension);
 }
 
+std::string JournalPathOf(const std::string& folder) {
+  return folder + (folder.empty() || folder.back() == '/' ? "" : "/") + Journal::kFileName;
+}
+
 HRESULT Read(const std::string& path, std::string* bytes, std::string* why) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return STG_E_FILENOTFOUND;
     *why = ReasonOf(errno);
     return E_FAIL;
   }
-  if (static_cast<unsigned long long>(st.st_size) > 0xFFFFFFFFull) return STG_E_DOCFILETOOLARGE;
-  errno = 0;
-  std::optional<std::string> data = ReadWholeFile(path);
-  if (!data) {
-    if (errno == ENOENT) return STG_E_FILENOTFOUND;
-    *why = ReasonOf(errno ? errno : EIO);
+  // Most object files fit the first read: a read of a regular file that comes back short has
+  // reached the end, and the bytes are copied out once.
+  constexpr size_t kFirstRead = 16384;
+  thread_local char first[kFirstRead];
+  ssize_t n;
+  do {
+    n = read(fd, first, kFirstRead);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    *why = ReasonOf(errno);
+    close(fd);
     return E_FAIL;
   }
-  // A file that grew past the limit between the two looks.
-  if (data->size() > 0xFFFFFFFFull) return STG_E_DOCFILETOOLARGE;
-  *bytes = std::move(*data);
+  std::string data(first, static_cast<size_t>(n));
+  size_t got = data.size();
+  if (got == kFirstRead) {
+    // A larger file: the rest, to its end.
+    struct stat st {};
+    const size_t size = fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+    data.resize(std::max(size, got) + 1);
+    for (;;) {
+      if (got == data.size()) data.resize(got + 65536);
+      n = read(fd, data.data() + got, data.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        *why = ReasonOf(errno);
+        close(fd);
+        return E_FAIL;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+      if (got > 0xFFFFFFFFull) {
+        close(fd);
+        return STG_E_DOCFILETOOLARGE;
+      }
+    }
+  }
+  close(fd);
+  data.resize(got);
+  *bytes = std::move(data);
   return S_OK;
 }
 
-HRESULT Write(const std::string& path, std::string_view bytes, std::string* why) {
-  if (WriteFileAtomically(path, bytes)) return S_OK;
-  int err = errno;
-  *why = ReasonOf(err);
-  return err == EACCES || err == EPERM || err == EROFS ? STG_E_ACCESSDENIED : E_FAIL;
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
 }
 
-bool Remove(const std::string& path, std::string* why) {
-  if (unlink(path.c_str()) == 0) return true;
-  *why = ReasonOf(errno);
-  return false;
+HRESULT Write(const std::string& path, uint32_t length, const std::vector<JournalRun>& runs,
+              std::string* why) {
+  if (WriteFaultInjected(path)) {
+    *why = ReasonOf(errno);
+    return WriteFailure(errno);
+  }
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const int err = errno;
+    *why = ReasonOf(err);
+    return WriteFailure(err);
+  }
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && static_cast<uint64_t>(st.st_size) != length) ok = ftruncate(fd, length) == 0;
+  for (const JournalRun& run : runs) {
+    std::string_view left = run.bytes;
+    off_t at = run.offset;
+    while (ok && !left.empty()) {
+      ssize_t n = pwrite(fd, left.data(), left.size(), at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) errno = EIO;
+        ok = false;
+        break;
+      }
+      left.remove_prefix(static_cast<size_t>(n));
+      at += n;
+    }
+  }
+  // The disk starts on it now; the journal's reset waits for it (Sync).
+  if (ok) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  int err = errno;
+  if (close(fd) != 0 && ok) ok = false, err = errno;
+  if (ok) return S_OK;
+  *why = ReasonOf(err);
+  return WriteFailure(err);
+}
+
+HRESULT Remove(const std::string& path, std::string* why) {
+  if (unlink(path.c_str()) == 0 || errno == ENOENT) return S_OK;
+  const int err = errno;
+  *why = ReasonOf(err);
+  return WriteFailure(err);
+}
+
+HRESULT Sync(const std::string& path, std::string* why) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return S_OK;
+    const int err = errno;
+    *why = ReasonOf(err);
+    return WriteFailure(err);
+  }
+  const bool ok = fdatasync(fd) == 0;
+  const int err = errno;
+  close(fd);
+  if (ok) return S_OK;
+  *why = ReasonOf(err);
+  return WriteFailure(err);
+}
+
+bool SyncFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
+HRESULT SyncFileSystemOf(const std::string& folder, std::string* why) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool ok = fd >= 0 && syncfs(fd) == 0;
+  const int err = errno;
+  if (fd >= 0) close(fd);
+  if (ok) return S_OK;
+  *why = ReasonOf(err);
+  return WriteFailure(err);
+}
+
+std::string ReasonOf(int err) {
+  std::string text = FormatSystemMessage(static_cast<DWORD>(ErrorFromErrno(err)));
+  return text.empty() ? std::strerror(err) : text;
+}
+
+HRESULT WriteFailure(int err) {
+  return err == EACCES || err == EPERM || err == EROFS ? STG_E_ACCESSDENIED : E_FAIL;
 }
 
 int RemoveStrayTemporaries(const std::string& folder) {

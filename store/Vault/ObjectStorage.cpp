@@ -22,11 +22,13 @@ class StoredName {
 
 }  // namespace
 
-ObjectStorage::ObjectStorage(const GUID& objectId) : objectId_(objectId) { ModuleLock(); }
+ObjectStorage::ObjectStorage(RootWrapper* owner, const GUID& objectId,
+                             std::shared_ptr<StateManager> image)
+    : objectId_(objectId), owner_(owner), image_(std::move(image)) {
+  ModuleLock();
+}
 
 ObjectStorage::~ObjectStorage() { ModuleUnlock(); }
-
-HRESULT ObjectStorage::CommitImage() { return image_ ? image_->Commit(STGC_DEFAULT) : S_OK; }
 
 HRESULT ObjectStorage::QueryInterface(REFIID iid, void** ppv) {
   if (!ppv) return E_POINTER;
@@ -41,20 +43,8 @@ HRESULT ObjectStorage::QueryInterface(REFIID iid, void** ppv) {
 
 ULONG ObjectStorage::Release() {
   ULONG left = --refs_;
-  if (left == 1 && owner_) {
-    // Only the open-object table holds the storage: the object closes once its image is written.
-    if (!discarded_ && FAILED(CommitImage())) {
-      REPORT_WARNING("ObjectStorage::Release: the object %s stays open until it can be written.",
-                     GuidToString(objectId_).c_str());
-      return left;
-    }
-    RootWrapper* owner = owner_;
-    owner_ = nullptr;
-    owner->Forget(objectId_);
-    left = --refs_;
-  }
   if (left == 0) {
-    if (!discarded_) CommitImage();  // a failure is reported; the image goes
+    if (owner_) owner_->Closed(objectId_);
     delete this;
   }
   return left;
@@ -64,9 +54,7 @@ HRESULT ObjectStorage::CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD res
                                     DWORD reserved2, IStream** ppstm) {
   IStorage* image = Image();
   if (!image) return E_FAIL;
-  HRESULT hr = image->CreateStream(StoredName(pwcsName), grfMode, reserved1, reserved2, ppstm);
-  CommitImage();
-  return hr;
+  return image->CreateStream(StoredName(pwcsName), grfMode, reserved1, reserved2, ppstm);
 }
 
 HRESULT ObjectStorage::OpenStream(LPCOLESTR pwcsName, void* reserved1, DWORD grfMode,
@@ -80,9 +68,7 @@ HRESULT ObjectStorage::CreateStorage(LPCOLESTR pwcsName, DWORD grfMode, DWORD re
                                      DWORD reserved2, IStorage** ppstg) {
   IStorage* image = Image();
   if (!image) return E_FAIL;
-  HRESULT hr = image->CreateStorage(StoredName(pwcsName), grfMode, reserved1, reserved2, ppstg);
-  CommitImage();
-  return hr;
+  return image->CreateStorage(StoredName(pwcsName), grfMode, reserved1, reserved2, ppstg);
 }
 
 HRESULT ObjectStorage::OpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode,
@@ -107,7 +93,8 @@ HRESULT ObjectStorage::MoveElementTo(LPCOLESTR pwcsName, IStorage* pstgDest, LPC
 }
 
 HRESULT ObjectStorage::Commit(DWORD grfCommitFlags) {
-  return image_ ? image_->Commit(grfCommitFlags) : E_FAIL;
+  IStorage* image = Image();
+  return image ? image->Commit(grfCommitFlags) : E_FAIL;
 }
 
 HRESULT ObjectStorage::Revert() {

@@ -3,10 +3,9 @@
 // to the object's image unchanged. Sub-storages and streams it opens are the compound file's own
 // objects, whose names reach the file unchanged.
 //
-// While the storage stands in the database's open-object table, the table holds one reference.
-// When the last client reference goes, the image is written back and the object closes; when the
-// write-back fails, the object stays open in the table (nothing is lost while the process runs)
-// and later commits try again.
+// Every client of an open object holds this one storage; when the last reference goes, the
+// database is told (RootWrapper::Closed), which keeps the image until a commit point has stored
+// what changed. Nothing here writes a file.
 #pragma once
 
 #include <atomic>
@@ -19,24 +18,13 @@ class RootWrapper;
 
 class ObjectStorage final : public IStorage {
  public:
-  explicit ObjectStorage(const GUID& objectId);
+  ObjectStorage(RootWrapper* owner, const GUID& objectId, std::shared_ptr<StateManager> image);
   ObjectStorage(const ObjectStorage&) = delete;
   ObjectStorage& operator=(const ObjectStorage&) = delete;
 
   const GUID& ObjectId() const { return objectId_; }
-  bool HasImage() const { return image_ != nullptr; }
-  void SetImage(std::unique_ptr<StateManager> image) { image_ = std::move(image); }
-  // Commits the image and writes it back when it changed; S_OK without an image.
-  HRESULT CommitImage();
-
-  // Entered in the open-object table, which holds one reference, or taken out of it (the table's
-  // reference is then the caller's to release).
-  void EnterTable(RootWrapper* owner) { owner_ = owner; }
-  void LeaveTable() { owner_ = nullptr; }
-  // References besides the table's.
-  ULONG ClientReferences() const { return refs_.load() - (owner_ ? 1 : 0); }
-  // The image is dropped unwritten at the last release (the object is being deleted).
-  void Discard() { discarded_ = true; }
+  // The database is gone: the last release tells nobody.
+  void Detach() { owner_ = nullptr; }
 
   HRESULT QueryInterface(REFIID iid, void** ppv) override;
   ULONG AddRef() override { return ++refs_; }
@@ -54,7 +42,8 @@ class ObjectStorage final : public IStorage {
                  IStorage* pstgDest) override;
   HRESULT MoveElementTo(LPCOLESTR pwcsName, IStorage* pstgDest, LPCOLESTR pwcsNewName,
                         DWORD grfFlags) override;
-  // Commits the image with the flags and writes it back; the write-back's result.
+  // Commits the compound file with the flags, into memory: what is committed becomes part of the
+  // next commit point of the database.
   HRESULT Commit(DWORD grfCommitFlags) override;
   HRESULT Revert() override;
   HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3,
@@ -73,7 +62,6 @@ class ObjectStorage final : public IStorage {
 
   std::atomic<ULONG> refs_{0};
   GUID objectId_;
-  RootWrapper* owner_ = nullptr;
-  std::unique_ptr<StateManager> image_;
-  bool discarded_ = false;
+  RootWrapper* owner_;
+  std::shared_ptr<StateManager> image_;
 };

@@ -25,25 +25,6 @@ class ObjectFileError : public CException {
   std::string text_;
 };
 
-// The bytes of a memory block, locked for the life of the view.
-class BlockView {
- public:
-  explicit BlockView(HGLOBAL block) : block_(block) {
-    data_ = static_cast<const char*>(GlobalLock(block));
-    size_ = data_ ? GlobalSize(block) : 0;
-  }
-  ~BlockView() {
-    if (data_) GlobalUnlock(block_);
-  }
-  bool Valid() const { return data_ != nullptr; }
-  std::string_view Bytes() const { return {data_, size_}; }
-
- private:
-  HGLOBAL block_;
-  const char* data_ = nullptr;
-  size_t size_ = 0;
-};
-
 }  // namespace
 
 HRESULT StateManager::MakeLockBytes(const std::string& bytes) {
@@ -100,23 +81,12 @@ HRESULT StateManager::Create() {
     root_.p = nullptr;
     Drop();
   }
-  // No saved copy: the first write-back always writes.
   saved_.reset();
   return hr;
 }
 
-HRESULT StateManager::Commit(DWORD flags) {
-  if (root_.p) {
-    HRESULT hr = root_->Commit(flags);
-    if (FAILED(hr)) {
-      REPORT_FAILURE("Unable to commit object back to file.");
-      return hr;
-    }
-  }
-  return WriteBack();
-}
-
-HRESULT StateManager::WriteBack() {
+HRESULT StateManager::Flush(std::string_view* bytes) {
+  *bytes = {};
   if (!lockBytes_.p) return S_OK;
   HRESULT hr = root_.p ? root_->Commit(STGC_DEFAULT) : S_OK;
   HGLOBAL block = nullptr;
@@ -126,37 +96,20 @@ HRESULT StateManager::WriteBack() {
     REPORT_FAILURE("Unable to commit object back to file.");
     return hr;
   }
-  BlockView image(block);
-  if (!image.Valid()) {
+  // The bytes stay where they are until the block is resized, which only a change of the image
+  // does.
+  const char* data = static_cast<const char*>(GlobalLock(block));
+  if (!data) {
     REPORT_FAILURE("Unable to commit object back to file.");
     return E_FAIL;
   }
-  if (saved_ && *saved_ == image.Bytes()) return S_OK;
-
-  std::string why;
-  hr = ObjectFiles::Write(path_, image.Bytes(), &why);
-  if (FAILED(hr)) {
-    if (hr == STG_E_ACCESSDENIED)
-      REPORT_CAUGHT("StateManager HGlobalToFile AccessDenied for file: %s", path_.c_str());
-    else
-      REPORT_CAUGHT("StateManager HGlobalToFile Unknown for file: %s", path_.c_str());
-    REPORT_FAILURE("Unable to commit object back to file.");
-    return hr;
-  }
-  saved_ = std::string(image.Bytes());
+  *bytes = std::string_view(data, GlobalSize(block));
+  GlobalUnlock(block);
   return S_OK;
 }
 
-HRESULT StateManager::Destroy() {
-  if (root_.p) return STG_E_INUSE;
-  saved_.reset();
-  lockBytes_.Release();
-  std::string why;
-  if (!ObjectFiles::Remove(path_, &why)) {
-    REPORT_FAILURE("StateManager::Destroy:  unable to delete file \"%s\" (returned \"%s\").",
-                   path_.c_str(), why.c_str());
-    return E_FAIL;
-  }
-  REPORT_TRACE("StateManager::Destroy:  just deleted the object file \"%s\".", path_.c_str());
-  return S_OK;
+bool StateManager::Changed() {
+  std::string_view bytes;
+  if (FAILED(Flush(&bytes))) return true;
+  return !saved_ || *saved_ != bytes;
 }

@@ -1,11 +1,13 @@
 // StateManager: the in-memory image of one object file. The file is read whole into a memory
-// block and opened as a compound file on lock bytes over it; a write-back replaces the file with
-// the block, and only when the block differs from the copy last read or written. No file handle is
-// held between reads and writes.
+// block and opened as a compound file on lock bytes over it; while the object is open (and until
+// a commit point has stored what changed) the image is the object, and its file is not touched.
+// The image remembers the file's bytes as last read or stored, so that a commit point stores only
+// what differs.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Common/COM/Face.h"
 #include "platform/storage/storage.h"
@@ -21,20 +23,20 @@ class StateManager {
   // (STG_E_FILEALREADYEXISTS: not a compound file; STG_E_DOCFILECORRUPT ...) when it cannot be
   // opened; E_FAIL (reported) when it cannot be read. On failure nothing is kept.
   HRESULT Open();
-  // A new empty compound file in memory; nothing is written until the first write-back.
+  // A new empty compound file in memory; its file's bytes are not known.
   HRESULT Create();
 
-  // Commits the compound file with flags, then writes back. The write-back's result.
-  HRESULT Commit(DWORD flags);
-  // Replaces the file with the image when the image differs from the saved copy. S_OK when
-  // nothing needed writing. A failure is reported ("StateManager HGlobalToFile ... for file: %s"
-  // and "Unable to commit object back to file.") and returned: STG_E_ACCESSDENIED, E_FAIL, or the
-  // compound file's commit failure; the saved copy stays, so the next write-back tries again.
-  HRESULT WriteBack();
+  // Commits the compound file into its memory block and gives the block's bytes in *bytes (valid
+  // until the image changes). The compound file's failure (reported) when it cannot commit.
+  HRESULT Flush(std::string_view* bytes);
+  // Whether the image differs from the file's bytes as last read or stored (always when those are
+  // not known). Flushes; an image that cannot be flushed counts as changed.
+  bool Changed();
 
-  // Deletes the file. STG_E_INUSE while an image is open; E_FAIL (reported) when the file cannot
-  // be deleted, a missing one included.
-  HRESULT Destroy();
+  // The file's bytes as last read or stored; nothing when they are not known (a new object, a
+  // file that a failed write may have left half written, or one deleted).
+  const std::optional<std::string>& Saved() const { return saved_; }
+  void SetSaved(std::optional<std::string> bytes) { saved_ = std::move(bytes); }
 
   // The image's root storage; NULL until Open or Create succeeded.
   IStorage* Root() const { return root_.p; }
@@ -48,5 +50,5 @@ class StateManager {
   std::string path_;
   Face<ILockBytes> lockBytes_;
   Face<IStorage> root_;
-  std::optional<std::string> saved_;  // the file's bytes as last read or written
+  std::optional<std::string> saved_;
 };

@@ -52,10 +52,21 @@ HRESULT StorageManager::Boot() {
   }
   try {
     std::unique_ptr<RootWrapper> db = DatabaseFromRecord();
-    // Temporary files of writes that a crash interrupted are of no use.
-    ObjectFiles::RemoveStrayTemporaries(db->Folder());
-    db->SetOpenState(S_OK);
-    m_theDB = std::move(db);
+    // Earlier versions of the store wrote whole files through temporary files, which a crash
+    // could leave behind; such a database has no journal yet.
+    if (!PathFileExists(ObjectFiles::JournalPathOf(db->Folder()).c_str()))
+      ObjectFiles::RemoveStrayTemporaries(db->Folder());
+    // A database whose committed changes cannot be carried out is not opened: it would show an
+    // older state. The next creation tries again.
+    if (SUCCEEDED(db->Recover())) {
+      db->SetOpenState(S_OK);
+      m_theDB = std::move(db);
+    } else {
+      REPORT_FAILURE(
+          "The database \"%s\" stays closed: the committed changes in its journal cannot be "
+          "carried out.",
+          db->Folder().c_str());
+    }
   } catch (const RegKeyError& e) {
     REPORT_EXCEPTION(e);
     e.ReportError(MB_OK);
@@ -73,7 +84,7 @@ HRESULT StorageManager::Boot() {
 
 void StorageManager::CloseDatabase() {
   if (!m_theDB) return;
-  m_theDB->CommitAll();
+  m_theDB->Close();
   m_theDB.reset();
 }
 
@@ -83,6 +94,8 @@ HRESULT StorageManager::QueryInterface(REFIID iid, void** ppv) {
     *ppv = static_cast<IStorageManager*>(this);
   else if (iid == IID_OF(IStorageCommit))
     *ppv = static_cast<IStorageCommit*>(this);
+  else if (iid == IID_OF(IStorageReach))
+    *ppv = static_cast<IStorageReach*>(this);
   else {
     *ppv = nullptr;
     return E_NOINTERFACE;
@@ -106,30 +119,12 @@ ULONG StorageManager::Release() {
 
 HRESULT StorageManager::Reserved(void*) { return E_NOTIMPL; }
 
-HRESULT StorageManager::OpenExisting(const GUID& objectID, IStorage** out) {
-  if (ObjectStorage* open = m_theDB->FindOpen(objectID)) {
-    open->AddRef();
-    *out = open;
-    return S_OK;
-  }
-  auto* storage = new ObjectStorage(objectID);
-  storage->AddRef();
-  HRESULT hr = m_theDB->OpenObjectFor(storage, false);
-  if (SUCCEEDED(hr)) {
-    m_theDB->Enter(storage);
-    *out = storage;
-  } else {
-    storage->Release();
-  }
-  return hr;
-}
-
 HRESULT StorageManager::OpenStorage(GUID objectID, IStorage** out) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
   if (!m_theDB) return E_FAIL;
   try {
-    return OpenExisting(objectID, out);
+    return m_theDB->Open(objectID, out);
   } catch (...) {
     if (*out) (*out)->Release();
     *out = nullptr;
@@ -142,31 +137,13 @@ HRESULT StorageManager::CreateStorage(GUID objectID, IStorage** out) {
   *out = nullptr;
   if (!m_theDB) return E_FAIL;
   try {
-    if (objectID != GUID_NULL) {
-      IStorage* existing = nullptr;
-      HRESULT hr = OpenExisting(objectID, &existing);
-      if (existing) {
-        existing->Release();
-        return STG_E_FILEALREADYEXISTS;
-      }
-      // A file that exists but cannot be opened is kept: it is never replaced by an empty object.
-      if (hr != STG_E_FILENOTFOUND) return hr;
-    } else {
+    const bool fresh = objectID == GUID_NULL;
+    if (fresh) {
       HRESULT hr = CoCreateGuid(&objectID);
       if (FAILED(hr)) return hr;
     }
-    auto* storage = new ObjectStorage(objectID);
-    storage->AddRef();
-    HRESULT hr = m_theDB->OpenObjectFor(storage, true);
-    if (SUCCEEDED(hr)) hr = storage->SetClass(objectID);
-    if (FAILED(hr)) {
-      storage->Discard();
-      storage->Release();
-      return hr;
-    }
-    m_theDB->SetOpenState(S_OK);
-    m_theDB->Enter(storage);
-    *out = storage;
+    HRESULT hr = m_theDB->Create(objectID, fresh, out);
+    if (SUCCEEDED(hr)) m_theDB->SetOpenState(S_OK);
     return hr;
   } catch (...) {
     if (*out) (*out)->Release();
@@ -178,10 +155,7 @@ HRESULT StorageManager::CreateStorage(GUID objectID, IStorage** out) {
 HRESULT StorageManager::DestroyStorage(GUID objectID) {
   if (!m_theDB || objectID == GUID_NULL) return E_FAIL;
   try {
-    m_theDB->DiscardUnheld(objectID);
-    if (!IsDirectory(m_theDB->Folder())) return S_OK;
-    StateManager file(m_theDB->PathOf(objectID));
-    return file.Destroy();
+    return m_theDB->Destroy(objectID);
   } catch (...) {
     return E_UNEXPECTED;
   }
@@ -196,4 +170,14 @@ HRESULT StorageManager::CommitStorages() {
   } catch (...) {
     return E_UNEXPECTED;
   }
+}
+
+HRESULT StorageManager::HoldNewObjects(BOOL hold) {
+  if (m_theDB) m_theDB->HoldNewObjects(hold != FALSE);
+  return S_OK;
+}
+
+HRESULT StorageManager::SetReached(GUID objectID, BOOL reached) {
+  if (m_theDB) m_theDB->SetReached(objectID, reached != FALSE);
+  return S_OK;
 }

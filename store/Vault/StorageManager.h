@@ -10,7 +10,7 @@
 #include "store/Vault/RootWrapper.h"
 #include "store/interfaces/StorageManager.h"
 
-class StorageManager final : public IStorageManager, public IStorageCommit {
+class StorageManager final : public IStorageManager, public IStorageCommit, public IStorageReach {
  public:
   static StorageManager& Instance();
 
@@ -19,7 +19,7 @@ class StorageManager final : public IStorageManager, public IStorageCommit {
   // shown and the result is S_OK with no database: every call then answers a failure status,
   // and the next creation tries again.
   HRESULT Boot();
-  // Writes back the open objects and closes the database.
+  // A last commit point, then the database closes.
   void CloseDatabase();
   bool HasDatabase() const { return m_theDB != nullptr; }
 
@@ -36,12 +36,12 @@ class StorageManager final : public IStorageManager, public IStorageCommit {
 
   HRESULT CommitStorages() override;
 
+  HRESULT HoldNewObjects(BOOL hold) override;
+  HRESULT SetReached(GUID objectID, BOOL reached) override;
+
  private:
   StorageManager() = default;
   ~StorageManager();
-
-  // Steps 2-3 of OpenStorage: the open storage, or a new one with the file's image.
-  HRESULT OpenExisting(const GUID& objectID, IStorage** out);
 
   std::atomic<LONG> refs_{0};
   CriticalSection releaseLock_;

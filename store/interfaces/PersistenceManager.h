@@ -6,9 +6,10 @@
 // the user is told so and the creation fails with E_UNEXPECTED.
 //
 // An object is open while some caller holds its property set: opening it again in the process
-// gives the same set. Releasing the last reference saves the set's indexes and writes the object's
-// file when it changed. The object also answers IStorageCommit: CommitStorages writes every open
-// object whose image changed (the index lists of open sets reach the file when the set closes).
+// gives the same set. Releasing the last reference saves the set's indexes; what changed stays in
+// memory until the next commit point. The object also answers IStorageCommit: CommitStorages is a
+// commit point (store/interfaces/StorageManager.h), which first has every open set write its
+// index lists.
 #pragma once
 
 #include "store/interfaces/PropertySet.h"
@@ -37,10 +38,10 @@ struct IPersistenceManager : IUnknown {
   virtual HRESULT OpenObject(void* reserved, GUID objectID, IPropertySet** out) = 0;
   // A new empty stored object (GUID_NULL: a new GUID, which GetID of the set tells). An object
   // that exists already gives no set and STG_E_FILEALREADYEXISTS (or the failure of opening its
-  // file). The file is written when the set is released (or at CommitStorages).
+  // file). The file is written at the next commit point.
   virtual HRESULT CreateObject(void* reserved, GUID objectID, IPropertySet** out) = 0;
-  // Deletes the object's file: at once for a closed object, after it is written back for the
-  // last time for an open one (S_OK then).
+  // Deletes the object: its file goes at the next commit point. Holders of an open object keep
+  // using its set in memory, but nothing they change is stored any more.
   virtual HRESULT DeleteObject(void* reserved, GUID objectID) = 0;
   // E_NOTIMPL.
   virtual HRESULT ListObjects(void* reserved, IObjectEnum** out) = 0;

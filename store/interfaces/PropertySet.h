@@ -4,9 +4,10 @@
 // manager binds one to each open object's storage. The stored layout is described in
 // docs/formats/object-file.md.
 //
-// Lifetime: the index lists reach the storage when the set is destroyed, and the object's file
-// is written when the storage is released. Keep the set while you use its properties and subsets:
-// what is written through them after the set's object has closed is not stored.
+// Lifetime: the index lists reach the storage when the set is destroyed and at every commit point
+// of the store (the persistence manager asks every open set first, IPropIndexSave). Keep the set
+// while you use its properties and subsets: what is written through them after the set's object
+// has closed is not stored.
 #pragma once
 
 #include "platform/com/stream.h"
@@ -64,6 +65,13 @@ struct IPropHandlerInit : IUnknown {
   virtual HRESULT SetStorage(IStorage* storage) = 0;
 };
 TAMSEL_INTERFACE(IPropHandlerInit, "{249C7220-0AB4-11D3-BD4B-00C0F01CA6A0}")
+
+// What the persistence manager asks of every open set before a commit point. In-process only.
+struct IPropIndexSave : IUnknown {
+  // Writes the changed index lists of the set and of its open subsets into its storage now. S_OK.
+  virtual HRESULT WriteIndexes() = 0;
+};
+TAMSEL_INTERFACE(IPropIndexSave, "{3D9A6E27-41C8-4B0F-A6D2-8E7B15C94F03}")
 
 // Registered under the description "Pellin.AttributeHost"; no ProgID.
 inline constexpr CLSID CLSID_PropHandler = MakeGuid("{83924740-0AB0-11D3-BD4B-00C0F01CA6A0}");

@@ -2,6 +2,7 @@
 // enumerator yields, element names of a storage.
 #pragma once
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -67,6 +68,15 @@ using tamsel::testing::ElementNames;
 
 // The name under which a property or subset is stored: the braced text without braces, cut to 30.
 inline std::string StoredNameOf(const GUID& id) { return GuidToString(id).substr(1, 30); }
+
+// The stored form of an index of these GUIDs (docs/formats/object-file.md).
+inline std::string IndexBytes(std::vector<GUID> ids) {
+  std::sort(ids.begin(), ids.end(), GuidLess());
+  const DWORD header[2] = {1, static_cast<DWORD>(ids.size())};
+  std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
+  for (const GUID& id : ids) bytes.append(reinterpret_cast<const char*>(&id), sizeof id);
+  return bytes;
+}
 
 // A value of the given size whose bytes depend on seed.
 inline std::string Pattern(size_t size, unsigned seed) {

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,12 @@
 #include "Tools/setup/DatabaseRecord.h"
 #include "platform/base/files.h"
 #include "platform/base/guid.h"
+#include "platform/base/unicode.h"
 #include "platform/com/com.h"
+#include "platform/storage/hglobal_streams.h"
+#include "platform/storage/storage.h"
+#include "store/interfaces/PersistenceManager.h"
+#include "store/interfaces/StorageManager.h"
 #include "testsupport/component_library.h"
 #include "testsupport/ref.h"
 
@@ -39,6 +45,37 @@ inline std::vector<std::string> StoreLibraries() {
   return paths;
 }
 
+// A stream of a compound file given as its bytes, by its path of element names ("a/b");
+// "<missing>" when it cannot be read.
+inline std::string StoredStream(const std::string& file, const std::string& path) {
+  constexpr DWORD kMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+  HGLOBAL block = GlobalAlloc(GHND, file.size());
+  if (!file.empty()) std::memcpy(GlobalLock(block), file.data(), file.size());
+  GlobalUnlock(block);
+  Ref<ILockBytes> bytes;
+  if (FAILED(CreateILockBytesOnHGlobal(block, TRUE, bytes.Out()))) return "<missing>";
+  Ref<IStorage> storage;
+  if (FAILED(StgOpenStorageOnILockBytes(bytes.get(), nullptr, kMode, nullptr, 0, storage.Out())))
+    return "<missing>";
+  std::string rest = path;
+  for (size_t slash; (slash = rest.find('/')) != std::string::npos;) {
+    Ref<IStorage> inner;
+    if (FAILED(storage->OpenStorage(Utf8ToUtf16(rest.substr(0, slash)).c_str(), nullptr, kMode,
+                                    nullptr, 0, inner.Out())))
+      return "<missing>";
+    storage = std::move(inner);
+    rest.erase(0, slash + 1);
+  }
+  Ref<IStream> stream;
+  if (FAILED(storage->OpenStream(Utf8ToUtf16(rest).c_str(), nullptr, kMode, 0, stream.Out())))
+    return "<missing>";
+  std::string data;
+  char buffer[4096];
+  ULONG got = 0;
+  while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &got)) && got > 0) data.append(buffer, got);
+  return data;
+}
+
 class StoreTest : public commontest::ReportTest {
  protected:
   void SetUp() override {
@@ -56,6 +93,19 @@ class StoreTest : public commontest::ReportTest {
   }
 
   std::string Folder() const { return home() + "/database"; }
+  std::string JournalPath() const { return Folder() + "/store.journal"; }
+
+  // A commit point of the store, as the persistence manager takes it when it is registered (the
+  // index lists of open sets included), else as the storage manager takes it.
+  static HRESULT CommitStore() {
+    Ref<IStorageCommit> commit;
+    HRESULT hr = CoCreateInstance(CLSID_PersistenceManager, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_OF(IStorageCommit), reinterpret_cast<void**>(commit.Out()));
+    if (FAILED(hr))
+      hr = CoCreateInstance(CLSID_StorageManager, nullptr, CLSCTX_INPROC_SERVER,
+                            IID_OF(IStorageCommit), reinterpret_cast<void**>(commit.Out()));
+    return FAILED(hr) ? hr : commit->CommitStorages();
+  }
   std::string ObjectPath(const GUID& id) const {
     return Folder() + "/" + GuidToString(id) + ".lin";
   }
@@ -86,6 +136,7 @@ class StoreTest : public commontest::ReportTest {
   }
 
   static std::string FileBytes(const std::string& path) { return ReadWholeFile(path).value_or(""); }
+
   static void PutFile(const std::string& path, const std::string& bytes) {
     ASSERT_TRUE(WriteFileAtomically(path, bytes));
   }

@@ -8,7 +8,7 @@
 //   create <cat> <name>   a new named subcategory of <cat>: its GUID, or the status
 //   link <cat> <child>    AddSubcat; forget <cat> <child>: ForgetSubcat; rename <cat> <name>
 //   addobj <cat>          a new stored object in <cat> (not the root): its GUID, or the status
-//   delobj <cat> <obj>    ForgetObject
+//   delobj <cat> <obj>    ForgetObject; file <cat> <obj>: AddObject
 //   prop <obj> <prop>     tells the root's event reflector that a property of <obj> changed
 //   listen                advises a sink (on a thread of its own) on the root's four connection
 //                         points; heard: how many events it heard so far
@@ -166,6 +166,7 @@ std::string RunCategoryCommand(Categories& categories, const std::vector<std::st
     else if (verb == "forget") hr = category->ForgetSubcat(GuidOf(w[2]));
     else if (verb == "rename") hr = category->SetName(w[2].c_str());
     else if (verb == "delobj") hr = category->ForgetObject(GuidOf(w[2]));
+    else if (verb == "file") hr = category->AddObject(GuidOf(w[2]));
     else hr = E_INVALIDARG;
     answer = Hex(hr);
   } else {

@@ -6,15 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "Common/COM/HandlerClasses.h"
 #include "Common/PathText.h"
-#include "Common/RegistryKey.h"
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"
 #include "curator/server/tests/server_process_fixture.h"
 #include "envelopes/Envelopes/tests/envelope_files.h"
+#include "testsupport/clippings_database.h"
 
 namespace {
 
@@ -25,15 +22,7 @@ class CaptureClientsTest : public servertest::CuratorServerTest {
   void SetUp() override {
     CuratorServerTest::SetUp();
     MakeDatabase();
-    MarkHandlerClass(CLSID_UiArkHandler);
-    MarkHandlerClass(CLSID_RemovedItemHandler);
-    ASSERT_TRUE(tamsel::setup::PopulateDatabase(
-                    tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-                    .ok);
-    RegistryKey clippings;
-    clippings.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
-                         KEY_ALL_ACCESS);
-    clippings.SetString("Path", Clips());
+    ASSERT_TRUE(tamsel::testing::PopulateWithClippingsFolder(Clips()));
   }
   void TearDown() override {
     if (Face<ICurator> server = services_.GetCurator(); server.p) ForceShutdown(server.p);

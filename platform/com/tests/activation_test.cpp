@@ -1,6 +1,8 @@
 // Activation by class id through the registry, registration of a component, ProgIDs, and the
 // unloading of unused libraries.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -136,6 +138,29 @@ TEST_F(Activation, ClassContextChoosesAmongRegisteredServers) {
     else
       EXPECT_EQ(object, nullptr);
   }
+}
+
+// What activation read of a class is kept only while the registry is unchanged: a registration
+// that another process removes is gone for the next activation here.
+TEST_F(Activation, ARegistrationChangedByAnotherProcessIsSeenByTheNextActivation) {
+  Register();
+  void* object = nullptr;
+  ASSERT_EQ(
+      CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_OF(ICounter), &object),
+      S_OK);
+  static_cast<IUnknown*>(object)->Release();
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(SHDeleteKey(HKEY_CLASSES_ROOT, ClassKey(CLSID_TestCounter).c_str()) == ERROR_SUCCESS ? 0
+                                                                                               : 1);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  object = kGarbage;
+  EXPECT_EQ(
+      CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_OF(ICounter), &object),
+      REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(object, nullptr);
 }
 
 TEST_F(Activation, FailuresAnswerTheirCodeAndLeaveOutPointersNull) {

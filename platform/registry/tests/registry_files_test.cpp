@@ -137,6 +137,35 @@ TEST_F(RegistryFiles, AChangeMadeByAnotherProcessIsSeen) {
   RegCloseKey(key);
 }
 
+// Readers keep what they read while the count stays the same; it moves with every write through
+// the registry, whichever process made it, and with a change by other means once it was read.
+TEST_F(RegistryFiles, TheChangeCountMovesWithEveryChangeOfAHiveAndOnlyThen) {
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Counted");
+  ASSERT_EQ(SetText(key, "v", "one"), ERROR_SUCCESS);
+  uint64_t count = RegistryChangeCount();
+  EXPECT_EQ(Get(key, "v"), std::string("one", 4));
+  EXPECT_EQ(RegistryChangeCount(), count);
+
+  ASSERT_EQ(SetText(key, "v", "two"), ERROR_SUCCESS);
+  EXPECT_NE(RegistryChangeCount(), count);
+  count = RegistryChangeCount();
+  ASSERT_TRUE(RunInChild([] {
+    HKEY other = Create(HKEY_LOCAL_MACHINE, "Software\\Counted");
+    return SetText(other, "v", "machine") == ERROR_SUCCESS;
+  }));
+  EXPECT_NE(RegistryChangeCount(), count);
+  count = RegistryChangeCount();
+
+  // Edited in place by other means: noticed at the next read, and counted then.
+  const std::string whole = ReadWholeFile(UserHive()).value_or("");
+  ASSERT_EQ(truncate(UserHive().c_str(), static_cast<off_t>(whole.size() / 2)), 0);
+  EXPECT_EQ(Get(key, "v"), "<error 1009>");
+  EXPECT_NE(RegistryChangeCount(), count);
+  ASSERT_TRUE(WriteFileAtomically(UserHive(), whole));
+  EXPECT_EQ(Get(key, "v"), std::string("two", 4));
+  RegCloseKey(key);
+}
+
 TEST_F(RegistryFiles, ADamagedHiveIsRefusedAndLeftForRepair) {
   HKEY key = Create(HKEY_CURRENT_USER, "Software\\Kept");
   for (int i = 0; i < 20; ++i) SetText(key, ("v" + std::to_string(i)).c_str(), "value");

@@ -9,7 +9,7 @@
 // milliseconds (30000 by default).
 //
 // Exit codes: 0 the page came; 1 the command line is wrong; 2 the request failed (the reason goes
-// to standard error).
+// to standard error; an error page the handler sent with its failure goes to standard output).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::printf("%s\n", result.cacheFile.c_str());
-  } else if (SUCCEEDED(result.status)) {
+  } else if (SUCCEEDED(result.status) || !file) {
     std::fwrite(result.bytes.data(), 1, result.bytes.size(), stdout);
   }
   if (FAILED(result.status)) {

@@ -106,8 +106,12 @@ TEST_F(ProtocolHostTest, FailuresComeBackAsStatusesAndReleaseTheObject) {
     EXPECT_EQ(result.status, c.status) << c.url;
     EXPECT_TRUE(result.bytes.empty()) << c.url;
   }
+  // A failure reported after the whole page: the failure, with the page as its error page.
+  ProtocolResult errorPage = Fetch("tamtest://errorpage");
+  EXPECT_EQ(errorPage.status, E_FAIL);
+  EXPECT_NE(errorPage.bytes.find("errorpage-value"), std::string::npos);
   EXPECT_TRUE(Eventually([] { return ProtocolCounts().alive == 0; }));
-  EXPECT_EQ(ProtocolCounts().terminates, 3);
+  EXPECT_EQ(ProtocolCounts().terminates, 4);
 }
 
 TEST_F(ProtocolHostTest, HangingHandlerIsAnsweredAtTheTimeLimit) {

@@ -87,6 +87,12 @@ TEST_F(TamselFetchTest, PrintsThePageOrSaysWhyNot) {
     EXPECT_EQ(run.err, f.message);
   }
 
+  // A handler's error page is printed, and the failure said.
+  FetchRun errorPage = Fetch({"tamtest://errorpage"});
+  EXPECT_EQ(errorPage.exitCode, 2);
+  EXPECT_NE(errorPage.out.find("errorpage-value"), std::string::npos);
+  EXPECT_EQ(errorPage.err, "tamsel-fetch: tamtest://errorpage: the handler failed (0x80004005)\n");
+
   FetchRun usage = Fetch({"--time-limit", "soon", "tamtest://sync"});
   EXPECT_EQ(usage.exitCode, 1);
   EXPECT_NE(usage.err.find("usage: tamsel-fetch"), std::string::npos);

@@ -57,6 +57,9 @@ TEST_F(WebViewControlTest, ShowsHandlerPagesAndTellsItsHost) {
   EXPECT_NE(BodyHtml().find("ERR_FAILED"), std::string::npos);
   NavigateAndWait("tamtest://sync/again");
   EXPECT_EQ(LocationName(), "sync page");
+  // A handler that fails with an error page of its own shows that page.
+  NavigateAndWait("tamtest://errorpage");
+  EXPECT_EQ(LocationName(), "errorpage page");
 }
 
 }  // namespace

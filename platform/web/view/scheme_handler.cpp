@@ -36,7 +36,8 @@ void ProtocolSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   ProtocolRequest* request = ProtocolRequest::Start(
       EngineUrlText(job->requestUrl()), from, options, [guarded](const ProtocolResult& result) {
         if (!guarded) return;
-        if (FAILED(result.status)) {
+        // A failure that came with the handler's own error page shows that page.
+        if (FAILED(result.status) && result.bytes.empty()) {
           guarded->fail(JobErrorOf(result.status));
           return;
         }

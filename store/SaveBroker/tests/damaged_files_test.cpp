@@ -69,6 +69,7 @@ class DamagedFiles : public PersistenceTest {
     set.Reset();
     subset.Reset();
     nested.Reset();
+    ASSERT_EQ(CommitStore(), S_OK);
     sample_ = FileBytes(ObjectPath(kObject));
     ASSERT_GT(sample_.size(), 10000u);
   }
@@ -87,6 +88,9 @@ class DamagedFiles : public PersistenceTest {
     if (SUCCEEDED(opened)) {
       EXPECT_TRUE(set);
       WalkSet(set.get(), 4, walk ? walk : &local);
+      // Stored as the walk left it, the object leaves memory: the next feed is read anew.
+      set.Reset();
+      EXPECT_EQ(CommitStore(), S_OK);
     } else {
       EXPECT_FALSE(set);
       // A file that does not open is never replaced.
@@ -231,6 +235,7 @@ TEST_F(DamagedFiles, IndexCountsAreBoundedByTheStreamSize) {
       ASSERT_EQ(index->Seek(countField, STREAM_SEEK_SET, nullptr), S_OK);
       ASSERT_EQ(index->Write(&count, 4, nullptr), S_OK);
     }
+    ASSERT_EQ(CommitStore(), S_OK);
     const std::string hostile = FileBytes(ObjectPath(kObject));
     Ref<IPropertySet> set;
     EXPECT_EQ(manager_->OpenObject(nullptr, kObject, set.Out()), STG_E_DOCFILECORRUPT);

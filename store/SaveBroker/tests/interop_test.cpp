@@ -21,15 +21,6 @@ using tamsel::testing::HaveOlefile;
 using tamsel::testing::Quote;
 using tamsel::testing::RunCommand;
 
-// The stored form of an index.
-std::string IndexBytes(std::vector<GUID> ids) {
-  std::sort(ids.begin(), ids.end(), GuidLess());
-  const DWORD header[2] = {1, static_cast<DWORD>(ids.size())};
-  std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
-  for (const GUID& id : ids) bytes.append(reinterpret_cast<const char*>(&id), sizeof id);
-  return bytes;
-}
-
 class StoreInterop : public PersistenceTest {
  protected:
   std::string PathOf(const std::string& name) const { return home() + "/" + name; }
@@ -68,6 +59,8 @@ TEST_F(StoreInterop, OlefileReadsTheObjectFilesOfTheStore) {
     Ref<IPropertySet> subset;
     ASSERT_EQ(set->CreateSubSet(kSubset, subset.Out()), S_OK);
     ASSERT_EQ(WriteProperty(subset.get(), kInside, inside), S_OK);
+    // Stored while the sets are open: their index lists are part of the commit point.
+    ASSERT_EQ(CommitStore(), S_OK);
   }
   const std::string listing = ListWithOlefile(ObjectPath(kObject));
   const std::string s = StoredNameOf(kSubset) + "/";
@@ -131,6 +124,7 @@ TEST_F(StoreInterop, TheStoreReadsAndChangesAnObjectFileGsfWrote) {
               files.at(StoredNameOf(kSubset) + "/" + StoredNameOf(kInside)));
     ASSERT_EQ(WriteProperty(set.get(), kAdded, "added"), S_OK);
   }
+  ASSERT_EQ(CommitStore(), S_OK);
 
   // Changed by the store, the file still reads whole, in olefile and in the store.
   if (HaveOlefile()) {

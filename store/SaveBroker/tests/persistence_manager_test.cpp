@@ -1,5 +1,5 @@
-// The persistence manager's contract: one set per open object, creation and deferred deletion,
-// failures that are reported as failures.
+// The persistence manager's contract: one set per open object, creation and deletion at the next
+// commit point, failures that are reported as failures.
 #include "store/SaveBroker/tests/persistence_fixture.h"
 
 namespace storetest {
@@ -20,10 +20,13 @@ class PersistenceManagerTest : public PersistenceTest {
     PersistenceTest::TearDown();
   }
 
+  // An object with one property, closed and stored.
   void MakeObject(const GUID& id, const std::string& value) {
     Ref<IPropertySet> set;
     ASSERT_EQ(manager_->CreateObject(nullptr, id, set.Out()), S_OK);
     ASSERT_EQ(WriteProperty(set.get(), kProperty, value), S_OK);
+    set.Reset();
+    ASSERT_EQ(CommitStore(), S_OK);
   }
 
   Ref<IPersistenceManager> manager_;
@@ -48,12 +51,14 @@ TEST_F(PersistenceManagerTest, AnObjectOpenTwiceIsOneSetReadOnce) {
   PutFile(ObjectPath(kObject), bytes);
 }
 
-TEST_F(PersistenceManagerTest, ANewObjectGetsAGuidAndItsFileAtItsRelease) {
+TEST_F(PersistenceManagerTest, ANewObjectGetsAGuidAndItsFileAtTheNextCommitPoint) {
   Ref<IPropertySet> set;
   ASSERT_EQ(manager_->CreateObject(nullptr, GUID_NULL, set.Out()), S_OK);
   const GUID id = IdOf(set.get());
   ASSERT_NE(id, GUID_NULL);
   set.Reset();
+  EXPECT_FALSE(PathFileExists(ObjectPath(id).c_str()));
+  ASSERT_EQ(CommitStore(), S_OK);
   EXPECT_TRUE(PathFileExists(ObjectPath(id).c_str()));
 }
 
@@ -69,21 +74,33 @@ TEST_F(PersistenceManagerTest, AnObjectThatExistsIsNotCreatedAgain) {
   EXPECT_EQ(ReadProperty(set.get(), kProperty), "value");
 }
 
-TEST_F(PersistenceManagerTest, AnOpenObjectIsDeletedWhenItsLastReferenceGoes) {
+// Deleted while a client holds it, an object leaves the store at the next commit point: what the
+// holder changes afterwards (its index lists at the close included) never brings the file back.
+TEST_F(PersistenceManagerTest, ADeletedObjectThatIsStillHeldIsNeverWrittenBack) {
   MakeObject(kObject, "value");
   Ref<IPropertySet> set;
   ASSERT_EQ(manager_->OpenObject(nullptr, kObject, set.Out()), S_OK);
-  ASSERT_EQ(WriteProperty(set.get(), kProperty, "changed"), S_OK);
   EXPECT_EQ(manager_->DeleteObject(nullptr, kObject), S_OK);
-  EXPECT_TRUE(PathFileExists(ObjectPath(kObject).c_str()));
+  ASSERT_EQ(WriteProperty(set.get(), kProperty, "changed"), S_OK);
+  ASSERT_EQ(WriteProperty(set.get(), MakeGuid("{EEEEEEEE-0000-0000-0000-0000000000BB}"), "new"),
+            S_OK);
+  EXPECT_EQ(ReadProperty(set.get(), kProperty), "changed");
+  ASSERT_EQ(CommitStore(), S_OK);
+  EXPECT_FALSE(PathFileExists(ObjectPath(kObject).c_str()));
   set.Reset();
+  ASSERT_EQ(CommitStore(), S_OK);
   EXPECT_FALSE(PathFileExists(ObjectPath(kObject).c_str()));
   EXPECT_EQ(manager_->OpenObject(nullptr, kObject, set.Out()), STG_E_FILENOTFOUND);
+  EXPECT_EQ(manager_->DeleteObject(nullptr, kObject), E_FAIL);
 }
 
-TEST_F(PersistenceManagerTest, DeletingAClosedObjectDeletesItsFileAtOnce) {
+TEST_F(PersistenceManagerTest, DeletingAClosedObjectDeletesItsFileAtTheNextCommitPoint) {
   MakeObject(kObject, "value");
   EXPECT_EQ(manager_->DeleteObject(nullptr, kObject), S_OK);
+  Ref<IPropertySet> set;
+  EXPECT_EQ(manager_->OpenObject(nullptr, kObject, set.Out()), STG_E_FILENOTFOUND);
+  EXPECT_TRUE(PathFileExists(ObjectPath(kObject).c_str()));
+  ASSERT_EQ(CommitStore(), S_OK);
   EXPECT_FALSE(PathFileExists(ObjectPath(kObject).c_str()));
   EXPECT_EQ(manager_->DeleteObject(nullptr, kObject), E_FAIL);
 }

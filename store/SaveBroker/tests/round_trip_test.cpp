@@ -47,6 +47,14 @@ void Fill(IPropertySet* set, const Content& content) {
   }
 }
 
+// An index stream as an object file's bytes hold it: in the root storage, or in the sub-storage
+// named storage.
+std::string StoredIndex(const std::string& file, const std::string& storage,
+                        const GUID& index = PropID_PropertyIndex) {
+  return StoredStream(file,
+                      storage.empty() ? StoredNameOf(index) : storage + "/" + StoredNameOf(index));
+}
+
 void Check(IPropertySet* set, const Content& content) {
   std::vector<GUID> expected;
   for (const auto& [id, value] : content.properties) {
@@ -111,23 +119,35 @@ TEST_F(PersistenceTest, ObjectsReadBackEveryPropertyAndSubsetAfterTheyWereClosed
   }
 }
 
-// What a commit of the store writes of objects that stay open: every property value as written
-// so far; the index lists follow when the object closes.
-TEST_F(PersistenceTest, CommitStoragesWritesThePropertiesOfOpenObjects) {
+// A commit point stores objects that stay open as they are now: every property value as written
+// so far, and the index lists of the set and its subsets, so that a crash right after it leaves no
+// property or subset unlisted.
+TEST_F(PersistenceTest, CommitStoragesWritesThePropertiesAndIndexListsOfOpenSets) {
   Ref<IPersistenceManager> manager = CreateManager();
   Ref<IPropertySet> set;
   ASSERT_EQ(manager->CreateObject(nullptr, GUID_NULL, set.Out()), S_OK);
   const GUID id = IdOf(set.get());
   ASSERT_EQ(WriteProperty(set.get(), NumberedGuid(1), "before"), S_OK);
+  Ref<IPropertySet> subset;
+  ASSERT_EQ(set->CreateSubSet(NumberedGuid(9), subset.Out()), S_OK);
+  ASSERT_EQ(WriteProperty(subset.get(), NumberedGuid(2), "inside"), S_OK);
   Ref<IStorageCommit> commit;
   manager->QueryInterface(IID_OF(IStorageCommit), reinterpret_cast<void**>(commit.Out()));
   ASSERT_EQ(commit->CommitStorages(), S_OK);
   const std::string committed = FileBytes(ObjectPath(id));
+  EXPECT_EQ(StoredIndex(committed, ""), IndexBytes({NumberedGuid(1), PropID_PropertyIndex}));
+  EXPECT_EQ(StoredIndex(committed, "", PropID_SubSetIndex), IndexBytes({NumberedGuid(9)}));
+  EXPECT_EQ(StoredIndex(committed, StoredNameOf(NumberedGuid(9))),
+            IndexBytes({NumberedGuid(2), PropID_PropertyIndex}));
+
   ASSERT_EQ(WriteProperty(set.get(), NumberedGuid(1), "after!"), S_OK);
+  ASSERT_EQ(WriteProperty(set.get(), NumberedGuid(3), "third"), S_OK);
   EXPECT_EQ(FileBytes(ObjectPath(id)), committed);
   ASSERT_EQ(commit->CommitStorages(), S_OK);
-  EXPECT_NE(FileBytes(ObjectPath(id)), committed);
-  EXPECT_NE(FileBytes(ObjectPath(id)).find("after!"), std::string::npos);
+  const std::string again = FileBytes(ObjectPath(id));
+  EXPECT_NE(again.find("after!"), std::string::npos);
+  EXPECT_EQ(StoredIndex(again, ""),
+            IndexBytes({NumberedGuid(1), NumberedGuid(3), PropID_PropertyIndex}));
 }
 
 }  // namespace

@@ -104,25 +104,54 @@ TEST_F(VaultTest, MissingDatabaseFolderGivesPathNotFound) {
   EXPECT_EQ(manager->DestroyStorage(MakeGuid("{11111111-2222-3333-4444-555555555555}")), S_OK);
 }
 
-TEST_F(VaultTest, ANewObjectIsNamedByItsGuidAndWrittenAtItsRelease) {
+TEST_F(VaultTest, ANewObjectIsNamedByItsGuidAndWrittenAtTheNextCommitPoint) {
   MakeDatabase();
   Ref<IStorageManager> manager = CreateManager();
   Ref<IStorage> storage;
   ASSERT_EQ(manager->CreateStorage(GUID_NULL, storage.Out()), S_OK);
   const CLSID id = ClassOf(storage.get());
   ASSERT_NE(id, GUID_NULL);
-  EXPECT_FALSE(PathFileExists(ObjectPath(id).c_str()));
   storage.Reset();
+  // Released, it waits in memory for the commit point.
+  EXPECT_FALSE(PathFileExists(ObjectPath(id).c_str()));
+  ASSERT_EQ(manager->OpenStorage(id, storage.Out()), S_OK);
+  EXPECT_EQ(ClassOf(storage.get()), id);
+  storage.Reset();
+
+  ASSERT_EQ(CommitStore(), S_OK);
   // The empty compound file, named by the braced upper-case GUID.
   ASSERT_TRUE(PathFileExists(ObjectPath(id).c_str()));
   EXPECT_EQ(FileBytes(ObjectPath(id)).substr(0, 8),
             std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));
-
   ASSERT_EQ(manager->OpenStorage(id, storage.Out()), S_OK);
   EXPECT_EQ(ClassOf(storage.get()), id);
 }
 
-TEST_F(VaultTest, AnOpenObjectHasOneImageAndIsReadAgainAfterItCloses) {
+// While new objects are held back, only those under a GUID the store made wait for SetReached;
+// one under a GUID its caller chose (a component's own set) is found by it and stored as made.
+TEST_F(VaultTest, HeldBackNewObjectsAreOnlyThoseUnderAGuidTheStoreMade) {
+  MakeDatabase();
+  Ref<IStorageManager> manager = CreateManager();
+  Ref<IStorageReach> reach;
+  ASSERT_EQ(manager->QueryInterface(IID_OF(IStorageReach), reinterpret_cast<void**>(reach.Out())),
+            S_OK);
+  ASSERT_EQ(reach->HoldNewObjects(TRUE), S_OK);
+  Ref<IStorage> fresh;
+  ASSERT_EQ(manager->CreateStorage(GUID_NULL, fresh.Out()), S_OK);
+  const GUID freshId = ClassOf(fresh.get());
+  const GUID chosen = MakeGuid("{AAAAAAAA-0000-0000-0000-000000000004}");
+  Ref<IStorage> named;
+  ASSERT_EQ(manager->CreateStorage(chosen, named.Out()), S_OK);
+  ASSERT_EQ(CommitStore(), S_OK);
+  EXPECT_TRUE(PathFileExists(ObjectPath(chosen).c_str()));
+  EXPECT_FALSE(PathFileExists(ObjectPath(freshId).c_str()));
+  ASSERT_EQ(reach->SetReached(freshId, TRUE), S_OK);
+  ASSERT_EQ(CommitStore(), S_OK);
+  EXPECT_TRUE(PathFileExists(ObjectPath(freshId).c_str()));
+  reach->HoldNewObjects(FALSE);
+}
+
+TEST_F(VaultTest, AnOpenObjectHasOneImageAndIsReadAgainOnceItIsClosedAndStored) {
   MakeDatabase();
   Ref<IStorageManager> manager = CreateManager();
   const GUID id = MakeGuid("{AAAAAAAA-0000-0000-0000-000000000001}");
@@ -136,14 +165,18 @@ TEST_F(VaultTest, AnOpenObjectHasOneImageAndIsReadAgainAfterItCloses) {
   EXPECT_EQ(manager->CreateStorage(id, Ref<IStorage>().Out()), STG_E_FILEALREADYEXISTS);
   first.Reset();
   second.Reset();
+  // Closed with a change not yet stored: it is not created again either.
+  EXPECT_EQ(manager->CreateStorage(id, Ref<IStorage>().Out()), STG_E_FILEALREADYEXISTS);
+  ASSERT_EQ(CommitStore(), S_OK);
 
-  // Closed: the next open reads the file, whatever it holds now.
+  // Closed and stored: the next open reads the file, whatever it holds now.
   const std::string written = FileBytes(ObjectPath(id));
   Ref<IStorage> other;
   ASSERT_EQ(manager->CreateStorage(MakeGuid("{AAAAAAAA-0000-0000-0000-000000000002}"), other.Out()),
             S_OK);
   ASSERT_EQ(PutStream(other.get(), u"data", "two"), S_OK);
   other.Reset();
+  ASSERT_EQ(CommitStore(), S_OK);
   PutFile(ObjectPath(id),
           FileBytes(ObjectPath(MakeGuid("{AAAAAAAA-0000-0000-0000-000000000002}"))));
   ASSERT_EQ(manager->OpenStorage(id, first.Out()), S_OK);
@@ -180,35 +213,37 @@ TEST_F(VaultTest, ACommitWithoutChangeLeavesTheFileAlone) {
   const CLSID id = ClassOf(storage.get());
   ASSERT_EQ(PutStream(storage.get(), u"data", "value"), S_OK);
   ASSERT_EQ(storage->Commit(STGC_DEFAULT), S_OK);
+  // The storage's own commit stays in memory.
+  EXPECT_FALSE(PathFileExists(ObjectPath(id).c_str()));
+  ASSERT_EQ(CommitStore(), S_OK);
   const std::string bytes = FileBytes(ObjectPath(id));
   const long long stamp = ModifiedAt(ObjectPath(id));
   ASSERT_NE(stamp, 0);
+  const long long journal = ModifiedAt(JournalPath());
 
-  // Any write of the file would replace it (a new file by rename).
-  struct stat before {};
-  stat(ObjectPath(id).c_str(), &before);
   ASSERT_EQ(storage->Commit(STGC_DEFAULT), S_OK);
-  Ref<IStorageCommit> commit;
-  manager->QueryInterface(IID_OF(IStorageCommit), reinterpret_cast<void**>(commit.Out()));
-  ASSERT_EQ(commit->CommitStorages(), S_OK);
+  ASSERT_EQ(CommitStore(), S_OK);
   storage.Reset();
-  struct stat after {};
-  stat(ObjectPath(id).c_str(), &after);
-  EXPECT_EQ(before.st_ino, after.st_ino);
+  ASSERT_EQ(CommitStore(), S_OK);
   EXPECT_EQ(ModifiedAt(ObjectPath(id)), stamp);
+  EXPECT_EQ(ModifiedAt(JournalPath()), journal);
   EXPECT_EQ(FileBytes(ObjectPath(id)), bytes);
 }
 
-TEST_F(VaultTest, DestroyingAnObjectDeletesItsFile) {
+TEST_F(VaultTest, DestroyingAnObjectDeletesItsFileAtTheNextCommitPoint) {
   MakeDatabase();
   Ref<IStorageManager> manager = CreateManager();
   Ref<IStorage> storage;
   ASSERT_EQ(manager->CreateStorage(GUID_NULL, storage.Out()), S_OK);
   const CLSID id = ClassOf(storage.get());
   storage.Reset();
+  ASSERT_EQ(CommitStore(), S_OK);
   ASSERT_TRUE(PathFileExists(ObjectPath(id).c_str()));
 
   EXPECT_EQ(manager->DestroyStorage(id), S_OK);
+  EXPECT_EQ(manager->OpenStorage(id, storage.Out()), STG_E_FILENOTFOUND);
+  EXPECT_TRUE(PathFileExists(ObjectPath(id).c_str()));
+  ASSERT_EQ(CommitStore(), S_OK);
   EXPECT_FALSE(PathFileExists(ObjectPath(id).c_str()));
   EXPECT_EQ(CountLogged("StateManager::Destroy:  just deleted the object file \"" + ObjectPath(id)),
             1);
@@ -218,6 +253,33 @@ TEST_F(VaultTest, DestroyingAnObjectDeletesItsFile) {
   const size_t logged = LogMessages().size();
   EXPECT_EQ(manager->DestroyStorage(GUID_NULL), E_FAIL);
   EXPECT_EQ(LogMessages().size(), logged);
+}
+
+// A client that still holds a deleted object goes on using it in memory, but nothing it changes
+// brings the file back.
+TEST_F(VaultTest, DestroyOfAnObjectAClientStillHoldsDiscardsItsImage) {
+  MakeDatabase();
+  Ref<IStorageManager> manager = CreateManager();
+  const GUID id = MakeGuid("{AAAAAAAA-0000-0000-0000-000000000003}");
+  Ref<IStorage> storage;
+  ASSERT_EQ(manager->CreateStorage(id, storage.Out()), S_OK);
+  ASSERT_EQ(PutStream(storage.get(), u"data", "kept"), S_OK);
+  ASSERT_EQ(CommitStore(), S_OK);
+  ASSERT_TRUE(PathFileExists(ObjectPath(id).c_str()));
+
+  EXPECT_EQ(manager->DestroyStorage(id), S_OK);
+  ASSERT_EQ(PutStream(storage.get(), u"more", "changed after the deletion"), S_OK);
+  EXPECT_EQ(GetStream(storage.get(), u"data"), "kept");
+  ASSERT_EQ(storage->Commit(STGC_DEFAULT), S_OK);
+  ASSERT_EQ(CommitStore(), S_OK);
+  EXPECT_FALSE(PathFileExists(ObjectPath(id).c_str()));
+  storage.Reset();
+  ASSERT_EQ(CommitStore(), S_OK);
+  EXPECT_FALSE(PathFileExists(ObjectPath(id).c_str()));
+  EXPECT_EQ(manager->OpenStorage(id, storage.Out()), STG_E_FILENOTFOUND);
+  // The GUID is free again once the last holder let go.
+  ASSERT_EQ(manager->CreateStorage(id, storage.Out()), S_OK);
+  EXPECT_EQ(GetStream(storage.get(), u"data"), "");
 }
 
 TEST_F(VaultTest, ReservedMethodsAreNotImplemented) {

@@ -160,7 +160,8 @@ class TestProtocol final : public ComObject<IInternetProtocol> {
     if (sink_ && !done_) {
       done_ = true;
       sink_->ReportData(BSCF_LASTDATANOTIFICATION, 100, 100);
-      sink_->ReportResult(S_OK, 0, nullptr);
+      // "errorpage": the page is the handler's error page, and the request fails.
+      sink_->ReportResult(host_ == "errorpage" ? E_FAIL : S_OK, 0, nullptr);
     }
     return S_FALSE;
   }

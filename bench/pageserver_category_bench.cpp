@@ -1,0 +1,155 @@
+// The page server's category page for categories of 10, 100, 1,000 and 10,000 items, served
+// through the protocol host (start to last byte, as tamsel-fetch and the web views ask for it),
+// next to its two halves: reading what the page shows (the calls to the server) and writing the
+// same page from that record, in memory. Half the items are files, half link-only webs; every
+// tenth is also in a second category.
+//
+//   pageserver_category_bench [rounds]
+//
+// Starts the database server of the build tree on a private home with a populated database, the
+// stock user tree and its category cache.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/populated_server.h"
+#include "client/PelItemFace.h"
+#include "client/StockIds.h"
+#include "curator/interfaces/TaskControl.h"
+#include "envelopes/interfaces/Envelopes.h"
+#include "pageserver/SchemePages/CategorySummaryWeb.h"
+#include "platform/web/protocol_request.h"
+#include "store/interfaces/CoreKinds.h"
+#include "store/interfaces/NamingHandlers.h"
+
+namespace {
+
+constexpr int kSizes[] = {10, 100, 1000, 10000};
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "pageserver_category_bench: %s\n", what);
+  return 1;
+}
+
+// A named object in its envelope's category, filed in the categories.
+bool NewItem(PelServices& services, int n, const GUID& category, const GUID& second) {
+  GUID id;
+  CoCreateGuid(&id);
+  const bool file = n % 2 == 0;
+  Interface<ICategory> home = services.GetCategory(file ? ArkID_FileEnvelope : ArkID_WebEnvelope);
+  if (home.IsEmpty()) return false;
+  PelItemFace item(guid(id), home.p);
+  if (item.IsEmpty()) return false;
+  FaceQI<IName> names;
+  if (!item.AggregateHandler(guid(ArkID_Name), -1, names)) return false;
+  std::string name = "Item " + std::to_string(n * 7919 % 100000);
+  names->WriteName(name.data());
+  const std::string path = "/home/user/clips/folder " + std::to_string(n) + "/page.html";
+  if (file) {
+    FaceQI<IFileEnvelope> envelope(item.p);
+    if (envelope.IsEmpty()) return false;
+    envelope->SetPath(path.c_str());
+  } else {
+    FaceQI<IWebEnvelope> envelope(item.p);
+    if (envelope.IsEmpty()) return false;
+    envelope->SetSourceUrl(("http://www.example.test/pages/" + std::to_string(n)).c_str());
+    envelope->SetLinkOnly(TRUE);
+  }
+  if (FAILED(item->Commit())) return false;
+  Interface<ICategory> target = services.GetCategory(category);
+  if (target.IsEmpty() || FAILED(target.p->AddObject(id))) return false;
+  if (n % 10 == 0) {
+    Interface<ICategory> other = services.GetCategory(second);
+    if (other.IsEmpty() || FAILED(other.p->AddObject(id))) return false;
+  }
+  return true;
+}
+
+// Until the cache lists the category's objects.
+bool WaitForCache(CategoryLookup& lookup, const GUID& category, LONG count) {
+  for (int tries = 0; tries < 6000; ++tries) {
+    Face<ICacheEntry> entry = lookup.GetCategoryById(category);
+    Face<IGuidList> list;
+    LONG n = 0;
+    if (entry.p && SUCCEEDED(entry->ListObjects(&list.p)) && list.p) list->GetLength(&n);
+    if (n == count) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  bench::PopulatedServer server("pageserver_category_bench");
+  if (!server.ok()) return 1;
+  PelServices& services = server.services;
+  {
+    if (!services.CreateStockUserTree()) return Fail("no stock user tree");
+    IUnknown* handler = services.GetUICategories(ArkID_CategoryTree);
+    Face<ITaskControl> control;
+    if (!handler ||
+        FAILED(
+            handler->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&control.p))) ||
+        FAILED(control->Startup()))
+      return Fail("the category cache does not start");
+    handler->Release();
+
+    Interface<ICategory> second = services.CreateCategory(GUID_NULL, ArkID_CategoryTree, "Also");
+    GUID secondId = GUID_NULL;
+    if (second.IsEmpty() || FAILED(second.p->GetID(&secondId))) return Fail("no second category");
+    CategoryLookup lookup;
+    std::printf("%8s %12s %14s %12s %12s %10s\n", "items", "page bytes", "through host", "reading",
+                "writing", "per item");
+    for (int size : kSizes) {
+      Interface<ICategory> category = services.CreateCategory(
+          GUID_NULL, ArkID_CategoryTree, ("Category of " + std::to_string(size)).c_str());
+      GUID id = GUID_NULL;
+      if (category.IsEmpty() || FAILED(category.p->GetID(&id))) return Fail("no category");
+      auto start = std::chrono::steady_clock::now();
+      for (int n = 0; n < size; ++n)
+        if (!NewItem(services, n, id, secondId)) return Fail("an item cannot be made");
+      if (!WaitForCache(lookup, id, size)) return Fail("the cache does not list the items");
+      const double makingMs = MsSince(start);
+
+      const std::string url = "tamsel:navigate?id=" + GuidToString(id);
+      const int times = size >= 10000 ? 1 : rounds;
+      double hostMs = 0, readMs = 0, writeMs = 0;
+      size_t bytes = 0;
+      for (int r = 0; r < times; ++r) {
+        start = std::chrono::steady_clock::now();
+        ProtocolOptions options;
+        options.timeLimitMs = 900000;  // the largest page takes longer than a view waits
+        ProtocolResult page = FetchProtocolUrl(url, RequestInitiator::Program(), options);
+        hostMs += MsSince(start);
+        if (page.status != S_OK) return Fail("the category page failed");
+        bytes = page.bytes.size();
+
+        PageRequest request;
+        request.id = id;
+        SummarySource source(lookup);
+        Face<ICacheEntry> entry = source.GetCategoryById(id);
+        start = std::chrono::steady_clock::now();
+        const CategoryPageFacts facts = source.ReadCategoryPage(entry.p, true);
+        readMs += MsSince(start);
+        CategorySummaryWeb writer(request);
+        start = std::chrono::steady_clock::now();
+        writer.WritePage(facts);
+        writeMs += MsSince(start);
+        if (writer.setup.pageText.size() < 100) return Fail("no page was written");
+      }
+      std::printf("%8d %12zu %11.1f ms %9.1f ms %9.2f ms %7.3f ms   (made in %.0f ms)\n", size,
+                  bytes, hostMs / times, readMs / times, writeMs / times, hostMs / times / size,
+                  makingMs);
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,66 @@
+// What the page server's benchmarks share: a private home with the database server of the build
+// tree registered and a populated database, the runtime started on the calling thread, and at the
+// end the server shut down and the runtime ended.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "Tools/setup/ComponentFiles.h"
+#include "Tools/setup/Population.h"
+#include "bench/bench_support.h"
+#include "client/PelServices.h"
+#include "curator/interfaces/Curator.h"
+#include "testsupport/curator_server.h"
+
+namespace bench {
+
+class PopulatedServer {
+ public:
+  // Says on standard error what failed (ok() is then false), with the program's name.
+  explicit PopulatedServer(const char* program) {
+    std::string failure;
+    if (!home_.ok())
+      failure = "no private home";
+    else if (!tamsel::testing::RegisterCuratorServer(&failure))
+      failure += " (registration)";
+    else if (!tamsel::testing::MakeDatabaseRecord(home_.path() + "/database"))
+      failure = "no database";
+    else if (FAILED(CoInitialize(nullptr)))
+      failure = "no runtime";
+    else
+      started_ = true;
+    if (started_ && !tamsel::setup::PopulateDatabase(
+                         tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
+                         .ok)
+      failure = "population failed";
+    ok_ = failure.empty();
+    if (!ok_) std::fprintf(stderr, "%s: %s\n", program, failure.c_str());
+  }
+  ~PopulatedServer() {
+    if (!started_) return;
+    Face<ICurator> server = services.GetCurator();
+    ICuratorAdmin* admin = nullptr;
+    if (server.p && SUCCEEDED(server->QueryInterface(IID_OF(ICuratorAdmin),
+                                                     reinterpret_cast<void**>(&admin)))) {
+      admin->ForceShutdown();
+      admin->Release();
+    }
+    server.Release();
+    services = PelServices();
+    CoUninitialize();
+  }
+  PopulatedServer(const PopulatedServer&) = delete;
+  PopulatedServer& operator=(const PopulatedServer&) = delete;
+
+  bool ok() const { return ok_; }
+
+  PelServices services;
+
+ private:
+  PrivateHome home_;
+  bool started_ = false;
+  bool ok_ = false;
+};
+
+}  // namespace bench

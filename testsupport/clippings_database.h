@@ -1,0 +1,30 @@
+// A database for the tests of web clippings with the server program: populated as the setup
+// program does, and with a folder named as the root of the clippings' local copies.
+#pragma once
+
+#include <string>
+
+#include "Common/COM/HandlerClasses.h"
+#include "Common/RegistryKey.h"
+#include "Tools/setup/ComponentFiles.h"
+#include "Tools/setup/Population.h"
+#include "client/StockIds.h"
+#include "testsupport/curator_server.h"
+
+namespace tamsel::testing {
+
+// Populates the database of the per-user record (the user-categories handlers marked as handler
+// classes first) with the build tree's component libraries, and makes `clips` the folder of web
+// clippings. Whether the population succeeded.
+inline bool PopulateWithClippingsFolder(const std::string& clips) {
+  MarkHandlerClass(CLSID_UiArkHandler);
+  MarkHandlerClass(CLSID_RemovedItemHandler);
+  if (!setup::PopulateDatabase(setup::ComponentFiles(LibraryDir())).ok) return false;
+  RegistryKey clippings;
+  clippings.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
+                       KEY_ALL_ACCESS);
+  clippings.SetString("Path", clips);
+  return true;
+}
+
+}  // namespace tamsel::testing
