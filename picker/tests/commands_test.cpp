@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "Common/RegistryKey.h"
 #include "client/NamePropBinder.h"
 #include "envelopes/interfaces/Envelopes.h"
 #include "picker/ArkChooser/PickerIds.h"
@@ -174,10 +173,6 @@ GUID NewClipping(const std::string& name, const Interface<ICategory>& holder,
 }
 
 TEST_F(PickerCommandTest, ARemovedLastClippingTakesItsDocumentsUnlessTheBoxIsUnchecked) {
-  RegistryKey clippings;  // where clippings keep their pages
-  clippings.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
-                       KEY_ALL_ACCESS);
-  clippings.SetString("Path", home() + "/Clips");
   std::string keptFolder;
   std::string goneFolder;
   const GUID kept = NewClipping("Kept", Category(ArkID_RemovedItems), &keptFolder);

@@ -46,9 +46,9 @@ class PickerDisplayTest : public PickerControlTest {
     auto steps = std::make_shared<int>(0);
     auto step = std::make_shared<std::function<void()>>();
     *step = [viewport, end, steps, step] {
-      if (++*steps < 4) {
-        QTest::mouseMove(viewport, end - QPoint(0, 4 - *steps));
-        QTimer::singleShot(60, *step);
+      if (++*steps < 6) {
+        QTest::mouseMove(viewport, end - QPoint(0, 6 - *steps));
+        QTimer::singleShot(80, *step);
       } else {
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
         *step = nullptr;
@@ -57,9 +57,33 @@ class PickerDisplayTest : public PickerControlTest {
     QTimer::singleShot(30, *step);
     QTest::mouseMove(viewport, start + QPoint(QApplication::startDragDistance() + 8, 0));
   }
+  // Work holding Plans and note.txt, and Garden, in the hosted picker with objects shown.
+  void HostWorkAndGarden() {
+    ids.work = NewCategory(ArkID_CategoryTree, "Work");
+    ids.plans = NewCategory(ids.work, "Plans");
+    ids.garden = NewCategory(ArkID_CategoryTree, "Garden");
+    ids.note = NewObject("note.txt", {ids.work});
+    Host();
+    ASSERT_TRUE(
+        ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+    ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
+  }
+  // Drags the item to the screen point until the condition holds, three times at the most: a
+  // loaded machine may let the button go before the other process has answered the drag.
+  bool DragUntil(const QModelIndex& from, const QPoint& screen, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      DragTo(from, screen);
+      if (RunUntil(done, 5000)) return true;
+    }
+    return false;
+  }
   void DragOnto(const QModelIndex& from, const QModelIndex& onto) {
     DragTo(from, Tree()->viewport()->mapToGlobal(LabelPoint(onto)));
   }
+
+  struct {
+    GUID work, plans, garden, note;
+  } ids{};
 };
 
 int ColoursIn(const QImage& shot, const QRect& area) {
@@ -134,13 +158,11 @@ TEST_F(PickerDisplayTest, TheCaptionToolbarAndACheckedTreeAreDrawn) {
 }
 
 TEST_F(PickerDisplayTest, CategoriesAndObjectsAreDraggedWithinThePicker) {
-  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
-  const GUID plans = NewCategory(work, "Plans");
-  const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
-  const GUID note = NewObject("note.txt", {work});
-  Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
-  ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
+  ASSERT_NO_FATAL_FAILURE(HostWorkAndGarden());
+  const GUID work = ids.work;
+  const GUID plans = ids.plans;
+  const GUID garden = ids.garden;
+  const GUID note = ids.note;
 
   // A category: linked into Garden, still in Work.
   DragOnto(Find({"Work", "Plans"}), Find({"Garden"}));
@@ -157,13 +179,11 @@ TEST_F(PickerDisplayTest, CategoriesAndObjectsAreDraggedWithinThePicker) {
 }
 
 TEST_F(PickerDisplayTest, CategoriesAndObjectsAreDraggedToAPickerInAnotherProcess) {
-  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
-  const GUID plans = NewCategory(work, "Plans");
-  const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
-  const GUID note = NewObject("note.txt", {work});
-  Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
-  ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
+  ASSERT_NO_FATAL_FAILURE(HostWorkAndGarden());
+  const GUID work = ids.work;
+  const GUID plans = ids.plans;
+  const GUID garden = ids.garden;
+  const GUID note = ids.note;
   QProcess other;
   other.start(QString::fromUtf8(DROP_HOST_PATH), {"500", "30"});
   ASSERT_TRUE(other.waitForStarted());
@@ -174,10 +194,8 @@ TEST_F(PickerDisplayTest, CategoriesAndObjectsAreDraggedToAPickerInAnotherProces
   const std::string where = channel.Ask("where Garden");
   ASSERT_EQ(std::sscanf(where.c_str(), "%d %d", &x, &y), 2) << where;
 
-  DragTo(Find({"Work", "Plans"}), QPoint(x, y));
-  EXPECT_TRUE(RunUntil([&] { return Holds(garden, plans); }, 20000));
-  DragTo(Find({"Work", "note.txt"}), QPoint(x, y));
-  EXPECT_TRUE(RunUntil([&] { return Holds(garden, note); }, 20000));
+  EXPECT_TRUE(DragUntil(Find({"Work", "Plans"}), QPoint(x, y), [&] { return Holds(garden, plans); }));
+  EXPECT_TRUE(DragUntil(Find({"Work", "note.txt"}), QPoint(x, y), [&] { return Holds(garden, note); }));
   EXPECT_TRUE(Holds(work, plans) && Holds(work, note)) << "linked, not moved";
 
   EXPECT_EQ(channel.Ask("quit"), "bye");

@@ -1,7 +1,7 @@
 // The fixture of the picker's tests with the real server: the server program and every component
-// library of the build registered, the database populated with the stock user tree, the
-// UI-categories handler running; helpers that make categories and named objects and talk to
-// helper processes.
+// library of the build registered, the database populated with the stock user tree and a folder
+// for the web clippings' pages, the UI-categories handler running; helpers that make categories
+// and named objects and talk to helper processes.
 #pragma once
 
 #include <QApplication>
@@ -16,14 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
 #include "client/FileObjectFace.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"
 #include "curator/server/tests/server_process_fixture.h"
 #include "picker/tests/dialog_answer.h"
 #include "platform/ui/ui_application.h"
+#include "testsupport/clippings_database.h"
 #include "testsupport/ui_test.h"
 #include "userarks/interfaces/UIArks.h"
 
@@ -65,9 +64,7 @@ class PickerServerTest : public servertest::CuratorServerTest {
     ASSERT_TRUE(EnsureUiApplication());
     CuratorServerTest::SetUp();
     MakeDatabase();
-    ASSERT_TRUE(tamsel::setup::PopulateDatabase(
-                    tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-                    .ok);
+    ASSERT_TRUE(tamsel::testing::PopulateWithClippingsFolder(home() + "/Clips"));
     services = std::make_unique<PelServices>();
     ASSERT_TRUE(services->CreateStockUserTree());
     Interface<ICategory> tree = services->GetCategory(ArkID_CategoryTree);
