@@ -174,7 +174,8 @@ HRESULT DataImport::ReadGuidList(const std::string& bytes, LONG entryKind) {
                    static_cast<unsigned long>(bytes.size()));
     return E_UNEXPECTED;
   }
-  // Only what this database holds, as the kind the list says it is (a bag's ids as what they are).
+  // Only what this database holds as the kind the list says it is (a bag's ids as either; they
+  // stay of unknown kind).
   for (const GUID& id : *ids) {
     const LONG kind = StoredKindOf(id);
     if (kind == DataEntry::kUnknown || (entryKind != DataEntry::kUnknown && kind != entryKind)) {
@@ -185,7 +186,7 @@ HRESULT DataImport::ReadGuidList(const std::string& bytes, LONG entryKind) {
                                                        : "object or category");
       continue;
     }
-    AddEntry(id, kind);
+    AddEntry(id, entryKind);
   }
   return S_OK;
 }

@@ -166,7 +166,7 @@ class DataImport : public ImportEngine {
   HRESULT ImportFormat(IDataObject* data, LONG index);
   HRESULT ImportCurrentFormat(const std::string& bytes);
   // Reads a GUID list into entries of the kind, each id only when the database holds it as that
-  // kind (an identifier bag's ids as what they are).
+  // kind (an identifier bag's ids when it holds them as either).
   HRESULT ReadGuidList(const std::string& bytes, LONG entryKind);
   // A category, an object, or kUnknown for an id the database does not hold.
   LONG StoredKindOf(const GUID& id);

@@ -23,10 +23,8 @@ std::vector<HeldDocuments> HoldDocuments(const std::vector<ForgetConfirm::Docume
     HeldDocuments documents{holder.removedItem, {}, {}};
     if (FAILED(CoCreateInstance(CLSID_PelItem, nullptr, CLSCTX_INPROC_SERVER, IID_OF(IPelItem),
                                 reinterpret_cast<void**>(&documents.object.p))) ||
-        !documents.object.p || FAILED(documents.object->Open(holder.object))) {
-      documents.object.p = nullptr;
+        !documents.object.p || FAILED(documents.object->Open(holder.object)))
       continue;
-    }
     documents.folder = QueryFace<IWebFolderControl>(documents.object.p);
     if (!documents.folder.p) continue;
     // The folder goes with the object: when the forget deletes it, its purge takes the folder
@@ -109,10 +107,13 @@ void ArkTreeCore::RemoveCommand() {
       }
       if (done) forgotten.push_back(r.item.id);
     }
-    // Documents only of what was removed.
-    for (HeldDocuments& held : documents)
+    // Documents only of what was removed; an object that stays keeps its folder as it was.
+    for (HeldDocuments& held : documents) {
       if (std::find(forgotten.begin(), forgotten.end(), held.removedItem) != forgotten.end())
         held.folder->DiscardFolder();
+      else
+        held.folder->SetDeleteWithObject(FALSE);
+    }
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {

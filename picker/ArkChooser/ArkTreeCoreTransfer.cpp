@@ -102,7 +102,10 @@ ArkTreeCore::ImportOutcome ArkTreeCore::ImportInto(const ItemInfo& target, IData
       import.KeepEntries([&](const DataEntry& entry) {
         if (!target.rightsKnown) return true;
         if (!identifiers) return (rights & 0x40) != 0;
-        return entry.kind == DataEntry::kCategory ? (rights & 0x10) != 0 : (rights & 0x20) != 0;
+        const LONG needs = entry.kind == DataEntry::kCategory ? 0x10
+                           : entry.kind == DataEntry::kObject ? 0x20
+                                                              : 0x30;
+        return (rights & needs) != 0;
       });
       Face<ICacheEntry> entry = source_->GetCacheEntry(target.id);
       outcome.heldAlready = HeldAlready(entry.p, target.id, import.Entries());

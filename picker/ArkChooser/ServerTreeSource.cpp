@@ -189,6 +189,18 @@ GUID ServerTreeSource::ObjectHome(const GUID& object) {
   try {
     PelItemFace item(object);
     if (!item.IsEmpty() && FAILED(item->GetHomeCategory(&home))) home = GUID_NULL;
+    if (home != GUID_NULL) return home;
+    // An item opened on a stored object does not know where it was made: its kind's category is
+    // the first of its categories outside the user tree that lends its objects handlers.
+    for (const GUID& parent : ObjectParents(object)) {
+      if (GetCacheEntry(parent).p) continue;
+      Interface<ICategory> category = FindCategory(parent);
+      Face<IObjectEnum> handlers;
+      GUID handler = GUID_NULL;
+      if (!category.IsEmpty() && SUCCEEDED(category->ListHandlers(&handlers.p)) && handlers.p &&
+          handlers->GetNext(&handler) == S_OK)
+        return parent;
+    }
   } catch (...) {
     home = GUID_NULL;
   }
