@@ -19,6 +19,8 @@ class HtmlView final : public Window, public BrowserSource {
   // Whether the control exists and was last sized.
   bool Ready() const { return ready_; }
   HWND ControlWindow() const { return control_.ControlWindow(); }
+  // Gives the keyboard focus to the page.
+  HRESULT TakeFocus() { return control_.TakeFocus(); }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

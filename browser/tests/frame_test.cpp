@@ -264,9 +264,9 @@ TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
 // print, find, new window) do not, and reload nothing.
 TEST_F(FrameTest, TypingAndCopyKeysReachThePageButTheBrowsersOwnKeysDoNot) {
   const std::string page =
-      "<html><head><title>keys</title></head><body><input id=box autofocus>"
-      "<script>document.addEventListener('keydown', e => {"
-      "  document.title += ' ' + (e.ctrlKey ? 'Control+' : '') + e.key; });</script>"
+      "<html><head><title>keys</title></head><body><p>keys</p><script>"
+      "document.onkeydown = function(e) {"
+      "  document.title += ' ' + (e.ctrlKey ? 'Control+' : '') + e.key; };</script>"
       "</body></html>";
   tamsel::testing::LocalServer http(
       {{"/keys", {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
@@ -279,8 +279,9 @@ TEST_F(FrameTest, TypingAndCopyKeysReachThePageButTheBrowsersOwnKeysDoNot) {
   QWebEngineView* view = WebView();
   ASSERT_NE(view, nullptr);
   frame->Widget()->activateWindow();
-  view->setFocus();
-  ASSERT_TRUE(RunUntil([] { return QApplication::focusWidget() != nullptr; }, 10000));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame->Widget()));
+  ASSERT_EQ(frame->View().TakeFocus(), S_OK);
+  ASSERT_TRUE(RunUntil([&] { return view->isAncestorOf(QApplication::focusWidget()); }, 10000));
   QWidget* focus = QApplication::focusWidget();
   QTest::keyClick(focus, Qt::Key_F5);
   QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
@@ -292,7 +293,8 @@ TEST_F(FrameTest, TypingAndCopyKeysReachThePageButTheBrowsersOwnKeysDoNot) {
   ASSERT_TRUE(RunUntil([&] { return frame->Tree().GetLocationName().ends_with(" b"); }, 10000))
       << frame->Tree().GetLocationName();
   const std::string seen = frame->Tree().GetLocationName() + " ";
-  EXPECT_NE(seen.find(" a Control+c b "), std::string::npos) << seen;
+  // The Control key itself comes as a key of its own.
+  EXPECT_NE(seen.find(" a Control+Control Control+c b "), std::string::npos) << seen;
   for (const char* key : {" F5 ", " Control+p ", " Control+f ", " Control+n "})
     EXPECT_EQ(seen.find(key), std::string::npos) << key << "reached the page: " << seen;
   EXPECT_EQ(frame->Tree().Sherpa().GetUrl(), http.Url("/keys"));
