@@ -19,14 +19,23 @@ constexpr char kClippingsKey[] =
 constexpr char kEntryName[] = "tamsel.desktop";
 constexpr char kSchemeType[] = "x-scheme-handler/tamsel";
 
-// A desktop entry's Exec argument: in double quotes, with '"', '`', '$' and '\' escaped.
+// A desktop entry's Exec argument: in double quotes, with '"', '`', '$' and '\' escaped by a
+// backslash; then, as for every string value of the file, each backslash doubled and '%' (a field
+// code otherwise) doubled.
 std::string QuotedArgument(const std::string& text) {
   std::string quoted = "\"";
   for (char c : text) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
     quoted += c;
   }
-  return quoted + "\"";
+  quoted += '"';
+  std::string value;
+  for (char c : quoted) {
+    if (c == '\\') value += '\\';
+    if (c == '%') value += '%';
+    value += c;
+  }
+  return value;
 }
 
 }  // namespace

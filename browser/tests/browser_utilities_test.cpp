@@ -144,13 +144,15 @@ TEST_F(SetupForTheBrowser, TheClippingsFolderIsRecordedAndAChosenOneKept) {
 }
 
 TEST_F(SetupForTheBrowser, TheDesktopEntryAndTheTamselLinkHandlerStayInsideTheHome) {
-  const std::string program = home() + "/bin dir/Tam$el";
+  const std::string program = home() + "/bin dir/Tam$el 100%";
   std::string failure;
   ASSERT_TRUE(tamsel::setup::RegisterBrowserDesktopEntry(program, &failure)) << failure;
   EXPECT_EQ(tamsel::setup::DesktopDataHome(), home() + "/share");
   const std::string entry =
       ReadWholeFile(home() + "/share/applications/tamsel.desktop").value_or("");
-  EXPECT_NE(entry.find("Exec=\"" + home() + "/bin dir/Tam\\$el\" %u\n"), std::string::npos)
+  // Quoted for the Exec line, then escaped as every string value of the file is.
+  EXPECT_NE(entry.find("Exec=\"" + home() + "/bin dir/Tam\\\\$el 100%%\" %u\n"),
+            std::string::npos)
       << entry;
   EXPECT_NE(entry.find("MimeType=x-scheme-handler/tamsel;\n"), std::string::npos);
   const std::string list =
