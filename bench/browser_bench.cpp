@@ -8,11 +8,10 @@
 // Runs on a private home with a populated database, the stock user tree and its category cache,
 // on Qt's offscreen platform unless a display is named. Each cold start is a new process of this
 // program that starts the browser as the program does and ends at its first page.
-#include <QApplication>
-#include <QWebEngineView>
-
 #include <time.h>
 
+#include <QApplication>
+#include <QWebEngineView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -74,8 +73,7 @@ int StartChild(double spawnedAt) {
   TundraApp app;
   if (!app.InitInstance() || !app.Frame()) return Fail("the browser does not start");
   const bool shown = tamsel::testing::RunUntil(
-      [&] { return TitleIs(*app.Frame(), "Category Summary for The Category tree"); },
-      kPageWaitMs);
+      [&] { return TitleIs(*app.Frame(), "Category Summary for The Category tree"); }, kPageWaitMs);
   const double took = NowMs() - spawnedAt;
   std::printf("%.1f\n", shown ? took : -1.0);
   std::fflush(stdout);
@@ -116,8 +114,8 @@ bool NewItem(PelServices& services, int n, const GUID& category) {
 void ForceShutdown(PelServices& services) {
   Face<ICurator> server = services.GetCurator();
   ICuratorAdmin* admin = nullptr;
-  if (server.p && SUCCEEDED(server->QueryInterface(IID_OF(ICuratorAdmin),
-                                                  reinterpret_cast<void**>(&admin)))) {
+  if (server.p &&
+      SUCCEEDED(server->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(&admin)))) {
     admin->ForceShutdown();
     admin->Release();
   }
@@ -151,7 +149,8 @@ int main(int argc, char** argv) {
     IUnknown* handler = services->GetUICategories(ArkID_CategoryTree);
     Face<ITaskControl> control;
     if (!handler ||
-        FAILED(handler->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&control.p))) ||
+        FAILED(
+            handler->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&control.p))) ||
         FAILED(control->Startup()))
       return Fail("the category cache does not start");
     handler->Release();
@@ -166,8 +165,8 @@ int main(int argc, char** argv) {
       activated.push_back(ColdStart(self));
       if (IUnknown* again = services->GetUICategories(ArkID_CategoryTree)) {
         Face<ITaskControl> start;
-        if (SUCCEEDED(again->QueryInterface(IID_OF(ITaskControl),
-                                            reinterpret_cast<void**>(&start.p))))
+        if (SUCCEEDED(
+                again->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&start.p))))
           start->Startup();
         again->Release();
       }
@@ -202,8 +201,7 @@ int main(int argc, char** argv) {
       const double start = NowMs();
       frame.Tree().SelectInPicker(id, TRUE);
       if (!tamsel::testing::RunUntil(
-              [&] { return TitleIs(frame, "Category Summary for Category of 1000"); },
-              kPageWaitMs))
+              [&] { return TitleIs(frame, "Category Summary for Category of 1000"); }, kPageWaitMs))
         return Fail("the category of 1000 is not shown");
       if (r > 0) selection.push_back(NowMs() - start);  // the first warms the engine's caches
     }
@@ -228,9 +226,9 @@ int main(int argc, char** argv) {
                        RequestInitiator::Program(), options);
       hostOnly.push_back(NowMs() - start);
     }
-    ProtocolResult page = FetchProtocolUrl("tamsel:navigate?id=" + GuidToString(id) +
-                                               "&cmd=details",
-                                           RequestInitiator::Program(), options);
+    ProtocolResult page =
+        FetchProtocolUrl("tamsel:navigate?id=" + GuidToString(id) + "&cmd=details",
+                         RequestInitiator::Program(), options);
     if (page.status != S_OK) return Fail("the page cannot be fetched");
     const std::string file = home.path() + "/category.html";
     WriteFileAtomically(file, std::string(page.bytes.begin(), page.bytes.end()));
@@ -252,8 +250,8 @@ int main(int argc, char** argv) {
         tamsel::testing::RunUntil([] { return false; }, 100);
       }
     }
-    std::printf("selection to document-complete, %d items, %zu page bytes (median of %d)\n",
-                kItems, page.bytes.size(), rounds);
+    std::printf("selection to document-complete, %d items, %zu page bytes (median of %d)\n", kItems,
+                page.bytes.size(), rounds);
     std::printf("  browser (tree, page server, view): %8.1f ms\n", Median(selection));
     std::printf("    the selection in the tree alone:  %8.1f ms\n", Median(treeOnly));
     std::printf("    the page through the host alone:  %8.1f ms\n", Median(hostOnly));

@@ -127,7 +127,6 @@ bool UrlHandler::IsDocumentPath(const std::string& path) {
   return true;
 }
 
-
 bool UrlHandler::Launch() {
   if (url.empty()) return false;
   if (MayOpen(url) && StartOpener(url)) return true;

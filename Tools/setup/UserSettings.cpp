@@ -128,8 +128,7 @@ bool RegisterBrowserDesktopEntry(const std::string& program, std::string* failur
     return false;
   }
   const std::string list = folder + "/mimeapps.list";
-  if (!WriteFileAtomically(list, WithTamselSchemeHandler(ReadWholeFile(list).value_or("")),
-                           0644)) {
+  if (!WriteFileAtomically(list, WithTamselSchemeHandler(ReadWholeFile(list).value_or("")), 0644)) {
     *failure = "cannot write " + list;
     return false;
   }

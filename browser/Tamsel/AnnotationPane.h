@@ -3,8 +3,8 @@
 // installed the pane is an empty coloured area.
 #pragma once
 
-#include "platform/ui/control_host.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/control_host.h"
 #include "platform/ui/window.h"
 
 inline constexpr CLSID CLSID_StdPropAnnotation = MakeGuid("{6A1D0FD9-38AB-442C-AA78-E0A54999B673}");

@@ -9,21 +9,21 @@
 HINSTANCE BrowserModule();
 
 // Resources.
-constexpr UINT IDR_MAINFRAME = 128;        // program icon; title string
-constexpr UINT IDI_ABOUT = 53;             // the about box's icon
-constexpr UINT IDD_ABOUTBOX = 58;          // the about box
-constexpr UINT IDD_URL_NAV_QUERY = 136;    // the Go-to-URL dialog
-constexpr UINT IDR_TREE_CONTEXT = 137;     // the tree pane's context menu
-constexpr UINT ID_OPEN_URL = 138;          // "Open a URL"
-constexpr UINT IDD_DATABASE_NEEDED = 2015; // the notice that a database is needed
+constexpr UINT IDR_MAINFRAME = 128;         // program icon; title string
+constexpr UINT IDI_ABOUT = 53;              // the about box's icon
+constexpr UINT IDD_ABOUTBOX = 58;           // the about box
+constexpr UINT IDD_URL_NAV_QUERY = 136;     // the Go-to-URL dialog
+constexpr UINT IDR_TREE_CONTEXT = 137;      // the tree pane's context menu
+constexpr UINT ID_OPEN_URL = 138;           // "Open a URL"
+constexpr UINT IDD_DATABASE_NEEDED = 2015;  // the notice that a database is needed
 constexpr UINT IDS_STARTUP_FAILURE = 61204;
 constexpr UINT IDS_MAKER_SITE = 61205;
 constexpr UINT IDS_PRODUCT_SITE = 61206;
 
 // Controls of the dialogs.
-constexpr int IDC_MANUAL = 52;     // about box: "View Manual"
-constexpr int IDC_WEB_SITE = 56;   // about box: the web site button
-constexpr int IDC_URL_EDIT = 1001; // Go-to-URL: the address
+constexpr int IDC_MANUAL = 52;      // about box: "View Manual"
+constexpr int IDC_WEB_SITE = 56;    // about box: the web site button
+constexpr int IDC_URL_EDIT = 1001;  // Go-to-URL: the address
 
 // Child windows of the tree pane.
 constexpr UINT kPageToolbarId = 0xE801;

@@ -3,8 +3,8 @@
 // commands' tool bar brings its own (browser/PageCommands).
 #include "browser/Tamsel/BrowserIcons.h"
 #include "browser/Tamsel/BrowserIds.h"
-#include "platform/ui/controls.h"
 #include "platform/base/messagebox.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/resources.h"
 

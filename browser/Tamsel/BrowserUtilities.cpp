@@ -14,8 +14,8 @@ void MoveWindowIfChanged(HWND window, const RECT& oldRect, const RECT& newRect) 
   if (oldRect.left == newRect.left && oldRect.top == newRect.top) flags |= SWP_NOMOVE;
   if (RectWidth(oldRect) == RectWidth(newRect) && RectHeight(oldRect) == RectHeight(newRect))
     flags |= SWP_NOSIZE;
-  SetWindowPos(window, nullptr, newRect.left, newRect.top, RectWidth(newRect),
-               RectHeight(newRect), flags);
+  SetWindowPos(window, nullptr, newRect.left, newRect.top, RectWidth(newRect), RectHeight(newRect),
+               flags);
   InvalidateRect(window, nullptr, FALSE);
 }
 

@@ -62,10 +62,10 @@ BOOL MainFrame::LoadFrame(DWORD style) {
 }
 
 void MainFrame::OnCreate() {
-  smallIcon_ = reinterpret_cast<HICON>(LoadImage(BrowserModule(), IDR_MAINFRAME, IMAGE_ICON, 16, 16,
-                                                 LR_DEFAULTCOLOR));
-  bigIcon_ = reinterpret_cast<HICON>(LoadImage(BrowserModule(), IDR_MAINFRAME, IMAGE_ICON, 32, 32,
-                                               LR_DEFAULTCOLOR));
+  smallIcon_ = reinterpret_cast<HICON>(
+      LoadImage(BrowserModule(), IDR_MAINFRAME, IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+  bigIcon_ = reinterpret_cast<HICON>(
+      LoadImage(BrowserModule(), IDR_MAINFRAME, IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
   if (smallIcon_) SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
   if (bigIcon_) SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
 

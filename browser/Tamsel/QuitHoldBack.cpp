@@ -22,8 +22,7 @@ bool QuitHoldBack::HoldQuit(DWORD now) {
     LONG threads = 0;
     if (FAILED(roster_->GetTotalThreads(&threads))) threads = 0;
     if (threads > 0 && holding_ && now - heldSince_ >= kLimitMs) {
-      REPORT_WARNING("Quitting with %ld worker threads still running.",
-                     static_cast<long>(threads));
+      REPORT_WARNING("Quitting with %ld worker threads still running.", static_cast<long>(threads));
       threads = 0;
     }
     if (threads <= 0) {

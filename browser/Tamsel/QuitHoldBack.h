@@ -9,8 +9,8 @@
 
 class QuitHoldBack {
  public:
-  static constexpr DWORD kPollMs = 50;        // how often a held quit looks again
-  static constexpr DWORD kLimitMs = 10000;    // the longest a quit is held
+  static constexpr DWORD kPollMs = 50;      // how often a held quit looks again
+  static constexpr DWORD kLimitMs = 10000;  // the longest a quit is held
 
   QuitHoldBack() = default;
   ~QuitHoldBack() { Release(); }

@@ -1,7 +1,8 @@
 #include "browser/Tamsel/TreeFace.h"
 
-#include <QPainter>
 #include <strings.h>
+
+#include <QPainter>
 
 #include "Common/PathText.h"
 #include "Common/ReportMacros.h"
@@ -71,8 +72,7 @@ void TreeFace::CreateChildren() {
 void TreeFace::CreatePicker() {
   if (picker_.p) return;
   if (!pickerHost_.HasControl() &&
-      FAILED(pickerHost_.Create(CLSID_ArkChooser, Handle(), RECT{3, 3, 100, 300},
-                                kPickerWindowId)))
+      FAILED(pickerHost_.Create(CLSID_ArkChooser, Handle(), RECT{3, 3, 100, 300}, kPickerWindowId)))
     return;
   if (FAILED(pickerHost_.Query(&picker_.p)) || !picker_.p) return;
   TreeSinker* sink = new TreeSinker(this);
@@ -93,8 +93,7 @@ void TreeFace::ConnectBrowserEvents() {
   events_ = new BrowserEventSink([this](const std::string& url) { OnNavigateComplete(url); },
                                  [this](const std::string& url) { OnDocumentComplete(url); });
   events_->AddRef();
-  if (FAILED(view_->Advise(IID_OF(DWebBrowserEvents2), events_, &eventsCookie_)))
-    eventsCookie_ = 0;
+  if (FAILED(view_->Advise(IID_OF(DWebBrowserEvents2), events_, &eventsCookie_))) eventsCookie_ = 0;
 }
 
 void TreeFace::DisconnectAll() {
@@ -233,8 +232,9 @@ void TreeFace::Recognise(const std::string& url) {
     if (mapped != GUID_NULL && current_->BindToEnvelope()) answer = mapped;
     if (answer == GUID_NULL) {
       const std::string path = PathText::FromUrl(url);
-      const GUID located =
-          path.empty() ? GUID_NULL : GUID(locations_.FindFirst(PathText::UniversalPath(path).c_str()));
+      const GUID located = path.empty()
+                               ? GUID_NULL
+                               : GUID(locations_.FindFirst(PathText::UniversalPath(path).c_str()));
       if (located != GUID_NULL) {
         current_ = new StockWeb(located);
         answer = located;

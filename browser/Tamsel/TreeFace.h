@@ -121,7 +121,7 @@ class TreeFace final : public Window, public BrowserSource, public PageCommandHo
   std::string settings_ = kSettings;
   ControlHost pickerHost_;
   Face<IArkChooser> picker_;
-  TreeSinker* sink_ = nullptr;  // one reference
+  TreeSinker* sink_ = nullptr;          // one reference
   BrowserEventSink* events_ = nullptr;  // one reference
   DWORD eventsCookie_ = 0;
   IESherpa sherpa_{this};

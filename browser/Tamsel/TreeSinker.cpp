@@ -14,8 +14,7 @@ GUID TreeSinker::FirstSelected(IUnknown* selection) {
       !bag.p || bag->IsEmpty() != S_FALSE)
     return first;
   Face<IObjectEnum> ids;
-  if (SUCCEEDED(bag->ListGuids(&ids.p)) && ids.p && ids->GetNext(&first) != S_OK)
-    first = GUID_NULL;
+  if (SUCCEEDED(bag->ListGuids(&ids.p)) && ids.p && ids->GetNext(&first) != S_OK) first = GUID_NULL;
   return first;
 }
 

@@ -90,8 +90,8 @@ TEST(FramePlacement, AStoredLayoutOffEveryScreenIsMovedOntoOne) {
   // Nothing stored: the default place.
   EXPECT_TRUE(EqualRect(PlaceFrame(RECT{0, 0, 0, 0}, fallback, screens), fallback));
   // On the screen: kept.
-  EXPECT_TRUE(EqualRect(PlaceFrame(RECT{50, 60, 850, 660}, fallback, screens),
-                        RECT{50, 60, 850, 660}));
+  EXPECT_TRUE(
+      EqualRect(PlaceFrame(RECT{50, 60, 850, 660}, fallback, screens), RECT{50, 60, 850, 660}));
   // Far right and below (a screen that is gone): moved onto the screen, its size kept.
   const RECT moved = PlaceFrame(RECT{5000, 4000, 5800, 4600}, fallback, screens);
   EXPECT_EQ(RectWidth(moved), 800);
@@ -151,12 +151,10 @@ TEST_F(SetupForTheBrowser, TheDesktopEntryAndTheTamselLinkHandlerStayInsideTheHo
   const std::string entry =
       ReadWholeFile(home() + "/share/applications/tamsel.desktop").value_or("");
   // Quoted for the Exec line, then escaped as every string value of the file is.
-  EXPECT_NE(entry.find("Exec=\"" + home() + "/bin dir/Tam\\\\$el 100%%\" %u\n"),
-            std::string::npos)
+  EXPECT_NE(entry.find("Exec=\"" + home() + "/bin dir/Tam\\\\$el 100%%\" %u\n"), std::string::npos)
       << entry;
   EXPECT_NE(entry.find("MimeType=x-scheme-handler/tamsel;\n"), std::string::npos);
-  const std::string list =
-      ReadWholeFile(home() + "/share/applications/mimeapps.list").value_or("");
+  const std::string list = ReadWholeFile(home() + "/share/applications/mimeapps.list").value_or("");
   EXPECT_EQ(list, "[Default Applications]\nx-scheme-handler/tamsel=tamsel.desktop\n");
 }
 

@@ -6,16 +6,16 @@
 #include <QTest>
 #include <QWidget>
 
+#include "Common/PathText.h"
 #include "browser/Tamsel/ArkBrowser.h"
 #include "browser/Tamsel/FrameLayouts.h"
 #include "browser/Tamsel/TundraApp.h"
-#include "client/ActionManager/HostLayout.h"
 #include "browser/tests/frame_fixture.h"
+#include "client/ActionManager/HostLayout.h"
 #include "client/StockIds.h"
 #include "client/StockWeb.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/toolbar_messages.h"
-#include "Common/PathText.h"
 #include "testsupport/local_http_server.h"
 
 namespace browsertest {
@@ -54,8 +54,8 @@ TEST_F(FrameTest, StartsOnTheTreePageAndASelectedCategoryShowsItsPage) {
   // The picker shows the selection in the caption colours.
   Window* picker = Window::FromHandle(frame->Tree().PickerWindow());
   ASSERT_NE(picker, nullptr);
-  EXPECT_TRUE(RunUntil([&] { return Draws(picker->Widget(), ColorOf(GetSysColor(COLOR_ACTIVECAPTION))); },
-                       5000));
+  EXPECT_TRUE(RunUntil(
+      [&] { return Draws(picker->Widget(), ColorOf(GetSysColor(COLOR_ACTIVECAPTION))); }, 5000));
 }
 
 TEST_F(FrameTest, TheToolBarFollowsThePageAndTheCurrentObject) {
@@ -97,7 +97,8 @@ TEST_F(FrameTest, WindowAndSplitterLayoutSurviveARestart) {
   MainFrame* frame = Open();
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
-  SetWindowPos(frame->Handle(), nullptr, 40, 50, 700, 500, SWP_NOZORDER);  // the offscreen screen is 800 by 600
+  SetWindowPos(frame->Handle(), nullptr, 40, 50, 700, 500,
+               SWP_NOZORDER);  // the offscreen screen is 800 by 600
   frame->Columns().SetColumnInfo(0, 321, 15);
   frame->Columns().RecalcLayout();
   int width = 0;
@@ -116,10 +117,9 @@ TEST_F(FrameTest, WindowAndSplitterLayoutSurviveARestart) {
   placement.length = sizeof placement;
   ASSERT_TRUE(GetWindowPlacement(frame->Handle(), &placement));
   const RECT after = placement.rcNormalPosition;
-  EXPECT_TRUE(EqualRect(after, before)) << after.left << "," << after.top << "," << after.right
-                                        << "," << after.bottom << " for " << before.left << ","
-                                        << before.top << "," << before.right << ","
-                                        << before.bottom;
+  EXPECT_TRUE(EqualRect(after, before))
+      << after.left << "," << after.top << "," << after.right << "," << after.bottom << " for "
+      << before.left << "," << before.top << "," << before.right << "," << before.bottom;
   frame->Columns().GetColumnInfo(0, &width, nullptr);
   EXPECT_EQ(width, 321);
 }
@@ -145,11 +145,13 @@ TEST_F(FrameTest, AStoredWindowOffEveryScreenOpensOnTheScreen) {
 TEST_F(FrameTest, TheClipHeaderGoesIntoTheClippingsPageAsEscapedText) {
   // A clipping whose name would be markup and script if it were pasted into either.
   StockWeb web;
-  ASSERT_TRUE(web.CapturePage("<html><head><title>T</title></head><body><p id=own>Own text</p>"
-                              "</body></html>",
-                              "", "http://example.test/page"));
-  const char* hostile = "x\"'); document.title='pwned'; ('<img src=q onerror=\"document.title="
-                        "'pwned'\"></script>";
+  ASSERT_TRUE(
+      web.CapturePage("<html><head><title>T</title></head><body><p id=own>Own text</p>"
+                      "</body></html>",
+                      "", "http://example.test/page"));
+  const char* hostile =
+      "x\"'); document.title='pwned'; ('<img src=q onerror=\"document.title="
+      "'pwned'\"></script>";
   ASSERT_TRUE(web.SetName(hostile));
   ASSERT_EQ(web.Commit(), S_OK);
   MainFrame* frame = Open();
@@ -196,7 +198,8 @@ TEST_F(FrameTest, TheViewTakesOnlyAllowedAddressesFromTheBoxAndFromStoredLinks) 
   EXPECT_EQ(Shown(), shown);
   EXPECT_EQ(Title(), "Category Summary for The Category tree - Tamsel Category Browser");
   // An allowed address is taken.
-  EXPECT_TRUE(frame->Tree().NavigateToUrl("tamsel://navigate?id={9C60F455-E310-4F66-9325-D1CBF92A6AAC}"));
+  EXPECT_TRUE(
+      frame->Tree().NavigateToUrl("tamsel://navigate?id={9C60F455-E310-4F66-9325-D1CBF92A6AAC}"));
   EXPECT_TRUE(WaitForTitle("Category Summary for My New Clips")) << Title();
 }
 
@@ -208,9 +211,9 @@ TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
       "<html><head><title>Article</title></head><body><p id=\"keep\">Kept words</p>"
       "<p id=\"gone\">Doomed sentence</p></body></html>";
   tamsel::testing::LocalServer http(
-      {{"/article", {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                         std::to_string(article.size()) + "\r\nConnection: close\r\n\r\n" +
-                         article}}});
+      {{"/article",
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+         std::to_string(article.size()) + "\r\nConnection: close\r\n\r\n" + article}}});
   MainFrame* frame = Open();
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
@@ -269,8 +272,9 @@ TEST_F(FrameTest, TypingAndCopyKeysReachThePageButTheBrowsersOwnKeysDoNot) {
       "  document.title += ' ' + (e.ctrlKey ? 'Control+' : '') + e.key; };</script>"
       "</body></html>";
   tamsel::testing::LocalServer http(
-      {{"/keys", {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                      std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page}}});
+      {{"/keys",
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+         std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page}}});
   MainFrame* frame = Open();
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));

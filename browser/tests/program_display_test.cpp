@@ -2,12 +2,12 @@
 // a fresh home by the setup program, it shows the tree and the start page; another process shows
 // a category in its window through ArkBrowser; the window and splitter layout it was given is the
 // one it opens with and keeps when the login session ends.
+#include <signal.h>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-
-#include <signal.h>
 
 #include "Common/COM/Face.h"
 #include "browser/Tamsel/AnnotationPane.h"

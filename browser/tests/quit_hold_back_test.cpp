@@ -105,17 +105,18 @@ TEST_F(QuitLoop, ArkBrowserWithoutAWindowAnswersFailAndSaysWhich) {
   auto* factory = new BrowserFactory;
   factory->AddRef();
   IArkBrowser* browser = nullptr;
-  ASSERT_EQ(factory->CreateInstance(nullptr, IID_OF(IArkBrowser),
-                                    reinterpret_cast<void**>(&browser)),
-            S_OK);
+  ASSERT_EQ(
+      factory->CreateInstance(nullptr, IID_OF(IArkBrowser), reinterpret_cast<void**>(&browser)),
+      S_OK);
   ASSERT_NE(browser, nullptr);
   EXPECT_EQ(ArkBrowser::LiveObjects(), 1);
   const GUID id = MakeGuid("{9C60F455-E310-4F66-9325-D1CBF92A6AAC}");
   EXPECT_EQ(browser->DisplayCategory(id, TRUE), E_FAIL);
   bool logged = false;
   for (const std::string& line : LogLines())
-    logged = logged || line.find("Displaying {9C60F455-E310-4F66-9325-D1CBF92A6AAC} failed "
-                                 "because theFrame") != std::string::npos;
+    logged = logged || line.find(
+                           "Displaying {9C60F455-E310-4F66-9325-D1CBF92A6AAC} failed "
+                           "because theFrame") != std::string::npos;
   EXPECT_TRUE(logged);
   browser->Release();
   EXPECT_EQ(ArkBrowser::LiveObjects(), 0);
