@@ -9,7 +9,13 @@
 #include "Common/PathText.h"
 #include "browser/Tamsel/ArkBrowser.h"
 #include "browser/Tamsel/FrameLayouts.h"
+#include "browser/Tamsel/TreeSinker.h"
 #include "browser/Tamsel/TundraApp.h"
+#include "client/DataHandling/DataExport.h"
+#include "client/DataHandling/SourceDataObject.h"
+#include "client/GuidListFace.h"
+#include "platform/ui/clipboard_formats.h"
+#include "platform/ui/memory_data_object.h"
 #include "browser/tests/frame_fixture.h"
 #include "client/ActionManager/HostLayout.h"
 #include "client/StockIds.h"
@@ -302,6 +308,39 @@ TEST_F(FrameTest, TypingAndCopyKeysReachThePageButTheBrowsersOwnKeysDoNot) {
   for (const char* key : {" F5 ", " Control+p ", " Control+f ", " Control+n "})
     EXPECT_EQ(seen.find(key), std::string::npos) << key << "reached the page: " << seen;
   EXPECT_EQ(frame->Tree().Sherpa().GetUrl(), http.Url("/keys"));
+}
+
+// Items dropped on the top of the tree make a new category (the picker's answer to
+// PEL_S_DROPANSWERED); categories dropped there, and drops elsewhere, are the picker's own.
+TEST_F(FrameTest, ItemsDroppedOnTheTreeTopAskForANewCategory) {
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  auto* sink = new TreeSinker(&frame->Tree());
+  sink->AddRef();
+  GuidListFace top, other;
+  ASSERT_EQ(top.AddTail(guid(ArkID_CategoryTree)), S_OK);
+  ASSERT_EQ(other.AddTail(guid(ArkID_MyNewClips)), S_OK);
+  Face<IDataObject> text;
+  text.p = MemoryDataObject::Make({{CF_TEXT, std::string("words", 6)}});
+  FacePtr<DataExport::DataSource> categories(new DataExport::DataSource);
+  categories->AddEntry(ArkID_MyNewClips, DataEntry::kCategory);
+  categories->OfferFormats();
+  Face<IDataObject> categorySet;
+  categorySet.p = DataExport::SourceDataObject::Make(categories.p);
+
+  DWORD allowed = DROPEFFECT_COPY, effect = DROPEFFECT_NONE;
+  EXPECT_EQ(sink->GetDropEffect(top.p, text.p, &allowed, &effect), PEL_S_DROPANSWERED);
+  EXPECT_EQ(allowed, 7u);
+  EXPECT_EQ(effect, 7u);
+  DWORD dropped = DROPEFFECT_NONE;
+  EXPECT_EQ(sink->Drop(top.p, text.p, DROPEFFECT_COPY, &dropped), PEL_S_DROPANSWERED);
+  EXPECT_EQ(dropped, static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(sink->Drop(top.p, categorySet.p, DROPEFFECT_COPY, &dropped), PEL_S_NOTHANDLED);
+  EXPECT_EQ(sink->GetDropEffect(other.p, text.p, &allowed, &effect), PEL_S_NOTHANDLED);
+  EXPECT_EQ(sink->Drop(nullptr, text.p, DROPEFFECT_COPY, &dropped), PEL_S_NOTHANDLED);
+  sink->Detach();
+  EXPECT_EQ(sink->Drop(top.p, text.p, DROPEFFECT_COPY, &dropped), PEL_S_NOTHANDLED);
+  sink->Release();
 }
 
 TEST_F(FrameTest, AFrameThatCannotBeMadeEndsTheStartWithAMessage) {
