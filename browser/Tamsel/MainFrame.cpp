@@ -92,8 +92,11 @@ void MainFrame::OnCreate() {
   columns_.RecalcLayout();
   rows_.RecalcLayout();
 
-  // The start: nothing selected in the tree; the view shows the page of the user's category tree.
-  if (!tree_.SelectInPicker(ArkID_NoSelection, TRUE)) tree_.NavigateTo(ArkID_CategoryTree, TRUE);
+  // The start: nothing selected in the tree, and the view shows the page of the user's category
+  // tree. The selection is not fired: a tree still loading would fire it once loaded, taking the
+  // view away from whatever page the user opened meanwhile.
+  tree_.SelectInPicker(ArkID_NoSelection, FALSE);
+  tree_.NavigateTo(ArkID_CategoryTree, TRUE);
 }
 
 void MainFrame::StoreLayouts() {

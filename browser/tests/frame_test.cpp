@@ -246,8 +246,8 @@ TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
   const std::string file = PathText::FromUrl(web.GetIndexURI());
   ASSERT_FALSE(file.empty()) << web.GetIndexURI();
 
-  // Shown from the tree: the clipping's own page, with its header.
-  tree.SelectInPicker(clip, TRUE);
+  // Shown from the tree (once the tree has heard of it): the clipping's own page, with its header.
+  ASSERT_TRUE(RunUntil([&] { return tree.SelectInPicker(clip, TRUE); }, kPageWaitMs));
   ASSERT_TRUE(RunUntil([&] { return tree.HeaderInserted(); }, kPageWaitMs)) << Shown();
   EXPECT_EQ(tree.CurrentId(), clip);
   EXPECT_TRUE(tree.OnObjectPage());
