@@ -66,6 +66,16 @@ class FrameTest : public pageservertest::PageServerTest {
     const std::string wanted = pageTitle + " - Tamsel Category Browser";
     return tamsel::testing::RunUntil([&] { return Title() == wanted; }, kPageWaitMs);
   }
+  // Waits until the tree has loaded the item (it selects it without firing), then selects nothing
+  // again without firing: a selection fired later then finds the item. A tree still loading would
+  // answer a fired selection of an item it lacks with its top, and may take the focus.
+  bool WaitForTreeItem(const GUID& id) {
+    const bool loaded = tamsel::testing::RunUntil(
+        [&] { return frame_->Tree().SelectInPicker(id, FALSE); }, kPageWaitMs);
+    frame_->Tree().SelectInPicker(GUID_NULL, FALSE);
+    tamsel::testing::RunUntil([] { return false; }, 100);
+    return loaded;
+  }
   // The web view inside the HTML view.
   QWebEngineView* WebView() const {
     Window* control = Window::FromHandle(frame_->View().ControlWindow());

@@ -44,6 +44,7 @@ TEST_F(FrameTest, StartsOnTheTreePageAndASelectedCategoryShowsItsPage) {
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(WaitForTitle("Category Summary for The Category tree")) << Title() << " " << Shown();
   ASSERT_NE(frame->Tree().Picker(), nullptr) << "the picker was not hosted";
+  ASSERT_TRUE(WaitForTreeItem(ArkID_MyNewClips));
 
   frame->Tree().SelectInPicker(ArkID_MyNewClips, TRUE);
   EXPECT_TRUE(WaitForTitle("Category Summary for My New Clips")) << Title();
@@ -247,7 +248,8 @@ TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
   ASSERT_FALSE(file.empty()) << web.GetIndexURI();
 
   // Shown from the tree (once the tree has heard of it): the clipping's own page, with its header.
-  ASSERT_TRUE(RunUntil([&] { return tree.SelectInPicker(clip, TRUE); }, kPageWaitMs));
+  ASSERT_TRUE(WaitForTreeItem(clip));
+  ASSERT_TRUE(tree.SelectInPicker(clip, TRUE));
   ASSERT_TRUE(RunUntil([&] { return tree.HeaderInserted(); }, kPageWaitMs)) << Shown();
   EXPECT_EQ(tree.CurrentId(), clip);
   EXPECT_TRUE(tree.OnObjectPage());
@@ -284,6 +286,8 @@ TEST_F(FrameTest, TypingAndCopyKeysReachThePageButTheBrowsersOwnKeysDoNot) {
   MainFrame* frame = Open();
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+  // The tree has loaded (a tree that loads takes the focus).
+  ASSERT_TRUE(WaitForTreeItem(ArkID_MyNewClips));
   ASSERT_TRUE(frame->Tree().NavigateToUrl(http.Url("/keys")));
   ASSERT_TRUE(WaitForTitle("keys")) << Title();
   QWebEngineView* view = WebView();
@@ -293,6 +297,15 @@ TEST_F(FrameTest, TypingAndCopyKeysReachThePageButTheBrowsersOwnKeysDoNot) {
   ASSERT_EQ(frame->View().TakeFocus(), S_OK);
   ASSERT_TRUE(RunUntil([&] { return view->isAncestorOf(QApplication::focusWidget()); }, 10000));
   QWidget* focus = QApplication::focusWidget();
+  // The page takes keys once its renderer has the focus too: a first key shows when.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        QTest::keyClick(focus, Qt::Key_X);
+        return tamsel::testing::RunUntil(
+            [&] { return frame->Tree().GetLocationName().find(" x") != std::string::npos; }, 500);
+      },
+      20000))
+      << frame->Tree().GetLocationName();
   QTest::keyClick(focus, Qt::Key_F5);
   QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
   QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier);
