@@ -87,6 +87,18 @@ bool DataFormats::HasObjectSet(IDataObject* data) const {
   return IsAvailable(data, FormatOf(kObjectSet));
 }
 
+bool DataFormats::HasFiles(IDataObject* data) const {
+  return IsAvailable(data, FormatOf(kFileDrop));
+}
+
+bool DataFormats::HasHtmlOrText(IDataObject* data) const {
+  return IsAvailable(data, FormatOf(kHtmlFormat)) || IsAvailable(data, FormatOf(kText));
+}
+
+bool DataFormats::HasUrl(IDataObject* data) const {
+  return IsAvailable(data, FormatOf(kUrl)) || IsAvailable(data, FormatOf(kNetscapeBookmark));
+}
+
 bool DataFormats::ReadFormat(IDataObject* data, UINT clipboardFormat, std::string* bytes) {
   if (clipboardFormat == 0 || clipboardFormat > 0xFFFF) return false;
   return ReadDataFormat(data, static_cast<CLIPFORMAT>(clipboardFormat), bytes);

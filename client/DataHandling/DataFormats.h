@@ -65,6 +65,10 @@ class DataFormats {
   static bool IsAvailable(IDataObject* data, UINT clipboardFormat);
   bool HasCategorySet(IDataObject* data) const;
   bool HasObjectSet(IDataObject* data) const;
+  // Files (CF_HDROP); "HTML Format" or CF_TEXT; "UniformResourceLocator" or "Netscape Bookmark".
+  bool HasFiles(IDataObject* data) const;
+  bool HasHtmlOrText(IDataObject* data) const;
+  bool HasUrl(IDataObject* data) const;
   // The bytes of a format from a memory block or a stream (read from its start); false when the
   // data object does not give it.
   static bool ReadFormat(IDataObject* data, UINT clipboardFormat, std::string* bytes);
@@ -83,6 +87,14 @@ class DataFormats {
 
   // The entry list, in the order the entries were added.
   void AddEntry(const GUID& id, LONG kind) { entries_.push_back(DataEntry{id, kind}); }
+  // Keeps only the entries `keep` answers true for, in their order.
+  template <class Keep>
+  void KeepEntries(Keep keep) {
+    std::vector<DataEntry> kept;
+    for (const DataEntry& entry : entries_)
+      if (keep(entry)) kept.push_back(entry);
+    entries_.swap(kept);
+  }
   const std::vector<DataEntry>& Entries() const { return entries_; }
   // Whether the first object (category) entry has a GUID other than GUID_NULL; false when there
   // is none.

@@ -5,6 +5,7 @@
 #include "client/DataHandling/TransferBytes.h"
 #include "platform/ui/clipboard.h"
 #include "platform/web/url_cache.h"
+#include "store/interfaces/PelItem.h"
 
 namespace {
 
@@ -173,6 +174,37 @@ HRESULT DataImport::ReadGuidList(const std::string& bytes, LONG entryKind) {
                    static_cast<unsigned long>(bytes.size()));
     return E_UNEXPECTED;
   }
-  for (const GUID& id : *ids) AddEntry(id, entryKind);
+  // Only what this database holds as the kind the list says it is (a bag's ids as either; they
+  // stay of unknown kind).
+  for (const GUID& id : *ids) {
+    const LONG kind = StoredKindOf(id);
+    if (kind == DataEntry::kUnknown || (entryKind != DataEntry::kUnknown && kind != entryKind)) {
+      REPORT_FAILURE("DataImport::ReadGuidList: %s is no %s of this database; it is left out.",
+                     GuidToString(id).c_str(),
+                     entryKind == DataEntry::kCategory ? "category"
+                     : entryKind == DataEntry::kObject ? "object"
+                                                       : "object or category");
+      continue;
+    }
+    AddEntry(id, entryKind);
+  }
   return S_OK;
+}
+
+LONG DataImport::StoredKindOf(const GUID& id) {
+  if (id == GUID_NULL) return DataEntry::kUnknown;
+  Face<ICurator> server = services_.GetCurator();
+  if (!server.p) return DataEntry::kUnknown;
+  Face<ICategory> category;
+  if (SUCCEEDED(server->GetCategoryIDed(id, &category.p)) && category.p)
+    return DataEntry::kCategory;
+  category.p = nullptr;
+  Face<IPelItem> object;
+  if (FAILED(CoCreateInstance(CLSID_PelItem, nullptr, CLSCTX_INPROC_SERVER, IID_OF(IPelItem),
+                              reinterpret_cast<void**>(&object.p))) ||
+      !object.p) {
+    object.p = nullptr;
+    return DataEntry::kUnknown;
+  }
+  return SUCCEEDED(object->Open(id)) ? DataEntry::kObject : DataEntry::kUnknown;
 }

@@ -76,6 +76,9 @@ class DataImport : public ImportEngine {
   HRESULT AddImportedTo(ICategory* category, bool quiet);
   // AddImportedTo with the category of that id (E_INVALIDARG when there is none).
   HRESULT AddImportedToCategory(const GUID& category, bool quiet);
+  // How many entries the last AddImportedTo added (or found there already); those refused or
+  // left out by an abort are not counted.
+  size_t AddedCount() const { return addedCount_; }
 
   // The format chosen last (an index into Formats()), -1 when none.
   LONG ChosenFormat() const { return chosen_; }
@@ -162,13 +165,18 @@ class DataImport : public ImportEngine {
   LONG IndexOfKind(LONG kind) const;
   HRESULT ImportFormat(IDataObject* data, LONG index);
   HRESULT ImportCurrentFormat(const std::string& bytes);
+  // Reads a GUID list into entries of the kind, each id only when the database holds it as that
+  // kind (an identifier bag's ids when it holds them as either).
   HRESULT ReadGuidList(const std::string& bytes, LONG entryKind);
+  // A category, an object, or kUnknown for an id the database does not hold.
+  LONG StoredKindOf(const GUID& id);
   // The path appended unless the file it names was taken already in this import.
   void AppendPath(std::vector<std::string>& paths, const std::string& path);
   // A shortcut's target, or the path itself for a desktop entry that is no link to a file.
   std::string ShortcutTarget(const std::string& path);
 
   LONG chosen_ = -1;
+  size_t addedCount_ = 0;
   ImportDialog dialog_;
   int running_ = 0;
   PelServices services_;

@@ -7,6 +7,7 @@ HRESULT DataImport::AddImportedTo(ICategory* category, bool quiet) {
   if (!category) return E_INVALIDARG;
   if (Running()) return E_PENDING;
   const std::shared_ptr<const bool> alive = dialog_.LifeToken();
+  addedCount_ = 0;
   try {
     Run run(*this);
     // The list as it stands now: what the pump's handlers do meanwhile cannot change it under us.
@@ -24,6 +25,7 @@ HRESULT DataImport::AddImportedTo(ICategory* category, bool quiet) {
           hr = subcategory ? category->AddSubcat(entry.id) : category->AddObject(entry.id);
         else if (entry.kind == DataEntry::kCategory)
           hr = category->AddSubcat(entry.id);
+        if (SUCCEEDED(hr)) ++addedCount_;
         if (!quiet) {
           if (FAILED(hr))
             dialog_.ShowError(category, entry, hr);

@@ -109,6 +109,33 @@ class ImportTest : public clienttest::UiServerTest {
   std::unique_ptr<DataImport> import;
 };
 
+TEST_F(ImportTest, DroppedSetsKeepOnlyIdsThisDatabaseHoldsAsTheKindTheyClaim) {
+  const GUID category = NewCategory("Shelf");
+  const GUID object = NewObject();
+  const GUID unknown = MakeGuid("{7A0D0000-0000-4000-8000-00000000DEAD}");
+  for (int i = 0; i < 5; ++i) ExpectReport("is no ");
+  // An object set naming a category and an id nobody knows: the object alone.
+  ASSERT_EQ(
+      Paste({{Format("Pellin.ObjectSet"), TransferBytes::GuidList({category, object, unknown})}}),
+      S_OK);
+  EXPECT_EQ(Ids(), std::vector<GUID>{object});
+  // A category set naming an object: nothing.
+  ASSERT_EQ(Paste({{Format("Pellin.CategorySet"), TransferBytes::GuidList({object, category})}}),
+            S_OK);
+  EXPECT_EQ(Ids(), std::vector<GUID>{category});
+  // An identifier bag: objects and categories alike, unknown ids left out.
+  ASSERT_EQ(Paste({{Format("Pellin.IdBag"), TransferBytes::GuidList({unknown, object, category})}}),
+            S_OK);
+  EXPECT_EQ(Ids(), (std::vector<GUID>{object, category}));
+  // Adding them finds each kind by what the database holds.
+  Interface<ICategory> shelf = PelServices().GetCategory(category);
+  ASSERT_FALSE(shelf.IsEmpty());
+  ASSERT_EQ(Paste({{Format("Pellin.ObjectSet"), TransferBytes::GuidList({unknown, object})}}),
+            S_OK);
+  EXPECT_EQ(import->AddImportedTo(shelf.p, true), S_OK);
+  EXPECT_EQ(import->AddedCount(), 1u);
+}
+
 TEST_F(ImportTest, SetsAreReadFirstAndOtherwiseTheFirstFormatThatGivesAnEntry) {
   const GUID category = NewCategory("Shelf");
   const GUID object = NewObject();

@@ -4,6 +4,7 @@
 
 #include "Common/COM/CoTaskString.h"
 #include "Common/ReportMacros.h"
+#include "picker/ArkChooser/ArkDropTarget.h"
 #include "picker/ArkChooser/ArkTreeEvtHandler.h"
 #include "picker/ArkChooser/PickerIds.h"
 
@@ -16,6 +17,7 @@ ArkTreeCore::ArkTreeCore(std::unique_ptr<ArkTreeSource> source,
 }
 
 ArkTreeCore::~ArkTreeCore() {
+  if (dropSink_.p) dropSink_->Disconnect();
   DetachSinks();
   items_.SetForgetHook(nullptr);
   items_.SetListener(nullptr);
@@ -110,7 +112,9 @@ void ArkTreeCore::SetDialogBusy(bool busy) {
 }
 
 void ArkTreeCore::OnTimer(UINT_PTR id) {
-  if (id == kTimerRetryPending) {
+  if (id == kTimerHoverExpand) {
+    if (dropSink_.p) dropSink_->OnHoverTimer();
+  } else if (id == kTimerRetryPending) {
     RetryPending();
   } else if (id == kTimerReconnect) {
     if (timers_) timers_->Kill(kTimerReconnect);
@@ -131,9 +135,14 @@ ItemInfo ArkTreeCore::InfoFromEntry(ICacheEntry* entry, const GUID& id) {
   info.name = name.text;
   info.hasChildren = entry->HasObjects() == S_OK;
   SuggestedRights rights{};
-  if (entry->GetRights(&rights) == S_OK) {
+  const HRESULT hasRights = entry->GetRights(&rights);
+  if (hasRights == S_OK) {
     info.rightsKnown = true;
     info.rights = rights;
+  } else if (FAILED(hasRights)) {
+    // Rights that cannot be read allow nothing (no rights at all allow everything).
+    info.rightsKnown = true;
+    info.rights = SuggestedRights{};
   }
   GUID icon = GUID_NULL;
   if (SUCCEEDED(entry->GetIcon(&icon))) info.iconId = icon;
@@ -290,6 +299,8 @@ void ArkTreeCore::Forget(ArkNode* node) {
   if (anchor_ == key) anchor_ = 0;
   if (noEdit_ == key) noEdit_ = 0;
   if (contextItem_ == key) contextItem_ = 0;
+  if (dropHighlight_ == key) dropHighlight_ = 0;
+  if (pendingClick_ && pendingClick_->key == key) pendingClick_.reset();
   if (dropTarget_ == key) dropTarget_ = 0;
   if (pendingNewUnder_ == key) pendingNewUnder_ = 0;
 }

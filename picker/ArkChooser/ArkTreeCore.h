@@ -17,13 +17,18 @@
 #include <vector>
 
 #include "Common/COM/Face.h"
+#include "Common/COM/FacePtr.h"
+#include "client/DataHandling/DataExport.h"
+#include "client/DataHandling/DataImport.h"
 #include "picker/ArkChooser/ActionFirer.h"
 #include "picker/ArkChooser/ArkTreeImages.h"
 #include "picker/ArkChooser/ArkTreeItems.h"
 #include "picker/ArkChooser/ArkTreeSource.h"
+#include "platform/ui/menus.h"
 #include "store/interfaces/GuidCollections.h"
 
 class ArkTreeEvtHandler;
+class ArkDropTarget;
 
 // Timers the core arms and kills; their ticks come back through ArkTreeCore::OnTimer.
 class ArkTreeTimers {
@@ -31,18 +36,6 @@ class ArkTreeTimers {
   virtual ~ArkTreeTimers() = default;
   virtual void Arm(UINT_PTR id, UINT ms) = 0;
   virtual void Kill(UINT_PTR id) = 0;
-};
-
-// Where a point of the tree lies.
-enum class TreeHitPart { kNowhere, kIndent, kButton, kStateIcon, kIcon, kLabel, kRight };
-struct TreeHit {
-  ArkNode* node = nullptr;
-  TreeHitPart part = TreeHitPart::kNowhere;
-  // On the item itself (its check box, icon or label); a point beside it is on no item.
-  bool OnItem() const {
-    return node && (part == TreeHitPart::kStateIcon || part == TreeHitPart::kIcon ||
-                    part == TreeHitPart::kLabel);
-  }
 };
 
 // The option words (bytes counted from the least significant).
@@ -115,8 +108,9 @@ class ArkTreeCore {
   // The category the New category command just made and the item it was made under: its name
   // event shows it.
   void SetPendingNewCategory(Face<ICategory> category, ArkNode* under);
-  // The item a drop of this tree went to: it is expanded when the dropped category arrives.
-  void SetDropTarget(ArkNode* target) { dropTarget_ = target ? target->key : 0; }
+  // The item a drop of this tree's own drag went to: it is expanded when the dropped category
+  // arrives.
+  void SetExpandOnArrival(ArkNode* target) { dropTarget_ = target ? target->key : 0; }
 
   // ---- Options (ArkTreeCoreSelection.cpp).
 
@@ -136,8 +130,10 @@ class ArkTreeCore {
   // current one already; otherwise whether the caret is on it now.
   bool SelectCategory(const GUID& id, bool fire);
   // The user pressed the left button. False when the press is left to the view alone (the expand
-  // button).
+  // button). A press on a selected item may begin a drag of the selection: what it does to the
+  // selection waits for the release (OnLeftButtonUp) and is dropped when a drag begins.
   bool OnLeftButtonDown(const TreeHit& hit, bool ctrl, bool shift);
+  void OnLeftButtonUp();
   // A key goes to the view (which may move the caret) between these two.
   void BeforeKey(UINT vk);
   void AfterKey(UINT vk);
@@ -149,9 +145,10 @@ class ArkTreeCore {
   bool HasFocus() const { return hasFocus_; }
   // Whether a label edit of the node may begin (never for the no-edit item, which is cleared).
   bool BeginLabelEdit(ArkNode* node);
-  // The user ended a label edit with this text. The item's name changes only when the server
-  // reports the change; whether the edit was taken. None is taken here.
-  virtual bool EndLabelEdit(ArkNode* node, const std::string& text);
+  // The user ended a label edit with this text: a text that is not empty renames the item through
+  // the server. The edit itself is never taken (false): the item's name changes only when the
+  // server reports the change.
+  bool EndLabelEdit(ArkNode* node, const std::string& text);
   // The context menu is open for the node (or closed again).
   void SetContextItem(ArkNode* node, bool menuActive);
 
@@ -161,8 +158,10 @@ class ArkTreeCore {
   ArkNode* Caret() const { return items_.Find(caret_); }
   std::vector<ArkNode*> Selection() const;
   ArkNode* Anchor() const { return items_.Find(anchor_); }
-  // Whether the node is drawn as selected (with the caption colours).
+  // Whether the node is drawn as selected (with the caption colours): also the drop target.
   bool DrawsSelected(const ArkNode* node) const;
+  // The item drawn as the target of a drag over the tree (NULL: none).
+  void SetDropHighlight(const ArkNode* node);
 
   // ---- Marks (ArkTreeCoreMarks.cpp). The root position stands for all top-level items.
 
@@ -182,6 +181,90 @@ class ArkTreeCore {
   std::vector<GUID> ListMarkedIds();
   std::vector<GUID> ListAllIds();
 
+  // ---- Commands (ArkTreeCoreCommands.cpp).
+
+  // The window the tree's dialogs, menus and boxes belong to (the tree's window).
+  void SetOwner(HWND owner) { owner_ = owner; }
+  HWND Owner() const { return owner_; }
+  // The target of the current command: the context item while the context menu is open (none
+  // beside the items), else the current item.
+  ArkNode* CommandTarget() const;
+  // The items of the current command: the selection, or the context item alone while the menu is
+  // open for an item outside the selection.
+  std::vector<ArkNode*> CommandList() const;
+  // The command list without the items whose rights refuse `right` and those below a listed one.
+  std::vector<ArkNode*> FilteredCommandList(LONG right) const;
+  // Runs a command of the tree; false for an id that is none of its commands.
+  bool OnCommand(UINT id);
+  // Delete runs remove, F2 rename; whether the key was one of them.
+  bool OnCommandKey(UINT vk);
+  // Asks for a name in the New category dialog and makes the category under parent, to be shown
+  // under parentItem (NULL: the top level); its id, GUID_NULL when cancelled or refused.
+  GUID CreateCategory(ICategory* parent, ArkNode* parentItem);
+  // The commands: create under the command target (the top level without one), create at the
+  // top level, rename, copy, paste, remove (ArkTreeCoreRemove.cpp), check all.
+  void CreateCommand();
+  void CreateTopLevelCommand();
+  void RenameCommand();
+  void CopyCommand();
+  void PasteCommand();
+  void RemoveCommand();
+  void CheckAllCommand();
+  // Opens an object item's document (a double click), through UrlHandler's rules.
+  void OpenItem(const ArkNode* node);
+
+  // ---- The context menu (ArkTreeCoreMenu.cpp).
+
+  // Shows the menu for a right click that hit `hit`, at the screen point, and runs the chosen
+  // command. Only while option b byte 0 is set.
+  void ShowContextMenu(const TreeHit& hit, POINT screen);
+  // Takes out of the popup what the item count, the rights and the clipboard do not allow, and
+  // tidies its separators; an empty popup gets "<No actions available at this time>".
+  void PreparePopupMenu(HMENU popup, size_t count, const ItemInfo& rights, const ArkNode* context);
+  bool ContextMenuActive() const { return contextMenuActive_; }
+
+  // ---- Transfers (ArkTreeCoreTransfer.cpp).
+
+  // What a data object offers, as the drop rules see it.
+  struct DropOffer {
+    bool categories = false;  // "Pellin.CategorySet"
+    bool objects = false;     // "Pellin.ObjectSet"
+    bool idBag = false;       // "Pellin.IdBag"
+    bool importable = false;  // files, HTML or text, a URL or bookmark
+    bool Any() const { return categories || objects || idBag || importable; }
+  };
+  DropOffer OfferOf(IDataObject* data);
+  // Whether the target's rights take something of the offer: always when they are not known;
+  // otherwise subcategories (0x10) for categories, objects (0x20) for objects, new data (0x40)
+  // for files, HTML, text and URLs.
+  static bool RightsTake(const ItemInfo& target, const DropOffer& offer);
+  // Whether the data (the clipboard's for NULL) can be pasted into the target (NULL: the root):
+  // the hosts' answer to ConfirmDrop when one handles it, else the rights and the formats.
+  bool CanPasteInto(const ArkNode* target, IDataObject* data);
+  // The paste button's state for the current item, kept until the clipboard or the selection
+  // changes.
+  bool PasteEnabled();
+  void ClipboardChanged() { pasteState_.reset(); }
+  // What an import into a category did.
+  struct ImportOutcome {
+    HRESULT hr = E_FAIL;
+    size_t added = 0;          // items added (or there already)
+    bool allArrived = false;   // every item read was added
+    bool heldAlready = false;  // the target held one of the dropped items before
+  };
+  // Reads the data (the clipboard for NULL) and adds to the target's category what its rights
+  // take: categories (0x10) and objects (0x20) of this database, new objects made from files,
+  // HTML, text and URLs (0x40). With progress, owned by the tree's window.
+  ImportOutcome ImportInto(const ItemInfo& target, IDataObject* data);
+  // A drag of the command list filtered for copying, begun on `node`; a move makes each dragged
+  // item leave its parent. The effect; none when nothing could be dragged.
+  DWORD BeginDrag(ArkNode* node);
+  bool Dragging() const { return dragging_; }
+  // The tree's drop target (registered for the tree's window by the window).
+  IDropTarget* DropTarget();
+  // The export data source of the last copy or drag; NULL before one.
+  DataExport::DataSource* ExportSource() const { return exportSource_.p; }
+
  protected:
   // The four firing points.
   virtual void FireFocusGained(const ArkNode* node);
@@ -191,16 +274,13 @@ class ArkTreeCore {
   // Fires the action with a new identifier bag holding the item's id (the root's for none).
   void FireAction(const GUID& action, const GUID& id);
 
-  // What the default handling of a press on an item did: a drag and its effect.
-  struct ClickOutcome {
-    bool dragged = false;
-    DWORD effect = 0;
-  };
-  // The default handling of a press on an item (a drag may start here); none by default.
-  virtual ClickOutcome RunClickDefault(ArkNode* node);
+  // Forgets an item from its parent's category: an object with ICategory::ForgetObject, a
+  // category with ICategory::ForgetSubcat. The server's answer; E_FAIL without the category.
+  virtual HRESULT ForgetFromParent(const ItemIdRecord& item, const GUID& parent);
 
  private:
   friend class ArkTreeEvtHandler;
+  friend class ArkDropTarget;
 
   // The request that admits the next caret move.
   struct SelectionRequest {
@@ -248,6 +328,14 @@ class ArkTreeCore {
   ArkNode* NearestWithId(const GUID& id);
   void SetMarked(ArkNode* node, bool marked);
 
+  // Commands.
+  DataImport& Import();
+  // The category of an item (the root category for none or the root position).
+  Face<ICategory> CategoryOf(const ArkNode* node);
+  void RenameObject(const ArkNode* node, const std::string& text);
+  // Removal (ArkTreeCoreRemove.cpp): moves the selection away from the listed items.
+  void MoveSelectionOff(const std::vector<ArkNode*>& listed);
+
   std::unique_ptr<ArkTreeSource> source_;
   std::unique_ptr<ArkTreeImages> images_;
   ArkTreeItems items_;
@@ -275,8 +363,24 @@ class ArkTreeCore {
   ItemKey anchor_ = 0;
   ItemKey noEdit_ = 0;
   ItemKey contextItem_ = 0;
+  ItemKey dropHighlight_ = 0;
   bool contextMenuActive_ = false;
   bool hasFocus_ = false;
   SelectionRequest request_;
   int markedCount_ = 0;
+  // A press on a selected item waiting for its release.
+  struct PendingClick {
+    ItemKey key = 0;
+    bool ctrl = false;
+    bool shift = false;
+  };
+  std::optional<PendingClick> pendingClick_;
+
+  HWND owner_ = nullptr;
+  std::unique_ptr<DataImport> import_;
+  FacePtr<DataExport::DataSource> exportSource_;
+  Face<ArkDropTarget> dropSink_;
+  bool dragging_ = false;
+  std::optional<bool> pasteState_;
+  ItemKey pasteStateFor_ = 0;
 };

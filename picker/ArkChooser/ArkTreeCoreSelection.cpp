@@ -60,11 +60,19 @@ void ArkTreeCore::PutFirst(ArkNode* node) {
 
 bool ArkTreeCore::DrawsSelected(const ArkNode* node) const {
   if (!node || node->key == 0) return false;
+  if (node->key == dropHighlight_) return true;
   if (contextMenuActive_ && contextItem_ != 0) {
     const ArkNode* context = items_.Find(contextItem_);
     if (context && !context->selected) return node == context;
   }
   return node->selected && (hasFocus_ || ShowsSelectionAlways());
+}
+
+void ArkTreeCore::SetDropHighlight(const ArkNode* node) {
+  const ItemKey key = node ? node->key : 0;
+  if (key == dropHighlight_) return;
+  dropHighlight_ = key;
+  listener_->Repaint();
 }
 
 void ArkTreeCore::SetContextItem(ArkNode* node, bool menuActive) {
@@ -120,9 +128,8 @@ void ArkTreeCore::AfterKey(UINT vk) {
   if (request_.id == kAnyItem) request_ = SelectionRequest();
 }
 
-ArkTreeCore::ClickOutcome ArkTreeCore::RunClickDefault(ArkNode*) { return ClickOutcome(); }
-
 bool ArkTreeCore::OnLeftButtonDown(const TreeHit& hit, bool ctrl, bool shift) {
+  pendingClick_.reset();
   request_.ctrl = ctrl;
   request_.shift = shift;
   if (hit.part == TreeHitPart::kButton) return false;
@@ -139,24 +146,10 @@ bool ArkTreeCore::OnLeftButtonDown(const TreeHit& hit, bool ctrl, bool shift) {
     }
   }
   if (node && node->selected) {
-    // A press on a selected item: it may start a drag of the selection.
+    // A press on a selected item: it may begin a drag of the selection, so the click's effect on
+    // the selection waits for the release.
     request_ = SelectionRequest();
-    const ClickOutcome outcome = RunClickDefault(node);
-    if (outcome.dragged) {
-      if (outcome.effect == DROPEFFECT_MOVE) {
-        ClearSelectionList();
-        listener_->Repaint();
-      }
-      return true;
-    }
-    if (selection_.size() < 2) return true;
-    // A plain click keeps only this item; Ctrl or Shift takes it out of the selection.
-    TakeOut(node);
-    anchor_ = node->key;
-    ArkNode* target = (ctrl || shift) ? Current() : node;
-    noEdit_ = target ? target->key : 0;
-    request_ = SelectionRequest{IdRecordOf(target).id, IdRecordOf(target).kind, true, ctrl, shift};
-    MoveCaret(target);
+    pendingClick_ = PendingClick{node->key, ctrl, shift};
     return true;
   }
   if (!ctrl && !shift) ClearSelectionList();
@@ -171,15 +164,24 @@ bool ArkTreeCore::OnLeftButtonDown(const TreeHit& hit, bool ctrl, bool shift) {
     }
     return true;
   }
-  const ClickOutcome outcome = RunClickDefault(node);
-  if (outcome.dragged && outcome.effect == DROPEFFECT_MOVE) {
-    ClearSelectionList();
-    request_ = SelectionRequest();
-    listener_->Repaint();
-    return true;
-  }
   MoveCaret(node);
   return true;
+}
+
+void ArkTreeCore::OnLeftButtonUp() {
+  if (!pendingClick_) return;
+  const PendingClick click = *pendingClick_;
+  pendingClick_.reset();
+  ArkNode* node = items_.Find(click.key);
+  if (!node || !node->selected || selection_.size() < 2) return;
+  // A plain click keeps only this item; Ctrl or Shift takes it out of the selection.
+  TakeOut(node);
+  anchor_ = node->key;
+  ArkNode* target = (click.ctrl || click.shift) ? Current() : node;
+  noEdit_ = target ? target->key : 0;
+  request_ = SelectionRequest{IdRecordOf(target).id, IdRecordOf(target).kind, true, click.ctrl,
+                              click.shift};
+  MoveCaret(target);
 }
 
 void ArkTreeCore::OnFocusGained() {
@@ -198,8 +200,6 @@ bool ArkTreeCore::BeginLabelEdit(ArkNode* node) {
   noEdit_ = 0;
   return !refused;
 }
-
-bool ArkTreeCore::EndLabelEdit(ArkNode*, const std::string&) { return false; }
 
 // ---- Selection by id.
 

@@ -4,6 +4,19 @@
 #pragma once
 
 #include "picker/ArkChooser/ArkNode.h"
+#include "platform/ui/window_types.h"
+
+// Where a point of the tree lies.
+enum class TreeHitPart { kNowhere, kIndent, kButton, kStateIcon, kIcon, kLabel, kRight };
+struct TreeHit {
+  ArkNode* node = nullptr;
+  TreeHitPart part = TreeHitPart::kNowhere;
+  // On the item itself (its check box, icon or label); a point beside it is on no item.
+  bool OnItem() const {
+    return node && (part == TreeHitPart::kStateIcon || part == TreeHitPart::kIcon ||
+                    part == TreeHitPart::kLabel);
+  }
+};
 
 class ArkTreeListener {
  public:
@@ -32,4 +45,13 @@ class ArkTreeListener {
   virtual void Expand(const ArkNode* /*node*/) {}
   // Whether the tree hears the server's changes.
   virtual void LiveChanged(bool /*live*/) {}
+
+  // A command was refused: the desktop's beep, and the no-entry cursor for half a second.
+  virtual void Refused() {}
+  // Begins editing the node's label; whether an edit began.
+  virtual bool BeginEdit(const ArkNode* /*node*/) { return false; }
+  // What a point of the screen hits in the tree.
+  virtual TreeHit HitTestAt(POINT /*screen*/) { return TreeHit(); }
+  // Expands a collapsed node, collapses an expanded one.
+  virtual void ToggleExpanded(const ArkNode* /*node*/) {}
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "Common/COM/Face.h"
 #include "picker/ArkChooser/ItemInfo.h"
@@ -22,6 +23,12 @@ class ArkTreeSource {
   virtual std::optional<ItemInfo> CategoryInfo(const GUID& id) = 0;
   // The record of an object: its name and type from the indexes of names, clippings and paths.
   virtual ItemInfo ObjectInfo(const GUID& id) = 0;
+  // The category with that id through the server; empty when there is none (or no server).
+  virtual Face<ICategory> GetCategory(const GUID& id) = 0;
+  // The categories that hold the object, in the object's order; its home category (the kind of
+  // object it was made as); nothing and GUID_NULL when it cannot be opened.
+  virtual std::vector<GUID> ObjectParents(const GUID& object) = 0;
+  virtual GUID ObjectHome(const GUID& object) = 0;
 
   // Advises the sink on the root category's tree, object and property event points, each not
   // advised yet. Whether all three are advised afterwards.

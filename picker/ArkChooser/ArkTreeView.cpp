@@ -1,10 +1,12 @@
 #include "picker/ArkChooser/ArkTreeView.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "picker/ArkChooser/ArkTreeDelegate.h"
 #include "picker/ArkChooser/ArkTreeItemModel.h"
@@ -12,6 +14,7 @@
 #include "picker/ArkChooser/PickerPictures.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/window_api.h"
 
 namespace {
 
@@ -124,6 +127,24 @@ void ArkTreeView::LiveChanged(bool live) {
   PlaceBanner();
 }
 
+void ArkTreeView::Refused() {
+  MessageBeep(MB_ICONINFORMATION);
+  // The no-entry cursor for half a second, then the one before.
+  QApplication::setOverrideCursor(QCursor(Qt::ForbiddenCursor));
+  QTimer::singleShot(500, [] { QApplication::restoreOverrideCursor(); });
+}
+
+bool ArkTreeView::BeginEdit(const ArkNode* node) { return EditLabel(const_cast<ArkNode*>(node)); }
+
+TreeHit ArkTreeView::HitTestAt(POINT screen) {
+  return HitTest(viewport()->mapFromGlobal(QPoint(screen.x, screen.y)));
+}
+
+void ArkTreeView::ToggleExpanded(const ArkNode* node) {
+  const QModelIndex index = IndexOf(node);
+  if (index.isValid()) setExpanded(index, !isExpanded(index));
+}
+
 bool ArkTreeView::ShowsNotLive() const { return !banner_->isHidden(); }
 
 void ArkTreeView::PlaceBanner() {
@@ -201,9 +222,15 @@ bool ArkTreeView::EditLabel(ArkNode* node) {
 
 void ArkTreeView::mousePressEvent(QMouseEvent* event) {
   event->accept();
+  pressed_ = 0;
+  // A right press is left for the release, which opens the context menu.
   if (!core_ || event->button() != Qt::LeftButton) return;
   setFocus(Qt::MouseFocusReason);
   const TreeHit hit = HitTest(event->position().toPoint());
+  if (hit.OnItem() && hit.node->key != 0) {
+    pressed_ = hit.node->key;
+    pressedAt_ = event->position().toPoint();
+  }
   const Qt::KeyboardModifiers keys = event->modifiers();
   if (!core_->OnLeftButtonDown(hit, keys & Qt::ControlModifier, keys & Qt::ShiftModifier)) {
     // The expand button.
@@ -212,7 +239,21 @@ void ArkTreeView::mousePressEvent(QMouseEvent* event) {
   }
 }
 
-void ArkTreeView::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void ArkTreeView::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (!core_) return;
+  if (event->button() == Qt::LeftButton) {
+    pressed_ = 0;
+    core_->OnLeftButtonUp();
+    return;
+  }
+  if (event->button() != Qt::RightButton) return;
+  if (TreeOptions::Byte(core_->Options().b, 0) == 0) return;
+  setFocus(Qt::MouseFocusReason);
+  const QPoint at = event->position().toPoint();
+  const QPoint global = viewport()->mapToGlobal(at);
+  core_->ShowContextMenu(HitTest(at), POINT{global.x(), global.y()});
+}
 
 void ArkTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
@@ -221,11 +262,20 @@ void ArkTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!hit.node) return;
   const QModelIndex index = IndexOf(hit.node);
   setExpanded(index, !isExpanded(index));
+  if (hit.OnItem()) core_->OpenItem(hit.node);
 }
 
 void ArkTreeView::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
-  UpdateCursor(event->position().toPoint(), event->modifiers() & Qt::ShiftModifier);
+  const QPoint at = event->position().toPoint();
+  if (core_ && pressed_ && (event->buttons() & Qt::LeftButton) &&
+      (at - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+    ArkNode* node = core_->Items().Find(pressed_);
+    pressed_ = 0;
+    if (node) core_->BeginDrag(node);
+    return;
+  }
+  UpdateCursor(at, event->modifiers() & Qt::ShiftModifier);
 }
 
 void ArkTreeView::UpdateCursor(const QPoint& point, bool shift) {
@@ -241,6 +291,10 @@ void ArkTreeView::UpdateCursor(const QPoint& point, bool shift) {
 void ArkTreeView::keyPressEvent(QKeyEvent* event) {
   if (!core_) return QTreeView::keyPressEvent(event);
   const UINT vk = VirtualKeyOfQtKey(event->key());
+  if (!IsEditingLabel() && event->modifiers() == Qt::NoModifier && core_->OnCommandKey(vk)) {
+    event->accept();
+    return;
+  }
   if (vk == VK_SHIFT) {
     UpdateCursor(viewport()->mapFromGlobal(QCursor::pos()), true);
     return;

@@ -2,7 +2,9 @@
 // model and delegate, hears the tree as its listener, and hands the user's input to the tree:
 // presses go to ArkTreeCore::OnLeftButtonDown with what the point hit, keys pass between
 // BeforeKey and AfterKey, and a caret move the view makes by itself is only kept when the tree
-// admits it. Over the check boxes the cursor tells whether a click marks the item or its branch.
+// admits it; moving the pressed mouse far enough drags the selection, a right click opens the
+// context menu, a double click opens an object's document, Delete and F2 run their commands.
+// Over the check boxes the cursor tells whether a click marks the item or its branch.
 // While the tree does not hear the server's changes a line above the items says so.
 #pragma once
 
@@ -48,6 +50,10 @@ class ArkTreeView final : public QTreeView, public ArkTreeListener {
   void EnsureVisible(const ArkNode* node) override;
   void Expand(const ArkNode* node) override;
   void LiveChanged(bool live) override;
+  void Refused() override;
+  bool BeginEdit(const ArkNode* node) override;
+  TreeHit HitTestAt(POINT screen) override;
+  void ToggleExpanded(const ArkNode* node) override;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -64,6 +70,10 @@ class ArkTreeView final : public QTreeView, public ArkTreeListener {
   void UpdateCursor(const QPoint& point, bool shift);
   void PlaceBanner();
   QModelIndex IndexOf(const ArkNode* node) const;
+
+  // A press of the left button on an item, where a drag may begin.
+  ItemKey pressed_ = 0;
+  QPoint pressedAt_;
 
   ArkTreeCore* core_;
   ArkTreeItemModel* model_;

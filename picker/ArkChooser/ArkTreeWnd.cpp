@@ -5,7 +5,9 @@
 #include "picker/ArkChooser/PickerIds.h"
 #include "picker/ArkChooser/ServerTreeSource.h"
 #include "platform/com/messages.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/drag_drop.h"
 #include "platform/ui/keys.h"
 
 ArkTreeWnd::ArkTreeWnd(std::unique_ptr<ArkTreeCore> core)
@@ -39,9 +41,15 @@ LRESULT ArkTreeWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       core_->SetTimers(this);
+      core_->SetOwner(Handle());
+      RegisterDragDrop(Handle(), core_->DropTarget());
+      AddClipboardFormatListener(Handle());
       core_->SetRoot(initialRoot_, showRoot_);
       break;
     case WM_DESTROY:
+      RemoveClipboardFormatListener(Handle());
+      RevokeDragDrop(Handle());
+      core_->SetOwner(nullptr);
       for (UINT_PTR id : {kTimerHoverExpand, kTimerRetryPending, kTimerReconnect}) Kill(id);
       core_->DetachSinks();
       core_->SetTimers(nullptr);
@@ -63,8 +71,16 @@ LRESULT ArkTreeWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_GETDLGCODE:
       return DLGC_WANTALLKEYS;
+    case WM_CLIPBOARDUPDATE:
+      core_->ClipboardChanged();
+      return 0;
     default:
       break;
   }
   return Window::WindowProc(message, wParam, lParam);
+}
+
+BOOL ArkTreeWnd::OnCmdMsg(UINT id, int code) {
+  if (code == 0 && core_->OnCommand(id)) return TRUE;
+  return Window::OnCmdMsg(id, code);
 }

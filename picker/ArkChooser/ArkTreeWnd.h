@@ -1,7 +1,8 @@
 // ArkTreeWnd: the picker tree's window: a window of the user-interface layer whose widget is the
-// tree's view, which runs the tree's timers and tells its parent when the tree gains (code 1924)
-// and loses (1925) the keyboard focus. Made with its tree (over the server unless another is
-// given); the tree takes its root when the window is made.
+// tree's view, which runs the tree's timers, takes drops for the tree, runs the tree's commands,
+// hears clipboard changes and tells its parent when the tree gains (code 1924) and loses (1925)
+// the keyboard focus. Made with its tree (over the server unless another is given); the tree
+// takes its root when the window is made.
 #pragma once
 
 #include <memory>
@@ -32,6 +33,7 @@ class ArkTreeWnd : public Window, public ArkTreeTimers {
  protected:
   QWidget* MakeWidget(QWidget* parent) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnCmdMsg(UINT id, int code) override;
 
  private:
   void Notify(UINT code);

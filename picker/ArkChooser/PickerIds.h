@@ -49,3 +49,62 @@ inline constexpr GUID kPropRefreshesItem = MakeGuid("{4986C782-E387-4CDE-8C8B-44
 constexpr char kConnectingText[] = "Connecting to category manager.";
 // Text colour of items owned by the system (their rights' owner is OwnerID_Stock).
 constexpr DWORD kStockItemColour = 0x00996666;
+
+// ---- The control, its pane and their commands.
+
+// The pane's window id inside the control, and the toolbar pane's inside the pane.
+constexpr UINT kPaneWindowId = 3826;
+constexpr UINT kToolbarWindowId = 0xE800;
+// The first id the pane gives its other children.
+constexpr UINT kFirstChildId = 10;
+
+// The toolbar: its layout and normal picture strip, its hot strip; 14 x 13 pixel buttons.
+constexpr UINT IDR_PICKER_TOOLBAR = 531;
+constexpr UINT IDB_PICKER_TOOLBAR_HOT = 532;
+
+// Commands (their strings give "name\ntooltip"; those with pictures show them in menus).
+constexpr UINT ID_CREATE_CATEGORY = 22776;
+constexpr UINT ID_RENAME = 22777;
+constexpr UINT ID_REMOVE = 22778;
+constexpr UINT ID_INCLUDE_EXCLUDE = 22779;
+constexpr UINT ID_CREATE_TOPLEVEL = 22780;
+constexpr UINT ID_COPY = 22782;
+constexpr UINT ID_PASTE = 22783;
+constexpr UINT ID_CHECK_BRANCH = 32789;
+constexpr UINT ID_UNCHECK_BRANCH = 32790;
+constexpr UINT ID_CHECK_ALL = 32791;
+
+// The context menu and its popups by position.
+constexpr UINT IDR_CONTEXT_MENU = 504;
+constexpr int kPopupOnItem = 0;
+constexpr int kPopupBesideItems = 1;
+constexpr int kPopupCheckOn = 2;
+constexpr int kPopupCheckOff = 3;
+constexpr char kNoActionsText[] = "<No actions available at this time>";
+
+// The New category dialog: the name, the prompt (an HTML button), its picture; the prompt text.
+constexpr UINT IDD_NEW_CATEGORY = 203;
+constexpr int IDC_NEW_NAME = 221;
+constexpr int IDC_NEW_PROMPT = 510;
+constexpr UINT IDI_NEW_CATEGORY = 512;
+constexpr UINT IDS_NEW_CATEGORY_PROMPT = 32792;
+
+// The removal confirmation: its text (an HTML button), its two boxes, its picture, its texts.
+constexpr UINT IDD_FORGET_CONFIRM = 209;
+constexpr int IDC_FORGET_TEXT = 207;
+constexpr int IDC_REMOVE_DOCUMENTS = 209;
+constexpr int IDC_REMOVE_EVERYWHERE = 200;
+constexpr UINT IDI_FORGET_CONFIRM = 212;
+constexpr UINT IDS_OBJECT_LAST_REFERENCE = 201;
+constexpr UINT IDS_ITEMS_LAST_REFERENCE = 202;
+constexpr UINT IDS_CATEGORY_REMOVAL = 205;
+constexpr UINT IDS_CATEGORY_LAST_REFERENCE = 206;
+constexpr UINT IDS_OBJECT_REMOVAL = 207;
+constexpr UINT IDS_ITEMS_REMOVAL = 208;
+
+// "Renaming was not successful.  ..." and its caption.
+constexpr UINT IDS_RENAME_FAILED = 550;
+constexpr char kRenameFailureCaption[] = "Rename failure";
+
+// The control's names in the registry.
+constexpr UINT IDS_PICKER_TYPE_NAME = 1;

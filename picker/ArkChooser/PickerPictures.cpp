@@ -4,6 +4,7 @@
 #include "picker/ArkChooser/PickerPictures.h"
 
 #include "picker/ArkChooser/PickerIds.h"
+#include "picker/ArkChooser/PickerResources.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ HINSTANCE PickerModule() {
     r.Bitmap(IDB_STATE_IMAGES, ImageSource::FromXpm(kStateImagesXpm));
     r.Icon(IDI_CHECK_ITEM, ImageSource::FromXpm(kCheckItemCursorXpm));
     r.Icon(IDI_CHECK_BRANCH, ImageSource::FromXpm(kCheckBranchCursorXpm));
+    AddPickerResources(r);
     return ThisModule();
   }();
   return module;

@@ -6,6 +6,7 @@
 #include "Common/PathText.h"
 #include "Common/ReportMacros.h"
 #include "client/AccessRights.h"
+#include "client/PelItemFace.h"
 #include "client/ResourceProperty.h"
 #include "client/StockIds.h"
 #include "curator/interfaces/CategoryEvents.h"
@@ -33,7 +34,7 @@ void ServerTreeSource::SetRoot(const GUID& root) {
   cache_.Release();
 }
 
-Interface<ICategory> ServerTreeSource::GetCategory(const GUID& id) {
+Interface<ICategory> ServerTreeSource::FindCategory(const GUID& id) {
   Interface<ICategory> category;
   if (id == GUID_NULL) return category;
   try {
@@ -71,7 +72,7 @@ Face<IUIArks> ServerTreeSource::HandlerOf(ICategory* category, std::vector<GUID>
 
 bool ServerTreeSource::BindUserArkCache() {
   try {
-    Interface<ICategory> root = GetCategory(root_);
+    Interface<ICategory> root = FindCategory(root_);
     if (!root.IsEmpty()) {
       rootName_ = NameOf(root.p);
       std::vector<GUID> seen;
@@ -102,7 +103,7 @@ Face<ICacheEntry> ServerTreeSource::GetCacheEntry(const GUID& id) {
 }
 
 std::optional<ItemInfo> ServerTreeSource::CategoryInfo(const GUID& id) {
-  Interface<ICategory> category = GetCategory(id);
+  Interface<ICategory> category = FindCategory(id);
   if (category.IsEmpty()) return std::nullopt;
   ItemInfo info;
   info.kind = kKindCategory;
@@ -150,9 +151,65 @@ ItemInfo ServerTreeSource::ObjectInfo(const GUID& id) {
   return info;
 }
 
+Face<ICategory> ServerTreeSource::GetCategory(const GUID& id) {
+  Face<ICategory> category;
+  if (id == GUID_NULL) return category;
+  try {
+    Face<ICurator> server = services_.GetCurator();
+    if (server.p && FAILED(server->GetCategoryIDed(id, &category.p))) category.p = nullptr;
+  } catch (...) {
+    category.p = nullptr;
+  }
+  return category;
+}
+
+std::vector<GUID> ServerTreeSource::ObjectParents(const GUID& object) {
+  std::vector<GUID> parents;
+  try {
+    PelItemFace item(object);
+    if (item.IsEmpty()) return parents;
+    FaceQI<IGuidList> list = item.GetParentList();
+    if (list.IsEmpty()) return parents;
+    Face<IObjectEnum> ids;
+    if (FAILED(list->ListGuids(&ids.p)) || !ids.p) return parents;
+    // The list's own count bounds the walk.
+    LONG count = 0;
+    list->GetLength(&count);
+    GUID id = GUID_NULL;
+    while (static_cast<LONG>(parents.size()) < count && ids->GetNext(&id) == S_OK)
+      parents.push_back(id);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught listing an object's categories.");
+  }
+  return parents;
+}
+
+GUID ServerTreeSource::ObjectHome(const GUID& object) {
+  GUID home = GUID_NULL;
+  try {
+    PelItemFace item(object);
+    if (!item.IsEmpty() && FAILED(item->GetHomeCategory(&home))) home = GUID_NULL;
+    if (home != GUID_NULL) return home;
+    // An item opened on a stored object does not know where it was made: its kind's category is
+    // the first of its categories outside the user tree that lends its objects handlers.
+    for (const GUID& parent : ObjectParents(object)) {
+      if (GetCacheEntry(parent).p) continue;
+      Interface<ICategory> category = FindCategory(parent);
+      Face<IObjectEnum> handlers;
+      GUID handler = GUID_NULL;
+      if (!category.IsEmpty() && SUCCEEDED(category->ListHandlers(&handlers.p)) && handlers.p &&
+          handlers->GetNext(&handler) == S_OK)
+        return parent;
+    }
+  } catch (...) {
+    home = GUID_NULL;
+  }
+  return home;
+}
+
 Face<IConnectionPointContainer> ServerTreeSource::RootEvents() {
   Face<IConnectionPointContainer> container;
-  Interface<ICategory> root = GetCategory(root_);
+  Interface<ICategory> root = FindCategory(root_);
   if (!root.IsEmpty() && FAILED(root->QueryInterface(IID_OF(IConnectionPointContainer),
                                                      reinterpret_cast<void**>(&container.p))))
     container.p = nullptr;

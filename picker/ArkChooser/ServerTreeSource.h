@@ -18,13 +18,15 @@ class ServerTreeSource final : public ArkTreeSource {
   Face<ICacheEntry> GetCacheEntry(const GUID& id) override;
   std::optional<ItemInfo> CategoryInfo(const GUID& id) override;
   ItemInfo ObjectInfo(const GUID& id) override;
+  Face<ICategory> GetCategory(const GUID& id) override;
+  std::vector<GUID> ObjectParents(const GUID& object) override;
+  GUID ObjectHome(const GUID& object) override;
   bool AttachSinks(IUnknown* sink) override;
   void DetachSinks() override;
 
-  // The category with that id (none for GUID_NULL and when the server has none).
-  Interface<ICategory> GetCategory(const GUID& id);
-
  private:
+  // The category with that id (none for GUID_NULL and when the server has none), reported.
+  Interface<ICategory> FindCategory(const GUID& id);
   // Finds the handler on the root category or its ancestors; whether one is bound.
   bool BindUserArkCache();
   // The root category's connection points; empty when it cannot be had.

@@ -30,6 +30,7 @@ struct FakeCategory {
 struct FakeObject {
   std::string name;
   LONG type = kTypeNoFile;
+  GUID home = GUID_NULL;  // the category of its kind
 };
 
 // The data the entries and the source read, shared with the test.
@@ -157,7 +158,11 @@ class FakeEntry final : public ComObject<ICacheEntry> {
     return S_OK;
   }
   HRESULT ListParents(ICacheEntryEnum** out) override {
-    *out = new FakeEntryEnum(data_, {});
+    std::vector<GUID> parents;
+    for (const auto& [id, category] : data_->categories)
+      for (const GUID& child : category.subcats)
+        if (child == id_) parents.push_back(id);
+    *out = new FakeEntryEnum(data_, parents);
     (*out)->AddRef();
     return S_OK;
   }
@@ -227,6 +232,18 @@ class FakeSource final : public ArkTreeSource {
       info.type = found->second.type;
     }
     return info;
+  }
+  Face<ICategory> GetCategory(const GUID&) override { return Face<ICategory>(); }
+  std::vector<GUID> ObjectParents(const GUID& object) override {
+    std::vector<GUID> parents;
+    for (const auto& [id, category] : data_->categories)
+      for (const GUID& held : category.objects)
+        if (held == object) parents.push_back(id);
+    return parents;
+  }
+  GUID ObjectHome(const GUID& object) override {
+    auto found = data_->objects.find(object);
+    return found == data_->objects.end() ? GUID_NULL : found->second.home;
   }
   bool AttachSinks(IUnknown* sink) override {
     ++data_->attaches;

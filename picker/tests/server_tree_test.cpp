@@ -4,13 +4,9 @@
 #include <QAbstractItemModel>
 #include <QTest>
 
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
-#include "client/PelServices.h"
-#include "client/StockIds.h"
-#include "curator/server/tests/server_process_fixture.h"
 #include "picker/ArkChooser/ArkTreeView.h"
 #include "picker/ArkChooser/ArkTreeWnd.h"
+#include "picker/tests/picker_server_fixture.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/ui_test.h"
 
@@ -18,41 +14,12 @@ namespace {
 
 using tamsel::testing::RunUntil;
 
-class ServerTreeTest : public servertest::CuratorServerTest {
+class ServerTreeTest : public pickertest::PickerServerTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(EnsureUiApplication());
-    CuratorServerTest::SetUp();
-    MakeDatabase();
-    ASSERT_TRUE(tamsel::setup::PopulateDatabase(
-                    tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-                    .ok);
-    services_ = std::make_unique<PelServices>();
-    ASSERT_TRUE(services_->CreateStockUserTree());
-    // Nothing starts the UI-categories handler in these tests but the test itself.
-    Interface<ICategory> tree = services_->GetCategory(ArkID_CategoryTree);
-    ASSERT_FALSE(tree.IsEmpty());
-    ASSERT_EQ(tree->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&handler_.p)),
-              S_OK);
-    ASSERT_EQ(handler_->Startup(), S_OK);
-  }
   void TearDown() override {
     picker_.reset();
     parent_.reset();
-    tamsel::testing::RunPending();
-    if (handler_.p) handler_->Shutdown();
-    handler_.Release();
-    if (services_) {
-      Face<ICurator> server = services_->GetCurator();
-      const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
-      if (server.p) ForceShutdown(server.p);
-      server.Release();
-      services_.reset();
-      if (pid) {
-        EXPECT_TRUE(tamsel::testing::WaitUntilGone(pid));
-      }
-    }
-    CuratorServerTest::TearDown();
+    PickerServerTest::TearDown();
   }
 
   void OpenPicker() {
@@ -84,8 +51,6 @@ class ServerTreeTest : public servertest::CuratorServerTest {
     return client.ReadLine().value_or("none");
   }
 
-  std::unique_ptr<PelServices> services_;
-  Face<ITaskControl> handler_;
   std::unique_ptr<Window> parent_;
   std::unique_ptr<ArkTreeWnd> picker_;
 };

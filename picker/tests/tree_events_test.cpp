@@ -138,7 +138,7 @@ TEST_F(TreeEventsTest, AFailedAttachIsShownAndTriedAgain) {
 TEST_F(TreeEventsTest, ADropTargetIsExpandedWhenTheDroppedCategoryArrives) {
   Load();
   ArkNode* target = Node("B");
-  core->SetDropTarget(target);
+  core->SetExpandOnArrival(target);
   const GUID dropped = Cat(b, "Dropped");
   core->OnCategoryAdd(b, dropped);
   EXPECT_EQ(listener.expanded, target);

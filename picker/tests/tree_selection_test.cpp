@@ -22,6 +22,7 @@ class TreeSelectionTest : public TreeTest {
              TreeHitPart part = TreeHitPart::kLabel) {
     ArkNode* node = name ? Node(name) : nullptr;
     core->OnLeftButtonDown(TreeHit{node, node ? part : TreeHitPart::kNowhere}, ctrl, shift);
+    core->OnLeftButtonUp();
   }
   GUID one, inner, clip, two, three;
 };

@@ -9,23 +9,12 @@
 
 #include "picker/ArkChooser/ArkTreeView.h"
 #include "picker/ArkChooser/ArkTreeWnd.h"
+#include "picker/tests/recording_parent.h"
 #include "picker/tests/tree_fixture.h"
 #include "platform/ui/window.h"
 #include "testsupport/ui_test.h"
 
 namespace pickertest {
-
-// A top-level window that keeps the codes of the WM_NOTIFY messages its children send.
-class RecordingParent final : public Window {
- public:
-  std::vector<UINT> codes;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_NOTIFY) codes.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
-    return Window::WindowProc(message, wParam, lParam);
-  }
-};
 
 class TreeWindowTest : public TreeTest {
  protected:

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QWidget>
 #include <algorithm>
 
 #include "platform/ui/memory_data_object.h"
 #include "platform/ui/mime_bridge.h"
 #include "platform/ui/ui_application.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_api.h"
 
 namespace {
 
@@ -17,6 +20,12 @@ QClipboard* Clipboard() {
 
 const DataObjectMime* OwnContents(QClipboard* clipboard) {
   return dynamic_cast<const DataObjectMime*>(clipboard->mimeData());
+}
+
+// The windows told of clipboard changes, each with the connection that tells it.
+std::vector<std::pair<HWND, QMetaObject::Connection>>& Listeners() {
+  static std::vector<std::pair<HWND, QMetaObject::Connection>> listeners;
+  return listeners;
 }
 
 }  // namespace
@@ -65,4 +74,37 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   const std::vector<CLIPFORMAT> formats = ListDataFormats(data);
   data->Release();
   return std::find(formats.begin(), formats.end(), format) != formats.end() ? TRUE : FALSE;
+}
+
+BOOL AddClipboardFormatListener(HWND hwnd) {
+  QClipboard* clipboard = Clipboard();
+  Window* window = Window::FromHandle(hwnd);
+  if (!clipboard || !window || !window->Widget()) return FALSE;
+  auto& listeners = Listeners();
+  for (const auto& entry : listeners)
+    if (entry.first == hwnd) return FALSE;
+  // The connection ends with the window's widget, so a destroyed window hears nothing.
+  QMetaObject::Connection connection =
+      QObject::connect(clipboard, &QClipboard::dataChanged, window->Widget(), [hwnd] {
+        if (IsWindow(hwnd)) ::SendMessage(hwnd, WM_CLIPBOARDUPDATE, 0, 0);
+      });
+  QObject::connect(window->Widget(), &QObject::destroyed, [hwnd] {
+    auto& all = Listeners();
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [hwnd](const auto& entry) { return entry.first == hwnd; }),
+              all.end());
+  });
+  listeners.emplace_back(hwnd, connection);
+  return TRUE;
+}
+
+BOOL RemoveClipboardFormatListener(HWND hwnd) {
+  auto& listeners = Listeners();
+  for (auto it = listeners.begin(); it != listeners.end(); ++it) {
+    if (it->first != hwnd) continue;
+    QObject::disconnect(it->second);
+    listeners.erase(it);
+    return TRUE;
+  }
+  return FALSE;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/data_object.h"
+#include "platform/ui/window_types.h"
 
 // Puts the data object on the clipboard (a reference held until it is replaced); NULL empties
 // the clipboard when this process owns it. CLIPBRD_E_CANT_OPEN without a user-interface thread.
@@ -18,3 +19,11 @@ HRESULT OleFlushClipboard();
 HRESULT OleIsCurrentClipboard(IDataObject* data);
 // Whether the clipboard offers the format (directly or through a desktop form).
 BOOL IsClipboardFormatAvailable(UINT format);
+
+// Change notification: a window of this layer given to AddClipboardFormatListener is sent
+// WM_CLIPBOARDUPDATE (no arguments) each time the clipboard's contents change, until it is
+// removed or destroyed. FALSE for other handles, for a window listening already (Add) or not
+// listening (Remove).
+constexpr UINT WM_CLIPBOARDUPDATE = 0x031D;
+BOOL AddClipboardFormatListener(HWND hwnd);
+BOOL RemoveClipboardFormatListener(HWND hwnd);

@@ -1,0 +1,214 @@
+// The picker's commands over the real server, as the toolbar, the context menu and the keys send
+// them to the hosted control, with the dialogs they open answered by the test: create, rename,
+// copy, paste and remove, and the confirmation of a removal that deletes something.
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+
+#include "client/NamePropBinder.h"
+#include "envelopes/interfaces/Envelopes.h"
+#include "picker/ArkChooser/PickerIds.h"
+#include "picker/tests/picker_host_fixture.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/toolbar_messages.h"
+
+namespace pickertest {
+namespace {
+
+void Press(Dialog& dialog, int button) {
+  SendDlgItemMessage(dialog.Handle(), button, BM_CLICK, 0, 0);
+}
+
+using PickerCommandTest = PickerControlTest;
+
+TEST_F(PickerCommandTest, CreateRenameCopyPasteAndRemoveWithTheirDialogsAnswered) {
+  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
+  const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
+  Host();
+  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+
+  // Create under Work: the dialog offers a dated default name; the test types another.
+  ASSERT_EQ(chooser->SelectCategory(work, FALSE), S_OK);
+  std::string offered;
+  {
+    DialogAnswer answer([&](Dialog& dialog) {
+      offered = GetDlgItemText(dialog.Handle(), IDC_NEW_NAME);
+      SetDlgItemText(dialog.Handle(), IDC_NEW_NAME, "Recipes");
+      Press(dialog, IDOK);
+    });
+    Command(ID_CREATE_CATEGORY);
+    EXPECT_TRUE(answer.Answered());
+  }
+  EXPECT_EQ(offered.rfind("Category ", 0), 0u) << offered;
+  GUID recipes = GUID_NULL;
+  ASSERT_TRUE(RunUntil([&] { return (recipes = SubcatNamed(work, "Recipes")) != GUID_NULL; }));
+  ASSERT_TRUE(Find({"Work", "Recipes"}).isValid());
+  // Cancelled, it makes nothing.
+  {
+    DialogAnswer answer([&](Dialog& dialog) { Press(dialog, IDCANCEL); });
+    Command(ID_CREATE_CATEGORY);
+    EXPECT_TRUE(answer.Answered());
+  }
+  EXPECT_EQ(SubcatNames(work), std::set<std::string>{"Recipes"});
+
+  // Rename: the label edit opens on the selected category and takes the typed name.
+  Click(Find({"Work", "Recipes"}));
+  Command(ID_RENAME);
+  QLineEdit* editor = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (editor = Tree()->findChild<QLineEdit*>()) != nullptr; }));
+  editor->setText("Cooking");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_TRUE(RunUntil([&] { return NameOf(recipes) == "Cooking"; })) << NameOf(recipes);
+  ASSERT_TRUE(Find({"Work", "Cooking"}).isValid());
+
+  // Copy it, paste it into Garden.
+  Command(ID_COPY);
+  Click(Find({"Garden"}));
+  Command(ID_PASTE);
+  EXPECT_TRUE(RunUntil([&] { return Holds(garden, recipes); }));
+  ASSERT_TRUE(Find({"Garden", "Cooking"}).isValid());
+
+  // Remove it from Work: it has two parents, so the confirmation offers to remove it from
+  // both; answered without that, only Work lets it go.
+  Click(Find({"Work", "Cooking"}));
+  bool everywhereOffered = false;
+  bool documentsOffered = true;
+  {
+    DialogAnswer answer([&](Dialog& dialog) {
+      everywhereOffered = IsWindowEnabled(dialog.GetDlgItem(IDC_REMOVE_EVERYWHERE));
+      documentsOffered = IsWindowEnabled(dialog.GetDlgItem(IDC_REMOVE_DOCUMENTS));
+      Press(dialog, IDOK);
+    });
+    Command(ID_REMOVE);
+    EXPECT_TRUE(answer.Answered());
+  }
+  EXPECT_TRUE(everywhereOffered);
+  EXPECT_FALSE(documentsOffered) << "nothing is deleted";
+  EXPECT_TRUE(RunUntil([&] { return !Holds(work, recipes); }));
+  EXPECT_TRUE(Holds(garden, recipes));
+}
+
+TEST_F(PickerCommandTest, ThePasteButtonFollowsTheClipboardAndTheSelection) {
+  NewCategory(ArkID_CategoryTree, "Garden");
+  Host();
+  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items"}));
+  HWND toolbar = GetDlgItem(GetDlgItem(GetDlgItem(picker.ControlWindow(), 3826), 0xE800), 3828);
+  ASSERT_NE(toolbar, nullptr);
+  auto pasteEnabled = [&] { return ::SendMessage(toolbar, TB_ISBUTTONENABLED, ID_PASTE, 0) != 0; };
+  QApplication::clipboard()->clear();
+  Click(Find({"Garden"}));
+  EXPECT_TRUE(RunUntil([&] { return !pasteEnabled(); }));
+  // Another program copies files: the button follows without a change of selection.
+  auto* files = new QMimeData;
+  files->setUrls({QUrl::fromLocalFile(QString::fromStdString(home() + "/a.txt"))});
+  QApplication::clipboard()->setMimeData(files);
+  EXPECT_TRUE(RunUntil([&] { return pasteEnabled(); }));
+  // With the clipboard emptied, again nothing to paste.
+  QApplication::clipboard()->clear();
+  EXPECT_TRUE(RunUntil([&] { return !pasteEnabled(); }));
+}
+
+TEST_F(PickerCommandTest, AMultiItemRemovalWhoseSecondItemIsALastReferenceIsConfirmed) {
+  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
+  const GUID old = NewCategory(ArkID_RemovedItems, "Old");
+  Host();
+  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Work"}));
+  Click(Find({"Work"}));
+  Click(Find({"Removed Items", "Old"}), Qt::ControlModifier);
+
+  // Asked, and cancelled: nothing goes.
+  int documentsBox = -1;
+  {
+    DialogAnswer answer([&](Dialog& dialog) {
+      if (IsWindowEnabled(dialog.GetDlgItem(IDC_REMOVE_DOCUMENTS)))
+        documentsBox = static_cast<int>(IsDlgButtonChecked(dialog.Handle(), IDC_REMOVE_DOCUMENTS));
+      Press(dialog, IDCANCEL);
+    });
+    QTest::keyClick(Tree(), Qt::Key_Delete);
+    EXPECT_TRUE(answer.Answered()) << "the second item deletes something: the removal asks";
+  }
+  EXPECT_EQ(documentsBox, static_cast<int>(BST_CHECKED)) << "documents go too unless unchecked";
+  RunPending();
+  EXPECT_TRUE(Holds(ArkID_CategoryTree, work));
+  EXPECT_TRUE(Holds(ArkID_RemovedItems, old));
+
+  // Asked again and confirmed: both leave their parents.
+  Click(Find({"Work"}));
+  Click(Find({"Removed Items", "Old"}), Qt::ControlModifier);
+  {
+    DialogAnswer answer([&](Dialog& dialog) { Press(dialog, IDOK); });
+    QTest::keyClick(Tree(), Qt::Key_Delete);
+    EXPECT_TRUE(answer.Answered());
+  }
+  EXPECT_TRUE(RunUntil([&] { return !Holds(ArkID_CategoryTree, work); }));
+  EXPECT_TRUE(RunUntil([&] { return !Holds(ArkID_RemovedItems, old); }));
+}
+
+// A web clipping of that name whose page is stored in a folder of its own, standing in the
+// category given besides its kind's; its id, and its folder in *folder.
+GUID NewClipping(const std::string& name, const Interface<ICategory>& holder, std::string* folder) {
+  auto done = [](const char* step, HRESULT hr) {
+    if (FAILED(hr)) ADD_FAILURE() << step << " failed: " << std::hex << hr;
+    return SUCCEEDED(hr);
+  };
+  Face<IPelItem> item(PelServices::CoCreateA<IPelItem>(CLSID_PelItem));
+  GUID id = GUID_NULL;
+  if (!item.p || !done("create", item->CreateInCategory(ArkID_WebEnvelope, &id))) return GUID_NULL;
+  Face<IWebEnvelope> web = QueryFace<IWebEnvelope>(item.p);
+  if (!web.p || !done("source", web->SetSourceUrl("http://example.org/roses")) ||
+      !done("local copy", web->SetLinkOnly(FALSE)) ||
+      !done("root", web->SetRootLookupURI("internal:WEBCLIP_ROOTURI")) ||
+      !done("page", web->CreatePageFile("<html><body>Roses</body></html>", "index.htm", TRUE)) ||
+      !done("commit", item->Commit()))
+    return GUID_NULL;
+  char* text = nullptr;
+  if (SUCCEEDED(web->GetLocalFolder(&text)) && text) *folder = text;
+  CoTaskMemFree(text);
+  NamePropBinder(id).SetName(name);
+  if (holder.IsEmpty() || FAILED(holder->AddObject(id))) return GUID_NULL;
+  return id;
+}
+
+TEST_F(PickerCommandTest, ARemovedLastClippingTakesItsDocumentsUnlessTheBoxIsUnchecked) {
+  std::string keptFolder;
+  std::string goneFolder;
+  const GUID kept = NewClipping("Kept", Category(ArkID_RemovedItems), &keptFolder);
+  const GUID gone = NewClipping("Gone", Category(ArkID_RemovedItems), &goneFolder);
+  ASSERT_NE(kept, GUID_NULL);
+  ASSERT_NE(gone, GUID_NULL);
+  ASSERT_TRUE(std::filesystem::is_directory(keptFolder)) << keptFolder;
+  ASSERT_TRUE(std::filesystem::is_directory(goneFolder)) << goneFolder;
+  Host();
+  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items"}));
+  ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
+
+  struct Case {
+    const char* name;
+    GUID id;
+    const std::string& folder;
+    bool uncheck;
+  };
+  for (const Case& c :
+       {Case{"Kept", kept, keptFolder, true}, Case{"Gone", gone, goneFolder, false}}) {
+    SCOPED_TRACE(c.name);
+    Click(Find({"Removed Items", c.name}));
+    int documentsBox = -1;
+    {
+      DialogAnswer answer([&](Dialog& dialog) {
+        documentsBox = static_cast<int>(IsDlgButtonChecked(dialog.Handle(), IDC_REMOVE_DOCUMENTS));
+        if (c.uncheck) Press(dialog, IDC_REMOVE_DOCUMENTS);
+        Press(dialog, IDOK);
+      });
+      QTest::keyClick(Tree(), Qt::Key_Delete);
+      EXPECT_TRUE(answer.Answered()) << "a last reference";
+    }
+    EXPECT_EQ(documentsBox, static_cast<int>(BST_CHECKED));
+    EXPECT_TRUE(RunUntil([&] { return !Holds(ArkID_RemovedItems, c.id); }));
+    EXPECT_EQ(RunUntil([&] { return !std::filesystem::is_directory(c.folder); }, 2000), !c.uncheck);
+  }
+}
+
+}  // namespace
+}  // namespace pickertest
