@@ -160,6 +160,14 @@ HRESULT Category::ForgetObject(GUID objectID) {
     // The root is never a member object; forgetting it as one would delete it.
     if (objectID == ArkID_Root) return E_INVALIDARG;
     if (FAILED(objects_.readStatus)) return objects_.readStatus;
+    IGuidList* objects = Required(objects_);
+    if (objects->InSet(objectID) != S_OK) {
+      // Not ours to forget: neither the object nor the hooks hear of it. Only a record naming this
+      // category one-sidedly is mended.
+      HRESULT hr = DropMembership(objectID);
+      if (FAILED(hr)) REPORT_HRESULT(hr);
+      return E_INVALIDARG;
+    }
     TellForgetNotify(objectID);
 
     hook = FindForgetHook();
@@ -174,11 +182,6 @@ HRESULT Category::ForgetObject(GUID objectID) {
       // deleted (DropMembership deletes only what it could read).
       HRESULT hr = DropMembership(objectID);
       if (FAILED(hr)) REPORT_HRESULT(hr);
-    }
-    IGuidList* objects = Required(objects_);
-    if (objects->InSet(objectID) != S_OK) {
-      if (hook) hook->Release();
-      return E_INVALIDARG;
     }
     bool removeHere = true;
     if (hook) {

@@ -78,13 +78,13 @@ void DialogRep::RegisterWithMgr() {
     REPORT_HRESULT(hr);
     return;
   }
-  if (FAILED(found->QueryInterface(IID_OF(IDialogUser),
-                                   reinterpret_cast<void**>(&dialogUser_.p)))) {
+  if (FAILED(
+          found->QueryInterface(IID_OF(IDialogUser), reinterpret_cast<void**>(&dialogUser_.p)))) {
     dialogUser_.p = nullptr;
     return;
   }
-  const HRESULT registered = dialogUser_->RegisterDialog(static_cast<IDialogRep*>(this),
-                                                         owner_->Handle());
+  const HRESULT registered =
+      dialogUser_->RegisterDialog(static_cast<IDialogRep*>(this), owner_->Handle());
   if (FAILED(registered)) {
     dialogUser_.Release();
     REPORT_HRESULT(registered);

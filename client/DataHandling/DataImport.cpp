@@ -196,7 +196,8 @@ LONG DataImport::StoredKindOf(const GUID& id) {
   Face<ICurator> server = services_.GetCurator();
   if (!server.p) return DataEntry::kUnknown;
   Face<ICategory> category;
-  if (SUCCEEDED(server->GetCategoryIDed(id, &category.p)) && category.p) return DataEntry::kCategory;
+  if (SUCCEEDED(server->GetCategoryIDed(id, &category.p)) && category.p)
+    return DataEntry::kCategory;
   category.p = nullptr;
   Face<IPelItem> object;
   if (FAILED(CoCreateInstance(CLSID_PelItem, nullptr, CLSCTX_INPROC_SERVER, IID_OF(IPelItem),

@@ -115,8 +115,9 @@ TEST_F(ImportTest, DroppedSetsKeepOnlyIdsThisDatabaseHoldsAsTheKindTheyClaim) {
   const GUID unknown = MakeGuid("{7A0D0000-0000-4000-8000-00000000DEAD}");
   for (int i = 0; i < 5; ++i) ExpectReport("is no ");
   // An object set naming a category and an id nobody knows: the object alone.
-  ASSERT_EQ(Paste({{Format("Pellin.ObjectSet"), TransferBytes::GuidList({category, object, unknown})}}),
-            S_OK);
+  ASSERT_EQ(
+      Paste({{Format("Pellin.ObjectSet"), TransferBytes::GuidList({category, object, unknown})}}),
+      S_OK);
   EXPECT_EQ(Ids(), std::vector<GUID>{object});
   // A category set naming an object: nothing.
   ASSERT_EQ(Paste({{Format("Pellin.CategorySet"), TransferBytes::GuidList({object, category})}}),
@@ -129,7 +130,8 @@ TEST_F(ImportTest, DroppedSetsKeepOnlyIdsThisDatabaseHoldsAsTheKindTheyClaim) {
   // Adding them finds each kind by what the database holds.
   Interface<ICategory> shelf = PelServices().GetCategory(category);
   ASSERT_FALSE(shelf.IsEmpty());
-  ASSERT_EQ(Paste({{Format("Pellin.ObjectSet"), TransferBytes::GuidList({unknown, object})}}), S_OK);
+  ASSERT_EQ(Paste({{Format("Pellin.ObjectSet"), TransferBytes::GuidList({unknown, object})}}),
+            S_OK);
   EXPECT_EQ(import->AddImportedTo(shelf.p, true), S_OK);
   EXPECT_EQ(import->AddedCount(), 1u);
 }

@@ -108,6 +108,22 @@ TEST_F(HookTest, ForgetHookThatSkipsBothStepsKeepsTheObject) {
   EXPECT_TRUE(ObjectExists(object));
 }
 
+// Regression: a forget of an object the category does not hold ran the object's notification and
+// the hooks first, which could purge an object that lives on in another category.
+TEST_F(HookTest, AForgetOfAnObjectTheCategoryDoesNotHoldReachesNoHook) {
+  Face<ICategory> a = NewSubcat(Root(), "a");
+  Face<ICategory> b = NewSubcat(Root(), "b");
+  ASSERT_EQ(a->AddHandler(CLSID_FakeHandler), S_OK);
+  GUID object = NewObject();
+  ASSERT_EQ(b->AddObject(object), S_OK);
+  EXPECT_EQ(a->ForgetObject(object), E_INVALIDARG);
+  EXPECT_THAT(state_.calls, ::testing::IsEmpty());
+  EXPECT_EQ(host_.Count(IdOf(a), ChangeKind::ObjectDel, object), 0);
+  EXPECT_TRUE(ObjectExists(object));
+  EXPECT_THAT(Objects(b), ElementsAre(object));
+  EXPECT_THAT(RecordOf(object), ElementsAre(IdOf(b)));
+}
+
 TEST_F(HookTest, ChildKeptByItsHookKeepsItsParentRecordAndContents) {
   Face<ICategory> parent = NewSubcat(Root(), "parent");
   Face<ICategory> child = NewSubcat(parent, "child");

@@ -56,8 +56,8 @@ HRESULT ArkDropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL point
     offer_ = tree_->OfferOf(data);
     DataImport& formats = tree_->Import();
     if (offer_.categories)
-      draggedCategories_ = formats.ReadIds(data, DataFormats::kCategorySet).value_or(
-          std::vector<GUID>());
+      draggedCategories_ =
+          formats.ReadIds(data, DataFormats::kCategorySet).value_or(std::vector<GUID>());
     if (offer_.objects)
       draggedObjects_ =
           formats.ReadIds(data, DataFormats::kObjectSet).value_or(std::vector<GUID>());
@@ -77,8 +77,7 @@ DWORD ArkDropTarget::AnswerOver(ArkNode* target, DWORD keyState) {
       draggedCategories_.end())
     return DROPEFFECT_NONE;
   if (tree_->firer_) {
-    const HRESULT answer =
-        tree_->firer_->ConfirmDrop(info.id, data_.p, &allowed_, &default_);
+    const HRESULT answer = tree_->firer_->ConfirmDrop(info.id, data_.p, &allowed_, &default_);
     if (answer != PEL_S_NOTHANDLED && SUCCEEDED(answer)) return default_;
   }
   const DWORD effect = DataFormats::EffectForKeyState(allowed_, default_, keyState);

@@ -1,7 +1,7 @@
 #include "picker/ArkChooser/ArkPickControl.h"
 
-#include <algorithm>
 #include <QWidget>
+#include <algorithm>
 
 #include "Common/GuardedCall.h"
 #include "Common/ReportMacros.h"

@@ -20,11 +20,11 @@
 #include "Common/COM/FacePtr.h"
 #include "client/DataHandling/DataExport.h"
 #include "client/DataHandling/DataImport.h"
-#include "platform/ui/menus.h"
 #include "picker/ArkChooser/ActionFirer.h"
 #include "picker/ArkChooser/ArkTreeImages.h"
 #include "picker/ArkChooser/ArkTreeItems.h"
 #include "picker/ArkChooser/ArkTreeSource.h"
+#include "platform/ui/menus.h"
 #include "store/interfaces/GuidCollections.h"
 
 class ArkTreeEvtHandler;

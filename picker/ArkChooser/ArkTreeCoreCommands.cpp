@@ -201,9 +201,8 @@ void ArkTreeCore::CopyCommand() {
   try {
     exportSource_ = FacePtr<DataExport::DataSource>(new DataExport::DataSource);
     for (const ArkNode* node : copied)
-      exportSource_->AddEntry(node->info.id, node->info.kind == kKindCategory
-                                                 ? DataEntry::kCategory
-                                                 : DataEntry::kObject);
+      exportSource_->AddEntry(node->info.id, node->info.kind == kKindCategory ? DataEntry::kCategory
+                                                                              : DataEntry::kObject);
     exportSource_->SetPreferredDropEffect(DROPEFFECT_COPY);
     const HRESULT hr = exportSource_->CopyToClipboard();
     if (FAILED(hr)) REPORT_HRESULT(hr);

@@ -46,8 +46,8 @@ void ArkTreeCore::ShowContextMenu(const TreeHit& hit, POINT screen) {
       const size_t count = context && !context->selected ? 1 : CommandList().size();
       const ItemInfo rights = InfoOf(context);
       PreparePopupMenu(popup, count, rights, context);
-      const UINT chosen = TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x,
-                                         screen.y, 0, owner_, nullptr);
+      const UINT chosen = TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y,
+                                         0, owner_, nullptr);
       if (chosen != 0) OnCommand(chosen);
     }
   } catch (...) {

@@ -44,7 +44,8 @@ void ArkTreeCore::MoveSelectionOff(const std::vector<ArkNode*>& listed) {
        above = above->parent) {
     bool clear = true;
     for (const ArkNode* at = above; at && at->parent; at = at->parent)
-      if (at->selected || std::find(listed.begin(), listed.end(), at) != listed.end()) clear = false;
+      if (at->selected || std::find(listed.begin(), listed.end(), at) != listed.end())
+        clear = false;
     if (clear) {
       next = above;
       break;
@@ -79,8 +80,7 @@ void ArkTreeCore::RemoveCommand() {
   std::vector<GUID> ids;
   for (const ArkNode* node : listed) {
     removed.push_back(Removed{node->key, node->info.IdRecord(), IdRecordOf(node->parent).id});
-    if (std::find(ids.begin(), ids.end(), node->info.id) == ids.end())
-      ids.push_back(node->info.id);
+    if (std::find(ids.begin(), ids.end(), node->info.id) == ids.end()) ids.push_back(node->info.id);
   }
   try {
     ForgetConfirm confirm(ids, *source_);

@@ -201,7 +201,6 @@ bool ArkTreeCore::BeginLabelEdit(ArkNode* node) {
   return !refused;
 }
 
-
 // ---- Selection by id.
 
 ArkNode* ArkTreeCore::NearestWithId(const GUID& id) {

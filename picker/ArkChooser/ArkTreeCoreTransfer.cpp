@@ -101,29 +101,31 @@ ArkTreeCore::ImportOutcome ArkTreeCore::ImportInto(const ItemInfo& target, IData
       const LONG rights = target.rights.rights;
       import.KeepEntries([&](const DataEntry& entry) {
         if (!target.rightsKnown) return true;
-        if (!identifiers) return (rights & 0x40) != 0;
-        const LONG needs = entry.kind == DataEntry::kCategory ? 0x10
-                           : entry.kind == DataEntry::kObject ? 0x20
-                                                              : 0x30;
-        return (rights & needs) != 0;
-      });
-      Face<ICacheEntry> entry = source_->GetCacheEntry(target.id);
-      outcome.heldAlready = HeldAlready(entry.p, target.id, import.Entries());
-      if (!import.Entries().empty()) hr = import.AddImportedToCategory(target.id, false);
-      outcome.added = SUCCEEDED(hr) ? import.AddedCount() : 0;
-      outcome.allArrived = SUCCEEDED(hr) && outcome.added == read;
-    }
-    outcome.hr = hr;
-  } catch (const CException& e) {
-    REPORT_EXCEPTION(e);
-    outcome = ImportOutcome();
-  } catch (...) {
-    REPORT_CAUGHT("An undescribed exception was caught processing dropped data.");
-    outcome = ImportOutcome();
+      if (!identifiers) return (rights & 0x40) != 0;
+      const LONG needs = entry.kind == DataEntry::kCategory ? 0x10
+                         : entry.kind == DataEntry::kObject ? 0x20
+                                                            : 0x30;
+      return (rights & needs) != 0;
+    });
+    Face<ICacheEntry> entry = source_->GetCacheEntry(target.id);
+    outcome.heldAlready = HeldAlready(entry.p, target.id, import.Entries());
+    if (!import.Entries().empty()) hr = import.AddImportedToCategory(target.id, false);
+    outcome.added = SUCCEEDED(hr) ? import.AddedCount() : 0;
+    outcome.allArrived = SUCCEEDED(hr) && outcome.added == read;
   }
-  import.CloseProgress();
-  import.Reset();
-  return outcome;
+  outcome.hr = hr;
+}
+catch (const CException& e) {
+  REPORT_EXCEPTION(e);
+  outcome = ImportOutcome();
+}
+catch (...) {
+  REPORT_CAUGHT("An undescribed exception was caught processing dropped data.");
+  outcome = ImportOutcome();
+}
+import.CloseProgress();
+import.Reset();
+return outcome;
 }
 
 DWORD ArkTreeCore::BeginDrag(ArkNode*) {
@@ -144,9 +146,8 @@ DWORD ArkTreeCore::BeginDrag(ArkNode*) {
     exportSource_ = FacePtr<DataExport::DataSource>(new DataExport::DataSource);
     for (const ArkNode* node : dragged) {
       items.push_back(Dragged{node->info.IdRecord(), IdRecordOf(node->parent).id});
-      exportSource_->AddEntry(node->info.id, node->info.kind == kKindCategory
-                                                 ? DataEntry::kCategory
-                                                 : DataEntry::kObject);
+      exportSource_->AddEntry(node->info.id, node->info.kind == kKindCategory ? DataEntry::kCategory
+                                                                              : DataEntry::kObject);
     }
     dragging_ = true;
     effect = exportSource_->StartDrag(DROPEFFECT_LINK);

@@ -134,9 +134,7 @@ void ArkTreeView::Refused() {
   QTimer::singleShot(500, [] { QApplication::restoreOverrideCursor(); });
 }
 
-bool ArkTreeView::BeginEdit(const ArkNode* node) {
-  return EditLabel(const_cast<ArkNode*>(node));
-}
+bool ArkTreeView::BeginEdit(const ArkNode* node) { return EditLabel(const_cast<ArkNode*>(node)); }
 
 TreeHit ArkTreeView::HitTestAt(POINT screen) {
   return HitTest(viewport()->mapFromGlobal(QPoint(screen.x, screen.y)));

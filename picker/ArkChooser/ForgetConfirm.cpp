@@ -158,8 +158,8 @@ BOOL ForgetConfirm::OnInitDialog() {
   Dialog::OnInitDialog();
   EnableWindow(GetDlgItem(IDC_REMOVE_DOCUMENTS), lastReference_ ? TRUE : FALSE);
   EnableWindow(GetDlgItem(IDC_REMOVE_EVERYWHERE), moreThanOneParent_ ? TRUE : FALSE);
-  icon_ = reinterpret_cast<HICON>(
-      LoadImage(PickerModule(), IDI_FORGET_CONFIRM, IMAGE_ICON, 32, 32, 0));
+  icon_ =
+      reinterpret_cast<HICON>(LoadImage(PickerModule(), IDI_FORGET_CONFIRM, IMAGE_ICON, 32, 32, 0));
   SendDlgItemMessage(Handle(), static_cast<int>(IDI_FORGET_CONFIRM), STM_SETICON,
                      reinterpret_cast<WPARAM>(icon_), 0);
   ImportResources::ShowHtml(*this, IDC_FORGET_TEXT, LoadStringText(PickerModule(), TextId()));
@@ -172,8 +172,7 @@ void ForgetConfirm::DoDataExchange(DataExchange& dx) {
 }
 
 void ForgetConfirm::CollectCategory(ICacheEntry* entry, const GUID& removedItem,
-                                    std::vector<DocumentHolder>& holders,
-                                    std::vector<GUID>& seen) {
+                                    std::vector<DocumentHolder>& holders, std::vector<GUID>& seen) {
   const GUID id = IdOf(entry);
   if (Contains(seen, id)) return;
   seen.push_back(id);
@@ -237,8 +236,7 @@ bool ForgetConfirm::ForgetEverywhere(const GUID& id) {
       }
     }
   } catch (...) {
-    REPORT_CAUGHT("Trying to enumerate delete all user instances of %s",
-                  GuidToString(id).c_str());
+    REPORT_CAUGHT("Trying to enumerate delete all user instances of %s", GuidToString(id).c_str());
     return false;
   }
   return all;

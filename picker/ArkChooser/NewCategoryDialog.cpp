@@ -33,8 +33,8 @@ NewCategoryDialog::NewCategoryDialog(const std::string* underName)
     : Dialog(&NewCategoryTemplate()), name(DefaultName()) {
   const std::string where =
       underName ? "category in the <b>" + EscapeHtmlText(*underName) + "</b>" : "top-level";
-  prompt_ = ImportResources::FillIn(LoadStringText(PickerModule(), IDS_NEW_CATEGORY_PROMPT),
-                                    {where});
+  prompt_ =
+      ImportResources::FillIn(LoadStringText(PickerModule(), IDS_NEW_CATEGORY_PROMPT), {where});
 }
 
 NewCategoryDialog::~NewCategoryDialog() {
@@ -44,7 +44,8 @@ NewCategoryDialog::~NewCategoryDialog() {
 
 BOOL NewCategoryDialog::OnInitDialog() {
   Dialog::OnInitDialog();
-  icon_ = reinterpret_cast<HICON>(LoadImage(PickerModule(), IDI_NEW_CATEGORY, IMAGE_ICON, 32, 32, 0));
+  icon_ =
+      reinterpret_cast<HICON>(LoadImage(PickerModule(), IDI_NEW_CATEGORY, IMAGE_ICON, 32, 32, 0));
   SendDlgItemMessage(Handle(), static_cast<int>(IDI_NEW_CATEGORY), STM_SETICON,
                      reinterpret_cast<WPARAM>(icon_), 0);
   ImportResources::ShowHtml(*this, IDC_NEW_PROMPT, prompt_);

@@ -76,8 +76,8 @@ void PickerPane::Layout(RECT area) {
   if (!Handle()) return;
   if (TreeOptions::Byte(a_, 3) != 0) {
     if (!caption_.Handle())
-      caption_.Create(Handle(), RECT{area.left, area.top, area.right, area.top},
-                      nextChildId_++, WS_CHILD | WS_VISIBLE);
+      caption_.Create(Handle(), RECT{area.left, area.top, area.right, area.top}, nextChildId_++,
+                      WS_CHILD | WS_VISIBLE);
     caption_.Measure(area.left, area.top, area.right, area.bottom);
     const LONG height = std::max<LONG>(
         0, std::min<LONG>(RectHeight(caption_.TextRect()) + 2, RectHeight(area) - 20));
@@ -125,8 +125,7 @@ void PickerPane::ShowButton(UINT command, bool shown) {
 }
 
 void PickerPane::UpdateButtons() {
-  if (!toolbar_ || !toolbar_->Toolbar() || !IsWindowVisible(toolbar_->Handle()) ||
-      !tree_->Handle())
+  if (!toolbar_ || !toolbar_->Toolbar() || !IsWindowVisible(toolbar_->Handle()) || !tree_->Handle())
     return;
   ArkTreeCore& core = Core();
   const size_t n = core.Selection().size();

@@ -40,13 +40,14 @@ void SettingsCaption::Measure(int left, int, int right, int) {
 void SettingsCaption::Paint(QPainter& painter) {
   try {
     const bool active = Active();
-    const QColor text = ColorOf(GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    const QColor text =
+        ColorOf(GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     const QColor back = ColorOf(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     painter.fillRect(Widget()->rect(), back);
     painter.setFont(hasBold_ ? bold_ : FontDescription());
     painter.setPen(text);
-    const QRect area(textRect_.left + 2, textRect_.top,
-                     textRect_.right - textRect_.left - 4, textRect_.bottom - textRect_.top);
+    const QRect area(textRect_.left + 2, textRect_.top, textRect_.right - textRect_.left - 4,
+                     textRect_.bottom - textRect_.top);
     painter.drawText(area, Qt::TextWordWrap | Qt::AlignLeft, QString::fromUtf8(text_.c_str()));
   } catch (...) {
   }

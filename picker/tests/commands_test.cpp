@@ -148,8 +148,7 @@ TEST_F(PickerCommandTest, AMultiItemRemovalWhoseSecondItemIsALastReferenceIsConf
 
 // A web clipping of that name whose page is stored in a folder of its own, standing in the
 // category given besides its kind's; its id, and its folder in *folder.
-GUID NewClipping(const std::string& name, const Interface<ICategory>& holder,
-                 std::string* folder) {
+GUID NewClipping(const std::string& name, const Interface<ICategory>& holder, std::string* folder) {
   auto done = [](const char* step, HRESULT hr) {
     if (FAILED(hr)) ADD_FAILURE() << step << " failed: " << std::hex << hr;
     return SUCCEEDED(hr);
@@ -191,7 +190,8 @@ TEST_F(PickerCommandTest, ARemovedLastClippingTakesItsDocumentsUnlessTheBoxIsUnc
     const std::string& folder;
     bool uncheck;
   };
-  for (const Case& c : {Case{"Kept", kept, keptFolder, true}, Case{"Gone", gone, goneFolder, false}}) {
+  for (const Case& c :
+       {Case{"Kept", kept, keptFolder, true}, Case{"Gone", gone, goneFolder, false}}) {
     SCOPED_TRACE(c.name);
     Click(Find({"Removed Items", c.name}));
     int documentsBox = -1;

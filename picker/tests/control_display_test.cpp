@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QScreen>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -64,8 +64,7 @@ class PickerDisplayTest : public PickerControlTest {
     ids.garden = NewCategory(ArkID_CategoryTree, "Garden");
     ids.note = NewObject("note.txt", {ids.work});
     Host();
-    ASSERT_TRUE(
-        ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+    ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
     ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
   }
   // Drags the item to the screen point until the condition holds, three times at the most: a
@@ -144,8 +143,7 @@ TEST_F(PickerDisplayTest, TheCaptionToolbarAndACheckedTreeAreDrawn) {
   QWidget* viewport = Tree()->viewport();
   auto boxOf = [&](const QModelIndex& row) {
     const QRect cell = Tree()->visualRect(row);
-    return QPoint(viewport->mapToGlobal(cell.topLeft()) +
-                  QPoint(0, (cell.height() - 16) / 2));
+    return QPoint(viewport->mapToGlobal(cell.topLeft()) + QPoint(0, (cell.height() - 16) / 2));
   };
   const QPoint mark(6, 10);
   EXPECT_EQ(shot.pixelColor(boxOf(Find({"Work"})) + mark), QColor(Qt::black));
@@ -194,8 +192,10 @@ TEST_F(PickerDisplayTest, CategoriesAndObjectsAreDraggedToAPickerInAnotherProces
   const std::string where = channel.Ask("where Garden");
   ASSERT_EQ(std::sscanf(where.c_str(), "%d %d", &x, &y), 2) << where;
 
-  EXPECT_TRUE(DragUntil(Find({"Work", "Plans"}), QPoint(x, y), [&] { return Holds(garden, plans); }));
-  EXPECT_TRUE(DragUntil(Find({"Work", "note.txt"}), QPoint(x, y), [&] { return Holds(garden, note); }));
+  EXPECT_TRUE(
+      DragUntil(Find({"Work", "Plans"}), QPoint(x, y), [&] { return Holds(garden, plans); }));
+  EXPECT_TRUE(
+      DragUntil(Find({"Work", "note.txt"}), QPoint(x, y), [&] { return Holds(garden, note); }));
   EXPECT_TRUE(Holds(work, plans) && Holds(work, note)) << "linked, not moved";
 
   EXPECT_EQ(channel.Ask("quit"), "bye");

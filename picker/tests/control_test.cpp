@@ -151,7 +151,8 @@ TEST_F(PickerControlTest, AHostInAnotherProcessDrivesThePickerThroughItsInterfac
                                   CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie),
             S_OK);
   QProcess remote;
-  remote.start(QString::fromUtf8(REMOTE_HOST_PATH), {QString::fromStdString(GuidToString(kHandOut))});
+  remote.start(QString::fromUtf8(REMOTE_HOST_PATH),
+               {QString::fromStdString(GuidToString(kHandOut))});
   ASSERT_TRUE(remote.waitForStarted());
   LineChannel channel(remote);
   auto ask = [&](const std::string& line) { return channel.Ask(line); };

@@ -31,18 +31,21 @@ void Answer(const std::string& text) {
 // The screen point on the label of the top-level row of that name; empty when it does not show.
 std::string Where(QTreeView* tree, const std::string& name) {
   std::string found = "none";
-  tamsel::testing::RunUntil([&] {
-    QAbstractItemModel* model = tree ? tree->model() : nullptr;
-    for (int i = 0; model && i < model->rowCount(); ++i) {
-      const QModelIndex row = model->index(i, 0);
-      if (row.data().toString().toStdString() != name) continue;
-      const QRect cell = tree->visualRect(row);
-      const QPoint at = tree->viewport()->mapToGlobal(QPoint(cell.left() + 40, cell.center().y()));
-      found = std::to_string(at.x()) + " " + std::to_string(at.y());
-      return true;
-    }
-    return false;
-  }, 20000);
+  tamsel::testing::RunUntil(
+      [&] {
+        QAbstractItemModel* model = tree ? tree->model() : nullptr;
+        for (int i = 0; model && i < model->rowCount(); ++i) {
+          const QModelIndex row = model->index(i, 0);
+          if (row.data().toString().toStdString() != name) continue;
+          const QRect cell = tree->visualRect(row);
+          const QPoint at =
+              tree->viewport()->mapToGlobal(QPoint(cell.left() + 40, cell.center().y()));
+          found = std::to_string(at.x()) + " " + std::to_string(at.y());
+          return true;
+        }
+        return false;
+      },
+      20000);
   return found;
 }
 

@@ -72,8 +72,8 @@ TEST_F(PickerDropTest, FilesAndUrlsDroppedLikeAFileManagersBecomeObjectsOfTheCat
   QMimeData files;
   files.setUrls({QUrl::fromLocalFile(QString::fromStdString(a)),
                  QUrl::fromLocalFile(QString::fromStdString(b))});
-  EXPECT_EQ(Drop(files, Find({"Garden"}), Qt::NoModifier, Qt::CopyAction | Qt::MoveAction |
-                                                               Qt::LinkAction),
+  EXPECT_EQ(Drop(files, Find({"Garden"}), Qt::NoModifier,
+                 Qt::CopyAction | Qt::MoveAction | Qt::LinkAction),
             Qt::LinkAction)
       << "files are linked";
   EXPECT_TRUE(RunUntil([&] { return ObjectCount(garden) == 2; })) << ObjectCount(garden);
@@ -145,8 +145,8 @@ TEST_F(PickerDropTest, ACategorysRightsDecideWhatADropTakes) {
   AccessRights::SetRightsOf(shelf, SuggestedRights{GUID_NULL, 0x20});
   AccessRights::SetRightsOf(closed, SuggestedRights{GUID_NULL, 0x01});
   Host();
-  ASSERT_TRUE(ShowsEventually({"Closed", "Favorites", "My New Clips", "Removed Items", "Shelf",
-                               "Work"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Closed", "Favorites", "My New Clips", "Removed Items", "Shelf", "Work"}));
   ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
   Click(Find({"Work", "Plans"}));
   std::unique_ptr<QMimeData> category = CopiedAsAnotherProcessOffersIt();

@@ -2,12 +2,12 @@
 // from the database, whatever the number of items, the categories outside the user tree and
 // stale data that runs in a cycle.
 #include "client/StockIds.h"
-#include "picker/ArkChooser/ForgetConfirm.h"
-#include "picker/tests/tree_fixture.h"
-#include "platform/ui/controls.h"
 #include "envelopes/interfaces/Envelopes.h"
+#include "picker/ArkChooser/ForgetConfirm.h"
 #include "picker/tests/dialog_answer.h"
+#include "picker/tests/tree_fixture.h"
 #include "platform/com/remoting.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/window_api.h"
 #include "store/interfaces/PelItem.h"
 #include "testsupport/test_class_object.h"
@@ -157,8 +157,8 @@ TEST_F(ForgetConfirmTest, DocumentsAreRemovedOnlyWithTheObjectsWhoseForgetSuccee
   tamsel::testing::TestClassObject<FakeClipping> objects(
       [&](IUnknown*) { return new FakeClipping(&calls); });
   DWORD cookie = 0;
-  ASSERT_EQ(CoRegisterClassObject(CLSID_PelItem, &objects, CLSCTX_INPROC_SERVER,
-                                  REGCLS_MULTIPLEUSE, &cookie),
+  ASSERT_EQ(CoRegisterClassObject(CLSID_PelItem, &objects, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                  &cookie),
             S_OK);
   Load(false, true);
   ASSERT_TRUE(core->SelectCategory(clip, false));

@@ -29,9 +29,9 @@ class PickerControlTest : public PickerServerTest {
   void Host() {
     host = std::make_unique<RecordingParent>();
     ASSERT_TRUE(host->Create(nullptr, RECT{30, 30, 350, 450}, 0, WS_OVERLAPPEDWINDOW));
-    ASSERT_EQ(picker.Create(CLSID_ArkChooser, host->Handle(), RECT{0, 0, 300, 400},
-                            kArkChooserWindowId),
-              S_OK);
+    ASSERT_EQ(
+        picker.Create(CLSID_ArkChooser, host->Handle(), RECT{0, 0, 300, 400}, kArkChooserWindowId),
+        S_OK);
     host->Widget()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Widget()));
     ASSERT_EQ(picker.Query(&chooser.p), S_OK);
@@ -67,13 +67,15 @@ class PickerControlTest : public PickerServerTest {
     for (const std::string& name : path) {
       QModelIndex found;
       if (at.isValid()) tree->expand(at);
-      RunUntil([&] {
-        for (int i = 0; i < tree->model()->rowCount(at); ++i) {
-          const QModelIndex row = tree->model()->index(i, 0, at);
-          if (row.data().toString().toStdString() == name) found = row;
-        }
-        return found.isValid();
-      }, 20000);
+      RunUntil(
+          [&] {
+            for (int i = 0; i < tree->model()->rowCount(at); ++i) {
+              const QModelIndex row = tree->model()->index(i, 0, at);
+              if (row.data().toString().toStdString() == name) found = row;
+            }
+            return found.isValid();
+          },
+          20000);
       if (!found.isValid()) return found;
       at = found;
     }

@@ -37,10 +37,12 @@ class LineChannel {
   explicit LineChannel(QProcess& process) : process_(process) {}
   // The next line; "(none)" when none comes within a while.
   std::string Next() {
-    RunUntil([&] {
-      buffer_ += process_.readAllStandardOutput().toStdString();
-      return buffer_.find('\n') != std::string::npos;
-    }, 20000);
+    RunUntil(
+        [&] {
+          buffer_ += process_.readAllStandardOutput().toStdString();
+          return buffer_.find('\n') != std::string::npos;
+        },
+        20000);
     const size_t end = buffer_.find('\n');
     if (end == std::string::npos) return "(none)";
     const std::string line = buffer_.substr(0, end);

@@ -40,8 +40,8 @@ class Sink final : public ComObject<IActionNotify> {
  public:
   HRESULT Notify(IUnknown* selection, GUID action, IUnknown*) override {
     IIdBag* bag = nullptr;
-    if (selection && SUCCEEDED(selection->QueryInterface(IID_OF(IIdBag),
-                                                         reinterpret_cast<void**>(&bag)))) {
+    if (selection &&
+        SUCCEEDED(selection->QueryInterface(IID_OF(IIdBag), reinterpret_cast<void**>(&bag)))) {
       last = (action == ActionID_SelectionChanged ? "selected " : "action ") + IdsOf(bag);
       bag->Release();
     }
