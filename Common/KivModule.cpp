@@ -19,7 +19,7 @@ BOOL KivModule::InitInstance() {
 }
 
 BOOL KivModule::InitInstanceWithTranslator() {
-  if (!InitInstance()) return FALSE;
+  if (!KivModule::InitInstance()) return FALSE;
   // The fault handler must not read the registry: learn the log file's name now.
   DebugReports::LogFileName();
   InstallFaultHandler(&ReportFault);

@@ -12,7 +12,8 @@ class KivModule : public AppModule {
   // exception inside is reported and gives FALSE.
   BOOL InitInstance() override;
 
-  // InitInstance, then the fault handler for the process (ReportFault of Common/SException.h):
+  // KivModule::InitInstance (never an override: a program's own InitInstance starts with this),
+  // then the fault handler for the process (ReportFault of Common/SException.h):
   // a processor fault is reported through the log and the process ends, since this platform
   // cannot turn it into an exception that code survives. Programs start with this form.
   BOOL InitInstanceWithTranslator();

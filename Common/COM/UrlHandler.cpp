@@ -29,19 +29,6 @@ bool NamesDesktopEntry(const std::string& path) {
          EqualsNoCase(std::string_view(path).substr(path.size() - kSuffix.size()), kSuffix);
 }
 
-// A file URL is a document unless it names a program: an executable file, or a desktop entry
-// (which names a program to run).
-bool IsDocumentPath(const std::string& path) {
-  if (NamesDesktopEntry(path)) return false;
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) && NamesDesktopEntry(resolved)) return false;
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0)
-    return false;
-  return true;
-}
-
 // Runs the program (found on PATH) with the arguments and gives what it wrote on its standard
 // output; nothing when it cannot be started, fails, or takes longer than a few seconds.
 std::optional<std::string> OutputOf(std::vector<std::string> words) {
@@ -98,7 +85,7 @@ bool MayOpen(const std::string& url) {
   if (scheme == "http" || scheme == "https" || scheme == "tamsel") return true;
   if (scheme == "file") {
     const std::string path = PathText::FromUrl(url);
-    return !path.empty() && IsDocumentPath(path);
+    return !path.empty() && UrlHandler::IsDocumentPath(path);
   }
   return HasRegisteredOpener(scheme);
 }
@@ -126,6 +113,19 @@ bool StartOpener(const std::string& url) {
 }
 
 }  // namespace
+
+// A file URL is a document unless it names a program: an executable file, or a desktop entry
+// (which names a program to run).
+bool UrlHandler::IsDocumentPath(const std::string& path) {
+  if (NamesDesktopEntry(path)) return false;
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) && NamesDesktopEntry(resolved)) return false;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0)
+    return false;
+  return true;
+}
 
 bool UrlHandler::Launch() {
   if (url.empty()) return false;

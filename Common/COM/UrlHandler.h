@@ -18,5 +18,9 @@ class UrlHandler {
   // failure") and returns false.
   bool Launch();
 
+  // Whether the path names a document rather than a program: neither an executable file nor a
+  // desktop entry (also behind links).
+  static bool IsDocumentPath(const std::string& path);
+
   std::string url;
 };

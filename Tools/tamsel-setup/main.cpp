@@ -1,10 +1,11 @@
 // tamsel-setup: makes the system usable for the current user. Registers the component libraries
 // of the installation (../lib beside the program's folder) and the database server program (in
 // the program's own folder), and points the pages' style and documents settings at the
-// installation's share folder (../share/tamsel); when the user has no database, creates the
-// default one and populates it through the components. Run again it only registers again; a database whose
-// population did not finish is populated again. Prints one line per step; ends with 0 when every
-// step succeeded, 1 otherwise.
+// installation's share folder (../share/tamsel); records the folder of web clippings and registers
+// the browser program for tamsel: links (a desktop entry); when the user has no database, creates
+// the default one and populates it through the components. Run again it only registers again; a
+// database whose population did not finish is populated again. Prints one line per step; ends
+// with 0 when every step succeeded, 1 otherwise.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Tools/setup/DatabaseRecord.h"
 #include "Tools/setup/InstallationSettings.h"
 #include "Tools/setup/Population.h"
+#include "Tools/setup/UserSettings.h"
 #include "platform/base/exception.h"
 #include "platform/base/module.h"
 #include "platform/com/com.h"
@@ -29,6 +31,7 @@ struct Installation {
   std::string libraryFolder;
   std::string serverProgram;
   std::string shareFolder;
+  std::string browserProgram;
 };
 
 Installation ThisInstallation() {
@@ -36,7 +39,8 @@ Installation ThisInstallation() {
   const fs::path programFolder = fs::path(ModuleFileName(nullptr)).parent_path();
   return {fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
           (programFolder / "Curator").string(),
-          fs::weakly_canonical(programFolder / ".." / "share" / "tamsel", error).string()};
+          fs::weakly_canonical(programFolder / ".." / "share" / "tamsel", error).string(),
+          (programFolder / "Tamsel").string()};
 }
 
 int Fail(const std::string& message) {
@@ -121,10 +125,29 @@ bool WriteSettings(const Installation& installation) {
   return true;
 }
 
+// The folder of web clippings, and the browser's desktop entry with the tamsel: link handler.
+bool WriteUserSettings(const Installation& installation) {
+  std::string failure;
+  const std::string clippings = EnsureClippingsFolder(&failure);
+  if (clippings.empty()) {
+    Fail(failure);
+    return false;
+  }
+  std::printf("Web clippings are kept in %s.\n", clippings.c_str());
+  if (!fs::is_regular_file(installation.browserProgram)) return true;
+  if (!RegisterBrowserDesktopEntry(installation.browserProgram, &failure)) {
+    Fail(failure);
+    return false;
+  }
+  std::printf("Registered the browser %s for tamsel: links in %s.\n",
+              installation.browserProgram.c_str(), DesktopDataHome().c_str());
+  return true;
+}
+
 int Setup() {
   const Installation installation = ThisInstallation();
   if (!RegisterComponents(installation) || !RegisterServer(installation) ||
-      !WriteSettings(installation))
+      !WriteSettings(installation) || !WriteUserSettings(installation))
     return 1;
   bool failed = false;
   const std::string folder = DatabaseToPopulate(&failed);

@@ -59,8 +59,15 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   EXPECT_THAT(first.lines,
               ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
                           StartsWith("Pointed the page style and documents at "),
+                          "Web clippings are kept in " + home() + "/data/Orvale/ArkClippings.",
+                          StartsWith("Registered the browser "),
                           "Created the category database in " + DefaultFolder() + ".",
                           StartsWith("Populated the category database with ")));
+  // The web clippings folder the envelopes resolve their root through, and the browser's desktop
+  // entry for tamsel: links, inside the home.
+  EXPECT_TRUE(IsDirectory(home() + "/data/Orvale/ArkClippings"));
+  EXPECT_TRUE(IsRegularFile(home() + "/share/applications/tamsel.desktop"));
+  EXPECT_TRUE(IsRegularFile(home() + "/share/applications/mimeapps.list"));
 
   EXPECT_EQ(RecordValue("Path"), DefaultFolder());
   EXPECT_EQ(RecordValue("Desc"), "The category database of the current user.");
@@ -85,6 +92,7 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
       second.lines,
       ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
                   StartsWith("Pointed the page style and documents at "),
+                  StartsWith("Web clippings are kept in "), StartsWith("Registered the browser "),
                   "The category database in " + DefaultFolder() + " exists; nothing to create."));
   EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_CuratorSessionSet), 0);
   EXPECT_EQ(RecordValue("GUID"), databaseID);
@@ -102,6 +110,8 @@ TEST_F(SetupTest, PopulatesAgainADatabaseWhosePopulationDidNotFinish) {
   EXPECT_THAT(run.lines,
               ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
                           StartsWith("Pointed the page style and documents at "),
+                          StartsWith("Web clippings are kept in "),
+                          StartsWith("Registered the browser "),
                           "The category database in " + folder +
                               " was not completely populated; populating it again.",
                           StartsWith("Populated the category database with ")));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "curator/server/CuratorApp.h"
-#include "curator/server/SessionEndSignals.h"
+#include "Common/SessionEndSignals.h"
 
 int main(int argc, char** argv) {
   // The standard error the server inherited from the program that activated it may have lost its

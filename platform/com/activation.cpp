@@ -1,5 +1,6 @@
 // Activation by class id from HKEY_CLASSES_ROOT\CLSID\{clsid}: the in-process server first, then
-// the in-process handler, then the local server, as far as the class context allows.
+// the in-process handler, then the local server, as far as the class context allows. A class the
+// registry does not name is looked for among the classes running programs publish.
 #include "platform/com/apartment.h"
 #include "platform/com/class_keys.h"
 #include "platform/com/com.h"
@@ -22,6 +23,9 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, void*, REFIID riid, void*
 
   ClassServers servers;
   hr = ReadClassServers(clsid, &servers);
+  // A class that only a running program offers is not in the registry.
+  if (hr == REGDB_E_CLASSNOTREG && (clsctx & CLSCTX_LOCAL_SERVER))
+    return tamsel::remote::GetRunningServerObject(clsid, riid, ppv);
   if (FAILED(hr)) return hr;
   // In-process objects are used directly by the apartment that creates them, whatever their
   // ThreadingModel; a proxy for an object that belongs in another apartment would be made here.

@@ -19,4 +19,9 @@ HRESULT GetRegisteredClassObject(REFCLSID clsid, DWORD clsctx, REFIID riid, void
 HRESULT GetLocalServerObject(REFCLSID clsid, const std::string& commandLine, REFIID riid,
                              void** ppv);
 
+// The class object that a running process of the user published with CoRegisterClassObject for a
+// class the registry does not name (one offered only while its program runs). Starts nothing;
+// REGDB_E_CLASSNOTREG when no process serves the class now.
+HRESULT GetRunningServerObject(REFCLSID clsid, REFIID riid, void** ppv);
+
 }  // namespace tamsel::remote

@@ -213,4 +213,13 @@ HRESULT GetLocalServerObject(REFCLSID clsid, const std::string& commandLine, REF
   return hr;
 }
 
+HRESULT GetRunningServerObject(REFCLSID clsid, REFIID riid, void** ppv) {
+  *ppv = nullptr;
+  const DWORD limitMs = CoGetThreadCallTimeout()
+                            ? std::min(CoGetThreadCallTimeout(), kServerStartLimitMs)
+                            : kServerStartLimitMs;
+  const HRESULT hr = AskServer(clsid, riid, ppv, std::min(limitMs, PeerSilenceMs()));
+  return NobodyServes(hr) || hr == RPC_E_TIMEOUT ? REGDB_E_CLASSNOTREG : hr;
+}
+
 }  // namespace tamsel::remote

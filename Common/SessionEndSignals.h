@@ -1,6 +1,6 @@
-// SIGTERM and SIGHUP end the server the way the end of the user's login session does. The signal
-// handler only writes one byte to a pipe; a watcher thread turns each byte into a posted
-// WM_ENDSESSION (TRUE) for the target window, which the message loop handles.
+// SIGTERM and SIGHUP end a program (the server, the browser) the way the end of the user's login
+// session does. The signal handler only writes one byte to a pipe; a watcher thread turns each
+// byte into a posted WM_ENDSESSION (TRUE) for the target window, which the message loop handles.
 #pragma once
 
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "curator/server/SessionEndSignals.h"
+#include "Common/SessionEndSignals.h"
 
 #include <errno.h>
 #include <fcntl.h>

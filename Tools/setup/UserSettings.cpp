@@ -1,0 +1,138 @@
+#include "Tools/setup/UserSettings.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "Common/RegKeyError.h"
+#include "Common/RegistryKey.h"
+#include "platform/base/environment.h"
+#include "platform/base/exception.h"
+#include "platform/base/files.h"
+#include "platform/base/userdirs.h"
+
+namespace tamsel::setup {
+
+namespace {
+
+constexpr char kClippingsKey[] =
+    "HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings";
+constexpr char kEntryName[] = "tamsel.desktop";
+constexpr char kSchemeType[] = "x-scheme-handler/tamsel";
+
+// A desktop entry's Exec argument: in double quotes, with '"', '`', '$' and '\' escaped by a
+// backslash; then, as for every string value of the file, each backslash doubled and '%' (a field
+// code otherwise) doubled.
+std::string QuotedArgument(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  std::string value;
+  for (char c : quoted) {
+    if (c == '\\') value += '\\';
+    if (c == '%') value += '%';
+    value += c;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string DefaultClippingsFolder() { return DataFolder() + "/Orvale/ArkClippings"; }
+
+std::string EnsureClippingsFolder(std::string* failure) {
+  std::string folder;
+  try {
+    RegistryKey key;
+    key.CreatePath(kClippingsKey, KEY_ALL_ACCESS);
+    try {
+      folder = key.GetString("Path");
+    } catch (const CException&) {
+      folder.clear();
+    }
+    if (folder.empty() || folder[0] != '/') {
+      folder = DefaultClippingsFolder();
+      key.SetString("Path", folder);
+    }
+  } catch (const CException&) {
+    *failure = "cannot write the web clippings folder into the registry";
+    return {};
+  }
+  if (!CreateDirectories(folder)) {
+    *failure = "cannot make the web clippings folder " + folder;
+    return {};
+  }
+  return folder;
+}
+
+std::string DesktopDataHome() {
+  const char* home = std::getenv("TAMSEL_HOME");
+  if (home && *home) return std::string(home) + "/share";
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && *data == '/') return data;
+  return HomeFolder() + "/.local/share";
+}
+
+std::string BrowserDesktopEntry(const std::string& program) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Tamsel Category Browser\n"
+         "Comment=Browse the categories and clippings of your Tamsel database\n"
+         "Exec=" +
+         QuotedArgument(program) +
+         " %u\n"
+         "Terminal=false\n"
+         "Categories=Network;Office;\n"
+         "MimeType=" +
+         kSchemeType + ";\n";
+}
+
+std::string WithTamselSchemeHandler(const std::string& mimeapps) {
+  const std::string association = std::string(kSchemeType) + "=" + kEntryName;
+  std::istringstream in(mimeapps);
+  std::string out, line;
+  bool inDefaults = false, written = false, sawDefaults = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '[') {
+      if (inDefaults && !written) {
+        out += association + "\n";
+        written = true;
+      }
+      inDefaults = line == "[Default Applications]";
+      sawDefaults = sawDefaults || inDefaults;
+    } else if (inDefaults && line.rfind(std::string(kSchemeType) + "=", 0) == 0) {
+      if (!written) out += association + "\n";
+      written = true;
+      continue;
+    }
+    out += line + "\n";
+  }
+  if (inDefaults && !written) {
+    out += association + "\n";
+    written = true;
+  }
+  if (!sawDefaults) out += "[Default Applications]\n" + association + "\n";
+  return out;
+}
+
+bool RegisterBrowserDesktopEntry(const std::string& program, std::string* failure) {
+  const std::string folder = DesktopDataHome() + "/applications";
+  if (!CreateDirectories(folder, 0755)) {
+    *failure = "cannot make " + folder;
+    return false;
+  }
+  if (!WriteFileAtomically(folder + "/" + kEntryName, BrowserDesktopEntry(program), 0644)) {
+    *failure = "cannot write " + folder + "/" + kEntryName;
+    return false;
+  }
+  const std::string list = folder + "/mimeapps.list";
+  if (!WriteFileAtomically(list, WithTamselSchemeHandler(ReadWholeFile(list).value_or("")), 0644)) {
+    *failure = "cannot write " + list;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tamsel::setup

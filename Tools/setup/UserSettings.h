@@ -1,0 +1,30 @@
+// What setting up the system writes for the user beside the registration: the folder that holds
+// web clippings (HKEY_CURRENT_USER\Software\Orvale\Curator\ObjectStores\Web clippings, "Path",
+// which the web envelope resolves "internal:WEBCLIP_ROOTURI" through), and the desktop entry of the
+// browser program with the default handler of tamsel: links (x-scheme-handler/tamsel), so that
+// tamsel: links in other programs open in it.
+#pragma once
+
+#include <string>
+
+namespace tamsel::setup {
+
+// The clippings folder offered by default: "ArkClippings" in the per-user data folder.
+std::string DefaultClippingsFolder();
+// Writes the default folder when the user has none (a folder the user chose stays), and makes the
+// folder exist. The folder in use, or empty with the reason in *failure.
+std::string EnsureClippingsFolder(std::string* failure);
+
+// The user's XDG data home: $XDG_DATA_HOME or ~/.local/share; under TAMSEL_HOME, its "share"
+// folder, so that nothing outside it is touched.
+std::string DesktopDataHome();
+// The desktop entry's text for the program (its path quoted as desktop entries quote).
+std::string BrowserDesktopEntry(const std::string& program);
+// The mimeapps.list text with x-scheme-handler/tamsel set to the browser's entry in its
+// [Default Applications] group; every other line stays.
+std::string WithTamselSchemeHandler(const std::string& mimeapps);
+// Writes applications/tamsel.desktop and the association into applications/mimeapps.list under
+// the data home; false with the reason in *failure.
+bool RegisterBrowserDesktopEntry(const std::string& program, std::string* failure);
+
+}  // namespace tamsel::setup

@@ -1,0 +1,50 @@
+#include "browser/Tamsel/HtmlView.h"
+
+#include "browser/Tamsel/BrowserUtilities.h"
+#include "platform/ui/window_api.h"
+#include "platform/web/webbrowser.h"
+
+Face<IWebBrowser2> HtmlView::GetBrowser() {
+  Face<IWebBrowser2> browser;
+  if (control_.ControlWindow()) control_.Query(&browser.p);
+  return browser;
+}
+
+HRESULT HtmlView::Advise(REFIID iid, IUnknown* sink, DWORD* cookie) {
+  return control_.Advise(iid, sink, cookie);
+}
+
+HRESULT HtmlView::Unadvise(REFIID iid, DWORD cookie) { return control_.Unadvise(iid, cookie); }
+
+bool HtmlView::SizeControl(const RECT& rect) {
+  if (!control_.HasControl()) {
+    if (FAILED(control_.Create(CLSID_WebBrowser, Handle(), rect, nextChildId_))) return false;
+    ++nextChildId_;
+  }
+  HWND window = control_.ControlWindow();
+  if (!window) return false;
+  MoveWindowIfChanged(window, GetWindowRectInParent(window), rect);
+  return true;
+}
+
+LRESULT HtmlView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: {
+      RECT client{0, 0, 0, 0};
+      GetClientRect(Handle(), &client);
+      ready_ = SizeControl(client);
+      break;
+    }
+    case WM_SIZE:
+      ready_ = SizeControl(RECT{0, 0, LOWORD(lParam), HIWORD(lParam)});
+      break;
+    case WM_ERASEBKGND:
+      if (ready_) return TRUE;  // the control covers the pane
+      break;
+    case WM_DESTROY:
+      control_.Destroy();
+      ready_ = false;
+      break;
+  }
+  return Window::WindowProc(message, wParam, lParam);
+}

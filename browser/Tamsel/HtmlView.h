@@ -1,0 +1,36 @@
+// HtmlView: the main frame's right-hand pane. It hosts the web-browser control, the only place
+// pages are shown, sized to the whole pane. The control itself keeps script errors and script
+// dialogs from the user and acts on none of the browser's own keys (reload, print, find, new
+// window ...); typing, editing and copy keys reach the page. The tree pane drives it through
+// IESherpa, which finds its browser through this view's BrowserSource.
+#pragma once
+
+#include "client/IESherpa/BrowserSource.h"
+#include "platform/ui/control_host.h"
+#include "platform/ui/window.h"
+
+class HtmlView final : public Window, public BrowserSource {
+ public:
+  // The control's IWebBrowser2 while its window exists; empty otherwise.
+  Face<IWebBrowser2> GetBrowser() override;
+  // The control's connections (browser events).
+  HRESULT Advise(REFIID iid, IUnknown* sink, DWORD* cookie);
+  HRESULT Unadvise(REFIID iid, DWORD cookie);
+  // Whether the control exists and was last sized.
+  bool Ready() const { return ready_; }
+  HWND ControlWindow() const { return control_.ControlWindow(); }
+  // Gives the keyboard focus to the page.
+  HRESULT TakeFocus() { return control_.TakeFocus(); }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  // Creates the control when it does not exist yet, then moves it to rect when that changed;
+  // whether the control exists.
+  bool SizeControl(const RECT& rect);
+
+  UINT nextChildId_ = 10;
+  ControlHost control_;
+  bool ready_ = false;
+};

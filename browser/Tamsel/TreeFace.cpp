@@ -1,0 +1,346 @@
+#include "browser/Tamsel/TreeFace.h"
+
+#include <strings.h>
+
+#include <QPainter>
+
+#include "Common/PathText.h"
+#include "Common/ReportMacros.h"
+#include "browser/Tamsel/AnnotationPane.h"
+#include "browser/Tamsel/BrowserDialogs.h"
+#include "browser/Tamsel/BrowserEventSink.h"
+#include "browser/Tamsel/BrowserIds.h"
+#include "browser/Tamsel/BrowserUtilities.h"
+#include "browser/Tamsel/HtmlView.h"
+#include "browser/Tamsel/NavigationPolicy.h"
+#include "browser/Tamsel/TreeSinker.h"
+#include "client/HtmlSummary/ClipHeader.h"
+#include "client/NavigateUrl.h"
+#include "pageserver/TamselUrl/TamselUrl.h"
+#include "platform/base/files.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/window_api.h"
+
+namespace {
+
+// The picker's options: objects shown, its tool bar, the context menu and the selection shown
+// without the focus.
+constexpr DWORD kPickerOptionsA = 0x00010101;
+constexpr DWORD kPickerOptionsB = 0x01000001;
+
+}  // namespace
+
+TreeFace::TreeFace() = default;
+
+TreeFace::~TreeFace() {
+  DisconnectAll();
+  DestroyWindow();
+}
+
+Face<IWebBrowser2> TreeFace::GetBrowser() {
+  return view_ ? view_->GetBrowser() : Face<IWebBrowser2>();
+}
+
+void TreeFace::CreateChildren() {
+  RECT client{0, 0, 0, 0};
+  GetClientRect(Handle(), &client);
+  const int cx = RectWidth(client);
+  if (toolbar_.Create(Handle(), RECT{cx - 18, 20, cx, 300}, kPageToolbarId,
+                      PageCommandIds::kToolbarResource, PageCommandIds::kHotBitmap, TRUE, FALSE,
+                      PageCommandIds::kMaskColour)) {
+    toolbar_.Toolbar()->ShowText(FALSE);
+    toolbar_.FitToolbar(TRUE, TRUE);
+    if (!toolbar_.Toolbar()->SendMessage(TB_ISBUTTONHIDDEN, PageCommandIds::kEditMode, 0))
+      toolbar_.Toolbar()->SendMessage(TB_HIDEBUTTON, PageCommandIds::kEditMode, MAKELONG(TRUE, 0));
+  }
+  indicator_.Create(Handle(), RECT{cx - 45, 6, cx, 16}, kPageToolbarId + 1, WS_CHILD);
+  const RECT bar = GetWindowRectInParent(toolbar_.Handle());
+  dragHandle_.Create(Handle(),
+                     RECT{cx - PageDragHandle::kSize - 1, bar.bottom + 4, cx - 1,
+                          bar.bottom + 4 + PageDragHandle::kSize},
+                     kPageToolbarId + 2, WS_CHILD | WS_VISIBLE);
+  if (!actions_.p) actions_ = new ActionManager;
+  if (!commands_) commands_ = std::make_unique<PageCommands>(*this);
+  CreatePicker();
+  ConnectBrowserEvents();
+  Layout(cx, RectHeight(client));
+}
+
+void TreeFace::CreatePicker() {
+  if (picker_.p) return;
+  if (!pickerHost_.HasControl() &&
+      FAILED(pickerHost_.Create(CLSID_ArkChooser, Handle(), RECT{3, 3, 100, 300}, kPickerWindowId)))
+    return;
+  if (FAILED(pickerHost_.Query(&picker_.p)) || !picker_.p) return;
+  TreeSinker* sink = new TreeSinker(this);
+  sink->AddRef();
+  if (sink_) {
+    sink_->Detach();
+    sink_->Release();
+  }
+  sink_ = sink;
+  sink_->AttachToOcx(pickerHost_.Unknown());
+  if (FAILED(picker_->SetOptions(kPickerOptionsA, kPickerOptionsB, FALSE)) ||
+      FAILED(picker_->SetSettingsText(settings_.c_str())))
+    REPORT_FAILURE("Configuring category picker.  Failed to accept m_settings.");
+}
+
+void TreeFace::ConnectBrowserEvents() {
+  if (events_ || !view_) return;
+  events_ = new BrowserEventSink([this](const std::string& url) { OnNavigateComplete(url); },
+                                 [this](const std::string& url) { OnDocumentComplete(url); });
+  events_->AddRef();
+  if (FAILED(view_->Advise(IID_OF(DWebBrowserEvents2), events_, &eventsCookie_))) eventsCookie_ = 0;
+}
+
+void TreeFace::DisconnectAll() {
+  commands_.reset();
+  if (sink_) {
+    sink_->DisconnectFromSinks(pickerHost_.Unknown());
+    sink_->Detach();
+    std::exchange(sink_, nullptr)->Release();
+  }
+  if (events_) {
+    if (eventsCookie_ && view_) view_->Unadvise(IID_OF(DWebBrowserEvents2), eventsCookie_);
+    eventsCookie_ = 0;
+    events_->Detach();
+    std::exchange(events_, nullptr)->Release();
+  }
+  if (actions_.p) {
+    actions_->CloseAll();
+    actions_ = nullptr;
+  }
+  picker_.Release();
+  pickerHost_.Destroy();
+}
+
+void TreeFace::Layout(int cx, int cy) {
+  HWND pickerWindow = pickerHost_.ControlWindow();
+  if (!pickerWindow) return;
+  int barLeft = cx;
+  if (HWND bar = toolbar_.Handle()) {
+    const RECT old = GetWindowRectInParent(bar);
+    const RECT next{cx - RectWidth(old), old.top, cx, old.bottom};
+    MoveWindowIfChanged(bar, old, next);
+    barLeft = next.left;
+  }
+  if (HWND handle = dragHandle_.Handle()) {
+    const RECT old = GetWindowRectInParent(handle);
+    MoveWindowIfChanged(handle, old, RECT{cx - RectWidth(old) - 1, old.top, cx - 1, old.bottom});
+  }
+  if (HWND sign = indicator_.Handle()) {
+    const RECT old = GetWindowRectInParent(sign);
+    MoveWindowIfChanged(sign, old, RECT{cx - RectWidth(old), old.top, cx, old.bottom});
+  }
+  const RECT old = GetWindowRectInParent(pickerWindow);
+  MoveWindowIfChanged(pickerWindow, old, RECT{4, old.top, barLeft - 1, cy});
+}
+
+bool TreeFace::SelectInPicker(const GUID& id, BOOL flag) {
+  bool selected = false;
+  if (picker_.p) selected = picker_->SelectCategory(id, flag) == S_OK;
+  if (annotation_) annotation_->SetObject(id);
+  return selected;
+}
+
+std::string TreeFace::GetLocationName() { return sherpa_.GetLocationName(); }
+
+std::string TreeFace::GetCurrentUrl() { return CanonicalUrl(sherpa_.GetUrl()); }
+
+bool TreeFace::NavigateToUrl(const std::string& url) {
+  if (url.empty() || !IsNavigableUrl(url)) return false;
+  return sherpa_.Navigate(url);
+}
+
+void TreeFace::NavigateToObject(const GUID& id) {
+  refreshPending_ = true;
+  NavigateTo(id, FALSE);
+  if (annotation_) annotation_->SetObject(id);
+}
+
+bool TreeFace::OnObjectPage() {
+  return current_.p && !currentUrl_.empty() && SameUrl(currentUrl_, sherpa_.GetUrl());
+}
+
+bool TreeFace::IsShowing(const GUID& id) {
+  GUID shown = GUID_NULL;
+  return ArkIdOfTamselUrl(sherpa_.GetUrl(), &shown) && shown == id;
+}
+
+BOOL TreeFace::NavigateTo(const GUID& id, BOOL force) {
+  if (!force) {
+    if (OnObjectPage() && id == currentId_) return TRUE;
+    if (IsShowing(id)) return TRUE;
+  }
+  currentId_ = id;
+  current_ = new StockWeb(id);
+  std::string target;
+  try {
+    if (current_->BindToEnvelope()) {
+      const std::string index = current_->GetIndexURI();
+      if (PathText::IsUrl(index)) {
+        target = index;
+      } else {
+        const std::string folder = StripLastPathComponent(index);
+        const std::string name = PathText::StripPath(index);
+        if (name.empty() || !PathFileExists(folder.c_str()) || !FileExistsIn(folder, name))
+          return FALSE;
+        target = PathText::ToUrl(index);
+      }
+    }
+  } catch (...) {
+    REPORT_FAILURE("Navigating to a new URL");
+  }
+  if (target.empty() && !current_->envelope.p) target = BuildNavigateUrlForCommand(id, 0);
+  // A stored address leads only where the view may go.
+  if (target.empty() || !IsNavigableUrl(target)) return TRUE;
+  currentUrl_ = CanonicalUrl(target);
+  headerInserted_ = false;
+  sherpa_.Navigate(target);
+  return TRUE;
+}
+
+bool TreeFace::IsTopFrame(const std::string& url) { return SameUrl(url, sherpa_.GetUrl()); }
+
+void TreeFace::OnNavigateComplete(const std::string& url) {
+  if (!IsTopFrame(url)) return;
+  headerInserted_ = false;
+  indicator_.Stop();
+  ShowWindow(indicator_.Handle(), SW_HIDE);
+  Recognise(url);
+  if (refreshPending_ && picker_.p) picker_->Refresh();
+  refreshPending_ = false;
+}
+
+void TreeFace::Recognise(const std::string& url) {
+  headerInserted_ = false;
+  GUID answer = GUID_NULL;
+  ArkIdOfTamselUrl(url, &answer);
+  if (!SameUrl(url, currentUrl_)) {
+    current_ = nullptr;
+    currentUrl_ = CanonicalUrl(url);
+  }
+  ShowWindow(indicator_.Handle(), SW_SHOW);
+  indicator_.Start();
+  if (answer == GUID_NULL && OnObjectPage()) answer = current_->id;
+  if (answer == GUID_NULL) {
+    const GUID mapped = webs_.Find(url);
+    current_ = new StockWeb(mapped);
+    if (mapped != GUID_NULL && current_->BindToEnvelope()) answer = mapped;
+    if (answer == GUID_NULL) {
+      const std::string path = PathText::FromUrl(url);
+      const GUID located = path.empty()
+                               ? GUID_NULL
+                               : GUID(locations_.FindFirst(PathText::UniversalPath(path).c_str()));
+      if (located != GUID_NULL) {
+        current_ = new StockWeb(located);
+        answer = located;
+      }
+    }
+  }
+  currentId_ = answer;
+  SelectInPicker(answer, FALSE);
+}
+
+void TreeFace::OnDocumentComplete(const std::string& url) {
+  if (!IsTopFrame(url)) return;
+  AddClipHeader();
+  indicator_.Stop();
+  ShowWindow(indicator_.Handle(), SW_HIDE);
+  if (!OnObjectPage()) current_ = nullptr;
+  if (frame_) ::SendMessage(frame_, WM_NOTIFY, kPageChangedNotify, 0);
+}
+
+void TreeFace::AddClipHeader() {
+  if (!current_.p || headerInserted_ || !OnObjectPage() || !current_->BindToEnvelope()) return;
+  if (current_->envelope->IsLinkOnly() == S_OK) return;
+  headerInserted_ = true;
+  ClipHeader header(current_);
+  if (!header.Write(true)) return;
+  Face<IHTMLDocument2> document = sherpa_.GetDocument();
+  Face<IHTMLElement> body;
+  if (document.p && SUCCEEDED(document->get_body(&body.p)) && body.p)
+    body->insertAdjacentHTML("afterBegin", header.text.c_str());
+}
+
+void TreeFace::ContextMenu(int x, int y) {
+  HMENU menu = LoadMenu(BrowserModule(), IDR_TREE_CONTEXT);
+  if (!menu) return;
+  const UINT chosen =
+      TrackPopupMenu(GetSubMenu(menu, 0), TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, Handle(), nullptr);
+  DestroyMenu(menu);
+  if (chosen != ID_OPEN_URL) return;
+  URLNavQuery query;
+  if (query.DoModal(nullptr) == IDOK) NavigateToUrl(query.GetUrl());
+}
+
+PageDragHandle::Offer TreeFace::DragOffer() {
+  PageDragHandle::Offer offer;
+  offer.id = currentId_;
+  if (offer.id != GUID_NULL) offer.category = StockWeb(offer.id).IsCategory();
+  offer.url = GetCurrentUrl();
+  return offer;
+}
+
+INT_PTR TreeFace::RunAboutBox() {
+  AboutBox about;
+  return about.DoModal(Handle());
+}
+
+void TreeFace::RunPageCommand(UINT id) {
+  if (commands_) commands_->Execute(id);
+}
+
+void TreeFace::UpdatePageCommands() {
+  if (commands_ && toolbar_.Toolbar()) commands_->UpdateButtons(*toolbar_.Toolbar());
+}
+
+BOOL TreeFace::OnCmdMsg(UINT id, int code) {
+  if (PageCommands::IsCommand(id)) {
+    RunPageCommand(id);
+    return TRUE;
+  }
+  return ::Window::OnCmdMsg(id, code);
+}
+
+BOOL TreeFace::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && header->code == FlatToolbar::kStateQuery) {
+    UpdatePageCommands();
+    if (result) *result = 0;
+    return TRUE;
+  }
+  return ::Window::OnNotify(wParam, lParam, result);
+}
+
+LRESULT TreeFace::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE: {
+      const LRESULT done = ::Window::WindowProc(message, wParam, lParam);
+      Layout(LOWORD(lParam), HIWORD(lParam));
+      return done;
+    }
+    case WM_ERASEBKGND:
+      if (QPainter* painter = PaintPainter(wParam)) {
+        RECT client{0, 0, 0, 0};
+        GetClientRect(Handle(), &client);
+        painter->fillRect(0, 0, RectWidth(client), RectHeight(client),
+                          ColorOf(GetSysColor(COLOR_BTNFACE)));
+      }
+      return TRUE;
+    case WM_PAINT:
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTALLKEYS;
+    case WM_CONTEXTMENU:
+      ContextMenu(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return 0;
+    case WM_DESTROY:
+      DisconnectAll();
+      break;
+  }
+  return ::Window::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,143 @@
+// TreeFace: the main frame's top-left pane and the browser's controller. It hosts the category
+// picker (by class id) with the page commands' vertical tool bar beside it, and drives the HTML
+// view through IESherpa:
+//  - the picker's selection navigates the view to what the object shows: a web clipping's own
+//    page, or the object's summary page under tamsel:;
+//  - a page the view arrives at by any other road (a link, the Go-to-URL box, another process)
+//    selects its category or object in the picker and the annotation pane, without navigating
+//    again;
+//  - a small indicator runs while a page loads, a captured clipping's page gets its header, and
+//    the frame retitles itself when a page is complete.
+// Everything runs on the user-interface thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Common/COM/Face.h"
+#include "Common/COM/FacePtr.h"
+#include "Common/UI/ToolbarPane.h"
+#include "browser/PageCommands/PageCommandHost.h"
+#include "browser/PageCommands/PageCommands.h"
+#include "browser/Tamsel/ActivityIndicator.h"
+#include "browser/Tamsel/PageDragHandle.h"
+#include "client/ActionManager/ActionManager.h"
+#include "client/IESherpa/IESherpa.h"
+#include "client/LocationFace.h"
+#include "client/MappedWebs.h"
+#include "client/StockWeb.h"
+#include "picker/interfaces/ArkChooser.h"
+#include "platform/ui/control_host.h"
+#include "platform/ui/window.h"
+
+class AnnotationPane;
+class HtmlView;
+class TreeSinker;
+class BrowserEventSink;
+
+class TreeFace final : public Window, public BrowserSource, public PageCommandHost {
+ public:
+  // The picker's settings text.
+  static constexpr const char kSettings[] = "Tamsel Categories";
+
+  TreeFace();
+  ~TreeFace() override;
+
+  void SetAnnotationPane(AnnotationPane* pane) { annotation_ = pane; }
+  void SetHtmlView(HtmlView* view) { view_ = view; }
+  // The window told when the page shown has changed (WM_NOTIFY, kPageChangedNotify, 0).
+  void SetFrame(HWND frame) { frame_ = frame; }
+
+  // Makes the tool bar, the indicator, the action manager, the picker and the connection to the
+  // browser's events, then lays them out. Once, after the panes exist.
+  void CreateChildren();
+
+  // Selects the id in the picker (firing the selection when flag is TRUE) and shows it in the
+  // annotation pane; navigates nothing itself. Whether the picker selected it.
+  bool SelectInPicker(const GUID& id, BOOL flag);
+  // The browser's page title and its URL (canonical).
+  std::string GetLocationName();
+  std::string GetCurrentUrl();
+
+  // Navigates the view to a URL given from outside the picker (the Go-to-URL box): only URLs of
+  // the allowed schemes (NavigationPolicy.h); false for others and for empty text.
+  bool NavigateToUrl(const std::string& url);
+
+  // From the picker's sink: the user selected the object.
+  void NavigateToObject(const GUID& id);
+  // From the browser: the top frame arrived at a page, and its document completed.
+  void OnNavigateComplete(const std::string& url);
+  void OnDocumentComplete(const std::string& url);
+
+  // BrowserSource: the HTML view's browser.
+  Face<IWebBrowser2> GetBrowser() override;
+
+  // PageCommandHost
+  IESherpa& Sherpa() override { return sherpa_; }
+  StockWeb* CurrentObject() override { return current_.p; }
+  GUID CurrentId() const override { return currentId_; }
+  std::string CurrentUrl() override { return GetCurrentUrl(); }
+  bool OnObjectPage() override;
+  BOOL NavigateTo(const GUID& id, BOOL force) override;
+  void ShowCategory(const GUID& id, BOOL flag) override { SelectInPicker(id, flag); }
+  ActionManager* Actions() override { return actions_.p; }
+  HWND Window() override { return Handle(); }
+  INT_PTR RunAboutBox() override;
+
+  // The current category or object and the page's URL: what the drag handle offers.
+  PageDragHandle::Offer DragOffer();
+
+  // What tests look at.
+  IArkChooser* Picker() const { return picker_.p; }
+  HWND PickerWindow() const { return pickerHost_.ControlWindow(); }
+  ActivityIndicator& Indicator() { return indicator_; }
+  PageDragHandle& DragHandle() { return dragHandle_; }
+  ToolbarPane& Toolbar() { return toolbar_; }
+  PageCommands* Commands() const { return commands_.get(); }
+  bool HeaderInserted() const { return headerInserted_; }
+  const std::string& NavigatedUrl() const { return currentUrl_; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnCmdMsg(UINT id, int code) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ private:
+  void CreatePicker();
+  void ConnectBrowserEvents();
+  void Layout(int cx, int cy);
+  // Which category or object the URL shows; it becomes the current id and is selected.
+  void Recognise(const std::string& url);
+  // The captured clipping's header, written into the top of the page.
+  void AddClipHeader();
+  bool IsShowing(const GUID& id);
+  bool IsTopFrame(const std::string& url);
+  void ContextMenu(int x, int y);
+  void DisconnectAll();
+  // The tool bar's commands and its state query, for the page commands.
+  void RunPageCommand(UINT id);
+  void UpdatePageCommands();
+
+  std::string settings_ = kSettings;
+  ControlHost pickerHost_;
+  Face<IArkChooser> picker_;
+  TreeSinker* sink_ = nullptr;          // one reference
+  BrowserEventSink* events_ = nullptr;  // one reference
+  DWORD eventsCookie_ = 0;
+  IESherpa sherpa_{this};
+  ActivityIndicator indicator_;
+  PageDragHandle dragHandle_{[this] { return DragOffer(); }};
+  MappedWebs webs_;
+  LocationFace locations_;
+  FacePtr<StockWeb> current_;
+  GUID currentId_ = GUID_NULL;
+  std::string currentUrl_;
+  bool headerInserted_ = false;
+  bool refreshPending_ = false;
+  ToolbarPane toolbar_;
+  AnnotationPane* annotation_ = nullptr;
+  HtmlView* view_ = nullptr;
+  HWND frame_ = nullptr;
+  IPtr<ActionManager> actions_;
+  std::unique_ptr<PageCommands> commands_;
+};

@@ -1,0 +1,96 @@
+// The browser's main frame in the test's own process, on Qt's offscreen platform, with the real
+// database server: the build tree's components registered, a populated database with the stock
+// user tree, its cache handler started, and the web clippings folder recorded.
+#pragma once
+
+#include <QWebEngineView>
+#include <memory>
+#include <string>
+
+#include "Common/RegistryKey.h"
+#include "browser/Tamsel/MainFrame.h"
+#include "pageserver/TamselUrl/TamselUrl.h"
+#include "pageserver/tests/server_fixture.h"
+#include "platform/ui/ui_application.h"
+#include "platform/ui/window_api.h"
+#include "platform/web/view/web_engine.h"
+#include "testsupport/ui_test.h"
+
+namespace browsertest {
+
+constexpr int kPageWaitMs = 30000;
+
+class FrameTest : public pageservertest::PageServerTest {
+ protected:
+  void SetUp() override {
+    // The engine learns the schemes from the registry, and the application comes before anything
+    // starts the runtime's loop.
+    std::string failure;
+    ASSERT_TRUE(tamsel::testing::RegisterCuratorServer(&failure)) << failure;
+    PrepareWebEngine();
+    ASSERT_TRUE(EnsureUiApplication());
+    PageServerTest::SetUp();
+    MakePopulatedDatabase();
+    RegistryKey clippings;
+    clippings.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
+                         KEY_ALL_ACCESS);
+    clippings.SetString("Path", home() + "/Clips");
+  }
+  void TearDown() override {
+    Close();
+    PageServerTest::TearDown();
+  }
+
+  // A new main frame, made and shown; NULL (a failure noted) when it could not be made.
+  MainFrame* Open() {
+    frame_ = std::make_unique<MainFrame>();
+    if (!frame_->LoadFrame(WS_OVERLAPPEDWINDOW)) {
+      ADD_FAILURE() << "the frame was not made";
+      frame_.reset();
+      return nullptr;
+    }
+    ShowWindow(frame_->Handle(), frame_->ShowState());
+    return frame_.get();
+  }
+  // Destroys the frame (its layouts are stored) and lets the engine settle.
+  void Close() {
+    if (frame_) frame_->DestroyWindow();
+    frame_.reset();
+    tamsel::testing::RunUntil([] { return false; }, 100);
+  }
+
+  std::string Title() const { return frame_ ? WindowText(frame_->Handle()) : ""; }
+  std::string Shown() const { return frame_ ? frame_->Tree().Sherpa().GetUrl() : ""; }
+  // Waits until the frame's title names the page (the page completed and the frame retitled).
+  bool WaitForTitle(const std::string& pageTitle) {
+    const std::string wanted = pageTitle + " - Tamsel Category Browser";
+    return tamsel::testing::RunUntil([&] { return Title() == wanted; }, kPageWaitMs);
+  }
+  // Waits until the tree has loaded the item (it selects it without firing), then selects nothing
+  // again without firing: a selection fired later then finds the item. A tree still loading would
+  // answer a fired selection of an item it lacks with its top, and may take the focus.
+  bool WaitForTreeItem(const GUID& id) {
+    const bool loaded = tamsel::testing::RunUntil(
+        [&] { return frame_->Tree().SelectInPicker(id, FALSE); }, kPageWaitMs);
+    frame_->Tree().SelectInPicker(GUID_NULL, FALSE);
+    tamsel::testing::RunUntil([] { return false; }, 100);
+    return loaded;
+  }
+  // The web view inside the HTML view.
+  QWebEngineView* WebView() const {
+    Window* control = Window::FromHandle(frame_->View().ControlWindow());
+    if (!control || !control->Widget()) return nullptr;
+    if (auto* view = qobject_cast<QWebEngineView*>(control->Widget())) return view;
+    return control->Widget()->findChild<QWebEngineView*>();
+  }
+  // Runs the script in the page (the page's own world, as a user's click would).
+  void RunInPage(const std::string& script) {
+    QWebEngineView* view = WebView();
+    ASSERT_NE(view, nullptr);
+    view->page()->runJavaScript(QString::fromStdString(script));
+  }
+
+  std::unique_ptr<MainFrame> frame_;
+};
+
+}  // namespace browsertest

@@ -1,0 +1,374 @@
+// The main frame with the real server: the start page, selection and navigation both ways, the
+// clip header of captured clippings, the layouts kept across a restart, and the addresses the view
+// refuses.
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include "Common/PathText.h"
+#include "browser/Tamsel/ArkBrowser.h"
+#include "browser/Tamsel/FrameLayouts.h"
+#include "browser/Tamsel/TreeSinker.h"
+#include "browser/Tamsel/TundraApp.h"
+#include "client/DataHandling/DataExport.h"
+#include "client/DataHandling/SourceDataObject.h"
+#include "client/GuidListFace.h"
+#include "platform/ui/clipboard_formats.h"
+#include "platform/ui/memory_data_object.h"
+#include "browser/tests/frame_fixture.h"
+#include "client/ActionManager/HostLayout.h"
+#include "client/StockIds.h"
+#include "client/StockWeb.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/toolbar_messages.h"
+#include "testsupport/local_http_server.h"
+
+namespace browsertest {
+namespace {
+
+using tamsel::testing::RunUntil;
+
+// Whether the widget's picture holds a pixel of the colour.
+bool Draws(QWidget* widget, QColor colour) {
+  if (!widget) return false;
+  const QImage shot = widget->grab().toImage();
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixelColor(x, y) == colour) return true;
+  return false;
+}
+
+TEST_F(FrameTest, StartsOnTheTreePageAndASelectedCategoryShowsItsPage) {
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(WaitForTitle("Category Summary for The Category tree")) << Title() << " " << Shown();
+  ASSERT_NE(frame->Tree().Picker(), nullptr) << "the picker was not hosted";
+  ASSERT_TRUE(WaitForTreeItem(ArkID_MyNewClips));
+
+  frame->Tree().SelectInPicker(ArkID_MyNewClips, TRUE);
+  EXPECT_TRUE(WaitForTitle("Category Summary for My New Clips")) << Title();
+  GUID shown = GUID_NULL;
+  EXPECT_TRUE(ArkIdOfTamselUrl(Shown(), &shown));
+  EXPECT_EQ(shown, ArkID_MyNewClips);
+  EXPECT_EQ(frame->Tree().CurrentId(), ArkID_MyNewClips);
+  // The drag handle offers the category and its page.
+  const PageDragHandle::Offer offer = frame->Tree().DragOffer();
+  EXPECT_EQ(offer.id, ArkID_MyNewClips);
+  EXPECT_TRUE(offer.category);
+  EXPECT_TRUE(ArkIdOfTamselUrl(offer.url, &shown) && shown == ArkID_MyNewClips) << offer.url;
+  EXPECT_TRUE(IsWindowVisible(frame->Tree().DragHandle().Handle()));
+  // The picker shows the selection in the caption colours.
+  Window* picker = Window::FromHandle(frame->Tree().PickerWindow());
+  ASSERT_NE(picker, nullptr);
+  EXPECT_TRUE(RunUntil(
+      [&] { return Draws(picker->Widget(), ColorOf(GetSysColor(COLOR_ACTIVECAPTION))); }, 5000));
+}
+
+TEST_F(FrameTest, TheToolBarFollowsThePageAndTheCurrentObject) {
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+  FlatToolbar* bar = frame->Tree().Toolbar().Toolbar();
+  ASSERT_NE(bar, nullptr);
+  // A category's page: nothing selected, no clipping: the edits are disabled, the clipping's
+  // commands hidden.
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        return bar->SendMessage(TB_ISBUTTONHIDDEN, PageCommandIds::kSource, 0) &&
+               bar->SendMessage(TB_ISBUTTONHIDDEN, PageCommandIds::kRevert, 0) &&
+               !bar->SendMessage(TB_ISBUTTONENABLED, PageCommandIds::kDelete, 0) &&
+               !bar->SendMessage(TB_ISBUTTONENABLED, PageCommandIds::kHighlight, 0);
+      },
+      5000));
+  EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONHIDDEN, PageCommandIds::kEditMode, 0));
+}
+
+TEST_F(FrameTest, FollowingALinkInThePageSelectsItsCategoryWithoutNavigatingAgain) {
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree")) << Title();
+  RunInPage(
+      "for (const a of document.querySelectorAll('a'))"
+      "  if (a.textContent.trim() == 'My New Clips') { a.click(); break; }");
+  ASSERT_TRUE(WaitForTitle("Category Summary for My New Clips")) << Title();
+  EXPECT_TRUE(RunUntil([&] { return frame->Tree().CurrentId() == ArkID_MyNewClips; }, 5000));
+  const std::string shown = Shown();
+  // Selecting it again changes nothing: the page stays, no second load.
+  frame->Tree().NavigateTo(ArkID_MyNewClips, FALSE);
+  RunUntil([] { return false; }, 300);
+  EXPECT_EQ(Shown(), shown);
+}
+
+TEST_F(FrameTest, WindowAndSplitterLayoutSurviveARestart) {
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+  SetWindowPos(frame->Handle(), nullptr, 40, 50, 700, 500,
+               SWP_NOZORDER);  // the offscreen screen is 800 by 600
+  frame->Columns().SetColumnInfo(0, 321, 15);
+  frame->Columns().RecalcLayout();
+  int width = 0;
+  frame->Columns().GetColumnInfo(0, &width, nullptr);
+  ASSERT_EQ(width, 321);
+  RECT before{};
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  ASSERT_TRUE(GetWindowPlacement(frame->Handle(), &placement));
+  before = placement.rcNormalPosition;
+  Close();
+
+  frame = Open();
+  ASSERT_NE(frame, nullptr);
+  placement = WINDOWPLACEMENT{};
+  placement.length = sizeof placement;
+  ASSERT_TRUE(GetWindowPlacement(frame->Handle(), &placement));
+  const RECT after = placement.rcNormalPosition;
+  EXPECT_TRUE(EqualRect(after, before))
+      << after.left << "," << after.top << "," << after.right << "," << after.bottom << " for "
+      << before.left << "," << before.top << "," << before.right << "," << before.bottom;
+  frame->Columns().GetColumnInfo(0, &width, nullptr);
+  EXPECT_EQ(width, 321);
+}
+
+TEST_F(FrameTest, AStoredWindowOffEveryScreenOpensOnTheScreen) {
+  {
+    PerUserLayout layouts(kFrameLayoutObject);
+    WindowLayout window(layouts, PropID_FrameWindowLayout);
+    window.SetRect(30000, 20000, 30800, 20600);
+    window.Write();
+  }
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  RECT rect{};
+  ASSERT_TRUE(GetWindowRect(frame->Handle(), &rect));
+  const HostScreens screens = CurrentHostScreens();
+  EXPECT_LE(rect.right, screens.all.right);
+  EXPECT_LE(rect.bottom, screens.all.bottom);
+  EXPECT_GE(rect.left, screens.all.left);
+  EXPECT_GE(rect.top, screens.all.top);
+}
+
+TEST_F(FrameTest, TheClipHeaderGoesIntoTheClippingsPageAsEscapedText) {
+  // A clipping whose name would be markup and script if it were pasted into either.
+  StockWeb web;
+  ASSERT_TRUE(
+      web.CapturePage("<html><head><title>T</title></head><body><p id=own>Own text</p>"
+                      "</body></html>",
+                      "", "http://example.test/page"));
+  const char* hostile =
+      "x\"'); document.title='pwned'; ('<img src=q onerror=\"document.title="
+      "'pwned'\"></script>";
+  ASSERT_TRUE(web.SetName(hostile));
+  ASSERT_EQ(web.Commit(), S_OK);
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+  frame->Tree().NavigateToObject(web.id);
+  ASSERT_TRUE(WaitForTitle("T")) << Title();
+  EXPECT_TRUE(frame->Tree().HeaderInserted());
+  std::string body;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        Face<IHTMLDocument2> document = frame->Tree().Sherpa().GetDocument();
+        Face<IHTMLElement> element;
+        LPSTR html = nullptr;
+        if (!document.p || FAILED(document->get_body(&element.p)) || !element.p ||
+            FAILED(element->get_innerHTML(&html)) || !html)
+          return false;
+        body = html;
+        CoTaskMemFree(html);
+        return body.find("clipObjectHeader") != std::string::npos;
+      },
+      10000))
+      << body;
+  EXPECT_NE(body.find("Own text"), std::string::npos);
+  EXPECT_NE(body.find("&lt;img src=q"), std::string::npos) << body;
+  EXPECT_EQ(body.find("<img src=\"q\""), std::string::npos) << body;
+  RunUntil([] { return false; }, 300);
+  EXPECT_EQ(frame->Tree().GetLocationName(), "T");
+}
+
+TEST_F(FrameTest, TheViewTakesOnlyAllowedAddressesFromTheBoxAndFromStoredLinks) {
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+  const std::string shown = Shown();
+  EXPECT_FALSE(frame->Tree().NavigateToUrl("javascript:document.title='pwned'"));
+  EXPECT_FALSE(frame->Tree().NavigateToUrl("data:text/html,<title>pwned</title>"));
+  EXPECT_FALSE(frame->Tree().NavigateToUrl(""));
+  // A stored link whose address is script leads nowhere.
+  FacePtr<StockWeb> link = MakeStockWeb("javascript:document.title='pwned'", 1, 0);
+  ASSERT_NE(link->id, GUID_NULL);
+  frame->Tree().NavigateTo(link->id, TRUE);
+  RunUntil([] { return false; }, 500);
+  EXPECT_EQ(Shown(), shown);
+  EXPECT_EQ(Title(), "Category Summary for The Category tree - Tamsel Category Browser");
+  // An allowed address is taken.
+  EXPECT_TRUE(
+      frame->Tree().NavigateToUrl("tamsel://navigate?id={9C60F455-E310-4F66-9325-D1CBF92A6AAC}"));
+  EXPECT_TRUE(WaitForTitle("Category Summary for My New Clips")) << Title();
+}
+
+// The road of a clipping through the pane's tool bar: a page of a local web server captured into
+// My New Clips, the clipping shown from the tree with its clip header, and a highlight and a
+// deletion in it stored into the clipping (without the header).
+TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
+  const std::string article =
+      "<html><head><title>Article</title></head><body><p id=\"keep\">Kept words</p>"
+      "<p id=\"gone\">Doomed sentence</p></body></html>";
+  tamsel::testing::LocalServer http(
+      {{"/article",
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+         std::to_string(article.size()) + "\r\nConnection: close\r\n\r\n" + article}}});
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+  TreeFace& tree = frame->Tree();
+  ASSERT_TRUE(tree.NavigateToUrl(http.Url("/article")));
+  ASSERT_TRUE(WaitForTitle("Article")) << Title();
+
+  // Captured whole (nothing selected) through the tool bar's command.
+  tree.SendMessage(WM_COMMAND, PageCommandIds::kCapture, 0);
+  std::vector<GUID> clips;
+  {
+    Interface<ICategory> myClips = services_->GetCategory(ArkID_MyNewClips);
+    ASSERT_FALSE(myClips.IsEmpty());
+    IObjectEnum* objects = nullptr;
+    ASSERT_EQ(myClips->ListDecreed(&objects), S_OK);
+    GUID id = GUID_NULL;
+    while (objects->HasMore() == S_OK && SUCCEEDED(objects->GetNext(&id))) clips.push_back(id);
+    objects->Release();
+  }
+  ASSERT_EQ(clips.size(), 1u);
+  const GUID clip = clips[0];
+  StockWeb web(clip);
+  ASSERT_TRUE(web.BindToEnvelope());
+  const std::string file = PathText::FromUrl(web.GetIndexURI());
+  ASSERT_FALSE(file.empty()) << web.GetIndexURI();
+
+  // Shown from the tree (once the tree has heard of it): the clipping's own page, with its header.
+  ASSERT_TRUE(WaitForTreeItem(clip));
+  ASSERT_TRUE(tree.SelectInPicker(clip, TRUE));
+  ASSERT_TRUE(RunUntil([&] { return tree.HeaderInserted(); }, kPageWaitMs)) << Shown();
+  EXPECT_EQ(tree.CurrentId(), clip);
+  EXPECT_TRUE(tree.OnObjectPage());
+
+  // Highlighted: stored light yellow, without the header.
+  RunInPage("getSelection().selectAllChildren(document.getElementById('keep'));");
+  ASSERT_TRUE(RunUntil([&] { return tree.Sherpa().CanCopy(); }, 5000));
+  tree.SendMessage(WM_COMMAND, PageCommandIds::kHighlight, 0);
+  std::string stored = ReadWholeFile(file).value_or("");
+  EXPECT_NE(stored.find("rgb(255, 255, 153)"), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("clipObjectHeader"), std::string::npos) << stored;
+
+  // Deleted: the sentence is gone from the stored page, the rest stays.
+  RunInPage("getSelection().selectAllChildren(document.getElementById('gone'));");
+  ASSERT_TRUE(RunUntil([&] { return tree.Sherpa().CanCopy(); }, 5000));
+  tree.SendMessage(WM_COMMAND, PageCommandIds::kDelete, 0);
+  stored = ReadWholeFile(file).value_or("");
+  EXPECT_EQ(stored.find("Doomed sentence"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("Kept words"), std::string::npos) << stored;
+}
+
+// Typing and the copy keys reach the page shown in the frame; the browser's own keys (reload,
+// print, find, new window) do not, and reload nothing.
+TEST_F(FrameTest, TypingAndCopyKeysReachThePageButTheBrowsersOwnKeysDoNot) {
+  const std::string page =
+      "<html><head><title>keys</title></head><body><p>keys</p><script>"
+      "document.onkeydown = function(e) {"
+      "  document.title += ' ' + (e.ctrlKey ? 'Control+' : '') + e.key; };</script>"
+      "</body></html>";
+  tamsel::testing::LocalServer http(
+      {{"/keys",
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+         std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page}}});
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+  // The tree has loaded (a tree that loads takes the focus).
+  ASSERT_TRUE(WaitForTreeItem(ArkID_MyNewClips));
+  ASSERT_TRUE(frame->Tree().NavigateToUrl(http.Url("/keys")));
+  ASSERT_TRUE(WaitForTitle("keys")) << Title();
+  QWebEngineView* view = WebView();
+  ASSERT_NE(view, nullptr);
+  frame->Widget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame->Widget()));
+  ASSERT_EQ(frame->View().TakeFocus(), S_OK);
+  ASSERT_TRUE(RunUntil([&] { return view->isAncestorOf(QApplication::focusWidget()); }, 10000));
+  QWidget* focus = QApplication::focusWidget();
+  // The page takes keys once its renderer has the focus too: a first key shows when.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        QTest::keyClick(focus, Qt::Key_X);
+        return tamsel::testing::RunUntil(
+            [&] { return frame->Tree().GetLocationName().find(" x") != std::string::npos; }, 500);
+      },
+      20000))
+      << frame->Tree().GetLocationName();
+  QTest::keyClick(focus, Qt::Key_F5);
+  QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
+  QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(focus, Qt::Key_N, Qt::ControlModifier);
+  QTest::keyClick(focus, Qt::Key_A);
+  QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(focus, Qt::Key_B);
+  ASSERT_TRUE(RunUntil([&] { return frame->Tree().GetLocationName().ends_with(" b"); }, 10000))
+      << frame->Tree().GetLocationName();
+  const std::string seen = frame->Tree().GetLocationName() + " ";
+  // The Control key itself comes as a key of its own.
+  EXPECT_NE(seen.find(" a Control+Control Control+c b "), std::string::npos) << seen;
+  for (const char* key : {" F5 ", " Control+p ", " Control+f ", " Control+n "})
+    EXPECT_EQ(seen.find(key), std::string::npos) << key << "reached the page: " << seen;
+  EXPECT_EQ(frame->Tree().Sherpa().GetUrl(), http.Url("/keys"));
+}
+
+// Items dropped on the top of the tree make a new category (the picker's answer to
+// PEL_S_DROPANSWERED); categories dropped there, and drops elsewhere, are the picker's own.
+TEST_F(FrameTest, ItemsDroppedOnTheTreeTopAskForANewCategory) {
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  auto* sink = new TreeSinker(&frame->Tree());
+  sink->AddRef();
+  GuidListFace top, other;
+  ASSERT_EQ(top.AddTail(guid(ArkID_CategoryTree)), S_OK);
+  ASSERT_EQ(other.AddTail(guid(ArkID_MyNewClips)), S_OK);
+  Face<IDataObject> text;
+  text.p = MemoryDataObject::Make({{CF_TEXT, std::string("words", 6)}});
+  FacePtr<DataExport::DataSource> categories(new DataExport::DataSource);
+  categories->AddEntry(ArkID_MyNewClips, DataEntry::kCategory);
+  categories->OfferFormats();
+  Face<IDataObject> categorySet;
+  categorySet.p = DataExport::SourceDataObject::Make(categories.p);
+
+  DWORD allowed = DROPEFFECT_COPY, effect = DROPEFFECT_NONE;
+  EXPECT_EQ(sink->GetDropEffect(top.p, text.p, &allowed, &effect), PEL_S_DROPANSWERED);
+  EXPECT_EQ(allowed, 7u);
+  EXPECT_EQ(effect, 7u);
+  DWORD dropped = DROPEFFECT_NONE;
+  EXPECT_EQ(sink->Drop(top.p, text.p, DROPEFFECT_COPY, &dropped), PEL_S_DROPANSWERED);
+  EXPECT_EQ(dropped, static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(sink->Drop(top.p, categorySet.p, DROPEFFECT_COPY, &dropped), PEL_S_NOTHANDLED);
+  EXPECT_EQ(sink->GetDropEffect(other.p, text.p, &allowed, &effect), PEL_S_NOTHANDLED);
+  EXPECT_EQ(sink->Drop(nullptr, text.p, DROPEFFECT_COPY, &dropped), PEL_S_NOTHANDLED);
+  sink->Detach();
+  EXPECT_EQ(sink->Drop(top.p, text.p, DROPEFFECT_COPY, &dropped), PEL_S_NOTHANDLED);
+  sink->Release();
+}
+
+TEST_F(FrameTest, AFrameThatCannotBeMadeEndsTheStartWithAMessage) {
+  TundraApp::loadFrameForTesting = [](MainFrame&, DWORD) { return FALSE; };
+  {
+    TundraApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.Frame(), nullptr);
+    EXPECT_EQ(theFrame, nullptr);
+    app.ExitInstance();
+  }
+  TundraApp::loadFrameForTesting = nullptr;
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].text.find("Unable to start internal managers."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace browsertest
