@@ -211,5 +211,62 @@ TEST_F(SummaryPagesTest, HostileStoredDataComesOutInertInEveryPage) {
   EXPECT_TRUE(ParseXml(Fetch({Url(kResearch, "&xml")}).output));
 }
 
+TEST_F(SummaryPagesTest, ObjectSummariesReadInTheServerAreThoseReadInTheClient) {
+  MakeFixtureDatabase();
+  CategoryLookup lookup;
+  Face<IObjectSummaries> server = lookup.ObjectSummaries();
+  ASSERT_TRUE(server.p);
+  // Every kind of object, one filed nowhere but its home, an unknown id and a category.
+  const std::vector<GUID> ids = {
+      kNewsClip, kWebLink, kXsltLink, kPdfLink, kSourcelessClip,
+      kReport,   kTool,    kPicture,  kPlain,   MakeGuid("{B00000FF-0000-4000-8000-0000000000FF}"),
+      kResearch};
+  for (unsigned parts : {unsigned{kItemBasics}, unsigned{kItemWhole}}) {
+    CoTaskString record;
+    ASSERT_EQ(server->ReadSummaries(static_cast<ULONG>(ids.size()), ids.data(),
+                                    static_cast<LONG>(parts), &record.taskMem),
+              S_OK);
+    record.AdoptTaskMem();
+    std::vector<ObjectSummary> read;
+    ASSERT_TRUE(DecodeObjectSummaries(record.text, &read));
+    ASSERT_EQ(read.size(), ids.size());
+    ObjectSummaryReader here;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      SCOPED_TRACE(GuidToString(ids[i]));
+      const ObjectSummary local = here.Read(ids[i], parts);
+      EXPECT_EQ(read[i].id, ids[i]);
+      EXPECT_EQ(read[i].opened, local.opened);
+      EXPECT_EQ(read[i].kind, local.kind);
+      EXPECT_EQ(read[i].indexedName, local.indexedName);
+      EXPECT_EQ(read[i].name, local.name);
+      EXPECT_EQ(read[i].indexUri, local.indexUri);
+      EXPECT_EQ(read[i].linkOnly, local.linkOnly);
+      EXPECT_EQ(read[i].mappedPath, local.mappedPath);
+      EXPECT_EQ(read[i].sourceUrl, local.sourceUrl);
+      EXPECT_EQ(read[i].time, local.time);
+      EXPECT_EQ(read[i].path, local.path);
+      EXPECT_EQ(read[i].parentIds, local.parentIds);
+      EXPECT_EQ(read[i].description, local.description);
+    }
+    EXPECT_EQ(read[0].kind, ItemKind::kWeb);
+    EXPECT_EQ(read[5].kind, ItemKind::kFile);
+    EXPECT_EQ(read[5].description,
+              parts & kItemDescription ? "Quarterly <b>numbers</b> & notes" : "");
+    EXPECT_FALSE(read[9].opened);
+  }
+
+  // More objects than one call reads are refused; none give an empty record.
+  CoTaskString record;
+  const std::vector<GUID> tooMany(kMaxObjectSummaries + 1, kReport);
+  EXPECT_EQ(server->ReadSummaries(static_cast<ULONG>(tooMany.size()), tooMany.data(), kItemWhole,
+                                  &record.taskMem),
+            E_INVALIDARG);
+  ASSERT_EQ(server->ReadSummaries(0, nullptr, kItemWhole, &record.taskMem), S_OK);
+  record.AdoptTaskMem();
+  std::vector<ObjectSummary> none(1);
+  EXPECT_TRUE(DecodeObjectSummaries(record.text, &none));
+  EXPECT_TRUE(none.empty());
+}
+
 }  // namespace
 }  // namespace pageservertest
