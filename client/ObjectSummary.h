@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "client/PelServices.h"
 #include "client/StringToGuidMapFace.h"
 #include "platform/base/guid.h"
 
@@ -44,7 +46,10 @@ struct ObjectSummary {
   std::string description;
 };
 
-// Reads summaries in the calling process; keeps the two name indexes for all its reads.
+// Reads summaries in the calling process; keeps the two name indexes for all its reads, and
+// holds the categories that hold the objects it read until it goes (so that a category shared
+// by many objects is not let go and taken again from object to object), with the envelope
+// classes each names. Use one reader for one burst of reads: the classes are not read again.
 class ObjectSummaryReader {
  public:
   ObjectSummaryReader();
@@ -54,10 +59,26 @@ class ObjectSummaryReader {
   ObjectSummary Read(const GUID& id, unsigned parts);
 
  private:
-  void ReadEnvelope(StockWeb& web, ObjectSummary& item);
+  // A category held, and the classes that it (or its ancestors) names for the two envelopes.
+  struct HeldCategory {
+    Interface<ICategory> category;
+    CLSID web = GUID_NULL;
+    CLSID file = GUID_NULL;
+  };
+  const HeldCategory& Held(const GUID& id);
+  // Holds the category and its ancestors (each once) that are not held yet.
+  void HoldWithAncestors(const GUID& id);
+  // Which envelopes the object's parent categories name a class for, in the order the object
+  // asks them; both true when that cannot be told (the object is a category, or its parents
+  // could not be read), so that the object itself is asked.
+  void EnvelopesNamed(StockWeb& face, const std::vector<GUID>* parents, bool* web, bool* file);
+  void ReadEnvelope(StockWeb& web, ObjectSummary& item, const std::vector<GUID>* parents);
 
   StringToGuidMapFace names_;
   StringToGuidMapFace paths_;
+  PelServices services_;
+  std::map<GUID, HeldCategory, GuidLess> held_;
+  std::map<GUID, Interface<ICategory>, GuidLess> ancestors_;
 };
 
 // The summaries as one record, as IObjectSummaries hands them over, and back. Decode checks every

@@ -255,6 +255,25 @@ TEST_F(SummaryPagesTest, ObjectSummariesReadInTheServerAreThoseReadInTheClient) 
     EXPECT_FALSE(read[9].opened);
   }
 
+  // A category's objects in one array, as its cache entry lists them.
+  Face<ICacheEntry> entry = lookup.GetCategoryById(kResearch);
+  ASSERT_TRUE(entry.p);
+  Face<IGuidList> list;
+  ASSERT_EQ(entry->ListObjects(&list.p), S_OK);
+  LONG length = 0;
+  ASSERT_EQ(list->GetLength(&length), S_OK);
+  std::vector<GUID> expected(static_cast<size_t>(length));
+  for (LONG i = 0; i < length; ++i) ASSERT_EQ(list->GetAt(i, &expected[i]), S_OK);
+  GuidArray listed{0, nullptr};
+  ASSERT_EQ(server->ListCategoryObjects(kResearch, &listed), S_OK);
+  EXPECT_EQ(std::vector<GUID>(listed.Guids, listed.Guids + listed.size), expected);
+  EXPECT_EQ(expected.size(), 9u);
+  CoTaskMemFree(listed.Guids);
+  EXPECT_EQ(
+      server->ListCategoryObjects(MakeGuid("{A00000FF-0000-4000-8000-0000000000FF}"), &listed),
+      PEL_E_NOSUCHCATEGORY_LOOKUP);
+  EXPECT_EQ(listed.Guids, nullptr);
+
   // More objects than one call reads are refused; none give an empty record.
   CoTaskString record;
   const std::vector<GUID> tooMany(kMaxObjectSummaries + 1, kReport);
