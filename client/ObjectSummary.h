@@ -44,6 +44,8 @@ struct ObjectSummary {
   // and only for an object with an envelope.
   std::vector<GUID> parentIds;
   std::string description;
+
+  friend bool operator==(const ObjectSummary&, const ObjectSummary&) = default;
 };
 
 // Reads summaries in the calling process; keeps the two name indexes for all its reads, and

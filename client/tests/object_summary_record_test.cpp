@@ -33,28 +33,11 @@ std::vector<ObjectSummary> TwoSummaries() {
   return {web, file, missing};
 }
 
-void ExpectSame(const ObjectSummary& a, const ObjectSummary& b) {
-  EXPECT_EQ(a.id, b.id);
-  EXPECT_EQ(a.opened, b.opened);
-  EXPECT_EQ(a.kind, b.kind);
-  EXPECT_EQ(a.indexedName, b.indexedName);
-  EXPECT_EQ(a.name, b.name);
-  EXPECT_EQ(a.indexUri, b.indexUri);
-  EXPECT_EQ(a.linkOnly, b.linkOnly);
-  EXPECT_EQ(a.mappedPath, b.mappedPath);
-  EXPECT_EQ(a.sourceUrl, b.sourceUrl);
-  EXPECT_EQ(a.time, b.time);
-  EXPECT_EQ(a.path, b.path);
-  EXPECT_EQ(a.parentIds, b.parentIds);
-  EXPECT_EQ(a.description, b.description);
-}
-
 TEST(ObjectSummaryRecordTest, SummariesComeBackAsTheyWentWhateverTheirTextHolds) {
   const std::vector<ObjectSummary> summaries = TwoSummaries();
   std::vector<ObjectSummary> read;
   ASSERT_TRUE(DecodeObjectSummaries(EncodeObjectSummaries(summaries), &read));
-  ASSERT_EQ(read.size(), summaries.size());
-  for (size_t i = 0; i < read.size(); ++i) ExpectSame(read[i], summaries[i]);
+  EXPECT_TRUE(read == summaries);
 
   ASSERT_TRUE(DecodeObjectSummaries(EncodeObjectSummaries({}), &read));
   EXPECT_TRUE(read.empty());

@@ -233,26 +233,18 @@ TEST_F(SummaryPagesTest, ObjectSummariesReadInTheServerAreThoseReadInTheClient) 
     ObjectSummaryReader here;
     for (size_t i = 0; i < ids.size(); ++i) {
       SCOPED_TRACE(GuidToString(ids[i]));
-      const ObjectSummary local = here.Read(ids[i], parts);
       EXPECT_EQ(read[i].id, ids[i]);
-      EXPECT_EQ(read[i].opened, local.opened);
-      EXPECT_EQ(read[i].kind, local.kind);
-      EXPECT_EQ(read[i].indexedName, local.indexedName);
-      EXPECT_EQ(read[i].name, local.name);
-      EXPECT_EQ(read[i].indexUri, local.indexUri);
-      EXPECT_EQ(read[i].linkOnly, local.linkOnly);
-      EXPECT_EQ(read[i].mappedPath, local.mappedPath);
-      EXPECT_EQ(read[i].sourceUrl, local.sourceUrl);
-      EXPECT_EQ(read[i].time, local.time);
-      EXPECT_EQ(read[i].path, local.path);
-      EXPECT_EQ(read[i].parentIds, local.parentIds);
-      EXPECT_EQ(read[i].description, local.description);
+      EXPECT_TRUE(read[i] == here.Read(ids[i], parts));
     }
     EXPECT_EQ(read[0].kind, ItemKind::kWeb);
     EXPECT_EQ(read[5].kind, ItemKind::kFile);
     EXPECT_EQ(read[5].description,
               parts & kItemDescription ? "Quarterly <b>numbers</b> & notes" : "");
     EXPECT_FALSE(read[9].opened);
+    EXPECT_EQ(read[10].kind, ItemKind::kNone);  // a category
+    const std::vector<GUID>& parents = read[0].parentIds;
+    EXPECT_EQ(std::count(parents.begin(), parents.end(), kArchive),
+              parts & kItemCategories ? 1 : 0);
   }
 
   // A category's objects in one array, as its cache entry lists them.
