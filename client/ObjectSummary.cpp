@@ -75,38 +75,48 @@ const ObjectSummaryReader::HeldCategory& ObjectSummaryReader::Held(const GUID& i
   return held_.emplace(id, std::move(held)).first->second;
 }
 
-void ObjectSummaryReader::EnvelopesNamed(StockWeb& face, const std::vector<GUID>* parents,
-                                         bool* web, bool* file) {
-  *web = *file = true;
-  if (!parents) return;
+ObjectSummaryReader::NamingCategories ObjectSummaryReader::EnvelopesNamed(
+    StockWeb& face, const std::vector<GUID>* parents) {
+  NamingCategories naming;
+  if (!parents) return naming;
   // A category object (one with the category marker) asks its own category, not its parents.
   Interface<IPropertySet> properties;
   if (FAILED(face.pelItem.p->GetPropertySet(&properties.p)) || properties.IsEmpty()) {
     properties.p = nullptr;
-    return;
+    return naming;
   }
   Interface<IProperty> marker;
   const HRESULT hr = properties.p->OpenProperty(PropID_CategoryMarker, &marker.p);
   if (SUCCEEDED(hr) || hr != STG_E_FILENOTFOUND) {
     if (FAILED(hr)) marker.p = nullptr;
-    return;
+    return naming;
   }
   marker.p = nullptr;
-  *web = *file = false;
+  naming.known = true;
   for (const GUID& parent : *parents) {
     const HeldCategory& held = Held(parent);
-    *web = *web || held.web != GUID_NULL;
-    *file = *file || held.file != GUID_NULL;
+    if (naming.web == GUID_NULL && held.web != GUID_NULL) naming.web = parent;
+    if (naming.file == GUID_NULL && held.file != GUID_NULL) naming.file = parent;
   }
+  return naming;
+}
+
+bool ObjectSummaryReader::Offer(StockWeb& face, const NamingCategories& naming,
+                                const GUID& namingCategory, const IID& iid) {
+  if (!naming.known) return true;
+  if (namingCategory == GUID_NULL) return false;
+  // The handler the object would find through that category, aggregated from it at once: the
+  // object's own search would read its parent list again. Where this fails, the object searches.
+  face.pelItem.p->AggregateHandler(namingCategory, -1, iid);
+  return true;
 }
 
 void ObjectSummaryReader::ReadEnvelope(StockWeb& web, ObjectSummary& item,
                                        const std::vector<GUID>* parents) {
   // An envelope no category of the object names is not asked for (a file object is not first
   // asked for a web envelope in vain).
-  bool webNamed = true, fileNamed = true;
-  EnvelopesNamed(web, parents, &webNamed, &fileNamed);
-  if (webNamed && web.BindToEnvelope()) {
+  const NamingCategories naming = EnvelopesNamed(web, parents);
+  if (Offer(web, naming, naming.web, IID_OF(IWebEnvelope)) && web.BindToEnvelope()) {
     item.kind = ItemKind::kWeb;
     item.indexUri = web.GetIndexURI();
     item.linkOnly = web.envelope.p->IsLinkOnly() == S_OK;
@@ -116,8 +126,8 @@ void ObjectSummaryReader::ReadEnvelope(StockWeb& web, ObjectSummary& item,
     item.time = static_cast<uint32_t>(web.GetTime());
     return;
   }
+  if (!Offer(web, naming, naming.file, IID_OF(IFileEnvelope))) return;
   Face<IFileEnvelope> file;
-  if (!fileNamed) return;
   if (FAILED(web.pelItem.p->QueryInterface(IID_OF(IFileEnvelope),
                                            reinterpret_cast<void**>(&file.p))) ||
       !file.p) {

@@ -70,10 +70,19 @@ class ObjectSummaryReader {
   const HeldCategory& Held(const GUID& id);
   // Holds the category and its ancestors (each once) that are not held yet.
   void HoldWithAncestors(const GUID& id);
-  // Which envelopes the object's parent categories name a class for, in the order the object
-  // asks them; both true when that cannot be told (the object is a category, or its parents
-  // could not be read), so that the object itself is asked.
-  void EnvelopesNamed(StockWeb& face, const std::vector<GUID>* parents, bool* web, bool* file);
+  // The first of the object's parent categories (in the order the object asks them) that names
+  // a class for each envelope, GUID_NULL for none; not known for a category object or when the
+  // parents could not be read, and then the object itself is asked.
+  struct NamingCategories {
+    bool known = false;
+    GUID web = GUID_NULL;
+    GUID file = GUID_NULL;
+  };
+  NamingCategories EnvelopesNamed(StockWeb& face, const std::vector<GUID>* parents);
+  // Whether the object is to be asked for the envelope iid: not when its categories are known
+  // and none names one; when one does, its handler is aggregated from that category first.
+  bool Offer(StockWeb& face, const NamingCategories& naming, const GUID& namingCategory,
+             const IID& iid);
   void ReadEnvelope(StockWeb& web, ObjectSummary& item, const std::vector<GUID>* parents);
 
   StringToGuidMapFace names_;
