@@ -1,10 +1,22 @@
 #include "Common/PrimaryDB.h"
 
+#include <cstdint>
+#include <mutex>
+#include <string>
+
 #include "platform/base/files.h"
 
 namespace {
 constexpr char kPrimaryDBPath[] = "Software\\Orvale\\Curator\\ObjectStores\\Primary";
-}
+
+// What the registry recorded of the database, with the registry's change count at the time.
+struct RecordedDatabase {
+  uint64_t changeCount = 0;
+  bool read = false;
+  bool hasPath = false;
+  std::string path;
+};
+}  // namespace
 
 bool PrimaryDBRegExists() {
   RegistryKey user;
@@ -35,6 +47,24 @@ CoTaskString GetPrimaryDBPath() {
 }
 
 bool PrimaryDBExists() {
-  if (!PrimaryDBPathRegExists()) return false;
-  return PathFileExists(GetPrimaryDBPath().c_str()) != FALSE;
+  // The server asks at every object a component opens: the record is read again only when the
+  // registry changed; the folder is looked at every time.
+  static std::mutex mutex;
+  static RecordedDatabase recorded;
+  const uint64_t changeCount = RegistryChangeCount();
+  std::unique_lock<std::mutex> lock(mutex);
+  if (!recorded.read || recorded.changeCount != changeCount) {
+    lock.unlock();
+    RecordedDatabase now;
+    now.changeCount = changeCount;
+    now.read = true;
+    now.hasPath = PrimaryDBPathRegExists();
+    if (now.hasPath) now.path = GetPrimaryDBPath().text;
+    lock.lock();
+    recorded = std::move(now);
+  }
+  if (!recorded.hasPath) return false;
+  const std::string path = recorded.path;
+  lock.unlock();
+  return PathFileExists(path.c_str()) != FALSE;
 }

@@ -1,6 +1,10 @@
 #include "Common/COM/HandlerClasses.h"
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
+
+#include "platform/registry/registry.h"
 
 namespace {
 
@@ -19,12 +23,40 @@ void MarkHandlerClass(REFCLSID clsid) {
   MarkHandlerClass(classKey);
 }
 
-bool IsHandlerClass(REFCLSID clsid) {
-  if (clsid == GUID_NULL) return false;
+namespace {
+
+bool ReadHandlerMark(REFCLSID clsid) {
   const std::string path = "CLSID\\" + GuidToString(clsid) + "\\" + MarkPath();
   HKEY key = nullptr;
   if (RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
     return false;
   RegCloseKey(key);
   return true;
+}
+
+// What was read of a class, with the registry's change count at the time.
+struct ReadMark {
+  uint64_t changeCount;
+  bool handler;
+};
+
+}  // namespace
+
+bool IsHandlerClass(REFCLSID clsid) {
+  if (clsid == GUID_NULL) return false;
+  // Asked for every handler a stored object or category makes: the answer is kept while the
+  // registry stays the same.
+  static std::mutex mutex;
+  static std::unordered_map<GUID, ReadMark, GuidHash> read;
+  const uint64_t changeCount = RegistryChangeCount();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = read.find(clsid);
+    if (found != read.end() && found->second.changeCount == changeCount)
+      return found->second.handler;
+  }
+  const bool handler = ReadHandlerMark(clsid);
+  std::lock_guard<std::mutex> lock(mutex);
+  read[clsid] = {changeCount, handler};
+  return handler;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/ObjectSummary.h"
 #include "platform/base/guid.h"
 
 // A category as a link: its id and name.
@@ -22,27 +23,12 @@ struct SubcategoryFacts {
   std::string description;
 };
 
-enum class ItemKind { kNone, kWeb, kFile };
-
-// One stored object as its row, its favorites entry or its XML element shows it.
-struct ItemFacts {
-  GUID id = GUID_NULL;
-  bool opened = false;  // the object could be opened
-  ItemKind kind = ItemKind::kNone;
-  std::string indexedName;  // the first name "Named Objects" holds for it
-  std::string name;         // its name: the indexed name, else through its name handler
-  // A web envelope's values.
-  std::string indexUri;
-  bool linkOnly = false;
-  std::string mappedPath;  // the first path "UNCToObjMap" holds for it (link-only webs only)
-  std::string sourceUrl;
-  int64_t time = 0;  // seconds since 1970
-  // A file envelope's path.
-  std::string path;
-  // The categories that hold it, in the order of its parent list: only those of the cache, and
-  // not the category whose page shows it. Read when asked for.
+// One stored object as its row, its favorites entry or its XML element shows it: its summary
+// (kind, names, envelope values, description), and the categories that hold it, in the order of
+// its parent list: only those of the cache, and not the category whose page shows it. The
+// categories and the description are read when asked for.
+struct ItemFacts : ObjectSummary {
   std::vector<CategoryRef> categories;
-  std::string description;
 };
 
 // The file an object page shows: its times (seconds since 1970) and size, when it exists.

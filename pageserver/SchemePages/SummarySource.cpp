@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "Common/COM/CoTaskString.h"
 #include "Common/PathText.h"
+#include "Common/ReportMacros.h"
 #include "client/StockDescriptionWeb.h"
 #include "client/StockIds.h"
-#include "client/StockWeb.h"
 #include "client/Stringer.h"
 #include "pageserver/SchemePages/IntroHelp.h"
+#include "platform/base/taskmem.h"
 #include "store/interfaces/CoreKinds.h"
 
 namespace {
@@ -42,20 +46,6 @@ Face<ICacheEntryEnum> Parents(ICacheEntry* entry) {
   return list;
 }
 
-std::string FirstName(StringToGuidMapFace& map, const GUID& id) {
-  if (!map.IsBound()) return {};
-  StringEnumFace names = map.ListNames(id);
-  if (names.IsEmpty() || names->HasMore() != S_OK) return {};
-  CoTaskString name;
-  const HRESULT hr = names->GetNext(&name.taskMem);
-  if (FAILED(hr)) {
-    REPORT_HRESULT(hr);
-    return {};
-  }
-  name.AdoptTaskMem();
-  return name.text;
-}
-
 // The file's times and size; empty when it cannot be read. The creation time is the birth time
 // where the file system keeps one, else the last change of the content.
 std::optional<FileFacts> ReadFileFacts(const std::string& path) {
@@ -70,10 +60,27 @@ std::optional<FileFacts> ReadFileFacts(const std::string& path) {
   return file;
 }
 
+// The objects of the entry's list, walked id by id; empty when there is none.
+std::vector<GUID> ListedObjectIds(ICacheEntry* entry) {
+  std::vector<GUID> ids;
+  Face<IGuidList> list;
+  if (!entry || FAILED(entry->ListObjects(&list.p)) || !list.p) {
+    list.p = nullptr;
+    return ids;
+  }
+  Face<IObjectEnum> walk;
+  if (FAILED(list->ListGuids(&walk.p)) || !walk.p) {
+    walk.p = nullptr;
+    return ids;
+  }
+  GUID id = GUID_NULL;
+  while (walk->HasMore() == S_OK && SUCCEEDED(walk->GetNext(&id))) ids.push_back(id);
+  return ids;
+}
+
 }  // namespace
 
-SummarySource::SummarySource(CategoryLookup& categories)
-    : categories_(categories), names_(guid(ArkID_NamedObjects)), paths_(guid(ArkID_UNCToObjMap)) {}
+SummarySource::SummarySource(CategoryLookup& categories) : categories_(categories) {}
 
 Face<ICacheEntry> SummarySource::GetCategoryById(const GUID& id) {
   return categories_.GetCategoryById(id);
@@ -91,10 +98,6 @@ GUID SummarySource::CategoryId(ICacheEntry* entry) {
   if (!entry || FAILED(entry->GetID(&id))) return GUID_NULL;
   return id;
 }
-
-std::string SummarySource::IndexedObjectName(const GUID& id) { return FirstName(names_, id); }
-
-std::string SummarySource::MappedFilePath(const GUID& id) { return FirstName(paths_, id); }
 
 std::string SummarySource::Description(const GUID& id) {
   Stringer stringer(id);
@@ -121,27 +124,24 @@ std::vector<SubcategoryFacts> SummarySource::ReadSubcategories(ICacheEntry* entr
   return subcategories;
 }
 
-std::vector<GUID> SummarySource::ReadObjectIds(ICacheEntry* entry) {
-  std::vector<GUID> ids;
-  Face<IGuidList> list;
-  if (!entry || FAILED(entry->ListObjects(&list.p)) || !list.p) {
-    list.p = nullptr;
-    return ids;
+std::vector<GUID> SummarySource::ReadObjectIds(ICacheEntry* entry, const GUID& categoryId) {
+  // In one call where the handler answers; through the entry's list (a call per id) otherwise.
+  Face<IObjectSummaries> server = categories_.ObjectSummaries();
+  if (server.p) {
+    GuidArray listed{0, nullptr};
+    const HRESULT hr = server->ListCategoryObjects(categoryId, &listed);
+    std::unique_ptr<GUID, decltype(&CoTaskMemFree)> held(listed.Guids, &CoTaskMemFree);
+    if (hr == E_UNEXPECTED) return {};
+    if (SUCCEEDED(hr) && listed.size >= 0 && (listed.Guids || listed.size == 0))
+      return std::vector<GUID>(listed.Guids, listed.Guids + listed.size);
   }
-  Face<IObjectEnum> walk;
-  if (FAILED(list->ListGuids(&walk.p)) || !walk.p) {
-    walk.p = nullptr;
-    return ids;
-  }
-  GUID id = GUID_NULL;
-  while (walk->HasMore() == S_OK && SUCCEEDED(walk->GetNext(&id))) ids.push_back(id);
-  return ids;
+  return ListedObjectIds(entry);
 }
 
-std::vector<CategoryRef> SummarySource::CategoriesOf(ObjectEnumFace& ids, const GUID& skip) {
+std::vector<CategoryRef> SummarySource::CategoriesOf(const std::vector<GUID>& ids,
+                                                     const GUID& skip) {
   std::vector<CategoryRef> found;
-  guid id(GUID_NULL);
-  while (ids.GetNext(id)) {
+  for (const GUID& id : ids) {
     if (id == skip) continue;
     auto known = known_.find(id);
     if (known == known_.end()) {
@@ -154,51 +154,51 @@ std::vector<CategoryRef> SummarySource::CategoriesOf(ObjectEnumFace& ids, const 
   return found;
 }
 
-void SummarySource::ReadEnvelope(StockWeb& web, ItemFacts& item) {
-  if (web.BindToEnvelope()) {
-    item.kind = ItemKind::kWeb;
-    item.indexUri = web.GetIndexURI();
-    item.linkOnly = web.envelope.p->IsLinkOnly() == S_OK;
-    if (item.linkOnly) item.mappedPath = MappedFilePath(item.id);
-    item.sourceUrl = web.GetSourceUrl();
-    // The envelope keeps the low 32 bits of the time, to be read as unsigned.
-    item.time = static_cast<uint32_t>(web.GetTime());
-    return;
+bool SummarySource::ReadSummariesInServer(const GUID* ids, size_t count, unsigned parts,
+                                          std::vector<ObjectSummary>& out) {
+  Face<IObjectSummaries> server = categories_.ObjectSummaries();
+  if (!server.p) return false;
+  CoTaskString record;
+  const HRESULT hr = server->ReadSummaries(static_cast<ULONG>(count), ids, static_cast<LONG>(parts),
+                                           &record.taskMem);
+  if (FAILED(hr)) {
+    REPORT_HRESULT(hr);
+    return false;
   }
-  Face<IFileEnvelope> file;
-  if (FAILED(web.pelItem.p->QueryInterface(IID_OF(IFileEnvelope),
-                                           reinterpret_cast<void**>(&file.p))) ||
-      !file.p) {
-    file.p = nullptr;
-    return;
+  record.AdoptTaskMem();
+  if (!DecodeObjectSummaries(record.text, &out) || out.size() != count) {
+    REPORT_FAILURE("The object summaries the server read do not parse.");
+    return false;
   }
-  item.kind = ItemKind::kFile;
-  CoTaskString path;
-  if (SUCCEEDED(file->GetPath(&path.taskMem))) path.AdoptTaskMem();
-  item.path = path.text;
+  for (size_t i = 0; i < count; ++i)
+    if (out[i].id != ids[i]) {
+      REPORT_FAILURE("The object summaries the server read are not those asked for.");
+      return false;
+    }
+  return true;
 }
 
-ItemFacts SummarySource::ReadItem(const GUID& id, const GUID& pageId, unsigned parts) {
-  ItemFacts item;
-  item.id = id;
-  item.indexedName = IndexedObjectName(id);
-  StockWeb face(id);
-  if (!face.EnsureOpen()) return item;
-  item.opened = true;
-  // The name handler keeps the object's name as its one entry in "Named Objects": the name read
-  // there already is the name, and asking the object itself costs a handler of its own.
-  item.name = item.indexedName.empty() ? face.GetName() : item.indexedName;
-  ReadEnvelope(face, item);
-  if (item.kind == ItemKind::kNone) return item;
-  if (parts & kItemCategories) {
-    ObjectEnumFace parents = face.ListParents();
-    item.categories = CategoriesOf(parents, pageId);
+std::vector<ItemFacts> SummarySource::ReadItems(const std::vector<GUID>& ids, const GUID& pageId,
+                                                unsigned parts) {
+  std::vector<ItemFacts> items;
+  items.reserve(ids.size());
+  std::vector<ObjectSummary> summaries;
+  for (size_t first = 0; first < ids.size(); first += kMaxObjectSummaries) {
+    const size_t count = std::min<size_t>(kMaxObjectSummaries, ids.size() - first);
+    if (!ReadSummariesInServer(ids.data() + first, count, parts, summaries)) {
+      if (!localReader_) localReader_.emplace();
+      summaries.clear();
+      for (size_t i = first; i < first + count; ++i)
+        summaries.push_back(localReader_->Read(ids[i], parts));
+    }
+    for (ObjectSummary& summary : summaries) {
+      ItemFacts item;
+      static_cast<ObjectSummary&>(item) = std::move(summary);
+      if (parts & kItemCategories) item.categories = CategoriesOf(item.parentIds, pageId);
+      items.push_back(std::move(item));
+    }
   }
-  if (parts & kItemDescription) {
-    Stringer stringer(face.pelItem.p);
-    item.description = stringer.Read(PropID_Description);
-  }
-  return item;
+  return items;
 }
 
 FavoritesFacts SummarySource::ReadFavorites() {
@@ -208,8 +208,9 @@ FavoritesFacts SummarySource::ReadFavorites() {
   ForEachEntry(Subcategories(entry.p).p, [&](ICacheEntry* subcategory) {
     favorites.categories.push_back({CategoryId(subcategory), CategoryName(subcategory)});
   });
-  for (const GUID& id : ReadObjectIds(entry.p))
-    if (id != GUID_NULL) favorites.clippings.push_back(ReadItem(id, ArkID_Favorites, kItemBasics));
+  std::vector<GUID> ids = ReadObjectIds(entry.p, ArkID_Favorites);
+  std::erase(ids, GUID_NULL);
+  favorites.clippings = ReadItems(ids, ArkID_Favorites, kItemBasics);
   return favorites;
 }
 
@@ -224,8 +225,7 @@ CategoryPageFacts SummarySource::ReadCategorySummary(ICacheEntry* entry) {
   page.category = {CategoryId(entry), CategoryName(entry)};
   page.description = Description(page.category.id);
   page.subcategories = ReadSubcategories(entry);
-  for (const GUID& id : ReadObjectIds(entry))
-    page.items.push_back(ReadItem(id, page.category.id, kItemWhole));
+  page.items = ReadItems(ReadObjectIds(entry, page.category.id), page.category.id, kItemWhole);
   return page;
 }
 
@@ -241,7 +241,7 @@ CategoryPageFacts SummarySource::ReadCategoryPage(ICacheEntry* entry, bool navig
 
 ObjectPageFacts SummarySource::ReadObjectPage(const GUID& id, bool navigation) {
   ObjectPageFacts page;
-  page.item = ReadItem(id, GUID_NULL, kItemWhole);
+  page.item = std::move(ReadItems({id}, GUID_NULL, kItemWhole).front());
   if (navigation) page.favorites = ReadFavorites();
   if (page.item.kind == ItemKind::kFile) page.file = ReadFileFacts(page.item.path);
   return page;

@@ -1,26 +1,20 @@
 // SummarySource: reads what the summary pages show from the database: categories through the
-// category cache of "The Category tree", objects and their envelopes through the object faces,
-// names and paths through the maps "Named Objects" and "UNCToObjMap". One source serves one page
-// on its worker thread; it keeps the categories it has looked up (an object's categories repeat
-// from row to row). Failed calls are reported by the faces and give empty values.
+// category cache of "The Category tree", objects (their names, envelopes and parents) as object
+// summaries that the cache's handler reads in the server's process, a list of objects in one
+// call (IObjectSummaries), or, where the handler does not answer, read here through the object
+// faces. One source serves one page on its worker thread; it keeps the categories it has looked
+// up (an object's categories repeat from row to row). Failed calls are reported by the faces and
+// give empty values.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "client/StockWeb.h"
-#include "client/StringToGuidMapFace.h"
+#include "client/ObjectSummary.h"
 #include "pageserver/SchemePages/CategoryLookup.h"
 #include "pageserver/SchemePages/PageFacts.h"
-
-// What ReadItem reads besides the object's kind, names and envelope values.
-enum ItemParts : unsigned {
-  kItemBasics = 0,
-  kItemCategories = 1,   // the categories that hold it
-  kItemDescription = 2,  // its description
-  kItemWhole = kItemCategories | kItemDescription,
-};
 
 class SummarySource {
  public:
@@ -31,9 +25,6 @@ class SummarySource {
   // The entry's name; empty when it cannot be read.
   static std::string CategoryName(ICacheEntry* entry);
   static GUID CategoryId(ICacheEntry* entry);
-  // The first name the map holds for the id; empty when none.
-  std::string IndexedObjectName(const GUID& id);
-  std::string MappedFilePath(const GUID& id);
   // The description property of the object or category; empty when it has none.
   static std::string Description(const GUID& id);
 
@@ -41,10 +32,12 @@ class SummarySource {
   // cache's order. A list that cannot be had is empty.
   std::vector<CategoryRef> ReadParents(ICacheEntry* entry);
   std::vector<SubcategoryFacts> ReadSubcategories(ICacheEntry* entry);
-  static std::vector<GUID> ReadObjectIds(ICacheEntry* entry);
-  // The object: opened once, its web envelope or else its file envelope read, and the parts
-  // asked for. `pageId` is the category whose page lists it (left out of its categories).
-  ItemFacts ReadItem(const GUID& id, const GUID& pageId, unsigned parts);
+  std::vector<GUID> ReadObjectIds(ICacheEntry* entry, const GUID& categoryId);
+  // The objects in the order given, each as ObjectSummaryReader reads it with the parts asked
+  // for (ItemParts), and kItemCategories giving its categories by name. `pageId` is the category
+  // whose page lists them (left out of their categories).
+  std::vector<ItemFacts> ReadItems(const std::vector<GUID>& ids, const GUID& pageId,
+                                   unsigned parts);
   // The subcategories and objects of "Favorites"; empty when it is not in the cache.
   FavoritesFacts ReadFavorites();
   // The file of the category's quick help when it is installed and names a local file.
@@ -59,12 +52,14 @@ class SummarySource {
 
  private:
   // The categories of the cache among the ids, each with its name, but `skip`.
-  std::vector<CategoryRef> CategoriesOf(ObjectEnumFace& ids, const GUID& skip);
-  void ReadEnvelope(StockWeb& face, ItemFacts& item);
+  std::vector<CategoryRef> CategoriesOf(const std::vector<GUID>& ids, const GUID& skip);
+  // The summaries of the ids (at most kMaxObjectSummaries) from the handler; false when it does
+  // not answer, or answers with a record that is not theirs.
+  bool ReadSummariesInServer(const GUID* ids, size_t count, unsigned parts,
+                             std::vector<ObjectSummary>& out);
 
   CategoryLookup& categories_;
-  StringToGuidMapFace names_;
-  StringToGuidMapFace paths_;
+  std::optional<ObjectSummaryReader> localReader_;  // made when first needed
   struct KnownCategory {
     bool inCache = false;
     std::string name;

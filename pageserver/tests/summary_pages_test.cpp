@@ -211,5 +211,73 @@ TEST_F(SummaryPagesTest, HostileStoredDataComesOutInertInEveryPage) {
   EXPECT_TRUE(ParseXml(Fetch({Url(kResearch, "&xml")}).output));
 }
 
+TEST_F(SummaryPagesTest, ObjectSummariesReadInTheServerAreThoseReadInTheClient) {
+  MakeFixtureDatabase();
+  CategoryLookup lookup;
+  Face<IObjectSummaries> server = lookup.ObjectSummaries();
+  ASSERT_TRUE(server.p);
+  // Every kind of object, one filed nowhere but its home, an unknown id and a category.
+  const std::vector<GUID> ids = {
+      kNewsClip, kWebLink, kXsltLink, kPdfLink, kSourcelessClip,
+      kReport,   kTool,    kPicture,  kPlain,   MakeGuid("{B00000FF-0000-4000-8000-0000000000FF}"),
+      kResearch};
+  for (unsigned parts : {unsigned{kItemBasics}, unsigned{kItemWhole}}) {
+    CoTaskString record;
+    ASSERT_EQ(server->ReadSummaries(static_cast<ULONG>(ids.size()), ids.data(),
+                                    static_cast<LONG>(parts), &record.taskMem),
+              S_OK);
+    record.AdoptTaskMem();
+    std::vector<ObjectSummary> read;
+    ASSERT_TRUE(DecodeObjectSummaries(record.text, &read));
+    ASSERT_EQ(read.size(), ids.size());
+    ObjectSummaryReader here;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      SCOPED_TRACE(GuidToString(ids[i]));
+      EXPECT_EQ(read[i].id, ids[i]);
+      EXPECT_TRUE(read[i] == here.Read(ids[i], parts));
+    }
+    EXPECT_EQ(read[0].kind, ItemKind::kWeb);
+    EXPECT_EQ(read[5].kind, ItemKind::kFile);
+    EXPECT_EQ(read[5].description,
+              parts & kItemDescription ? "Quarterly <b>numbers</b> & notes" : "");
+    EXPECT_FALSE(read[9].opened);
+    EXPECT_EQ(read[10].kind, ItemKind::kNone);  // a category
+    const std::vector<GUID>& parents = read[0].parentIds;
+    EXPECT_EQ(std::count(parents.begin(), parents.end(), kArchive),
+              parts & kItemCategories ? 1 : 0);
+  }
+
+  // A category's objects in one array, as its cache entry lists them.
+  Face<ICacheEntry> entry = lookup.GetCategoryById(kResearch);
+  ASSERT_TRUE(entry.p);
+  Face<IGuidList> list;
+  ASSERT_EQ(entry->ListObjects(&list.p), S_OK);
+  LONG length = 0;
+  ASSERT_EQ(list->GetLength(&length), S_OK);
+  std::vector<GUID> expected(static_cast<size_t>(length));
+  for (LONG i = 0; i < length; ++i) ASSERT_EQ(list->GetAt(i, &expected[i]), S_OK);
+  GuidArray listed{0, nullptr};
+  ASSERT_EQ(server->ListCategoryObjects(kResearch, &listed), S_OK);
+  EXPECT_EQ(std::vector<GUID>(listed.Guids, listed.Guids + listed.size), expected);
+  EXPECT_EQ(expected.size(), 9u);
+  CoTaskMemFree(listed.Guids);
+  EXPECT_EQ(
+      server->ListCategoryObjects(MakeGuid("{A00000FF-0000-4000-8000-0000000000FF}"), &listed),
+      PEL_E_NOSUCHCATEGORY_LOOKUP);
+  EXPECT_EQ(listed.Guids, nullptr);
+
+  // More objects than one call reads are refused; none give an empty record.
+  CoTaskString record;
+  const std::vector<GUID> tooMany(kMaxObjectSummaries + 1, kReport);
+  EXPECT_EQ(server->ReadSummaries(static_cast<ULONG>(tooMany.size()), tooMany.data(), kItemWhole,
+                                  &record.taskMem),
+            E_INVALIDARG);
+  ASSERT_EQ(server->ReadSummaries(0, nullptr, kItemWhole, &record.taskMem), S_OK);
+  record.AdoptTaskMem();
+  std::vector<ObjectSummary> none(1);
+  EXPECT_TRUE(DecodeObjectSummaries(record.text, &none));
+  EXPECT_TRUE(none.empty());
+}
+
 }  // namespace
 }  // namespace pageservertest

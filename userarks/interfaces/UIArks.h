@@ -11,6 +11,7 @@
 #include "curator/interfaces/Category.h"
 #include "store/interfaces/GuidCollections.h"
 #include "store/interfaces/ResourceHandlers.h"
+#include "store/interfaces/TypedHandlers.h"
 
 // The property of the bound category's object that holds the stored cache
 // (docs/formats/ark-cache.md).
@@ -74,6 +75,27 @@ struct IUIArks : IUnknown {
   virtual HRESULT RebuildCache() = 0;
 };
 TAMSEL_INTERFACE(IUIArks, "{B351A040-2E0D-11D3-BD4B-00C0F01CA6A0}")
+
+// What the summary pages show of stored objects, read in the database server's process: the
+// UI-categories handler answers it beside IUIArks, so that a page of many objects costs one call
+// instead of a round trip for every value of every object. Each object is read as the page server
+// would read it itself (client/ObjectSummary.h), in the order given.
+struct IObjectSummaries : IUnknown {
+  // The objects the cache lists for the category, in the server's order, in one array (its Guids
+  // task-allocated, NULL when empty). PEL_E_NOSUCHCATEGORY_LOOKUP when the cache holds no entry
+  // for the category, E_UNEXPECTED when the entry was never given an object list; E_INVALIDARG
+  // for a NULL out.
+  virtual HRESULT ListCategoryObjects(GUID categoryID, GuidArray* ids) = 0;
+  // The summaries of the count objects (at most kMaxObjectSummaries) as one task-allocated
+  // record (EncodeObjectSummaries); parts as ItemParts. An object that cannot be opened has a
+  // summary that says so. E_INVALIDARG for a NULL out, NULL ids with a count, or a count over
+  // the limit; E_UNEXPECTED on an exception.
+  virtual HRESULT ReadSummaries(ULONG count, const GUID* ids, LONG parts, char** record) = 0;
+};
+TAMSEL_INTERFACE(IObjectSummaries, "{6F0B2C61-94D3-4E57-B1A8-3C5E27D90A14}")
+
+// The most objects one ReadSummaries call reads (its record stays far below a message's limit).
+inline constexpr ULONG kMaxObjectSummaries = 1000;
 
 // The schedule that population makes for the UI-categories handler: start it whenever the
 // server starts (scheduler/interfaces/Scheduler.h).

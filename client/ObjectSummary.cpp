@@ -1,0 +1,170 @@
+#include "client/ObjectSummary.h"
+
+#include "Common/COM/CoTaskString.h"
+#include "Common/ReportMacros.h"
+#include "client/StockIds.h"
+#include "client/StockWeb.h"
+#include "client/Stringer.h"
+#include "curator/interfaces/CuratorIds.h"
+#include "store/interfaces/CoreKinds.h"
+#include "store/interfaces/PropertySet.h"
+
+namespace {
+
+std::string FirstName(StringToGuidMapFace& map, const GUID& id) {
+  if (!map.IsBound()) return {};
+  StringEnumFace names = map.ListNames(id);
+  if (names.IsEmpty() || names->HasMore() != S_OK) return {};
+  CoTaskString name;
+  const HRESULT hr = names->GetNext(&name.taskMem);
+  if (FAILED(hr)) {
+    REPORT_HRESULT(hr);
+    return {};
+  }
+  name.AdoptTaskMem();
+  return name.text;
+}
+
+}  // namespace
+
+ObjectSummaryReader::ObjectSummaryReader()
+    : names_(guid(ArkID_NamedObjects)), paths_(guid(ArkID_UNCToObjMap)) {
+  // The categories every object's reading asks for: the persistence manager's and the type
+  // categories of the handlers that the envelopes and the parent list aggregate.
+  for (const GUID& id : {ArkID_LocalPersistManager, ArkID_Guid, ArkID_String, ArkID_URIs,
+                         ArkID_NumericHandler, ArkID_Filename})
+    HoldWithAncestors(id);
+}
+
+void ObjectSummaryReader::HoldWithAncestors(const GUID& id) {
+  std::vector<GUID> pending{id};
+  while (!pending.empty()) {
+    const GUID next = pending.back();
+    pending.pop_back();
+    if (next == GUID_NULL || ancestors_.count(next)) continue;
+    Interface<ICategory>& category = ancestors_[next];
+    category = services_.GetCategory(next);
+    if (category.IsEmpty()) continue;
+    Interface<IObjectEnum> parents;
+    if (FAILED(category.p->ListParentSet(&parents.p)) || parents.IsEmpty()) {
+      parents.p = nullptr;
+      continue;
+    }
+    GUID parent = GUID_NULL;
+    while (parents.p->HasMore() == S_OK && SUCCEEDED(parents.p->GetNext(&parent)))
+      pending.push_back(parent);
+  }
+}
+
+const ObjectSummaryReader::HeldCategory& ObjectSummaryReader::Held(const GUID& id) {
+  auto found = held_.find(id);
+  if (found != held_.end()) return found->second;
+  HeldCategory held;
+  held.category = services_.GetCategory(id);
+  // Asking for a class walks up the category's ancestors: they are held too.
+  HoldWithAncestors(id);
+  // As the object asks each of its categories (PelItem): the first class named, at any depth.
+  auto named = [&](const IID& iid) {
+    CLSID clsid = GUID_NULL;
+    if (held.category.IsEmpty() || FAILED(held.category.p->GetHandlerClsid(iid, -1, &clsid)))
+      return GUID_NULL;
+    return clsid;
+  };
+  held.web = named(IID_OF(IWebEnvelope));
+  held.file = named(IID_OF(IFileEnvelope));
+  return held_.emplace(id, std::move(held)).first->second;
+}
+
+ObjectSummaryReader::NamingCategories ObjectSummaryReader::EnvelopesNamed(
+    StockWeb& face, const std::vector<GUID>* parents) {
+  NamingCategories naming;
+  if (!parents) return naming;
+  // A category object (one with the category marker) asks its own category, not its parents.
+  Interface<IPropertySet> properties;
+  if (FAILED(face.pelItem.p->GetPropertySet(&properties.p)) || properties.IsEmpty()) {
+    properties.p = nullptr;
+    return naming;
+  }
+  Interface<IProperty> marker;
+  const HRESULT hr = properties.p->OpenProperty(PropID_CategoryMarker, &marker.p);
+  if (SUCCEEDED(hr) || hr != STG_E_FILENOTFOUND) {
+    if (FAILED(hr)) marker.p = nullptr;
+    return naming;
+  }
+  marker.p = nullptr;
+  naming.known = true;
+  for (const GUID& parent : *parents) {
+    const HeldCategory& held = Held(parent);
+    if (naming.web == GUID_NULL && held.web != GUID_NULL) naming.web = parent;
+    if (naming.file == GUID_NULL && held.file != GUID_NULL) naming.file = parent;
+  }
+  return naming;
+}
+
+bool ObjectSummaryReader::Offer(StockWeb& face, const NamingCategories& naming,
+                                const GUID& namingCategory, const IID& iid) {
+  if (!naming.known) return true;
+  if (namingCategory == GUID_NULL) return false;
+  // The handler the object would find through that category, aggregated from it at once: the
+  // object's own search would read its parent list again. Where this fails, the object searches.
+  face.pelItem.p->AggregateHandler(namingCategory, -1, iid);
+  return true;
+}
+
+void ObjectSummaryReader::ReadEnvelope(StockWeb& web, ObjectSummary& item,
+                                       const std::vector<GUID>* parents) {
+  // An envelope no category of the object names is not asked for (a file object is not first
+  // asked for a web envelope in vain).
+  const NamingCategories naming = EnvelopesNamed(web, parents);
+  if (Offer(web, naming, naming.web, IID_OF(IWebEnvelope)) && web.BindToEnvelope()) {
+    item.kind = ItemKind::kWeb;
+    item.indexUri = web.GetIndexURI();
+    item.linkOnly = web.envelope.p->IsLinkOnly() == S_OK;
+    if (item.linkOnly) item.mappedPath = FirstName(paths_, item.id);
+    item.sourceUrl = web.GetSourceUrl();
+    // The envelope keeps the low 32 bits of the time, to be read as unsigned.
+    item.time = static_cast<uint32_t>(web.GetTime());
+    return;
+  }
+  if (!Offer(web, naming, naming.file, IID_OF(IFileEnvelope))) return;
+  Face<IFileEnvelope> file;
+  if (FAILED(web.pelItem.p->QueryInterface(IID_OF(IFileEnvelope),
+                                           reinterpret_cast<void**>(&file.p))) ||
+      !file.p) {
+    file.p = nullptr;
+    return;
+  }
+  item.kind = ItemKind::kFile;
+  CoTaskString path;
+  if (SUCCEEDED(file->GetPath(&path.taskMem))) path.AdoptTaskMem();
+  item.path = path.text;
+}
+
+ObjectSummary ObjectSummaryReader::Read(const GUID& id, unsigned parts) {
+  ObjectSummary item;
+  item.id = id;
+  item.indexedName = FirstName(names_, id);
+  StockWeb face(id);
+  if (!face.EnsureOpen()) return item;
+  item.opened = true;
+  // The name handler keeps the object's name as its one entry in "Named Objects": the name read
+  // there already is the name, and asking the object itself costs a handler of its own.
+  item.name = item.indexedName.empty() ? face.GetName() : item.indexedName;
+  // The parents, when asked for, are read first: they tell which envelope to ask for.
+  std::vector<GUID> parentIds;
+  bool parentsRead = false;
+  if (parts & kItemCategories) {
+    ObjectEnumFace parents = face.ListParents();
+    parentsRead = !parents.IsEmpty();
+    guid parent(GUID_NULL);
+    while (parents.GetNext(parent)) parentIds.push_back(parent);
+  }
+  ReadEnvelope(face, item, parentsRead ? &parentIds : nullptr);
+  if (item.kind == ItemKind::kNone) return item;
+  item.parentIds = std::move(parentIds);
+  if (parts & kItemDescription) {
+    Stringer stringer(face.pelItem.p);
+    item.description = stringer.Read(PropID_Description);
+  }
+  return item;
+}
