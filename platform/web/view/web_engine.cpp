@@ -1,5 +1,7 @@
 #include "platform/web/view/web_engine.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QThread>
 #include <QUrl>
@@ -7,6 +9,8 @@
 #include <QWebEngineUrlScheme>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/base/userdirs.h"
@@ -38,6 +42,13 @@ std::atomic<DWORD> viewTimeLimit{kDefaultProtocolTimeLimitMs};
 std::vector<std::string> PrepareWebEngine() {
   if (QCoreApplication::instance()) return {};
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The engine refuses to start its sandboxed page processes for root; a program run as root
+  // (a container's only user) shows its pages without that sandbox rather than not at all.
+  if (geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) {
+    std::fprintf(stderr,
+                 "Running as root: web pages are shown without the web engine's sandbox.\n");
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  }
   std::lock_guard<std::mutex> lock(schemesMutex);
   std::vector<std::string>& prepared = PreparedSchemes();
   for (const std::string& scheme : RegisteredProtocolSchemes()) {
