@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Common/ReportMacros.h"
-#include "curator/Category.h"
 #include "client/CategoryEnum.h"
+#include "curator/Category.h"
 #include "curator/Curator.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "curator/interfaces/ForgetHooks.h"

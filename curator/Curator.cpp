@@ -197,7 +197,8 @@ IGuidList* Curator::NewGuidList() {
     }
   }
   IGuidList* made = nullptr;
-  HRESULT hr = guidLists_->CreateInstance(nullptr, IID_OF(IGuidList), reinterpret_cast<void**>(&made));
+  HRESULT hr =
+      guidLists_->CreateInstance(nullptr, IID_OF(IGuidList), reinterpret_cast<void**>(&made));
   if (FAILED(hr) || !made) {
     REPORT_COM_FAILURE("PelServices::CoCreateA: failed to CoCreate CLSID %s.",
                        GuidToString(CLSID_GuidList).c_str());

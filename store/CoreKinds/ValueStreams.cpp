@@ -84,7 +84,8 @@ HRESULT WriteCountedGuids(IStream* stream, const std::vector<GUID>& ids, LONG co
   try {
     std::string bytes(sizeof count + ids.size() * sizeof(GUID), '\0');
     std::memcpy(bytes.data(), &count, sizeof count);
-    if (!ids.empty()) std::memcpy(bytes.data() + sizeof count, ids.data(), ids.size() * sizeof(GUID));
+    if (!ids.empty())
+      std::memcpy(bytes.data() + sizeof count, ids.data(), ids.size() * sizeof(GUID));
     ULONG moved = 0;
     HRESULT hr = stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &moved);
     if (FAILED(hr)) REPORT_HRESULT(hr);
