@@ -43,10 +43,7 @@ std::string JournalPathOf(const std::string& folder) {
 }
 
 HRESULT Read(const std::string& path, std::string* bytes, std::string* why) {
-  // Reading leaves the access time alone where the files are the process's own (no inode
-  // update per read); elsewhere the system refuses that, and the file is opened plainly.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
-  if (fd < 0 && errno == EPERM) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return STG_E_FILENOTFOUND;
     *why = ReasonOf(errno);
