@@ -53,7 +53,6 @@ Category::Category(Curator& curator, const GUID& id, IPropertySet* set)
       parents_{PropID_CategoryParents, {}, S_OK},
       handlers_{PropID_CategoryHandlers, {}, S_OK} {
   try {
-    EnsureLists();
     if (set_.p) Load();
   } catch (const NotACategory&) {
     throw;
@@ -73,17 +72,16 @@ Category::~Category() {
       REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".",
                 "Finished () || NeverAddRefed()");
     try {
-      if (set_.p) {
-        Save();
-        set_.Release();
-      }
+      if (set_.p) Save();
       // A category left without parents leaves the store with its in-memory object; one whose
       // stored lists could not all be read is kept, since its parents are not known.
       LONG parents = -1;
-      bool complete = objects_.readStatus == S_OK && subcats_.readStatus == S_OK &&
-                      parents_.readStatus == S_OK && handlers_.readStatus == S_OK;
-      if (id_ != ArkID_Root && parents_.list.p && complete &&
-          SUCCEEDED(parents_.list->GetLength(&parents)) && parents == 0) {
+      const bool orphan = id_ != ArkID_Root && Parents().list.p &&
+                          SUCCEEDED(parents_.list->GetLength(&parents)) && parents == 0;
+      bool complete = orphan && Objects().readStatus == S_OK && Subcats().readStatus == S_OK &&
+                      parents_.readStatus == S_OK && Handlers().readStatus == S_OK;
+      set_.Release();
+      if (orphan && complete) {
         if (IPersistenceManager* store = curator_.PersistenceManager()) {
           HRESULT hr = store->DeleteObject(nullptr, id_);
           if (FAILED(hr)) REPORT_HRESULT(hr);
@@ -228,16 +226,17 @@ HRESULT Category::FindConnectionPoint(REFIID iid, IConnectionPoint** out) {
   return E_UNEXPECTED;
 }
 
-void Category::EnsureLists() {
-  for (StoredList* stored : {&objects_, &subcats_, &parents_, &handlers_}) {
-    if (!stored->list.p)
-      stored->list.p = PelServices::CoCreateA<IGuidList>(CLSID_GuidList);  // takes the reference
+Category::StoredList& Category::Ready(StoredList& stored) const {
+  if (stored.ready) return stored;
+  stored.ready = true;
+  stored.list.p = curator_.NewGuidList();  // takes the reference
+  if (!stored.list.p) {
+    REPORT_FAILURE("Unable to create one or more GuidLists for a Category");
+    return stored;
   }
-  if (!HasAllLists()) REPORT_FAILURE("Unable to create one or more GuidLists for a Category");
-}
-
-bool Category::HasAllLists() const {
-  return objects_.list.p && subcats_.list.p && parents_.list.p && handlers_.list.p;
+  if (set_.p) LoadList(curator_.ListCodec(), stored);
+  stored.list->SetDirty(0);
+  return stored;
 }
 
 IGuidList* Category::Required(const StoredList& stored) const {
@@ -280,17 +279,10 @@ void Category::Load() {
     if (hr != STG_E_FILENOTFOUND) REPORT_HRESULT(hr);
   }
   previousName_ = name_;
-
-  EnsureLists();
-  if (!HasAllLists()) return;
-  IGuidHandler* handler = curator_.ListCodec();
-  for (StoredList* stored : {&objects_, &parents_, &subcats_, &handlers_})
-    LoadList(handler, *stored);
-  for (StoredList* stored : {&objects_, &parents_, &subcats_, &handlers_})
-    stored->list->SetDirty(0);
+  // The lists are read on first use.
 }
 
-void Category::LoadList(IGuidHandler* handler, StoredList& stored) {
+void Category::LoadList(IGuidHandler* handler, StoredList& stored) const {
   stored.list->Clear();
   stored.readStatus = S_OK;
   Face<IProperty> property;
@@ -333,15 +325,14 @@ void Category::Save() {
       if (FAILED(hr)) REPORT_HRESULT(hr);
     }
   }
-  EnsureLists();
-  if (!HasAllLists()) return;
   IGuidHandler* handler = curator_.ListCodec();
+  // A list not used since the category was read has nothing to write.
   for (StoredList* stored : {&objects_, &parents_, &subcats_, &handlers_})
     SaveList(handler, *stored);
 }
 
 void Category::SaveList(IGuidHandler* handler, StoredList& stored) {
-  if (stored.list->IsDirty() != S_OK || !handler) return;
+  if (!stored.ready || !stored.list.p || stored.list->IsDirty() != S_OK || !handler) return;
   std::string bytes;
   HRESULT hr = ListStreamBytes(handler, stored.list.p, &bytes);
   if (FAILED(hr)) {
@@ -432,7 +423,7 @@ void Category::FireUpward(const CategoryChange& change, const Ptr<NotificationBa
       point->Fire(notification);
     curator_.Host().FireChange(*this, change);
     path.push_back(id_);
-    for (const GUID& parentID : Ids(parents_)) {
+    for (const GUID& parentID : Ids(Parents())) {
       if (parentID == GUID_NULL) continue;
       // A stored parent list that loops back onto this path is not followed again.
       if (std::find(path.begin(), path.end(), parentID) != path.end()) continue;

@@ -140,17 +140,23 @@ class Category : public ICategory,
  private:
   // One of the four stored lists. readStatus: the failure of the last load of a stored list that
   // could not be read (then the list is not to be taken as complete); S_OK otherwise.
+  // A list is made and read from the stored object on its first use (`ready`).
   struct StoredList {
     GUID propertyID;
     Face<IGuidList> list;
     HRESULT readStatus = S_OK;
+    bool ready = false;
   };
 
-  void EnsureLists();
-  bool HasAllLists() const;
+  // The list, made and read on first use (its list stays NULL, reported, when it cannot be made).
+  StoredList& Ready(StoredList& stored) const;
+  StoredList& Objects() const { return Ready(objects_); }
+  StoredList& Subcats() const { return Ready(subcats_); }
+  StoredList& Parents() const { return Ready(parents_); }
+  StoredList& Handlers() const { return Ready(handlers_); }
   // Throws PEL_E_OTHERHOME (as an HRESULT value) when the stored object is no category.
   void Load();
-  void LoadList(IGuidHandler* handler, StoredList& stored);
+  void LoadList(IGuidHandler* handler, StoredList& stored) const;
   void SaveList(IGuidHandler* handler, StoredList& stored);
   // The ids of a list, in order (throws when the list is missing).
   std::vector<GUID> Ids(const StoredList& stored) const;
@@ -201,10 +207,11 @@ class Category : public ICategory,
   Caller objectEvents_;
   Caller curatorEvents_;
   Caller propEvents_;
-  StoredList objects_;
-  StoredList subcats_;
-  StoredList parents_;
-  StoredList handlers_;
+  // Through Objects(), Subcats(), Parents() and Handlers() only.
+  mutable StoredList objects_;
+  mutable StoredList subcats_;
+  mutable StoredList parents_;
+  mutable StoredList handlers_;
   // CLSID -> inner unknown of a handler aggregated into this category (NULL: being made, or its
   // creation failed), in order of aggregation.
   std::vector<std::pair<CLSID, IUnknown*>> aggregated_;

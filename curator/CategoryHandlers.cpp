@@ -51,7 +51,7 @@ HRESULT Category::AddHandler(CLSID handler) {
   try {
     // Any class may be named, also one whose component registers later: only a class registered
     // as a handler class is ever loaded from the list (AggregateClsid, GetHandlerClsidWalk).
-    Required(handlers_)->AddTail(handler);
+    Required(Handlers())->AddTail(handler);
     curator_.HandlerInstalled();
     return S_OK;
   } catch (...) {
@@ -61,7 +61,7 @@ HRESULT Category::AddHandler(CLSID handler) {
 
 HRESULT Category::RemoveHandler(CLSID handler) {
   try {
-    Required(handlers_)->DeleteGuid(handler);
+    Required(Handlers())->DeleteGuid(handler);
     return S_OK;
   } catch (...) {
     return E_UNEXPECTED;
@@ -72,7 +72,7 @@ HRESULT Category::ListHandlers(IObjectEnum** out) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
   try {
-    return Required(handlers_)->ListGuids(out);
+    return Required(Handlers())->ListGuids(out);
   } catch (...) {
     return E_UNEXPECTED;
   }
@@ -88,7 +88,7 @@ HRESULT Category::GetHandlerClsidWalk(const IID& iid, LONG depth, CLSID* out,
                                       std::vector<GUID>& path) {
   try {
     PathStep step(path, id_);
-    for (const CLSID& clsid : Ids(handlers_)) {
+    for (const CLSID& clsid : Ids(Handlers())) {
       // A stored list may name any class: only handler classes are made.
       if (!IsHandlerClass(clsid)) {
         REPORT_COM_FAILURE(
@@ -115,7 +115,7 @@ HRESULT Category::GetHandlerClsidWalk(const IID& iid, LONG depth, CLSID* out,
       }
     }
     if (depth == 0) return E_NOINTERFACE;
-    for (const GUID& parentID : Ids(parents_)) {
+    for (const GUID& parentID : Ids(Parents())) {
       // A stored parent list that loops back onto the walk is not followed again.
       if (parentID == GUID_NULL || OnPath(path, parentID)) continue;
       try {
@@ -194,7 +194,7 @@ IUnknown* Category::FindAggregated(const IID& iid) {
 IUnknown* Category::FindHandler(const IID& iid, LONG depth, std::vector<GUID>& path) {
   try {
     PathStep step(path, id_);
-    for (const CLSID& clsid : Ids(handlers_)) {
+    for (const CLSID& clsid : Ids(Handlers())) {
       IUnknown* inner = nullptr;
       IUnknown* found = nullptr;
       if (SUCCEEDED(AggregateClsid(clsid, iid, &inner, &found))) {
@@ -203,7 +203,7 @@ IUnknown* Category::FindHandler(const IID& iid, LONG depth, std::vector<GUID>& p
       }
     }
     if (depth == 0) return nullptr;
-    for (const GUID& parentID : Ids(parents_)) {
+    for (const GUID& parentID : Ids(Parents())) {
       if (parentID == GUID_NULL || OnPath(path, parentID)) continue;
       if (IUnknown* found = AggregateFromType(parentID, iid, depth - 1, path)) return found;
     }

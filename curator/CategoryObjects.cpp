@@ -15,8 +15,8 @@ HRESULT Category::ListDecreed(IObjectEnum** out) {
   *out = nullptr;
   try {
     // A list that could not be read is not an empty one.
-    if (FAILED(objects_.readStatus)) return objects_.readStatus;
-    return Required(objects_)->ListGuids(out);
+    if (FAILED(Objects().readStatus)) return Objects().readStatus;
+    return Required(Objects())->ListGuids(out);
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {
@@ -100,8 +100,8 @@ HRESULT Category::DropMembership(const GUID& objectID) {
 HRESULT Category::AddObject(GUID objectID) {
   try {
     if (objectID == GUID_NULL) return E_INVALIDARG;
-    if (FAILED(objects_.readStatus)) return objects_.readStatus;
-    IGuidList* objects = Required(objects_);
+    if (FAILED(Objects().readStatus)) return Objects().readStatus;
+    IGuidList* objects = Required(Objects());
     if (objects->InSet(objectID) == S_OK) return S_OK;
     try {
       HRESULT hr = objects->AddTail(objectID);
@@ -159,8 +159,8 @@ HRESULT Category::ForgetObject(GUID objectID) {
   try {
     // The root is never a member object; forgetting it as one would delete it.
     if (objectID == ArkID_Root) return E_INVALIDARG;
-    if (FAILED(objects_.readStatus)) return objects_.readStatus;
-    IGuidList* objects = Required(objects_);
+    if (FAILED(Objects().readStatus)) return Objects().readStatus;
+    IGuidList* objects = Required(Objects());
     if (objects->InSet(objectID) != S_OK) {
       // Not ours to forget: neither the object nor the hooks hear of it. Only a record naming this
       // category one-sidedly is mended.
@@ -209,7 +209,7 @@ HRESULT Category::ForgetObject(GUID objectID) {
 
 HRESULT Category::RecheckObjects() {
   try {
-    for (const GUID& objectID : Ids(objects_)) {
+    for (const GUID& objectID : Ids(Objects())) {
       if (objectID == GUID_NULL) continue;
       IPersistenceManager* store = curator_.PersistenceManager();
       if (!store) break;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Common/ReportMacros.h"
-#include "curator/Category.h"
 #include "client/CategoryEnum.h"
+#include "curator/Category.h"
 #include "curator/Curator.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "curator/interfaces/ForgetHooks.h"
@@ -25,8 +25,8 @@ HRESULT Category::ListParents(ICategoryEnum** out) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
   try {
-    if (FAILED(parents_.readStatus)) return parents_.readStatus;
-    return MakeEnum(curator_, Required(parents_), out);
+    if (FAILED(Parents().readStatus)) return Parents().readStatus;
+    return MakeEnum(curator_, Required(Parents()), out);
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {
@@ -40,9 +40,9 @@ HRESULT Category::ListParents(ICategoryEnum** out) {
 
 HRESULT Category::ParentIds(std::vector<GUID>* out) const {
   out->clear();
-  if (FAILED(parents_.readStatus)) return parents_.readStatus;
+  if (FAILED(Parents().readStatus)) return Parents().readStatus;
   try {
-    *out = Ids(parents_);
+    *out = Ids(Parents());
     return S_OK;
   } catch (HRESULT hr) {
     return hr;
@@ -55,8 +55,8 @@ HRESULT Category::ListParentSet(IObjectEnum** out) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
   try {
-    if (FAILED(parents_.readStatus)) return parents_.readStatus;
-    return Required(parents_)->ListGuids(out);
+    if (FAILED(Parents().readStatus)) return Parents().readStatus;
+    return Required(Parents())->ListGuids(out);
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {
@@ -70,8 +70,8 @@ HRESULT Category::ListSubcats(ICategoryEnum** out) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
   try {
-    if (FAILED(subcats_.readStatus)) return subcats_.readStatus;
-    return MakeEnum(curator_, Required(subcats_), out);
+    if (FAILED(Subcats().readStatus)) return Subcats().readStatus;
+    return MakeEnum(curator_, Required(Subcats()), out);
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {
@@ -82,7 +82,7 @@ HRESULT Category::ListSubcats(ICategoryEnum** out) {
 
 void Category::LinkChild(Category& child) {
   bool changed = false;
-  IGuidList* subcats = Required(subcats_);
+  IGuidList* subcats = Required(Subcats());
   if (subcats->InSet(child.id_) != S_OK) {
     try {
       HRESULT hr = subcats->AddTail(child.id_);
@@ -94,7 +94,7 @@ void Category::LinkChild(Category& child) {
       throw;
     }
   }
-  IGuidList* parents = child.Required(child.parents_);
+  IGuidList* parents = child.Required(child.Parents());
   if (parents->InSet(id_) != S_OK) {
     try {
       HRESULT hr = parents->AddTail(id_);
@@ -119,8 +119,8 @@ HRESULT Category::HasAncestor(const GUID& id) {
 HRESULT Category::HasAncestorWalk(const GUID& id, GuidSet& visited) {
   try {
     // Parents that could not be read cannot be cleared of the cycle.
-    if (FAILED(parents_.readStatus)) return E_UNEXPECTED;
-    for (const GUID& parentID : Ids(parents_)) {
+    if (FAILED(Parents().readStatus)) return E_UNEXPECTED;
+    for (const GUID& parentID : Ids(Parents())) {
       if (parentID == id) return PEL_E_OWNANCESTOR;
       if (parentID == GUID_NULL) continue;
       // Each ancestor is walked once, so stored lists that loop end the walk.
@@ -143,10 +143,10 @@ HRESULT Category::AddSubcat(GUID childID) {
     // The root stands above every category.
     if (childID == ArkID_Root) return PEL_E_OWNANCESTOR;
     if (FAILED(HasAncestor(childID))) return PEL_E_OWNANCESTOR;
-    if (FAILED(subcats_.readStatus)) return subcats_.readStatus;
+    if (FAILED(Subcats().readStatus)) return Subcats().readStatus;
     Category* child = curator_.FindCategory(childID);
     if (!child) return E_INVALIDARG;
-    HRESULT refused = child->parents_.readStatus;
+    HRESULT refused = child->Parents().readStatus;
     if (SUCCEEDED(refused)) {
       try {
         LinkChild(*child);
@@ -190,7 +190,7 @@ HRESULT Category::CreateStoredSubcat(const GUID& id, ICategory** out) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
   try {
-    if (FAILED(subcats_.readStatus)) return subcats_.readStatus;
+    if (FAILED(Subcats().readStatus)) return Subcats().readStatus;
     IPersistenceManager* store = curator_.PersistenceManager();
     if (!store) throw PEL_E_NOSTORAGEMANAGER;
     // The new category's id is chosen here, so that the stored object can always be removed
@@ -242,11 +242,11 @@ HRESULT Category::ForgetSubcat(GUID childID) {
                      GuidToString(id_).c_str());
       return E_INVALIDARG;
     }
-    if (FAILED(subcats_.readStatus)) return subcats_.readStatus;
+    if (FAILED(Subcats().readStatus)) return Subcats().readStatus;
     child = curator_.FindCategory(childID);
     // A child whose parents are not known cannot be told whether it keeps one.
-    if (child && FAILED(child->parents_.readStatus)) {
-      HRESULT refused = child->parents_.readStatus;
+    if (child && FAILED(child->Parents().readStatus)) {
+      HRESULT refused = child->Parents().readStatus;
       child->Release();
       return refused;
     }
@@ -258,8 +258,8 @@ HRESULT Category::ForgetSubcat(GUID childID) {
       hook->Release();
       unlinkHere = hr != PEL_S_SKIPSTEP;
     }
-    if (unlinkHere && Required(subcats_)->InSet(childID) == S_OK) {
-      HRESULT hr = subcats_.list->DeleteGuid(childID);
+    if (unlinkHere && Required(Subcats())->InSet(childID) == S_OK) {
+      HRESULT hr = Subcats().list->DeleteGuid(childID);
       if (FAILED(hr)) REPORT_HRESULT(hr);
       Save();
     }
@@ -291,8 +291,8 @@ HRESULT Category::ForgetSubcat(GUID childID) {
 HRESULT Category::RemoveParent(const GUID& parentID) {
   // The root has no parents to lose.
   if (id_ == ArkID_Root) return S_OK;
-  if (FAILED(parents_.readStatus)) return parents_.readStatus;
-  IGuidList* parents = Required(parents_);
+  if (FAILED(Parents().readStatus)) return Parents().readStatus;
+  IGuidList* parents = Required(Parents());
   HRESULT hr = parents->DeleteGuid(parentID);
   if (FAILED(hr)) REPORT_HRESULT(hr);
   Save();
@@ -308,11 +308,11 @@ HRESULT Category::RemoveParent(const GUID& parentID) {
   // No parent is left: the category forgets what it holds, downwards.
   emptying_ = true;
   try {
-    for (const GUID& sub : Ids(subcats_)) {
+    for (const GUID& sub : Ids(Subcats())) {
       hr = ForgetSubcat(sub);
       if (FAILED(hr)) REPORT_HRESULT(hr);
     }
-    for (const GUID& object : Ids(objects_)) {
+    for (const GUID& object : Ids(Objects())) {
       hr = ForgetObject(object);
       if (FAILED(hr)) REPORT_HRESULT(hr);
     }
@@ -327,7 +327,7 @@ HRESULT Category::RemoveParent(const GUID& parentID) {
 HRESULT Category::GetSubcatList(IGuidList** out) {
   if (!out) return E_INVALIDARG;
   try {
-    *out = Required(subcats_);
+    *out = Required(Subcats());
     (*out)->AddRef();
     return S_OK;
   } catch (...) {
@@ -338,7 +338,7 @@ HRESULT Category::GetSubcatList(IGuidList** out) {
 
 HRESULT Category::MarkSubcatsDirty() {
   try {
-    Required(subcats_)->SetDirty(1);
+    Required(Subcats())->SetDirty(1);
     Save();
     return S_OK;
   } catch (...) {
@@ -348,7 +348,7 @@ HRESULT Category::MarkSubcatsDirty() {
 
 HRESULT Category::ReplaceSubcats(IGuidList* newList) {
   try {
-    IGuidList* subcats = Required(subcats_);
+    IGuidList* subcats = Required(Subcats());
     subcats->Clear();
     if (newList) {
       subcats->AddList(0, newList);

@@ -21,7 +21,7 @@ Curator::Curator(CuratorHost* host, std::function<time_t()> clock)
 
 Curator::~Curator() {
   if (started_ || persistence_) Stop();
-  if (listCodec_) std::exchange(listCodec_, nullptr)->Release();
+  ReleaseListMakers();
 }
 
 HRESULT Curator::QueryInterface(REFIID iid, void** out) {
@@ -178,7 +178,33 @@ void Curator::Stop() {
     reach_->HoldNewObjects(FALSE);
     std::exchange(reach_, nullptr)->Release();
   }
+  ReleaseListMakers();
+}
+
+void Curator::ReleaseListMakers() {
   if (listCodec_) std::exchange(listCodec_, nullptr)->Release();
+  if (guidLists_) std::exchange(guidLists_, nullptr)->Release();
+}
+
+IGuidList* Curator::NewGuidList() {
+  if (!guidLists_) {
+    HRESULT hr = CoGetClassObject(CLSID_GuidList, CLSCTX_INPROC_SERVER, nullptr,
+                                  IID_OF(IClassFactory), reinterpret_cast<void**>(&guidLists_));
+    if (FAILED(hr) || !guidLists_) {
+      guidLists_ = nullptr;
+      // Reported as every other creation of a list.
+      return PelServices::CoCreateA<IGuidList>(CLSID_GuidList);
+    }
+  }
+  IGuidList* made = nullptr;
+  HRESULT hr =
+      guidLists_->CreateInstance(nullptr, IID_OF(IGuidList), reinterpret_cast<void**>(&made));
+  if (FAILED(hr) || !made) {
+    REPORT_COM_FAILURE("PelServices::CoCreateA: failed to CoCreate CLSID %s.",
+                       GuidToString(CLSID_GuidList).c_str());
+    return nullptr;
+  }
+  return made;
 }
 
 IGuidHandler* Curator::ListCodec() {

@@ -17,6 +17,7 @@
 #include "curator/TimerCallback.h"
 #include "curator/interfaces/Curator.h"
 #include "platform/base/threads.h"
+#include "platform/com/com.h"
 #include "store/interfaces/PersistenceManager.h"
 #include "store/interfaces/StorageManager.h"
 #include "store/interfaces/TypedHandlers.h"
@@ -94,6 +95,9 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // An unbound GUID handler for the stream form of the categories' lists (no reference added);
   // made on first need, NULL when it cannot be made.
   IGuidHandler* ListCodec();
+  // A new empty GUID list (one reference for the caller), made through the list class's factory,
+  // which is got once and kept until Stop; NULL (reported) when it cannot be made.
+  IGuidList* NewGuidList();
   CriticalSection& CategoryLock() { return categoryLock_; }
   ReleasedCategoryCache& ReleasedCache() { return released_; }
   CuratorHost& Host() { return *host_; }
@@ -109,6 +113,7 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
 
  private:
   Category* LoadCategory(const GUID& id);
+  void ReleaseListMakers();
   void OpenPersistenceChain();
 
   CuratorHost defaultHost_;
@@ -119,6 +124,7 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   IPersistenceManager* persistence_ = nullptr;  // one reference
   IStorageReach* reach_ = nullptr;              // one reference; NULL when the store has none
   IGuidHandler* listCodec_ = nullptr;           // one reference
+  IClassFactory* guidLists_ = nullptr;          // one reference
   CriticalSection categoryLock_;
   CriticalSection startLock_;
   std::function<time_t()> clock_;

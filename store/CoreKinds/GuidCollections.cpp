@@ -1,4 +1,5 @@
 // GUID sets (IIdBag) and lists (IGuidList) in properties, and GUID lists in a caller's stream.
+#include <algorithm>
 #include <vector>
 
 #include "Common/ReportMacros.h"
@@ -114,16 +115,19 @@ HRESULT GuidHandler::ListToStream(IStream* iStm, IGuidList* iGuids) {
   try {
     LONG count = 0;
     if (iGuids) iGuids->GetLength(&count);
-    WriteLong(iStm, count);
-    if (!iGuids) return S_OK;
+    if (!iGuids) {
+      WriteLong(iStm, count);
+      return S_OK;
+    }
     Face<IObjectEnum> guids;
     if (FAILED(iGuids->ListGuids(&guids.p)) || guids.IsEmpty()) {
       guids.p = nullptr;
+      WriteLong(iStm, count);
       return count > 0 ? E_FAIL : S_OK;
     }
+    // The count and every GUID in one write.
     const std::vector<GUID> ids = Drain(guids, count);
-    for (const GUID& id : ids)
-      if (FAILED(WriteGuid(iStm, id))) return E_FAIL;
+    if (FAILED(WriteCountedGuids(iStm, ids, count))) return E_FAIL;
     // E_FAIL when the list ended before its count.
     return static_cast<LONG>(ids.size()) < count ? E_FAIL : S_OK;
   } catch (...) {
@@ -135,13 +139,17 @@ HRESULT GuidHandler::ListFromStream(IStream* iStm, IGuidList* iGuids) {
   if (!iGuids) return E_INVALIDARG;
   try {
     LONG count = ReadLong(iStm);
+    // Read in batches: the count is not trusted to size anything.
+    constexpr LONG kBatch = 256;
+    GUID batch[kBatch];
     HRESULT hr = S_OK;
     while (count > 0 && SUCCEEDED(hr)) {
-      GUID id{};
-      hr = ReadGuid(iStm, &id);
+      const LONG want = std::min(count, kBatch);
+      ULONG got = 0;
+      hr = ReadGuids(iStm, batch, static_cast<ULONG>(want), &got);
       // A GUID cut short is not added.
-      if (SUCCEEDED(hr)) iGuids->AddTail(id);
-      --count;
+      for (ULONG i = 0; i < got; ++i) iGuids->AddTail(batch[i]);
+      count -= want;
     }
     return hr;
   } catch (...) {

@@ -1,8 +1,10 @@
 #include "store/CoreKinds/ValueStreams.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "Common/ReportMacros.h"
 #include "Common/StateStreamError.h"
@@ -50,6 +52,47 @@ HRESULT WriteGuid(IStream* stream, const GUID& value) {
     if (FAILED(hr)) REPORT_HRESULT(hr);
     REPORT_ASSERT(numWritten == sizeof(GUID));
     return numWritten == sizeof(GUID) ? S_OK : E_FAIL;
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught writing a GUID to a stream.");
+    return E_FAIL;
+  }
+}
+
+HRESULT ReadGuids(IStream* stream, GUID* out, ULONG count, ULONG* got) {
+  *got = 0;
+  if (!stream) return E_FAIL;
+  try {
+    ULONG moved = 0;
+    const ULONG want = count * static_cast<ULONG>(sizeof(GUID));
+    HRESULT hr = stream->Read(out, want, &moved);
+    if (FAILED(hr)) REPORT_HRESULT(hr);
+    moved = std::min(moved, want);
+    *got = moved / static_cast<ULONG>(sizeof(GUID));
+    if (*got == count) return S_OK;
+    // The GUID that came short, as ReadGuid reports it.
+    const ULONG numRead = moved % static_cast<ULONG>(sizeof(GUID));
+    REPORT_ASSERT(numRead == sizeof(GUID));
+    return E_FAIL;
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught reading a GUID from a stream.");
+    return E_FAIL;
+  }
+}
+
+HRESULT WriteCountedGuids(IStream* stream, const std::vector<GUID>& ids, LONG count) {
+  if (!stream) return E_FAIL;
+  try {
+    std::string bytes(sizeof count + ids.size() * sizeof(GUID), '\0');
+    std::memcpy(bytes.data(), &count, sizeof count);
+    if (!ids.empty())
+      std::memcpy(bytes.data() + sizeof count, ids.data(), ids.size() * sizeof(GUID));
+    ULONG moved = 0;
+    HRESULT hr = stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &moved);
+    if (FAILED(hr)) REPORT_HRESULT(hr);
+    if (moved == bytes.size()) return S_OK;
+    const ULONG numWritten = 0;
+    REPORT_ASSERT(numWritten == sizeof(GUID));
+    return E_FAIL;
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught writing a GUID to a stream.");
     return E_FAIL;

@@ -6,6 +6,8 @@
 // are the reports' texts).
 #pragma once
 
+#include <vector>
+
 #include "platform/com/stream.h"
 #include "store/interfaces/TypedHandlers.h"
 
@@ -21,6 +23,12 @@ HRESULT SeekToStart(IStream* stream);
 // NULL stream); a short transfer reports Failed "numRead == sizeof(GUID)" (or numWritten).
 HRESULT ReadGuid(IStream* stream, GUID* out);
 HRESULT WriteGuid(IStream* stream, const GUID& value);
+// Up to `count` GUIDs at the stream's position in one read: *got tells how many came whole. S_OK
+// when all came, else E_FAIL after the same report as ReadGuid's.
+HRESULT ReadGuids(IStream* stream, GUID* out, ULONG count, ULONG* got);
+// A 32-bit count followed by the GUIDs, in one write. S_OK only when every byte moved, else E_FAIL
+// (a short write reports Failed "numWritten == sizeof(GUID)").
+HRESULT WriteCountedGuids(IStream* stream, const std::vector<GUID>& ids, LONG count);
 
 // A 32-bit signed count. Throws StateStreamError unless all 4 bytes moved (also for a NULL
 // stream), after reporting Failed "numRead == sizeof(long)" (or numWritten).

@@ -207,6 +207,28 @@ TEST_F(GuidHandlerTest, ListsInACallersStreamCarryACount) {
   stream->Release();
   list->Release();
 
+  // A list longer than one read's batch goes out and comes back whole, in order.
+  Guids many;
+  IGuidList* longList = Create<IGuidList>(CLSID_GuidList);
+  ASSERT_NE(longList, nullptr);
+  for (uint32_t i = 0; i < 700; ++i) {
+    GUID id = g1;
+    id.Data1 = i;
+    many.push_back(id);
+    longList->AddTail(id);
+  }
+  stream = NewStream();
+  EXPECT_EQ(h->ListToStream(stream, longList), S_OK);
+  EXPECT_EQ(StreamBytes(stream), Concat({LongBytes(700), GuidsBytes(many)}));
+  longList->Release();
+  longList = Create<IGuidList>(CLSID_GuidList);
+  ASSERT_NE(longList, nullptr);
+  stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+  EXPECT_EQ(h->ListFromStream(stream, longList), S_OK);
+  EXPECT_EQ(ListContents(longList), many);
+  longList->Release();
+  stream->Release();
+
   stream = NewStream();
   EXPECT_EQ(h->GuidToStream(stream, g3), S_OK);
   EXPECT_EQ(StreamBytes(stream), GuidBytes(g3));
