@@ -1,6 +1,7 @@
 #include "pageserver/SchemePages/WorkerPages.h"
 
 #include <atomic>
+#include <utility>
 
 #include "pageserver/SchemePages/CategorySummaryWeb.h"
 #include "pageserver/SchemePages/ObjectSummaryWeb.h"
@@ -14,16 +15,16 @@ std::string BuildWorkerPage(const PageRequest& request) {
   if (request.xml) {
     XmlSummary summary;
     summary.WriteXmlSummary(category.p, source);
-    return summary.setup.pageText;
+    return std::move(summary.setup.pageText);
   }
   if (category.p) {
     CategorySummaryWeb page(request);
     if (!page.WriteCategorySummary(category.p, source)) WriteUnknownCategoryPage(page.setup);
-    return page.setup.pageText;
+    return std::move(page.setup.pageText);
   }
   ObjectSummaryWeb page(request);
   page.WriteObjectSummary(request.id, source);
-  return page.setup.pageText;
+  return std::move(page.setup.pageText);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/module.h"
@@ -21,24 +23,22 @@ struct InprocLibrary {
 };
 
 std::mutex tableMutex;
-std::map<std::string, InprocLibrary>& Table() {
-  static auto* table = new std::map<std::string, InprocLibrary>;  // kept to the process's end
+using LibraryTable = std::map<std::string, InprocLibrary>;
+LibraryTable& Table() {
+  static auto* table = new LibraryTable;  // kept to the process's end
   return *table;
 }
 
-// How each path named a loaded library: resolved once while the library stays loaded.
-std::map<std::string, std::string>& KeysOfPaths() {
-  static auto* keys = new std::map<std::string, std::string>;  // kept to the process's end
-  return *keys;
+// How each path named a loaded library: resolved once while the library stays loaded, and then
+// found with one look-up at every activation.
+std::unordered_map<std::string, LibraryTable::iterator>& EntriesOfPaths() {
+  static auto* entries =
+      new std::unordered_map<std::string, LibraryTable::iterator>;  // kept to the process's end
+  return *entries;
 }
 
 // One key per file, however the registry spells its path.
 std::string CanonicalPath(const std::string& path) {
-  {
-    std::lock_guard<std::mutex> lock(tableMutex);
-    auto known = KeysOfPaths().find(path);
-    if (known != KeysOfPaths().end()) return known->second;
-  }
   char resolved[PATH_MAX];
   return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
@@ -67,35 +67,43 @@ HRESULT LoadInprocLibrary(const std::string& path, InprocLibrary* out) {
 
 HRESULT GetInprocClassObject(const std::string& path, REFCLSID clsid, REFIID riid, void** ppv) {
   *ppv = nullptr;
-  const std::string key = CanonicalPath(path);
-  DllGetClassObjectFn getClassObject = nullptr;
+  // The entry stays in the table while a call is in progress.
+  std::optional<LibraryTable::iterator> entry;
   {
     std::lock_guard<std::mutex> lock(tableMutex);
-    auto it = Table().find(key);
-    if (it != Table().end()) {
-      ++it->second.callsInProgress;
-      getClassObject = it->second.getClassObject;
+    auto known = EntriesOfPaths().find(path);
+    if (known != EntriesOfPaths().end()) {
+      entry = known->second;
+      ++(*entry)->second.callsInProgress;
     }
   }
-  if (!getClassObject) {
-    // Loaded outside the lock: a library's initialisers may use the runtime themselves.
-    InprocLibrary loaded;
-    HRESULT hr = LoadInprocLibrary(key, &loaded);
-    if (FAILED(hr)) return hr;
-    std::lock_guard<std::mutex> lock(tableMutex);
-    auto [it, added] = Table().try_emplace(key, loaded);
-    if (!added) FreeLibrary(loaded.module);  // another thread was first; drop our reference
-    ++it->second.callsInProgress;
-    getClassObject = it->second.getClassObject;
+  if (!entry) {
+    const std::string key = CanonicalPath(path);
+    {
+      std::lock_guard<std::mutex> lock(tableMutex);
+      auto it = Table().find(key);
+      if (it != Table().end()) {
+        entry = it;
+        ++it->second.callsInProgress;
+      }
+    }
+    if (!entry) {
+      // Loaded outside the lock: a library's initialisers may use the runtime themselves.
+      InprocLibrary loaded;
+      HRESULT hr = LoadInprocLibrary(key, &loaded);
+      if (FAILED(hr)) return hr;
+      std::lock_guard<std::mutex> lock(tableMutex);
+      auto [it, added] = Table().try_emplace(key, loaded);
+      if (!added) FreeLibrary(loaded.module);  // another thread was first; drop our reference
+      entry = it;
+      ++it->second.callsInProgress;
+    }
   }
-  HRESULT hr = getClassObject(clsid, riid, ppv);
+  HRESULT hr = (*entry)->second.getClassObject(clsid, riid, ppv);
   if (FAILED(hr)) *ppv = nullptr;
   std::lock_guard<std::mutex> lock(tableMutex);
-  auto it = Table().find(key);  // kept in the table while a call is in progress
-  if (it != Table().end()) {
-    --it->second.callsInProgress;
-    KeysOfPaths().emplace(path, key);
-  }
+  --(*entry)->second.callsInProgress;
+  EntriesOfPaths().emplace(path, *entry);
   return hr;
 }
 
@@ -107,7 +115,7 @@ void FreeUnusedInprocLibraries() {
       InprocLibrary& lib = it->second;
       if (lib.callsInProgress == 0 && lib.canUnloadNow && lib.canUnloadNow() == S_OK) {
         unload.push_back(lib.module);
-        std::erase_if(KeysOfPaths(), [&](const auto& known) { return known.second == it->first; });
+        std::erase_if(EntriesOfPaths(), [&](const auto& known) { return known.second == it; });
         it = Table().erase(it);
       } else {
         ++it;

@@ -38,9 +38,6 @@ void CountHiveChange(const std::string& folder) {
   if (std::atomic<uint64_t>* counter = MapCounter(folder)) counter->fetch_add(1);
 }
 
-bool ReadHiveChangeCount(const std::string& folder, uint64_t* count) {
-  std::atomic<uint64_t>* counter = MapCounter(folder);
-  if (!counter) return false;
-  *count = counter->load();
-  return true;
+const std::atomic<uint64_t>* HiveChangeCounter(const std::string& folder) {
+  return MapCounter(folder);
 }

@@ -5,6 +5,7 @@
 // other means are noticed by the hives' own watch (hive_watch.h) when the registry is next read.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,6 @@
 // hive's write lock.
 void CountHiveChange(const std::string& folder);
 
-// The counter of the folder; false when it cannot be read (no folder, or no mapping), and then
-// callers look at the hives instead. Not thread-safe: the registry calls it under its own mutex.
-bool ReadHiveChangeCount(const std::string& folder, uint64_t* count);
+// The counter of the folder, mapped for the life of the process; null when it cannot be read.
+// Not thread-safe: the registry calls it under its own mutex.
+const std::atomic<uint64_t>* HiveChangeCounter(const std::string& folder);

@@ -2,6 +2,7 @@
 #include "platform/registry/registry.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -216,21 +217,61 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR keyClass, LPDWORD cchClass, LPDWORD reserv
   return ERROR_SUCCESS;
 }
 
+namespace {
+
+// What the hives' folder is built from (HiveFolder): the folder is built again only when one of
+// these differs from the last time, so that a process (or a test) that moves its home is noticed.
+// A home from the user database (no HOME) is looked up every time.
+class HiveFolderSources {
+ public:
+  bool Same() const {
+    if (!known_) return false;
+    for (size_t i = 0; i < std::size(kVariables); ++i) {
+      const char* value = std::getenv(kVariables[i]);
+      if (value ? !present_[i] || values_[i] != value : present_[i]) return false;
+    }
+    return true;
+  }
+  void Take() {
+    known_ = false;
+    for (size_t i = 0; i < std::size(kVariables); ++i) {
+      const char* value = std::getenv(kVariables[i]);
+      present_[i] = value != nullptr;
+      values_[i] = value ? value : "";
+    }
+    known_ = present_[kHome] && !values_[kHome].empty();
+  }
+
+ private:
+  static constexpr const char* kVariables[] = {"TAMSEL_HOME", "XDG_CONFIG_HOME", "HOME"};
+  static constexpr size_t kHome = 2;
+  bool known_ = false;
+  bool present_[std::size(kVariables)] = {};
+  std::string values_[std::size(kVariables)];
+};
+
+}  // namespace
+
 uint64_t RegistryChangeCount() {
   std::lock_guard<std::mutex> lock(registryMutex);
+  static HiveFolderSources sources;
   static std::string folder;
   static uint64_t homes = 0;
-  std::string now = HiveFolder();
-  if (now != folder) {
-    ++homes;
-    folder = std::move(now);
+  static const std::atomic<uint64_t>* counter = nullptr;
+  // Every write through the registry counts itself in shared memory: nothing to look at while the
+  // folder stays the same. Without the counter, the folder and the hives themselves are looked at.
+  if (!counter || !sources.Same()) {
+    sources.Take();
+    std::string now = HiveFolder();
+    if (now != folder) {
+      ++homes;
+      folder = std::move(now);
+    }
+    counter = HiveChangeCounter(folder);
+    if (!counter) {
+      HiveFileAt(UserHivePath()).Load();
+      HiveFileAt(MachineHivePath()).Load(false);
+    }
   }
-  // Every write through the registry counts itself in shared memory: nothing to look at. Without
-  // the counter, the hives themselves are looked at.
-  uint64_t shared = 0;
-  if (!ReadHiveChangeCount(folder, &shared)) {
-    HiveFileAt(UserHivePath()).Load();
-    HiveFileAt(MachineHivePath()).Load(false);
-  }
-  return HiveChanges() + homes + shared;
+  return HiveChanges() + homes + (counter ? counter->load() : 0);
 }

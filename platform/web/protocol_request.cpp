@@ -278,5 +278,5 @@ ProtocolResult FetchProtocolUrl(const std::string& url, const RequestInitiator& 
     WakeApartmentWait();
   });
   WaitInApartment([&] { return answer->has_value(); }, INFINITE);
-  return answer->value_or(ProtocolResult{});
+  return std::move(*answer).value_or(ProtocolResult{});
 }

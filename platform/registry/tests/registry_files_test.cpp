@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,45 @@ TEST_F(RegistryFiles, TheChangeCountMovesWithEveryChangeOfAHiveAndOnlyThen) {
   ASSERT_TRUE(WriteFileAtomically(UserHive(), whole));
   EXPECT_EQ(Get(key, "v"), std::string("two", 4));
   RegCloseKey(key);
+}
+
+// The folder of the hives is not built again while its variables stay as they were; a home moved
+// within the process, by whichever variable, still moves the count.
+TEST_F(RegistryFiles, TheChangeCountMovesWhenTheHomeMovesWhicheverVariableMovedIt) {
+  const char* names[] = {"TAMSEL_HOME", "XDG_CONFIG_HOME", "HOME"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* name : names) {
+    const char* value = getenv(name);
+    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  struct Move {
+    const char* name;
+    const char* folder;  // under the test's home; null unsets the variable
+    bool movesHome;
+  };
+  const Move moves[] = {{"XDG_CONFIG_HOME", nullptr, false}, {"HOME", "user", false},
+                        {"TAMSEL_HOME", "moved", true},      {"TAMSEL_HOME", nullptr, true},
+                        {"XDG_CONFIG_HOME", "xdg", true},    {"XDG_CONFIG_HOME", "xdg2", true},
+                        {"XDG_CONFIG_HOME", nullptr, true},  {"HOME", "user2", true}};
+  for (const Move& move : moves) {
+    SCOPED_TRACE(std::string(move.name) + " " + (move.folder ? move.folder : "unset"));
+    const uint64_t count = RegistryChangeCount();
+    EXPECT_EQ(RegistryChangeCount(), count);
+    if (move.folder) {
+      const std::string folder = home() + "/" + move.folder;
+      ASSERT_TRUE(CreateDirectories(folder, 0700));
+      setenv(move.name, folder.c_str(), 1);
+    } else {
+      unsetenv(move.name);
+    }
+    EXPECT_EQ(RegistryChangeCount() != count, move.movesHome);
+  }
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i])
+      setenv(names[i], saved[i]->c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
 }
 
 TEST_F(RegistryFiles, ADamagedHiveIsRefusedAndLeftForRepair) {
