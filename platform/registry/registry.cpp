@@ -273,5 +273,15 @@ uint64_t RegistryChangeCount() {
       HiveFileAt(MachineHivePath()).Load(false);
     }
   }
-  return HiveChanges() + homes + (counter ? counter->load() : 0);
+  // A generation that moves whenever any of its sources moved: a plain sum could come out the same
+  // when the home moved to a folder whose counter is that much lower.
+  static uint64_t lastLocal = 0, lastHomes = 0, lastShared = 0, generation = 0;
+  const uint64_t local = HiveChanges(), shared = counter ? counter->load() : 0;
+  if (local != lastLocal || homes != lastHomes || shared != lastShared) {
+    lastLocal = local;
+    lastHomes = homes;
+    lastShared = shared;
+    ++generation;
+  }
+  return generation;
 }

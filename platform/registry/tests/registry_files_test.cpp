@@ -206,6 +206,32 @@ TEST_F(RegistryFiles, TheChangeCountMovesWhenTheHomeMovesWhicheverVariableMovedI
   }
 }
 
+// Regression: the count was the sum of its sources, so a move to a home whose counter was lower by
+// exactly the one move left it unchanged.
+TEST_F(RegistryFiles, TheChangeCountMovesWhenTheNewHomeHasFewerChanges) {
+  const char* saved = getenv("TAMSEL_HOME");
+  const std::string kept = saved ? saved : "";
+  for (int writes = 1; writes <= 3; ++writes) {
+    SCOPED_TRACE(writes);
+    const std::string from = home() + "/from" + std::to_string(writes);
+    const std::string to = home() + "/to" + std::to_string(writes);
+    ASSERT_TRUE(CreateDirectories(from, 0700));
+    ASSERT_TRUE(CreateDirectories(to, 0700));
+    setenv("TAMSEL_HOME", from.c_str(), 1);
+    RegistryChangeCount();
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Counted");
+    for (int i = 0; i < writes; ++i) SetText(key, ("v" + std::to_string(i)).c_str(), "value");
+    RegCloseKey(key);
+    const uint64_t count = RegistryChangeCount();
+    setenv("TAMSEL_HOME", to.c_str(), 1);
+    EXPECT_NE(RegistryChangeCount(), count);
+  }
+  if (saved)
+    setenv("TAMSEL_HOME", kept.c_str(), 1);
+  else
+    unsetenv("TAMSEL_HOME");
+}
+
 TEST_F(RegistryFiles, ADamagedHiveIsRefusedAndLeftForRepair) {
   HKEY key = Create(HKEY_CURRENT_USER, "Software\\Kept");
   for (int i = 0; i < 20; ++i) SetText(key, ("v" + std::to_string(i)).c_str(), "value");
