@@ -40,10 +40,11 @@ void ObjectSummaryReader::HoldWithAncestors(const GUID& id) {
 const ObjectSummaryReader::HeldCategory& ObjectSummaryReader::Held(const GUID& id) {
   auto found = held_.find(id);
   if (found != held_.end()) return found->second;
-  HeldCategory held;
-  held.category = services_.GetCategory(id);
-  // Asking for a class walks up the category's ancestors: they are held too.
+  // Asking for a class walks up the category's ancestors: they are held too, the category first.
   HoldWithAncestors(id);
+  HeldCategory held;
+  if (auto category = ancestors_.find(id); category != ancestors_.end())
+    held.category = category->second;
   // As the object asks each of its categories (PelItem): the first class named, at any depth.
   auto named = [&](const IID& iid) {
     CLSID clsid = GUID_NULL;
