@@ -1,31 +1,12 @@
 #include "client/ObjectSummary.h"
 
 #include "Common/COM/CoTaskString.h"
-#include "Common/ReportMacros.h"
 #include "client/StockIds.h"
 #include "client/StockWeb.h"
 #include "client/Stringer.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "store/interfaces/CoreKinds.h"
 #include "store/interfaces/PropertySet.h"
-
-namespace {
-
-std::string FirstName(StringToGuidMapFace& map, const GUID& id) {
-  if (!map.IsBound()) return {};
-  StringEnumFace names = map.ListNames(id);
-  if (names.IsEmpty() || names->HasMore() != S_OK) return {};
-  CoTaskString name;
-  const HRESULT hr = names->GetNext(&name.taskMem);
-  if (FAILED(hr)) {
-    REPORT_HRESULT(hr);
-    return {};
-  }
-  name.AdoptTaskMem();
-  return name.text;
-}
-
-}  // namespace
 
 ObjectSummaryReader::ObjectSummaryReader()
     : names_(guid(ArkID_NamedObjects)), paths_(guid(ArkID_UNCToObjMap)) {
@@ -59,10 +40,11 @@ void ObjectSummaryReader::HoldWithAncestors(const GUID& id) {
 const ObjectSummaryReader::HeldCategory& ObjectSummaryReader::Held(const GUID& id) {
   auto found = held_.find(id);
   if (found != held_.end()) return found->second;
-  HeldCategory held;
-  held.category = services_.GetCategory(id);
-  // Asking for a class walks up the category's ancestors: they are held too.
+  // Asking for a class walks up the category's ancestors: they are held too, the category first.
   HoldWithAncestors(id);
+  HeldCategory held;
+  if (auto category = ancestors_.find(id); category != ancestors_.end())
+    held.category = category->second;
   // As the object asks each of its categories (PelItem): the first class named, at any depth.
   auto named = [&](const IID& iid) {
     CLSID clsid = GUID_NULL;
@@ -120,7 +102,7 @@ void ObjectSummaryReader::ReadEnvelope(StockWeb& web, ObjectSummary& item,
     item.kind = ItemKind::kWeb;
     item.indexUri = web.GetIndexURI();
     item.linkOnly = web.envelope.p->IsLinkOnly() == S_OK;
-    if (item.linkOnly) item.mappedPath = FirstName(paths_, item.id);
+    if (item.linkOnly) item.mappedPath = paths_.FirstName(item.id);
     item.sourceUrl = web.GetSourceUrl();
     // The envelope keeps the low 32 bits of the time, to be read as unsigned.
     item.time = static_cast<uint32_t>(web.GetTime());
@@ -143,7 +125,7 @@ void ObjectSummaryReader::ReadEnvelope(StockWeb& web, ObjectSummary& item,
 ObjectSummary ObjectSummaryReader::Read(const GUID& id, unsigned parts) {
   ObjectSummary item;
   item.id = id;
-  item.indexedName = FirstName(names_, id);
+  item.indexedName = names_.FirstName(id);
   StockWeb face(id);
   if (!face.EnsureOpen()) return item;
   item.opened = true;

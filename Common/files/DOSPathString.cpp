@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Common/PathText.h"
 #include "Common/files/FileCopy.h"
 #include "Common/files/FileErrors.h"
 #include "platform/base/files.h"
@@ -162,20 +163,7 @@ bool DOSPathString::IsEmptyFolder() const {
 }
 
 std::string DOSPathString::ToFileUrl() const {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (unsigned char c : path_) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
-    if (plain) {
-      url += static_cast<char>(c);
-    } else {
-      url += '%';
-      url += kHex[c >> 4];
-      url += kHex[c & 15];
-    }
-  }
-  return url;
+  return "file://" + PathText::PercentEncode(path_, "/-_.~");
 }
 
 void DOSPathString::CopyFolderTo(const std::string& destination, bool recurse) const {
