@@ -68,13 +68,7 @@ void WriteEntries(IPropertySet* set, const GUID& propertyID,
   stream.Seek(0);
   const ULONG count = static_cast<ULONG>(map.GetCount());
   stream.Write(&count, sizeof count);
-  POSITION pos = map.GetStartPosition();
-  while (pos) {
-    GUID key;
-    FacePtr<Part> entry;
-    map.GetNextAssoc(pos, key, entry);
-    entry->Save(stream);
-  }
+  for (const FacePtr<Part>& entry : MapValues(map)) entry->Save(stream);
   hr = property->Commit(STGC_DEFAULT);
   if (FAILED(hr)) {
     REPORT_HRESULT(hr);

@@ -63,19 +63,6 @@ uint64_t NewSalt() {
   return salt;
 }
 
-bool WriteAllAt(int fd, std::string_view bytes, uint64_t at) {
-  while (!bytes.empty()) {
-    ssize_t n = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-    at += static_cast<uint64_t>(n);
-  }
-  return true;
-}
-
 // One transaction's changes from its body; false when the body does not hold exactly what its
 // header promises.
 bool ParseBody(std::string_view body, uint32_t count, std::vector<JournalChange>* changes) {
@@ -231,7 +218,7 @@ HRESULT Journal::Append(const std::vector<JournalChange>& changes, std::string* 
   }
   const std::string bytes = Serialize(changes);
   const bool written =
-      !WriteFaultInjected(path_) && WriteAllAt(fd_, bytes, end_) && fdatasync(fd_) == 0;
+      !WriteFaultInjected(path_) && ObjectFiles::WriteAt(fd_, bytes, end_) && fdatasync(fd_) == 0;
   if (!written) {
     const int err = errno;
     *why = ObjectFiles::ReasonOf(err);

@@ -97,6 +97,20 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+bool WriteAt(int fd, std::string_view bytes, uint64_t at) {
+  while (!bytes.empty()) {
+    ssize_t n = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+    at += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
 HRESULT Write(const std::string& path, uint32_t length, const std::vector<JournalRun>& runs,
               std::string* why) {
   if (WriteFaultInjected(path)) {
@@ -112,21 +126,7 @@ HRESULT Write(const std::string& path, uint32_t length, const std::vector<Journa
   struct stat st {};
   bool ok = fstat(fd, &st) == 0;
   if (ok && static_cast<uint64_t>(st.st_size) != length) ok = ftruncate(fd, length) == 0;
-  for (const JournalRun& run : runs) {
-    std::string_view left = run.bytes;
-    off_t at = run.offset;
-    while (ok && !left.empty()) {
-      ssize_t n = pwrite(fd, left.data(), left.size(), at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        if (n == 0) errno = EIO;
-        ok = false;
-        break;
-      }
-      left.remove_prefix(static_cast<size_t>(n));
-      at += n;
-    }
-  }
+  for (const JournalRun& run : runs) ok = ok && WriteAt(fd, run.bytes, run.offset);
   // The disk starts on it now; the journal's reset waits for it (Sync).
   if (ok) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   int err = errno;

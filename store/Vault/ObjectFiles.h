@@ -25,6 +25,9 @@ std::string JournalPathOf(const std::string& folder);
 HRESULT Read(const std::string& path, std::string* bytes, std::string* why);
 bool Exists(const std::string& path);
 
+// Writes all of bytes into the open file at offset `at`; false with errno set when it cannot (EIO
+// when the system writes nothing).
+bool WriteAt(int fd, std::string_view bytes, uint64_t at);
 // Makes the file `length` bytes long (creating it) and writes the runs into it. S_OK;
 // STG_E_ACCESSDENIED when the folder or file may not be written; E_FAIL otherwise; *why tells the
 // system's reason. A failure may leave the file partly written.

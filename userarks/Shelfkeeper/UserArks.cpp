@@ -98,6 +98,12 @@ void UserArks::Rebuild() {
 
 // ---- connections ----
 
+std::array<std::pair<IID, DWORD*>, 3> UserArks::EventSources() {
+  return {{{IID_OF(ICategoryTreeEvents), &arkCookie_},
+           {IID_OF(ICategoryObjectEvents), &objCookie_},
+           {IID_OF(IObjectPropEvents), &propCookie_}}};
+}
+
 void UserArks::AttachToConnectionPoints() {
   if (arkCookie_ && objCookie_ && propCookie_) return;
   try {
@@ -107,10 +113,7 @@ void UserArks::AttachToConnectionPoints() {
           InterfaceQuery{category.p, IID_OF(IConnectionPointContainer), false});
       // The sink is the controlling unknown: the category that aggregates the handler.
       Face<IUnknown> sink = QueryFace<IUnknown>(static_cast<IUIArks*>(this));
-      const std::pair<IID, DWORD*> points[] = {{IID_OF(ICategoryTreeEvents), &arkCookie_},
-                                               {IID_OF(ICategoryObjectEvents), &objCookie_},
-                                               {IID_OF(IObjectPropEvents), &propCookie_}};
-      for (const auto& [iid, cookie] : points) {
+      for (const auto& [iid, cookie] : EventSources()) {
         if (*cookie) continue;
         Interface<IConnectionPoint> point;
         if (FAILED(container->FindConnectionPoint(iid, &point.p))) point.p = nullptr;
@@ -135,10 +138,7 @@ void UserArks::DetachFromConnectionPoints() {
     if (!category.IsEmpty()) {
       Interface<IConnectionPointContainer> container(
           InterfaceQuery{category.p, IID_OF(IConnectionPointContainer), false});
-      const std::pair<IID, DWORD*> points[] = {{IID_OF(ICategoryTreeEvents), &arkCookie_},
-                                               {IID_OF(ICategoryObjectEvents), &objCookie_},
-                                               {IID_OF(IObjectPropEvents), &propCookie_}};
-      for (const auto& [iid, cookie] : points) {
+      for (const auto& [iid, cookie] : EventSources()) {
         if (!*cookie) continue;
         Interface<IConnectionPoint> point;
         if (FAILED(container->FindConnectionPoint(iid, &point.p))) point.p = nullptr;

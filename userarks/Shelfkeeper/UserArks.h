@@ -16,6 +16,9 @@
 // on the apartment of the category that aggregates it; only the reference count is interlocked.
 #pragma once
 
+#include <array>
+#include <utility>
+
 #include "Common/COM/IKeepAlive.h"
 #include "Common/COM/Interface.h"
 #include "curator/interfaces/CategoryEvents.h"
@@ -85,6 +88,8 @@ class UserArks final
   // The full rebuild from the bound category; the cache stays as it was when the category is
   // missing. Stores the rebuilt cache.
   void Rebuild();
+  // The category's event sources the handler listens to, each with its connection's cookie.
+  std::array<std::pair<IID, DWORD*>, 3> EventSources();
   void AttachToConnectionPoints();
   void DetachFromConnectionPoints();
   // Shutdown's work; `detach` false leaves the connections to the category (which is going).
