@@ -4,27 +4,9 @@
 
 #include "envelopes/html/CharClasses.h"
 #include "envelopes/html/NamedEntityTable.h"
+#include "platform/base/unicode.h"
 
 namespace {
-
-void AppendUtf8(uint32_t code, std::string& out) {
-  if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = 0xFFFD;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // HTML's names for characters that can hide the scheme of an address.
 std::string_view UrlEntity(std::string_view name) {
@@ -52,7 +34,8 @@ size_t DecodeReference(std::string_view text, size_t at, std::string& out) {
     }
     if (i == digitsStart) return 0;
     if (i < text.size() && text[i] == ';') ++i;
-    AppendUtf8(code, out);
+    // NUL, like surrogates and numbers beyond Unicode, reads as U+FFFD.
+    AppendUtf8(&out, code == 0 ? 0xFFFD : static_cast<char32_t>(code));
     return i - at;
   }
   const size_t nameStart = i;
@@ -79,30 +62,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 }  // namespace
-
-std::string EscapeForQuotes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 bool FitsUnquoted(std::string_view text) {
   if (text.empty()) return false;

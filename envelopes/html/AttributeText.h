@@ -1,12 +1,10 @@
-// Attribute values as text: how a value is written for its quoting, and how a browser reads the
+// Attribute values as text: whether a value can be written unquoted, and how a browser reads the
 // address it holds.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// The text for a value in double quotes: & < > " become references.
-std::string EscapeForQuotes(std::string_view text);
 // Whether the text can stand as an unquoted value as it is: not empty, and no whitespace, quote,
 // "=", "<", ">", "`" or "&".
 bool FitsUnquoted(std::string_view text);

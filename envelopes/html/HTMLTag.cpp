@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common/HtmlEscape.h"
 #include "Common/TextStream.h"
 #include "envelopes/html/AttributeText.h"
 #include "envelopes/html/CharClasses.h"
@@ -122,7 +123,7 @@ bool HTMLTag::IsContainer() const { return !IsEmptyElementName(NameText()); }
 bool HTMLTag::AddAttribute(const std::string& name, const std::string& value) {
   try {
     Ptr<HTMLAttribute> attribute = MakeElement<HTMLAttribute>(owner_);
-    attribute->ParseString(name + "=\"" + EscapeForQuotes(value) + "\"");
+    attribute->ParseString(name + "=\"" + EscapeHtmlAttribute(value) + "\"");
     AddPart(MakeElement<HTMLText>(owner_, " "));
     AddPart(std::move(attribute));
     return true;

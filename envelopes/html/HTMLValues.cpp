@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "Common/HtmlEscape.h"
 #include "Common/TextStream.h"
 #include "Common/files/MemoryFile.h"
-#include "envelopes/html/AttributeText.h"
 #include "envelopes/html/CharClasses.h"
 #include "envelopes/html/HTMLReferences.h"
 #include "envelopes/html/HTMLText.h"
@@ -167,5 +167,5 @@ std::string HTMLString::SourceValue() const {
 }
 
 void HTMLString::SetValue(const std::string& text) {
-  ParseString("\"" + EscapeForQuotes(text) + "\"");
+  ParseString("\"" + EscapeHtmlAttribute(text) + "\"");
 }

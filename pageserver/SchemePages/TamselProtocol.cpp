@@ -124,7 +124,6 @@ HRESULT TamselProtocol::Start(LPCSTR url, IInternetProtocolSink* sink, IInternet
     request_.printMode = keys.printer ? kPrinterVersion : kScreenVersion;
     request_.command = keys.command;
     GUID id = keys.hasId ? keys.id : (keys.diag ? kDiagnosticsId : GUID_NULL);
-    request_.id = id;
     if (bindFlags_ & BINDF_NEEDFILE) {
       if (cacheFile_.Create(url_, request_.xml) && sink_.p)
         sink_.p->ReportProgress(BINDSTATUS_CACHEFILENAMEAVAILABLE, cacheFile_.Name().c_str());
