@@ -1,4 +1,4 @@
-// The browser program's resource ids, window ids and well-known category ids.
+// The browser program's resource ids, window ids and web addresses.
 #pragma once
 
 #include "platform/base/guid.h"
@@ -27,16 +27,12 @@ constexpr int IDC_URL_EDIT = 1001;  // Go-to-URL: the address
 
 // Child windows of the tree pane.
 constexpr UINT kPageToolbarId = 0xE801;
-constexpr UINT kPickerWindowId = 3827;
 // The timer of the activity indicator.
 constexpr UINT kIndicatorTimer = 3200;
 
 // A pane tells the main frame that the page shown has changed: WM_NOTIFY with this wParam and
 // lParam 0.
 constexpr WPARAM kPageChangedNotify = 20000;
-
-// Shown at start: the picker selects nothing for it.
-inline constexpr GUID ArkID_NoSelection = MakeGuid("{9AE939CD-F82F-4B27-84A6-FC33AE813E7E}");
 
 // The web addresses the program offers: the product's site (the database notice and the about
 // box) and the maker's (the start-up failure's help button).

@@ -72,7 +72,8 @@ void TreeFace::CreateChildren() {
 void TreeFace::CreatePicker() {
   if (picker_.p) return;
   if (!pickerHost_.HasControl() &&
-      FAILED(pickerHost_.Create(CLSID_ArkChooser, Handle(), RECT{3, 3, 100, 300}, kPickerWindowId)))
+      FAILED(pickerHost_.Create(CLSID_ArkChooser, Handle(), RECT{3, 3, 100, 300},
+                                kArkChooserWindowId)))
     return;
   if (FAILED(pickerHost_.Query(&picker_.p)) || !picker_.p) return;
   TreeSinker* sink = new TreeSinker(this);
