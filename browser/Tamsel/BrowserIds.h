@@ -1,6 +1,7 @@
 // The browser program's resource ids, window ids and web addresses.
 #pragma once
 
+#include "browser/PageCommands/PageCommandIds.h"
 #include "platform/base/guid.h"
 #include "platform/base/types.h"
 
@@ -21,9 +22,9 @@ constexpr UINT IDS_MAKER_SITE = 61205;
 constexpr UINT IDS_PRODUCT_SITE = 61206;
 
 // Controls of the dialogs.
-constexpr int IDC_MANUAL = 52;      // about box: "View Manual"
-constexpr int IDC_WEB_SITE = 56;    // about box: the web site button
-constexpr int IDC_URL_EDIT = 1001;  // Go-to-URL: the address
+constexpr int IDC_MANUAL = PageCommandIds::kViewManual;  // about box: "View Manual"
+constexpr int IDC_WEB_SITE = 56;                         // about box: the web site button
+constexpr int IDC_URL_EDIT = 1001;                       // Go-to-URL: the address
 
 // Child windows of the tree pane.
 constexpr UINT kPageToolbarId = 0xE801;
