@@ -22,6 +22,7 @@
 #include "Tools/setup/ComponentFiles.h"
 #include "Tools/setup/Population.h"
 #include "bench/bench_support.h"
+#include "bench/populated_server.h"
 #include "browser/Tamsel/MainFrame.h"
 #include "browser/Tamsel/TundraApp.h"
 #include "client/PelItemFace.h"
@@ -111,16 +112,6 @@ bool NewItem(PelServices& services, int n, const GUID& category) {
   return !target.IsEmpty() && SUCCEEDED(target.p->AddObject(id));
 }
 
-void ForceShutdown(PelServices& services) {
-  Face<ICurator> server = services.GetCurator();
-  ICuratorAdmin* admin = nullptr;
-  if (server.p &&
-      SUCCEEDED(server->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(&admin)))) {
-    admin->ForceShutdown();
-    admin->Release();
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,7 +150,7 @@ int main(int argc, char** argv) {
     std::vector<double> warm, activated;
     for (int r = 0; r < rounds; ++r) warm.push_back(ColdStart(self));
     for (int r = 0; r < rounds; ++r) {
-      ForceShutdown(*services);
+      bench::ForceShutdown(*services);
       services = std::make_unique<PelServices>();
       Sleep(300);  // the server is gone; the start activates a new one
       activated.push_back(ColdStart(self));
@@ -258,7 +249,7 @@ int main(int argc, char** argv) {
     std::printf("  bare QWebEngineView, from a file:  %8.1f ms\n", Median(bare));
     std::printf("  ratio:                             %8.2f\n",
                 Median(bare) > 0 ? Median(selection) / Median(bare) : 0.0);
-    ForceShutdown(*services);
+    bench::ForceShutdown(*services);
   }
   CoUninitialize();
   return 0;

@@ -17,6 +17,7 @@
 #include "Tools/setup/ComponentFiles.h"
 #include "Tools/setup/Population.h"
 #include "bench/bench_support.h"
+#include "bench/populated_server.h"
 #include "client/DataHandling/DataImport.h"
 #include "client/PelServices.h"
 #include "curator/interfaces/CuratorIds.h"
@@ -146,12 +147,7 @@ int Run() {
 
   target.Release();
   // The server goes with the bench's home.
-  if (Face<ICurator> server = services.GetCurator(); server.p) {
-    Face<ICuratorAdmin> admin;
-    if (SUCCEEDED(
-            server->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(&admin.p))))
-      admin->ForceShutdown();
-  }
+  bench::ForceShutdown(services);
   services = PelServices();
 
   if (copy <= 0 || first.seconds <= 0 || again.seconds <= 0 || first.entries != size_t(files) ||

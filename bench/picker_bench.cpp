@@ -27,6 +27,7 @@
 #include "Tools/setup/ComponentFiles.h"
 #include "Tools/setup/Population.h"
 #include "bench/bench_support.h"
+#include "bench/populated_server.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"
 #include "curator/interfaces/TaskControl.h"
@@ -264,12 +265,6 @@ int main(int argc, char** argv) {
   handler.Release();
   cache.Release();
   tree.Release();
-  Face<ICurator> curator = services.GetCurator();
-  ICuratorAdmin* admin = nullptr;
-  if (curator.p &&
-      SUCCEEDED(curator->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(&admin)))) {
-    admin->ForceShutdown();
-    admin->Release();
-  }
+  bench::ForceShutdown(services);
   return 0;
 }

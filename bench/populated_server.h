@@ -1,6 +1,6 @@
-// What the page server's benchmarks share: a private home with the database server of the build
-// tree registered and a populated database, the runtime started on the calling thread, and at the
-// end the server shut down and the runtime ended.
+// What the benchmarks that run the database server share: a private home with the database
+// server of the build tree registered and a populated database, the runtime started on the
+// calling thread, and at the end the server shut down and the runtime ended.
 #pragma once
 
 #include <cstdio>
@@ -14,6 +14,15 @@
 #include "testsupport/curator_server.h"
 
 namespace bench {
+
+// Ends the database server the services reach, at once.
+inline void ForceShutdown(PelServices& services) {
+  Face<ICurator> server = services.GetCurator();
+  Face<ICuratorAdmin> admin;
+  if (server.p &&
+      SUCCEEDED(server->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(&admin.p))))
+    admin->ForceShutdown();
+}
 
 class PopulatedServer {
  public:
@@ -39,14 +48,7 @@ class PopulatedServer {
   }
   ~PopulatedServer() {
     if (!started_) return;
-    Face<ICurator> server = services.GetCurator();
-    ICuratorAdmin* admin = nullptr;
-    if (server.p && SUCCEEDED(server->QueryInterface(IID_OF(ICuratorAdmin),
-                                                     reinterpret_cast<void**>(&admin)))) {
-      admin->ForceShutdown();
-      admin->Release();
-    }
-    server.Release();
+    ForceShutdown(services);
     services = PelServices();
     CoUninitialize();
   }

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "Common/COM/CoTaskString.h"
 #include "Common/COM/UrlHandler.h"
 #include "Common/PathText.h"
 #include "Common/ReportMacros.h"
@@ -11,7 +12,6 @@
 #include "client/IESherpa/IESherpa.h"
 #include "client/StockDescriptionWeb.h"
 #include "platform/base/messagebox.h"
-#include "platform/base/taskmem.h"
 #include "platform/ui/toolbar_messages.h"
 
 using namespace PageCommandIds;
@@ -22,18 +22,13 @@ constexpr char kLaunchFailure[] =
     "FAILED To activate the component.\nThis is unexpected and is a sign that\nthe product is not "
     "installed correctly.\n\nRerun the setup tool.";
 
-std::string TakeText(LPSTR text) {
-  std::string out = text ? text : "";
-  CoTaskMemFree(text);
-  return out;
-}
-
 // The document's designMode; empty without a document.
 std::string DesignMode(IESherpa& sherpa) {
   Face<IHTMLDocument2> document = sherpa.GetDocument();
-  LPSTR mode = nullptr;
-  if (document.IsEmpty() || FAILED(document->get_designMode(&mode))) return {};
-  return TakeText(mode);
+  CoTaskString mode;
+  if (document.IsEmpty() || FAILED(document->get_designMode(&mode.taskMem))) return {};
+  mode.AdoptTaskMem();
+  return mode.text;
 }
 
 void SetHidden(FlatToolbar& toolbar, UINT id, bool hidden) {

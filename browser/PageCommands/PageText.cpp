@@ -4,10 +4,10 @@
 
 #include <strings.h>
 
+#include "Common/COM/CoTaskString.h"
 #include "Common/HtmlEscape.h"
 #include "browser/PageCommands/PageCommands.h"
 #include "client/HtmlClipText.h"
-#include "platform/base/taskmem.h"
 
 namespace {
 
@@ -29,12 +29,6 @@ void EnsureTitleElement(HtmlClipText& page) {
   } else if (long html = EndOfTag(page.text, page.FindTag("<html", 0)); html >= 0) {
     page.text.insert(static_cast<size_t>(html), "<head><title></title></head>");
   }
-}
-
-std::string TakeText(LPSTR text) {
-  std::string out = text ? text : "";
-  CoTaskMemFree(text);
-  return out;
 }
 
 }  // namespace
@@ -76,8 +70,11 @@ std::string WholeDocumentHtml(IESherpa& sherpa) {
   std::string html;
   IHTMLElement* element = nullptr;
   if (SUCCEEDED(root->get_documentElement(&element)) && element) {
-    LPSTR text = nullptr;
-    if (SUCCEEDED(element->get_outerHTML(&text))) html = TakeText(text);
+    CoTaskString text;
+    if (SUCCEEDED(element->get_outerHTML(&text.taskMem))) {
+      text.AdoptTaskMem();
+      html = std::move(text.text);
+    }
     element->Release();
   }
   root->Release();

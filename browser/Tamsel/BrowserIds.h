@@ -1,6 +1,7 @@
-// The browser program's resource ids, window ids and well-known category ids.
+// The browser program's resource ids, window ids and web addresses.
 #pragma once
 
+#include "browser/PageCommands/PageCommandIds.h"
 #include "platform/base/guid.h"
 #include "platform/base/types.h"
 
@@ -21,22 +22,18 @@ constexpr UINT IDS_MAKER_SITE = 61205;
 constexpr UINT IDS_PRODUCT_SITE = 61206;
 
 // Controls of the dialogs.
-constexpr int IDC_MANUAL = 52;      // about box: "View Manual"
-constexpr int IDC_WEB_SITE = 56;    // about box: the web site button
-constexpr int IDC_URL_EDIT = 1001;  // Go-to-URL: the address
+constexpr int IDC_MANUAL = PageCommandIds::kViewManual;  // about box: "View Manual"
+constexpr int IDC_WEB_SITE = 56;                         // about box: the web site button
+constexpr int IDC_URL_EDIT = 1001;                       // Go-to-URL: the address
 
 // Child windows of the tree pane.
 constexpr UINT kPageToolbarId = 0xE801;
-constexpr UINT kPickerWindowId = 3827;
 // The timer of the activity indicator.
 constexpr UINT kIndicatorTimer = 3200;
 
 // A pane tells the main frame that the page shown has changed: WM_NOTIFY with this wParam and
 // lParam 0.
 constexpr WPARAM kPageChangedNotify = 20000;
-
-// Shown at start: the picker selects nothing for it.
-inline constexpr GUID ArkID_NoSelection = MakeGuid("{9AE939CD-F82F-4B27-84A6-FC33AE813E7E}");
 
 // The web addresses the program offers: the product's site (the database notice and the about
 // box) and the maker's (the start-up failure's help button).

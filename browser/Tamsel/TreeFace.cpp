@@ -72,7 +72,8 @@ void TreeFace::CreateChildren() {
 void TreeFace::CreatePicker() {
   if (picker_.p) return;
   if (!pickerHost_.HasControl() &&
-      FAILED(pickerHost_.Create(CLSID_ArkChooser, Handle(), RECT{3, 3, 100, 300}, kPickerWindowId)))
+      FAILED(pickerHost_.Create(CLSID_ArkChooser, Handle(), RECT{3, 3, 100, 300},
+                                kArkChooserWindowId)))
     return;
   if (FAILED(pickerHost_.Query(&picker_.p)) || !picker_.p) return;
   TreeSinker* sink = new TreeSinker(this);
@@ -184,10 +185,7 @@ BOOL TreeFace::NavigateTo(const GUID& id, BOOL force) {
       if (PathText::IsUrl(index)) {
         target = index;
       } else {
-        const std::string folder = StripLastPathComponent(index);
-        const std::string name = PathText::StripPath(index);
-        if (name.empty() || !PathFileExists(folder.c_str()) || !FileExistsIn(folder, name))
-          return FALSE;
+        if (PathText::StripPath(index).empty() || !PathFileExists(index.c_str())) return FALSE;
         target = PathText::ToUrl(index);
       }
     }

@@ -6,6 +6,7 @@
 #include "client/ActionManager/ActionInterfaces.h"
 #include "picker/ArkChooser/ArkTreeCore.h"
 #include "picker/ArkChooser/PickerIds.h"
+#include "picker/interfaces/ArkChooser.h"
 #include "platform/ui/keys.h"
 
 void ArkTreeCore::SetOptions(DWORD a, DWORD b, BYTE c) {
@@ -240,7 +241,7 @@ bool ArkTreeCore::SelectCategory(const GUID& id, bool fire) {
   if (id == kSelectFirstItem) {
     ArkNode& root = items_.Root();
     target = root.children.empty() ? nullptr : root.children.front().get();
-  } else if (id != GUID_NULL && id != kSelectNoItem) {
+  } else if (id != GUID_NULL && id != ArkID_NoSelection) {
     target = NearestWithId(id);
   }
   if (target && target == Current()) return false;

@@ -36,9 +36,9 @@ constexpr UINT kReconnectMs = 1500;
 constexpr UINT kNotifyFocusGained = 1924;
 constexpr UINT kNotifyFocusLost = 1925;
 
-// Ids with a meaning of their own for SelectCategory: the first top-level item; no item.
+// The id SelectCategory takes to select the first top-level item (ArkID_NoSelection, in the
+// picker's interface, selects none).
 inline constexpr GUID kSelectFirstItem = MakeGuid("{896BE480-B14B-11D4-BDA4-00C0F01CA6A0}");
-inline constexpr GUID kSelectNoItem = MakeGuid("{9AE939CD-F82F-4B27-84A6-FC33AE813E7E}");
 // The id of a selection request that admits any item.
 inline constexpr GUID kAnyItem = MakeGuid("{31DB1D77-34FF-4F65-B9B9-58AA45935617}");
 

@@ -67,3 +67,5 @@ TAMSEL_INTERFACE(IArkChooserSelection, "{BBB4D660-ACC2-11D3-88EF-00C0F01CA6A0}")
 inline constexpr CLSID CLSID_ArkChooser = MakeGuid("{2AB98F46-4BDD-11D2-833A-000000000000}");
 // The window id hosts give the picker in their panes.
 constexpr UINT kArkChooserWindowId = 3827;
+// The id SelectCategory takes to select no item.
+inline constexpr GUID ArkID_NoSelection = MakeGuid("{9AE939CD-F82F-4B27-84A6-FC33AE813E7E}");
