@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "Common/PathText.h"
+#include "platform/base/files.h"
 #include "platform/ui/window_api.h"
 
 void MoveWindowIfChanged(HWND window, const RECT& oldRect, const RECT& newRect) {
@@ -27,6 +28,11 @@ RECT GetWindowRectInParent(HWND window) {
   ScreenToClient(parent, &topLeft);
   ScreenToClient(parent, &bottomRight);
   return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+std::string StripLastPathComponent(std::string_view text) {
+  const size_t last = text.find_last_of("\\/");
+  return std::string(last == std::string_view::npos ? text : text.substr(0, last));
 }
 
 namespace {
@@ -84,4 +90,13 @@ bool SameUrl(std::string_view a, std::string_view b) {
   const std::string x = CanonicalUrl(a);
   const std::string y = CanonicalUrl(b);
   return x.size() == y.size() && strncasecmp(x.c_str(), y.c_str(), x.size()) == 0;
+}
+
+bool FileExistsIn(const std::string& folder, const std::string& name) {
+  return PathFileExists((folder + "/" + name).c_str());
+}
+
+HRESULT GuidFromString(std::string_view text, GUID* id) {
+  *id = GUID_NULL;
+  return ParseGuid(text, *id) ? S_OK : E_INVALIDARG;
 }

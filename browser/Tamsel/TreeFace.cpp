@@ -185,7 +185,10 @@ BOOL TreeFace::NavigateTo(const GUID& id, BOOL force) {
       if (PathText::IsUrl(index)) {
         target = index;
       } else {
-        if (PathText::StripPath(index).empty() || !PathFileExists(index.c_str())) return FALSE;
+        const std::string folder = StripLastPathComponent(index);
+        const std::string name = PathText::StripPath(index);
+        if (name.empty() || !PathFileExists(folder.c_str()) || !FileExistsIn(folder, name))
+          return FALSE;
         target = PathText::ToUrl(index);
       }
     }

@@ -18,6 +18,17 @@ namespace {
 
 using tamsel::testing::TamselTest;
 
+TEST(BrowserText, StripLastPathComponentAndGuidText) {
+  EXPECT_EQ(StripLastPathComponent("c:\\dir\\file.htm"), "c:\\dir");
+  EXPECT_EQ(StripLastPathComponent("/home/u/clips/index.htm"), "/home/u/clips");
+  EXPECT_EQ(StripLastPathComponent("file.htm"), "file.htm");
+  GUID id = GUID_NULL;
+  EXPECT_EQ(GuidFromString("{9C60F455-E310-4F66-9325-D1CBF92A6AAC}", &id), S_OK);
+  EXPECT_EQ(id, MakeGuid("{9C60F455-E310-4F66-9325-D1CBF92A6AAC}"));
+  EXPECT_EQ(GuidFromString("9C60F455-E310-4F66-9325-D1CBF92A6AAC", &id), E_INVALIDARG);
+  EXPECT_EQ(id, GUID_NULL);
+}
+
 TEST(BrowserText, CanonicalUrlsCompareAsTheSamePage) {
   EXPECT_EQ(CanonicalUrl(""), "");
   EXPECT_TRUE(SameUrl("tamsel://navigate?id=%7B9C60F455-E310-4F66-9325-D1CBF92A6AAC%7D",
