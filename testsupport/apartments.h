@@ -13,15 +13,6 @@
 
 namespace tamsel::testing {
 
-// Serves the calling thread's messages until done() holds.
-inline void PumpUntil(const std::function<bool()>& done) {
-  while (!done()) {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-    Sleep(1);
-  }
-}
-
 // Serves the calling thread's messages until done() holds or timeoutMs have passed; whether it
 // held.
 inline bool ServeUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
@@ -34,6 +25,9 @@ inline bool ServeUntil(const std::function<bool()>& done, DWORD timeoutMs = 2000
   }
   return true;
 }
+
+// Serves the calling thread's messages until done() holds, however long that takes.
+inline void PumpUntil(const std::function<bool()>& done) { ServeUntil(done, INFINITE); }
 
 // Runs body on a new thread of the multithreaded apartment while this STA serves its messages.
 inline void RunInMta(const std::function<void()>& body) {
