@@ -28,7 +28,7 @@ CacheFile::~CacheFile() {
 bool CacheFile::Create(const std::string& url, bool xml) {
   url_ = url;
   extension_ = xml ? "xml" : "htm";
-  char name[MAX_PATH];
+  char name[kUrlCacheFileNameChars];
   if (!CreateUrlCacheEntryA(url.c_str(), 0, extension_, name, 0)) return false;
   name_ = name;
   file_ = std::fopen(name, "w+b");

@@ -148,7 +148,7 @@ BOOL CreateUrlCacheEntryA(LPCSTR url, DWORD, LPCSTR fileExtension, LPSTR fileNam
     if (FAILED(CoCreateGuid(&id))) return Fail(ERROR_NOT_ENOUGH_MEMORY);
     std::string name = GuidToString(id).substr(1, 36) + suffix;
     std::string path = folder + "/" + name;
-    if (path.size() >= MAX_PATH) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    if (path.size() >= kUrlCacheFileNameChars) return Fail(ERROR_INSUFFICIENT_BUFFER);
     int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;

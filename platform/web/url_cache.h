@@ -14,10 +14,14 @@
 
 constexpr DWORD NORMAL_CACHE_ENTRY = 0x1;
 
+// The size of the buffer CreateUrlCacheEntryA writes a file name into: any path the system takes,
+// so that a cache folder deep below a long home still fits.
+constexpr size_t kUrlCacheFileNameChars = 4096;
+
 // Makes a new empty file in the cache for url and writes its full name into fileName, a buffer
-// of MAX_PATH characters. The extension (letters and digits only, at most 16; anything else or
-// NULL gives none) ends the name. ERROR_INSUFFICIENT_BUFFER when the name would not fit (the
-// file is removed again); the system's code when the folder or file cannot be made.
+// of kUrlCacheFileNameChars characters. The extension (letters and digits only, at most 16;
+// anything else or NULL gives none) ends the name. ERROR_INSUFFICIENT_BUFFER when the name would
+// not fit (the file is removed again); the system's code when the folder or file cannot be made.
 BOOL CreateUrlCacheEntryA(LPCSTR url, DWORD expectedFileSize, LPCSTR fileExtension, LPSTR fileName,
                           DWORD reserved);
 

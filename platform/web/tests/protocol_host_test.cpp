@@ -202,7 +202,7 @@ TEST_F(ProtocolHostTest, AFileIsKeptOnlyWhenTheHostAsksForOne) {
   EXPECT_TRUE(plain.cacheFile.empty());
   EXPECT_FALSE(UrlCacheEntryFile(url));
 
-  if (UrlCacheFolder().size() + 48 >= MAX_PATH)
+  if (UrlCacheFolder().size() + 48 >= kUrlCacheFileNameChars)
     GTEST_SKIP() << "the cache folder's path is too long for a cache file name: "
                  << UrlCacheFolder();
   ProtocolResult kept = Fetch(url, 10000, true);

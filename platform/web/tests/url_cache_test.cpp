@@ -13,14 +13,14 @@ namespace {
 class UrlCacheTest : public tamsel::testing::TamselTest {
  protected:
   void SetUp() override {
-    if (UrlCacheFolder().size() + 48 >= MAX_PATH)
+    if (UrlCacheFolder().size() + 48 >= kUrlCacheFileNameChars)
       GTEST_SKIP() << "the cache folder's path is too long for cache file names: "
                    << UrlCacheFolder();
   }
 
   // A new committed entry holding `text`; its file name.
   static std::string Keep(const std::string& url, const std::string& text) {
-    char name[MAX_PATH];
+    char name[kUrlCacheFileNameChars];
     EXPECT_TRUE(CreateUrlCacheEntryA(url.c_str(), 0, "htm", name, 0));
     EXPECT_TRUE(WriteFileAtomically(name, text));
     EXPECT_TRUE(CommitUrlCacheEntryA(url.c_str(), name, FILETIME{}, FILETIME{1, 2},
@@ -59,7 +59,7 @@ TEST_F(UrlCacheTest, EntriesAreMadeReplacedAndRemoved) {
 }
 
 TEST_F(UrlCacheTest, OnlyItsOwnFilesAreCommitted) {
-  char name[MAX_PATH];
+  char name[kUrlCacheFileNameChars];
   ASSERT_TRUE(CreateUrlCacheEntryA("tamtest://x", 0, "../etc", name, 0));
   // An extension that is no plain word is left out.
   EXPECT_EQ(std::string(name).find('.', UrlCacheFolder().size()), std::string::npos);

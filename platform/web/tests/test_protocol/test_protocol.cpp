@@ -181,7 +181,7 @@ class TestProtocol final : public ComObject<IInternetProtocol> {
   }
 
   void KeepFile() {
-    char name[MAX_PATH];
+    char name[kUrlCacheFileNameChars];
     if (!CreateUrlCacheEntryA(url_.c_str(), 0, "htm", name, 0)) return;
     FILE* file = std::fopen(name, "wb");
     if (!file) return;
