@@ -74,12 +74,18 @@ Category::~Category() {
     try {
       if (set_.p) Save();
       // A category left without parents leaves the store with its in-memory object; one whose
-      // stored lists could not all be read is kept, since its parents are not known.
+      // stored lists could not all be read is kept, since its parents are not known. Parents
+      // change only through the category in memory: a parent list this life never read was not
+      // emptied by it.
       LONG parents = -1;
-      const bool orphan = id_ != ArkID_Root && Parents().list.p &&
+      const bool orphan = id_ != ArkID_Root && parents_.ready && parents_.list.p &&
                           SUCCEEDED(parents_.list->GetLength(&parents)) && parents == 0;
       bool complete = orphan && Objects().readStatus == S_OK && Subcats().readStatus == S_OK &&
                       parents_.readStatus == S_OK && Handlers().readStatus == S_OK;
+      if (parents_.ready && parents_.list.p && parents_.readStatus == S_OK && !orphan)
+        curator_.ParentsOutOfMemory().Remember(id_, Ids(parents_));
+      else if (parents_.ready)
+        curator_.ParentsOutOfMemory().Forget(id_);
       set_.Release();
       if (orphan && complete) {
         if (IPersistenceManager* store = curator_.PersistenceManager()) {
@@ -421,16 +427,13 @@ void Category::FireUpward(const CategoryChange& change, const Ptr<NotificationBa
   try {
     for (Caller* point : {&treeEvents_, &objectEvents_, &curatorEvents_, &propEvents_})
       point->Fire(notification);
-    curator_.Host().FireChange(*this, change);
+    curator_.Host().FireChange(id_, change);
     path.push_back(id_);
     for (const GUID& parentID : Ids(Parents())) {
       if (parentID == GUID_NULL) continue;
       // A stored parent list that loops back onto this path is not followed again.
       if (std::find(path.begin(), path.end(), parentID) != path.end()) continue;
-      Category* parent = curator_.FindCategory(parentID);
-      if (!parent) continue;
-      parent->FireUpward(change, notification, path);
-      parent->Release();
+      curator_.FireOnAncestor(parentID, change, notification, path);
     }
     path.pop_back();
   } catch (const CException& e) {

@@ -116,6 +116,10 @@ class Category : public ICategory,
   // reports and the session set's start; the category's own methods announce their changes
   // themselves).
   void NotifyChange(const CategoryChange& change) { Notify(change); }
+  // Fires the change on this category's connection points and goes on to its parents (path: the
+  // categories of this path so far, which are not visited again).
+  void FireUpward(const CategoryChange& change, const Ptr<NotificationBase>& notification,
+                  std::vector<GUID>& path);
 
  protected:
   Category(Curator& curator, const GUID& id, IPropertySet* set);
@@ -161,8 +165,6 @@ class Category : public ICategory,
   // The ids of a list, in order (throws when the list is missing).
   std::vector<GUID> Ids(const StoredList& stored) const;
   IGuidList* Required(const StoredList& stored) const;
-  void FireUpward(const CategoryChange& change, const Ptr<NotificationBase>& notification,
-                  std::vector<GUID>& path);
   // Cuts off the clients' proxies of the four connection points.
   void DisconnectCallers();
 

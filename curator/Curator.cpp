@@ -1,5 +1,6 @@
 #include "curator/Curator.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Common/COM/CallerThreadHolder.h"
@@ -331,6 +332,31 @@ Category* Curator::LoadCategory(const GUID& id) {
     SetReached(id, true);
   }
   return Category::Make(*this, id, set.p);
+}
+
+void Curator::FireOnAncestor(const GUID& id, const CategoryChange& change,
+                             const Ptr<NotificationBase>& notification, std::vector<GUID>& path) {
+  const std::vector<GUID>* known = nullptr;
+  {
+    CriticalSectionLock lock(categoryLock_);
+    if (!live_.count(id) && !released_.Contains(id)) known = knownParents_.Find(id);
+  }
+  if (known) {
+    const std::vector<GUID> parents = *known;
+    host_->FireChange(id, change);
+    path.push_back(id);
+    for (const GUID& parentID : parents) {
+      if (parentID == GUID_NULL) continue;
+      if (std::find(path.begin(), path.end(), parentID) != path.end()) continue;
+      FireOnAncestor(parentID, change, notification, path);
+    }
+    path.pop_back();
+    return;
+  }
+  Category* ancestor = FindCategory(id);
+  if (!ancestor) return;
+  ancestor->FireUpward(change, notification, path);
+  ancestor->Release();
 }
 
 void Curator::AddLiveCategory(Category* category) { live_[category->Id()] = category; }

@@ -10,9 +10,13 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "Common/COM/NotificationBase.h"
+#include "Common/Ptr.h"
 #include "curator/CuratorHost.h"
 #include "curator/GuidOrder.h"
+#include "curator/KnownParents.h"
 #include "curator/ReleasedCategoryCache.h"
 #include "curator/TimerCallback.h"
 #include "curator/interfaces/Curator.h"
@@ -85,6 +89,13 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // id names no stored category. Loading the root of a store without one creates it. Throws
   // when the root can be neither opened nor created.
   Category* FindCategory(const GUID& id);
+  // Announces a change on the ancestor `id` and, through it, on its ancestors (path: the
+  // categories of this path so far, which are not visited again). An ancestor that is not in
+  // memory has no sinks: when its parents are known it is passed without being loaded.
+  void FireOnAncestor(const GUID& id, const CategoryChange& change,
+                      const Ptr<NotificationBase>& notification, std::vector<GUID>& path);
+  // The parent lists of the categories that left memory (Category's destructor keeps them here).
+  KnownParents& ParentsOutOfMemory() { return knownParents_; }
   void AddLiveCategory(Category* category);
   void RemoveLiveCategory(Category* category);
   // Saves every live category (the session set's end).
@@ -119,6 +130,7 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   CuratorHost defaultHost_;
   CuratorHost* host_;
   std::map<GUID, Category*, GuidLess> live_;  // no references held
+  KnownParents knownParents_;                 // outlives the released categories
   ReleasedCategoryCache released_;
   TimerCallback timers_;
   IPersistenceManager* persistence_ = nullptr;  // one reference
