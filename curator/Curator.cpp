@@ -310,6 +310,11 @@ Category* Curator::FindCategory(const GUID& id) {
 
 Category* Curator::LoadCategory(const GUID& id) {
   if (!persistence_ || id == GUID_NULL) return nullptr;
+  // A category that was in memory before comes back as it left; its stored object is read when
+  // something needs more of it.
+  if (id != ArkID_Root)
+    if (const DepartedCategories::Departed* departed = departed_.Find(id))
+      return Category::MakeDeparted(*this, id, departed->name);
   Face<IPropertySet> set;
   HRESULT hr = persistence_->OpenObject(nullptr, id, &set.p);
   if (FAILED(hr) || !set.p) {
@@ -339,7 +344,10 @@ void Curator::FireOnAncestor(const GUID& id, const CategoryChange& change,
   const std::vector<GUID>* known = nullptr;
   {
     CriticalSectionLock lock(categoryLock_);
-    if (!live_.count(id) && !released_.Contains(id)) known = knownParents_.Find(id);
+    if (!live_.count(id) && !released_.Contains(id)) {
+      const DepartedCategories::Departed* departed = departed_.Find(id);
+      if (departed && departed->parents) known = &*departed->parents;
+    }
   }
   if (known) {
     const std::vector<GUID> parents = *known;

@@ -16,7 +16,7 @@
 #include "Common/Ptr.h"
 #include "curator/CuratorHost.h"
 #include "curator/GuidOrder.h"
-#include "curator/KnownParents.h"
+#include "curator/DepartedCategories.h"
 #include "curator/ReleasedCategoryCache.h"
 #include "curator/TimerCallback.h"
 #include "curator/interfaces/Curator.h"
@@ -91,11 +91,12 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   Category* FindCategory(const GUID& id);
   // Announces a change on the ancestor `id` and, through it, on its ancestors (path: the
   // categories of this path so far, which are not visited again). An ancestor that is not in
-  // memory has no sinks: when its parents are known it is passed without being loaded.
+  // memory has no sinks: when its parents are known (DepartedCategories) it is passed without
+  // being loaded.
   void FireOnAncestor(const GUID& id, const CategoryChange& change,
                       const Ptr<NotificationBase>& notification, std::vector<GUID>& path);
-  // The parent lists of the categories that left memory (Category's destructor keeps them here).
-  KnownParents& ParentsOutOfMemory() { return knownParents_; }
+  // What the categories that left memory left with (Category's destructor keeps it here).
+  DepartedCategories& Departed() { return departed_; }
   void AddLiveCategory(Category* category);
   void RemoveLiveCategory(Category* category);
   // Saves every live category (the session set's end).
@@ -130,7 +131,7 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   CuratorHost defaultHost_;
   CuratorHost* host_;
   std::map<GUID, Category*, GuidLess> live_;  // no references held
-  KnownParents knownParents_;                 // outlives the released categories
+  DepartedCategories departed_;               // outlives the released categories
   ReleasedCategoryCache released_;
   TimerCallback timers_;
   IPersistenceManager* persistence_ = nullptr;  // one reference
