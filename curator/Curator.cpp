@@ -174,6 +174,8 @@ void Curator::Stop() {
     }
   }
   CommitNow();
+  // A stopped server may find another store when it starts again.
+  departed_ = DepartedCategories();
   if (persistence_) std::exchange(persistence_, nullptr)->Release();
   if (reach_) {
     reach_->HoldNewObjects(FALSE);
