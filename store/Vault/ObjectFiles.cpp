@@ -126,8 +126,10 @@ HRESULT Write(const std::string& path, uint32_t length, const std::vector<Journa
   struct stat st {};
   bool ok = fstat(fd, &st) == 0;
   if (ok && static_cast<uint64_t>(st.st_size) != length) ok = ftruncate(fd, length) == 0;
-  // Not flushed here: the journal holds the change until its reset, which flushes first (Sync).
   for (const JournalRun& run : runs) ok = ok && WriteAt(fd, run.bytes, run.offset);
+  // The disk starts on it now; the journal's reset waits for it (Sync). Left to the system, the
+  // writes of many commit points would pile up for the flush at the reset.
+  if (ok) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   int err = errno;
   if (close(fd) != 0 && ok) ok = false, err = errno;
   if (ok) return S_OK;
