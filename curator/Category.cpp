@@ -463,12 +463,7 @@ void Category::FireUpward(const CategoryChange& change, const Ptr<NotificationBa
       point->Fire(notification);
     curator_.Host().FireChange(id_, change);
     path.push_back(id_);
-    for (const GUID& parentID : Ids(Parents())) {
-      if (parentID == GUID_NULL) continue;
-      // A stored parent list that loops back onto this path is not followed again.
-      if (std::find(path.begin(), path.end(), parentID) != path.end()) continue;
-      curator_.FireOnAncestor(parentID, change, notification, path);
-    }
+    curator_.FireOnParents(Ids(Parents()), change, notification, path);
     path.pop_back();
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);

@@ -1,6 +1,7 @@
 #include "curator/Curator.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "Common/COM/CallerThreadHolder.h"
@@ -341,25 +342,30 @@ Category* Curator::LoadCategory(const GUID& id) {
   return Category::Make(*this, id, set.p);
 }
 
+void Curator::FireOnParents(const std::vector<GUID>& parents, const CategoryChange& change,
+                            const Ptr<NotificationBase>& notification, std::vector<GUID>& path) {
+  for (const GUID& parentID : parents) {
+    if (parentID == GUID_NULL) continue;
+    // A stored parent list that loops back onto this path is not followed again.
+    if (std::find(path.begin(), path.end(), parentID) != path.end()) continue;
+    FireOnAncestor(parentID, change, notification, path);
+  }
+}
+
 void Curator::FireOnAncestor(const GUID& id, const CategoryChange& change,
                              const Ptr<NotificationBase>& notification, std::vector<GUID>& path) {
-  const std::vector<GUID>* known = nullptr;
+  std::optional<std::vector<GUID>> parents;
   {
     CriticalSectionLock lock(categoryLock_);
     if (!live_.count(id) && !released_.Contains(id)) {
       const DepartedCategories::Departed* departed = departed_.Find(id);
-      if (departed && departed->parents) known = &*departed->parents;
+      if (departed) parents = departed->parents;
     }
   }
-  if (known) {
-    const std::vector<GUID> parents = *known;
+  if (parents) {
     host_->FireChange(id, change);
     path.push_back(id);
-    for (const GUID& parentID : parents) {
-      if (parentID == GUID_NULL) continue;
-      if (std::find(path.begin(), path.end(), parentID) != path.end()) continue;
-      FireOnAncestor(parentID, change, notification, path);
-    }
+    FireOnParents(*parents, change, notification, path);
     path.pop_back();
     return;
   }

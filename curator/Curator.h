@@ -89,6 +89,10 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // id names no stored category. Loading the root of a store without one creates it. Throws
   // when the root can be neither opened nor created.
   Category* FindCategory(const GUID& id);
+  // Announces a change on each of the parents and, through them, on their ancestors (path: the
+  // categories of this path so far, which are not visited again).
+  void FireOnParents(const std::vector<GUID>& parents, const CategoryChange& change,
+                     const Ptr<NotificationBase>& notification, std::vector<GUID>& path);
   // Announces a change on the ancestor `id` and, through it, on its ancestors (path: the
   // categories of this path so far, which are not visited again). An ancestor that is not in
   // memory has no sinks: when its parents are known (DepartedCategories) it is passed without
