@@ -1,6 +1,5 @@
 #include "curator/Category.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "Common/COM/CallerThreadHolder.h"
