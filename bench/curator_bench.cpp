@@ -12,8 +12,10 @@
 //   commit      a commit point of K changed objects: its time, and bytes written per change
 //               (wchar and write_bytes of /proc/self/io) beside SQLite's for K one-change
 //               transactions;
-//   lookup      a category, and an object, by GUID (not in any cache of the server) / a keyed
-//               SELECT;
+//   lookup      a category, and an object, by GUID (not in memory: neither held nor in the
+//               server's cache of released categories; a category that was in memory before is
+//               made from what the server remembers of it, its stored object opened on first
+//               need) / a keyed SELECT;
 //   reopen      the database opened anew (the store libraries loaded again) and the root's
 //               subcategories and objects listed / the SQLite file opened and the root's rows read.
 //

@@ -1,6 +1,5 @@
 #include "curator/Category.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "Common/COM/CallerThreadHolder.h"
@@ -40,6 +39,25 @@ Category* Category::Make(Curator& curator, const GUID& id, IPropertySet* set, HR
   }
 }
 
+Category* Category::MakeDeparted(Curator& curator, const GUID& id, const std::string& name) {
+  auto* category = new Category(curator, id, nullptr);
+  category->name_ = category->previousName_ = name;
+  category->openOnNeed_ = true;
+  return category;
+}
+
+IPropertySet* Category::Set() const {
+  if (set_.p || !openOnNeed_) return set_.p;
+  openOnNeed_ = false;
+  IPersistenceManager* store = curator_.PersistenceManager();
+  HRESULT hr = store ? store->OpenObject(nullptr, id_, &set_.p) : PEL_E_NOSTORAGEMANAGER;
+  if (FAILED(hr) || !set_.p) {
+    set_.p = nullptr;
+    REPORT_HRESULT(hr);
+  }
+  return set_.p;
+}
+
 Category::Category(Curator& curator, const GUID& id, IPropertySet* set)
     : curator_(curator),
       id_(id),
@@ -72,14 +90,29 @@ Category::~Category() {
       REPORT_AT(kReportFailure, kCategoryAssertion, "Failed \"%s\".",
                 "Finished () || NeverAddRefed()");
     try {
-      if (set_.p) Save();
+      Save();
       // A category left without parents leaves the store with its in-memory object; one whose
-      // stored lists could not all be read is kept, since its parents are not known.
+      // stored lists could not all be read is kept, since its parents are not known. Parents
+      // change only through the category in memory: a parent list this life never read was not
+      // emptied by it.
       LONG parents = -1;
-      const bool orphan = id_ != ArkID_Root && Parents().list.p &&
+      const bool orphan = id_ != ArkID_Root && parents_.ready && parents_.list.p &&
                           SUCCEEDED(parents_.list->GetLength(&parents)) && parents == 0;
       bool complete = orphan && Objects().readStatus == S_OK && Subcats().readStatus == S_OK &&
                       parents_.readStatus == S_OK && Handlers().readStatus == S_OK;
+      // What it leaves memory with, unless it has no stored object (any more) or goes now.
+      DepartedCategories& departed = curator_.Departed();
+      if ((set_.p || openOnNeed_) && !orphan) {
+        DepartedCategories::Departed leaving{name_, std::nullopt};
+        if (parents_.ready) {
+          if (parents_.list.p && parents_.readStatus == S_OK) leaving.parents = Ids(parents_);
+        } else if (const DepartedCategories::Departed* before = departed.Find(id_)) {
+          leaving.parents = before->parents;
+        }
+        departed.Remember(id_, std::move(leaving));
+      } else {
+        departed.Forget(id_);
+      }
       set_.Release();
       if (orphan && complete) {
         if (IPersistenceManager* store = curator_.PersistenceManager()) {
@@ -234,7 +267,7 @@ Category::StoredList& Category::Ready(StoredList& stored) const {
     REPORT_FAILURE("Unable to create one or more GuidLists for a Category");
     return stored;
   }
-  if (set_.p) LoadList(curator_.ListCodec(), stored);
+  if (Set()) LoadList(curator_.ListCodec(), stored);
   stored.list->SetDirty(0);
   return stored;
 }
@@ -286,7 +319,7 @@ void Category::LoadList(IGuidHandler* handler, StoredList& stored) const {
   stored.list->Clear();
   stored.readStatus = S_OK;
   Face<IProperty> property;
-  HRESULT hr = set_->OpenProperty(stored.propertyID, &property.p);
+  HRESULT hr = Set()->OpenProperty(stored.propertyID, &property.p);
   if (FAILED(hr)) {
     property.p = nullptr;
     // A list that was never written is empty; any other failure leaves it unknown.
@@ -313,7 +346,13 @@ void Category::LoadList(IGuidHandler* handler, StoredList& stored) const {
 }
 
 void Category::Save() {
-  if (!set_.p) return;
+  if (!set_.p) {
+    // Nothing changed: the stored object is not needed.
+    bool changed = name_ != previousName_;
+    for (const StoredList* stored : {&objects_, &parents_, &subcats_, &handlers_})
+      changed = changed || (stored->ready && stored->list.p && stored->list->IsDirty() == S_OK);
+    if (!changed || !Set()) return;
+  }
   if (name_ != previousName_) {
     Face<IProperty> property;
     HRESULT hr = set_->OpenOrCreateProp(PropID_Name, &property.p);
@@ -421,17 +460,9 @@ void Category::FireUpward(const CategoryChange& change, const Ptr<NotificationBa
   try {
     for (Caller* point : {&treeEvents_, &objectEvents_, &curatorEvents_, &propEvents_})
       point->Fire(notification);
-    curator_.Host().FireChange(*this, change);
+    curator_.Host().FireChange(id_, change);
     path.push_back(id_);
-    for (const GUID& parentID : Ids(Parents())) {
-      if (parentID == GUID_NULL) continue;
-      // A stored parent list that loops back onto this path is not followed again.
-      if (std::find(path.begin(), path.end(), parentID) != path.end()) continue;
-      Category* parent = curator_.FindCategory(parentID);
-      if (!parent) continue;
-      parent->FireUpward(change, notification, path);
-      parent->Release();
-    }
+    curator_.FireOnParents(Ids(Parents()), change, notification, path);
     path.pop_back();
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);

@@ -44,6 +44,9 @@ class Category : public ICategory,
   // marker property). The root id gives a RootCategory.
   static Category* Make(Curator& curator, const GUID& id, IPropertySet* set,
                         HRESULT* why = nullptr);
+  // The category as it left memory earlier (not the root), with no reference: its stored object is
+  // opened when something needs more than its name.
+  static Category* MakeDeparted(Curator& curator, const GUID& id, const std::string& name);
 
   // IUnknown. Any interface the category does not implement itself is looked for among the
   // handler classes installed on it and its ancestors.
@@ -116,6 +119,10 @@ class Category : public ICategory,
   // reports and the session set's start; the category's own methods announce their changes
   // themselves).
   void NotifyChange(const CategoryChange& change) { Notify(change); }
+  // Fires the change on this category's connection points and goes on to its parents (path: the
+  // categories of this path so far, which are not visited again).
+  void FireUpward(const CategoryChange& change, const Ptr<NotificationBase>& notification,
+                  std::vector<GUID>& path);
 
  protected:
   Category(Curator& curator, const GUID& id, IPropertySet* set);
@@ -156,13 +163,14 @@ class Category : public ICategory,
   StoredList& Handlers() const { return Ready(handlers_); }
   // Throws PEL_E_OTHERHOME (as an HRESULT value) when the stored object is no category.
   void Load();
+  // The stored object; opened on first need for a category made from what it left memory with.
+  // NULL when there is none.
+  IPropertySet* Set() const;
   void LoadList(IGuidHandler* handler, StoredList& stored) const;
   void SaveList(IGuidHandler* handler, StoredList& stored);
   // The ids of a list, in order (throws when the list is missing).
   std::vector<GUID> Ids(const StoredList& stored) const;
   IGuidList* Required(const StoredList& stored) const;
-  void FireUpward(const CategoryChange& change, const Ptr<NotificationBase>& notification,
-                  std::vector<GUID>& path);
   // Cuts off the clients' proxies of the four connection points.
   void DisconnectCallers();
 
@@ -200,7 +208,9 @@ class Category : public ICategory,
   GUID id_;
   std::string name_;
   std::string previousName_;
-  Face<IPropertySet> set_;
+  mutable Face<IPropertySet> set_;
+  // Made from what it left memory with: the stored object is not opened yet.
+  mutable bool openOnNeed_ = false;
   std::atomic<LONG> refs_{0};
   // The connection points, in their order.
   Caller treeEvents_;

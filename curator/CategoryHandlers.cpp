@@ -278,7 +278,7 @@ void Category::BindHandler(IUnknown* inner) {
     binding.p = nullptr;
     return;
   }
-  binding->SetObject(set_.p, id_);
+  binding->SetObject(Set(), id_);
 }
 
 void Category::CommitHandlers() {

@@ -1,5 +1,7 @@
 #include "curator/Curator.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "Common/COM/CallerThreadHolder.h"
@@ -173,6 +175,8 @@ void Curator::Stop() {
     }
   }
   CommitNow();
+  // A stopped server may find another store when it starts again.
+  departed_ = DepartedCategories();
   if (persistence_) std::exchange(persistence_, nullptr)->Release();
   if (reach_) {
     reach_->HoldNewObjects(FALSE);
@@ -309,6 +313,11 @@ Category* Curator::FindCategory(const GUID& id) {
 
 Category* Curator::LoadCategory(const GUID& id) {
   if (!persistence_ || id == GUID_NULL) return nullptr;
+  // A category that was in memory before comes back as it left; its stored object is read when
+  // something needs more of it.
+  if (id != ArkID_Root)
+    if (const DepartedCategories::Departed* departed = departed_.Find(id))
+      return Category::MakeDeparted(*this, id, departed->name);
   Face<IPropertySet> set;
   HRESULT hr = persistence_->OpenObject(nullptr, id, &set.p);
   if (FAILED(hr) || !set.p) {
@@ -331,6 +340,39 @@ Category* Curator::LoadCategory(const GUID& id) {
     SetReached(id, true);
   }
   return Category::Make(*this, id, set.p);
+}
+
+void Curator::FireOnParents(const std::vector<GUID>& parents, const CategoryChange& change,
+                            const Ptr<NotificationBase>& notification, std::vector<GUID>& path) {
+  for (const GUID& parentID : parents) {
+    if (parentID == GUID_NULL) continue;
+    // A stored parent list that loops back onto this path is not followed again.
+    if (std::find(path.begin(), path.end(), parentID) != path.end()) continue;
+    FireOnAncestor(parentID, change, notification, path);
+  }
+}
+
+void Curator::FireOnAncestor(const GUID& id, const CategoryChange& change,
+                             const Ptr<NotificationBase>& notification, std::vector<GUID>& path) {
+  std::optional<std::vector<GUID>> parents;
+  {
+    CriticalSectionLock lock(categoryLock_);
+    if (!live_.count(id) && !released_.Contains(id)) {
+      const DepartedCategories::Departed* departed = departed_.Find(id);
+      if (departed) parents = departed->parents;
+    }
+  }
+  if (parents) {
+    host_->FireChange(id, change);
+    path.push_back(id);
+    FireOnParents(*parents, change, notification, path);
+    path.pop_back();
+    return;
+  }
+  Category* ancestor = FindCategory(id);
+  if (!ancestor) return;
+  ancestor->FireUpward(change, notification, path);
+  ancestor->Release();
 }
 
 void Curator::AddLiveCategory(Category* category) { live_[category->Id()] = category; }

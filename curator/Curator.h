@@ -10,9 +10,13 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "Common/COM/NotificationBase.h"
+#include "Common/Ptr.h"
 #include "curator/CuratorHost.h"
 #include "curator/GuidOrder.h"
+#include "curator/DepartedCategories.h"
 #include "curator/ReleasedCategoryCache.h"
 #include "curator/TimerCallback.h"
 #include "curator/interfaces/Curator.h"
@@ -85,6 +89,18 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // id names no stored category. Loading the root of a store without one creates it. Throws
   // when the root can be neither opened nor created.
   Category* FindCategory(const GUID& id);
+  // Announces a change on each of the parents and, through them, on their ancestors (path: the
+  // categories of this path so far, which are not visited again).
+  void FireOnParents(const std::vector<GUID>& parents, const CategoryChange& change,
+                     const Ptr<NotificationBase>& notification, std::vector<GUID>& path);
+  // Announces a change on the ancestor `id` and, through it, on its ancestors (path: the
+  // categories of this path so far, which are not visited again). An ancestor that is not in
+  // memory has no sinks: when its parents are known (DepartedCategories) it is passed without
+  // being loaded.
+  void FireOnAncestor(const GUID& id, const CategoryChange& change,
+                      const Ptr<NotificationBase>& notification, std::vector<GUID>& path);
+  // What the categories that left memory left with (Category's destructor keeps it here).
+  DepartedCategories& Departed() { return departed_; }
   void AddLiveCategory(Category* category);
   void RemoveLiveCategory(Category* category);
   // Saves every live category (the session set's end).
@@ -119,6 +135,7 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   CuratorHost defaultHost_;
   CuratorHost* host_;
   std::map<GUID, Category*, GuidLess> live_;  // no references held
+  DepartedCategories departed_;               // outlives the released categories
   ReleasedCategoryCache released_;
   TimerCallback timers_;
   IPersistenceManager* persistence_ = nullptr;  // one reference

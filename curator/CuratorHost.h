@@ -6,10 +6,9 @@
 #pragma once
 
 #include "curator/CategoryChange.h"
+#include "platform/base/guid.h"
 
 namespace curator {
-
-class Category;
 
 class CuratorHost {
  public:
@@ -23,9 +22,9 @@ class CuratorHost {
   virtual void DisconnectSessions() {}
   virtual void StopServer() {}
 
-  // A change is announced on `at`: once on the changed category and once per path on each
-  // ancestor.
-  virtual void FireChange(Category& at, const CategoryChange& change) {
+  // A change is announced on the category `at`: once on the changed category and once per path
+  // on each ancestor (also on ancestors that are not in memory).
+  virtual void FireChange(const GUID& at, const CategoryChange& change) {
     (void)at;
     (void)change;
   }

@@ -30,6 +30,7 @@ class ReleasedCategoryCache {
   void Put(Category* category);
   // The cached category of that id, out of the cache; NULL when none.
   Category* Take(const GUID& id);
+  bool Contains(const GUID& id) const { return byId_.count(id) != 0; }
   // Evicts the oldest while it is more than `seconds` old; -1 evicts all.
   void EvictOlderThan(time_t seconds);
   // Evicts the n oldest.

@@ -41,9 +41,9 @@ class RecordingHost : public curator::CuratorHost {
     std::string oldName, newName;
     GUID propertyID;
   };
-  void FireChange(Category& at, const CategoryChange& change) override {
+  void FireChange(const GUID& at, const CategoryChange& change) override {
     fired.push_back(
-        {at.Id(), change.kind, change.id, change.oldName, change.newName, change.propertyID});
+        {at, change.kind, change.id, change.oldName, change.newName, change.propertyID});
   }
   void DisconnectSessions() override { steps.push_back("disconnect"); }
   void StopServer() override { steps.push_back("stop"); }

@@ -316,5 +316,51 @@ TEST_F(CuratorTest, NewSubcategoriesLeaveNoUnmarkedObjectInTheStore) {
   }
 }
 
+// A category that left memory (released, then out of the cache) comes back from what it left
+// with, and a change below it is announced on it without loading it.
+TEST_F(CuratorTest, ACategoryThatLeftMemoryComesBackWholeAndHearsChangesBelowIt) {
+  Face<ICategory> root = Root();
+  GUID aID, bID, cID;
+  const GUID object = NewObject();
+  {
+    Face<ICategory> a = NewSubcat(root, "a");
+    Face<ICategory> b = NewSubcat(a, "b");
+    Face<ICategory> c = NewSubcat(a, "c");
+    ASSERT_EQ(b->AddObject(object), S_OK);
+    aID = IdOf(a), bID = IdOf(b), cID = IdOf(c);
+  }
+  auto leaveMemory = [&] { curator_->ReleasedCache().EvictOlderThan(-1); };
+  leaveMemory();
+  ASSERT_FALSE(curator_->IsLive(aID));
+
+  host_.fired.clear();
+  {
+    Face<ICategory> b = Get(bID);
+    ASSERT_TRUE(b.p);
+    EXPECT_EQ(NameOf(b), "b");
+    EXPECT_THAT(Objects(b), ElementsAre(object));
+    EXPECT_THAT(Parents(b), ElementsAre(aID));
+    const GUID second = NewObject();
+    ASSERT_EQ(b->AddObject(second), S_OK);
+    EXPECT_EQ(host_.Count(aID, ChangeKind::ObjectAdd, second), 1);
+    EXPECT_EQ(host_.Count(ArkID_Root, ChangeKind::ObjectAdd, second), 1);
+    // a was passed by its remembered parents, not loaded (it would be cached on release now).
+    EXPECT_FALSE(curator_->IsLive(aID));
+    EXPECT_EQ(curator_->ReleasedCache().Count(), 0u);
+    EXPECT_EQ(b->SetName("renamed"), S_OK);
+  }
+  leaveMemory();
+  // Forgotten by its only parent while out of memory, c is deleted, and no longer found.
+  ASSERT_EQ(Get(aID)->ForgetSubcat(cID), S_OK);
+  leaveMemory();
+  EXPECT_FALSE(Get(cID).p);
+
+  root.Release();
+  Reopen();
+  EXPECT_EQ(NameOf(Get(bID)), "renamed");
+  EXPECT_THAT(Subcats(Get(aID)), ElementsAre(bID));
+  EXPECT_FALSE(Get(cID).p);
+}
+
 }  // namespace
 }  // namespace curatortest

@@ -25,7 +25,29 @@ constexpr uint32_t kRemove = 2;
 constexpr size_t kSector = 512;
 
 // CRC-32C (Castagnoli), reflected, as used by iSCSI and ext4.
+#if defined(__x86_64__)
+// The same sum by the processor's CRC32 instruction (SSE 4.2), eight bytes at a time.
+__attribute__((target("sse4.2"))) uint32_t Crc32cByInstruction(std::string_view bytes) {
+  uint64_t crc = 0xFFFFFFFFu;
+  const char* at = bytes.data();
+  size_t left = bytes.size();
+  for (; left >= 8; at += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    crc = __builtin_ia32_crc32di(crc, word);
+  }
+  uint32_t small = static_cast<uint32_t>(crc);
+  for (; left > 0; ++at, --left)
+    small = __builtin_ia32_crc32qi(small, static_cast<unsigned char>(*at));
+  return small ^ 0xFFFFFFFFu;
+}
+#endif
+
 uint32_t Crc32c(std::string_view bytes) {
+#if defined(__x86_64__)
+  static const bool byInstruction = __builtin_cpu_supports("sse4.2");
+  if (byInstruction) return Crc32cByInstruction(bytes);
+#endif
   static const std::array<uint32_t, 256> table = [] {
     std::array<uint32_t, 256> t{};
     for (uint32_t i = 0; i < 256; ++i) {

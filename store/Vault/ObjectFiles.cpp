@@ -127,7 +127,8 @@ HRESULT Write(const std::string& path, uint32_t length, const std::vector<Journa
   bool ok = fstat(fd, &st) == 0;
   if (ok && static_cast<uint64_t>(st.st_size) != length) ok = ftruncate(fd, length) == 0;
   for (const JournalRun& run : runs) ok = ok && WriteAt(fd, run.bytes, run.offset);
-  // The disk starts on it now; the journal's reset waits for it (Sync).
+  // The disk starts on it now; the journal's reset waits for it (Sync). Left to the system, the
+  // writes of many commit points would pile up for the flush at the reset.
   if (ok) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   int err = errno;
   if (close(fd) != 0 && ok) ok = false, err = errno;

@@ -17,6 +17,16 @@ const GUID kAdded = MakeGuid("{CCCCCCCC-0000-0000-0000-000000000004}");
 
 using Snapshot = std::map<std::string, std::string>;
 
+// CRC-32C (Castagnoli, reflected), bit by bit: the sum the journal's format names.
+uint32_t ReferenceCrc32c(std::string_view bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0x82F63B78u : crc >> 1;
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
 bool IsObjectFile(const std::string& path) {
   return path.size() > 4 && path.compare(path.size() - 4, 4, ".lin") == 0;
 }
@@ -123,6 +133,13 @@ TEST_F(JournalTest, ACommitPointIsOneTransactionAndTheJournalIsEmptiedAtClose) {
   EXPECT_EQ(journal.substr(journal.size() - 8), "TSLCMMT1");
   EXPECT_EQ(journal.find("TSLJRNL1", 1), std::string::npos);
   EXPECT_EQ((static_cast<unsigned char>(journal[24])), 3);
+  // The commit record's checksum is the CRC-32C of the header and the changes.
+  ASSERT_EQ(ReferenceCrc32c("123456789"), 0xE3069283u);
+  ASSERT_GT(journal.size(), 16u);
+  uint32_t stored = 0;
+  for (int i = 3; i >= 0; --i)
+    stored = stored << 8 | static_cast<unsigned char>(journal[journal.size() - 16 + i]);
+  EXPECT_EQ(stored, ReferenceCrc32c(std::string_view(journal).substr(0, journal.size() - 16)));
 
   // The second stores only the sectors that changed.
   SecondChanges();
