@@ -12,10 +12,11 @@
 //   commit      a commit point of K changed objects: its time, and bytes written per change
 //               (wchar and write_bytes of /proc/self/io) beside SQLite's for K one-change
 //               transactions;
-//   lookup      a category, and an object, by GUID (not in memory: neither held nor in the
-//               server's cache of released categories; a category that was in memory before is
-//               made from what the server remembers of it, its stored object opened on first
-//               need) / a keyed SELECT;
+//   lookup      a category (and its name), and an object, by GUID (not in memory: neither held
+//               nor in the server's cache of released categories; a category that was in memory
+//               before is made from what the server remembers of it, its stored object opened on
+//               first need) / a keyed SELECT; after the reopen, categories the server has not seen
+//               since, each read from its stored object;
 //   reopen      the database opened anew (the store libraries loaded again) and the root's
 //               subcategories and objects listed / the SQLite file opened and the root's rows read.
 //
@@ -395,6 +396,14 @@ void MeasureCommit(Store& store, Sql& sql, const Contents& contents, std::mt1993
   }
 }
 
+// A category looked up by GUID and its name read, as the keyed SELECT reads its row.
+void ReadName(Store& store, const GUID& id) {
+  Face<ICategory> category = store.Category(id);
+  char* name = nullptr;
+  if (category.p) category->GetName(&name);
+  CoTaskMemFree(name);
+}
+
 void MeasureLookups(Store& store, Sql& sql, const Contents& contents, std::mt19937& random) {
   const size_t n = 2000;
   std::vector<GUID> categories, objects;
@@ -404,7 +413,7 @@ void MeasureLookups(Store& store, Sql& sql, const Contents& contents, std::mt199
   }
   store.Commit();
   Clock::time_point start = Clock::now();
-  for (const GUID& id : categories) store.Category(id);
+  for (const GUID& id : categories) ReadName(store, id);
   double category = Micros(Clock::now() - start) / n;
   start = Clock::now();
   for (const GUID& id : objects) {
@@ -457,6 +466,21 @@ void MeasureReopen(Store& store, Sql& sql) {
   std::printf("  (%zu entries listed by the store, %zu rows by SQLite)\n", listed, rows);
 }
 
+// Categories the reopened server has not seen yet: each read from its stored object.
+void MeasureFirstLookups(Store& store, Sql& sql, const Contents& contents, std::mt19937& random) {
+  const size_t n = 2000;
+  std::vector<GUID> categories;
+  for (size_t i = 0; i < n; ++i)
+    categories.push_back(contents.categories[random() % contents.categories.size()]);
+  Clock::time_point start = Clock::now();
+  for (const GUID& id : categories) ReadName(store, id);
+  double tamsel = Micros(Clock::now() - start) / n;
+  start = Clock::now();
+  for (const GUID& id : categories) sql.LookupCategory(id);
+  double sqlite = Micros(Clock::now() - start) / n;
+  Row("a category first seen after the reopen", tamsel, sqlite, "µs", "");
+}
+
 }  // namespace
 
 int main() {
@@ -500,6 +524,7 @@ int main() {
     MeasureCommit(store, sql, contents, random);
     MeasureLookups(store, sql, contents, random);
     MeasureReopen(store, sql);
+    MeasureFirstLookups(store, sql, contents, random);
   }
   CoUninitialize();
   return 0;
