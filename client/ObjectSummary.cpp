@@ -6,7 +6,9 @@
 #include "client/Stringer.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "store/interfaces/CoreKinds.h"
+#include "store/interfaces/NamingHandlers.h"
 #include "store/interfaces/PropertySet.h"
+#include "store/interfaces/TypedHandlers.h"
 
 ObjectSummaryReader::ObjectSummaryReader()
     : names_(guid(ArkID_NamedObjects)), paths_(guid(ArkID_UNCToObjMap)) {
@@ -37,7 +39,29 @@ void ObjectSummaryReader::HoldWithAncestors(const GUID& id) {
   }
 }
 
-const ObjectSummaryReader::HeldCategory& ObjectSummaryReader::Held(const GUID& id) {
+namespace {
+
+// What the envelopes' loading reads through: the value handlers and their type categories.
+constexpr ObjectSummaryReader::ValueHandler kWebValues[] = {
+    {IID_OF(IURIProperty), ArkID_URIs},
+    {IID_OF(IStringHandler), ArkID_String},
+    {IID_OF(INumericHandler), ArkID_NumericHandler},
+};
+constexpr ObjectSummaryReader::ValueHandler kFileValues[] = {
+    {IID_OF(IFilename), ArkID_Filename},
+    {IID_OF(IStringHandler), ArkID_String},  // the path handler reads through it
+};
+
+}  // namespace
+
+CLSID ObjectSummaryReader::NamedClass(const HeldCategory& held, const IID& iid) {
+  CLSID clsid = GUID_NULL;
+  if (held.category.IsEmpty() || FAILED(held.category.p->GetHandlerClsid(iid, -1, &clsid)))
+    return GUID_NULL;
+  return clsid;
+}
+
+ObjectSummaryReader::HeldCategory& ObjectSummaryReader::Held(const GUID& id) {
   auto found = held_.find(id);
   if (found != held_.end()) return found->second;
   // Asking for a class walks up the category's ancestors: they are held too, the category first.
@@ -46,15 +70,28 @@ const ObjectSummaryReader::HeldCategory& ObjectSummaryReader::Held(const GUID& i
   if (auto category = ancestors_.find(id); category != ancestors_.end())
     held.category = category->second;
   // As the object asks each of its categories (PelItem): the first class named, at any depth.
-  auto named = [&](const IID& iid) {
-    CLSID clsid = GUID_NULL;
-    if (held.category.IsEmpty() || FAILED(held.category.p->GetHandlerClsid(iid, -1, &clsid)))
-      return GUID_NULL;
-    return clsid;
-  };
-  held.web = named(IID_OF(IWebEnvelope));
-  held.file = named(IID_OF(IFileEnvelope));
+  held.web = NamedClass(held, IID_OF(IWebEnvelope));
+  held.file = NamedClass(held, IID_OF(IFileEnvelope));
   return held_.emplace(id, std::move(held)).first->second;
+}
+
+void ObjectSummaryReader::OfferValueHandlers(StockWeb& face, const std::vector<GUID>& parents,
+                                             std::span<const ValueHandler> handlers) {
+  for (const ValueHandler& handler : handlers) {
+    GUID from = handler.typeCategory;
+    for (const GUID& parent : parents) {
+      HeldCategory& held = Held(parent);
+      auto named = held.values.find(handler.iid);
+      if (named == held.values.end())
+        named = held.values.emplace(handler.iid, NamedClass(held, handler.iid)).first;
+      if (named->second != GUID_NULL) {
+        from = parent;
+        break;
+      }
+    }
+    // Where this fails, the envelope asks the object as before.
+    face.pelItem.p->AggregateHandler(from, -1, handler.iid);
+  }
 }
 
 ObjectSummaryReader::NamingCategories ObjectSummaryReader::EnvelopesNamed(
@@ -98,6 +135,7 @@ void ObjectSummaryReader::ReadEnvelope(StockWeb& web, ObjectSummary& item,
   // An envelope no category of the object names is not asked for (a file object is not first
   // asked for a web envelope in vain).
   const NamingCategories naming = EnvelopesNamed(web, parents);
+  if (naming.known && naming.web != GUID_NULL) OfferValueHandlers(web, *parents, kWebValues);
   if (Offer(web, naming, naming.web, IID_OF(IWebEnvelope)) && web.BindToEnvelope()) {
     item.kind = ItemKind::kWeb;
     item.indexUri = web.GetIndexURI();
@@ -108,6 +146,7 @@ void ObjectSummaryReader::ReadEnvelope(StockWeb& web, ObjectSummary& item,
     item.time = static_cast<uint32_t>(web.GetTime());
     return;
   }
+  if (naming.known && naming.file != GUID_NULL) OfferValueHandlers(web, *parents, kFileValues);
   if (!Offer(web, naming, naming.file, IID_OF(IFileEnvelope))) return;
   Face<IFileEnvelope> file;
   if (FAILED(web.pelItem.p->QueryInterface(IID_OF(IFileEnvelope),

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,24 @@ class ObjectSummaryReader {
   // asked for (ItemParts). Failed calls are reported by the faces and give empty values.
   ObjectSummary Read(const GUID& id, unsigned parts);
 
+  // A value handler's interface and the type category that names its class.
+  struct ValueHandler {
+    IID iid;
+    GUID typeCategory;
+  };
+
  private:
-  // A category held, and the classes that it (or its ancestors) names for the two envelopes.
+  // A category held, and the classes that it (or its ancestors) names for the two envelopes and,
+  // once asked, for the value handlers that the envelopes read through.
   struct HeldCategory {
     Interface<ICategory> category;
     CLSID web = GUID_NULL;
     CLSID file = GUID_NULL;
+    std::map<IID, CLSID, GuidLess> values;
   };
-  const HeldCategory& Held(const GUID& id);
+  HeldCategory& Held(const GUID& id);
+  // The class the held category names for iid, at any depth; GUID_NULL for none.
+  static CLSID NamedClass(const HeldCategory& held, const IID& iid);
   // Holds the category and its ancestors (each once) that are not held yet.
   void HoldWithAncestors(const GUID& id);
   // The first of the object's parent categories (in the order the object asks them) that names
@@ -83,6 +94,12 @@ class ObjectSummaryReader {
   // and none names one; when one does, its handler is aggregated from that category first.
   bool Offer(StockWeb& face, const NamingCategories& naming, const GUID& namingCategory,
              const IID& iid);
+  // The value handlers an envelope's loading asks the object for, aggregated before the envelope
+  // from where the object's own search would find them: the first parent that names a class for
+  // the interface, else the interface's type category. The envelope then finds each at once,
+  // where the object would read its parent list and walk its categories for each.
+  void OfferValueHandlers(StockWeb& face, const std::vector<GUID>& parents,
+                          std::span<const ValueHandler> handlers);
   void ReadEnvelope(StockWeb& web, ObjectSummary& item, const std::vector<GUID>* parents);
 
   StringToGuidMapFace names_;
