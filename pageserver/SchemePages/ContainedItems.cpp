@@ -10,7 +10,7 @@ void CategorySummaryWeb::WriteContainedItems(const HtmlNodeRef& childBlock,
                                              const std::vector<ItemFacts>& items) {
   HtmlNodeRef list = CreateFragment();
   childBlock->AddChild(list, kHtmlAtEnd);
-  for (const ItemFacts& item : items) list->AddChild(ItemRow(item), kHtmlAscending);
+  for (const ItemFacts& item : items) list->AddChild(Rendered(ItemRow(item)), kHtmlAscending);
 }
 
 HtmlNodeRef CategorySummaryWeb::ItemRow(const ItemFacts& item) {

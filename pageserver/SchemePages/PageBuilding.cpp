@@ -26,6 +26,16 @@ void SetSortKey(const HtmlNodeRef& node, std::string key) {
   if (node) node->SetKey(std::move(key));
 }
 
+HtmlNodeRef Rendered(const HtmlNodeRef& node) {
+  if (!node) return node;
+  std::string markup;
+  markup.reserve(1024);
+  node->WriteTo(markup);
+  HtmlNodeRef text = HtmlTextNode::Create(std::move(markup));
+  text->SetKey(node->Key());
+  return text;
+}
+
 HtmlNodeRef ArkSeparator(const HtmlNodeRef& parent) {
   HtmlNodeRef separator = AppendElement(parent, "div", "arkSeparator");
   AppendMarkup(separator, "&nbsp;");
