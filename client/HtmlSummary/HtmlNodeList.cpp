@@ -43,6 +43,12 @@ void HtmlNodeList::WriteTo(std::string& out) const {
   for (const Entry* entry = head_; entry; entry = entry->next) entry->node->WriteTo(out);
 }
 
+size_t HtmlNodeList::TextSizeHint() const {
+  size_t size = 0;
+  for (const Entry* entry = head_; entry; entry = entry->next) size += entry->node->TextSizeHint();
+  return size;
+}
+
 // The place of an ascending insertion (the first entry with a key >= key) or, reversed, of a
 // descending one (the first with a key <= key), found by walking the list.
 HtmlNodeList::Entry* HtmlNodeList::FirstFrom(bool reversed, std::string_view key) const {

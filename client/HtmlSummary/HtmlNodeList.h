@@ -20,6 +20,8 @@ class HtmlNodeList {
   bool Add(const HtmlNodeRef& node, int mode);
   // Appends each node's text in list order.
   void WriteTo(std::string& out) const;
+  // The sum of the nodes' TextSizeHint.
+  size_t TextSizeHint() const;
   size_t Count() const { return count_; }
 
  private:

@@ -28,10 +28,7 @@ void SetSortKey(const HtmlNodeRef& node, std::string key) {
 
 HtmlNodeRef Rendered(const HtmlNodeRef& node) {
   if (!node) return node;
-  std::string markup;
-  markup.reserve(1024);
-  node->WriteTo(markup);
-  HtmlNodeRef text = HtmlTextNode::Create(std::move(markup));
+  HtmlNodeRef text = HtmlTextNode::Create(node->Write());
   text->SetKey(node->Key());
   return text;
 }
