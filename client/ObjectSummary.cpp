@@ -1,10 +1,14 @@
 #include "client/ObjectSummary.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "Common/COM/CoTaskString.h"
 #include "client/StockIds.h"
 #include "client/StockWeb.h"
 #include "client/Stringer.h"
 #include "curator/interfaces/CuratorIds.h"
+#include "platform/base/taskmem.h"
 #include "store/interfaces/CoreKinds.h"
 #include "store/interfaces/NamingHandlers.h"
 #include "store/interfaces/PropertySet.h"
@@ -94,23 +98,49 @@ void ObjectSummaryReader::OfferValueHandlers(StockWeb& face, const std::vector<G
   }
 }
 
-ObjectSummaryReader::NamingCategories ObjectSummaryReader::EnvelopesNamed(
-    StockWeb& face, const std::vector<GUID>* parents) {
-  NamingCategories naming;
-  if (!parents) return naming;
-  // A category object (one with the category marker) asks its own category, not its parents.
+std::optional<bool> ObjectSummaryReader::CategoryMarked(StockWeb& face) {
   Interface<IPropertySet> properties;
   if (FAILED(face.pelItem.p->GetPropertySet(&properties.p)) || properties.IsEmpty()) {
     properties.p = nullptr;
-    return naming;
+    return std::nullopt;
   }
   Interface<IProperty> marker;
   const HRESULT hr = properties.p->OpenProperty(PropID_CategoryMarker, &marker.p);
-  if (SUCCEEDED(hr) || hr != STG_E_FILENOTFOUND) {
-    if (FAILED(hr)) marker.p = nullptr;
-    return naming;
+  if (FAILED(hr)) marker.p = nullptr;
+  if (SUCCEEDED(hr)) return true;
+  if (hr == STG_E_FILENOTFOUND) return false;
+  return std::nullopt;
+}
+
+bool ObjectSummaryReader::ReadParentIds(StockWeb& face, std::optional<bool> categoryObject,
+                                        std::vector<GUID>& ids) {
+  ids.clear();
+  if (categoryObject != false) {
+    ObjectEnumFace parents = face.ListParents();
+    if (parents.IsEmpty()) return false;
+    guid parent(GUID_NULL);
+    while (parents.GetNext(parent)) ids.push_back(parent);
+    return true;
   }
-  marker.p = nullptr;
+  if (FAILED(face.pelItem.p->AggregateHandler(ArkID_Guid, 0, IID_OF(IGuidHandler)))) return false;
+  FaceQI<IGuidHandler> guids(face.pelItem.p);
+  if (guids.IsEmpty()) return false;
+  GuidArray stored{0, nullptr};
+  if (FAILED(guids->ReadArray(PropID_Parents, &stored))) return false;
+  std::unique_ptr<GUID, decltype(&CoTaskMemFree)> held(stored.Guids, &CoTaskMemFree);
+  if (stored.size < 0 || (stored.size > 0 && !stored.Guids)) return false;
+  // A list holds each id once, where it first stands.
+  for (LONG i = 0; i < stored.size; ++i)
+    if (std::find(ids.begin(), ids.end(), stored.Guids[i]) == ids.end())
+      ids.push_back(stored.Guids[i]);
+  return true;
+}
+
+ObjectSummaryReader::NamingCategories ObjectSummaryReader::EnvelopesNamed(
+    const std::vector<GUID>* parents, bool categoryObject) {
+  NamingCategories naming;
+  // A category object (one with the category marker) asks its own category, not its parents.
+  if (!parents || categoryObject) return naming;
   naming.known = true;
   for (const GUID& parent : *parents) {
     const HeldCategory& held = Held(parent);
@@ -131,10 +161,10 @@ bool ObjectSummaryReader::Offer(StockWeb& face, const NamingCategories& naming,
 }
 
 void ObjectSummaryReader::ReadEnvelope(StockWeb& web, ObjectSummary& item,
-                                       const std::vector<GUID>* parents) {
+                                       const std::vector<GUID>* parents, bool categoryObject) {
   // An envelope no category of the object names is not asked for (a file object is not first
   // asked for a web envelope in vain).
-  const NamingCategories naming = EnvelopesNamed(web, parents);
+  const NamingCategories naming = EnvelopesNamed(parents, categoryObject);
   if (naming.known && naming.web != GUID_NULL) OfferValueHandlers(web, *parents, kWebValues);
   if (Offer(web, naming, naming.web, IID_OF(IWebEnvelope)) && web.BindToEnvelope()) {
     item.kind = ItemKind::kWeb;
@@ -172,15 +202,12 @@ ObjectSummary ObjectSummaryReader::Read(const GUID& id, unsigned parts) {
   // there already is the name, and asking the object itself costs a handler of its own.
   item.name = item.indexedName.empty() ? face.GetName() : item.indexedName;
   // The parents, when asked for, are read first: they tell which envelope to ask for.
+  const std::optional<bool> categoryObject =
+      (parts & kItemCategories) ? CategoryMarked(face) : std::nullopt;
   std::vector<GUID> parentIds;
-  bool parentsRead = false;
-  if (parts & kItemCategories) {
-    ObjectEnumFace parents = face.ListParents();
-    parentsRead = !parents.IsEmpty();
-    guid parent(GUID_NULL);
-    while (parents.GetNext(parent)) parentIds.push_back(parent);
-  }
-  ReadEnvelope(face, item, parentsRead ? &parentIds : nullptr);
+  const bool parentsRead =
+      (parts & kItemCategories) && ReadParentIds(face, categoryObject, parentIds);
+  ReadEnvelope(face, item, parentsRead ? &parentIds : nullptr, categoryObject != false);
   if (item.kind == ItemKind::kNone) return item;
   item.parentIds = std::move(parentIds);
   if (parts & kItemDescription) {

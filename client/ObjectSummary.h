@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -89,7 +90,14 @@ class ObjectSummaryReader {
     GUID web = GUID_NULL;
     GUID file = GUID_NULL;
   };
-  NamingCategories EnvelopesNamed(StockWeb& face, const std::vector<GUID>* parents);
+  NamingCategories EnvelopesNamed(const std::vector<GUID>* parents, bool categoryObject);
+  // Whether the object carries the category marker; empty when that cannot be told.
+  static std::optional<bool> CategoryMarked(StockWeb& face);
+  // The object's parent categories in list order, each once, as its parent list has them; false
+  // when they cannot be read. A stored object's list is read through its GUID handler as the
+  // object itself reads it, without making a list object; a category object's from its category.
+  static bool ReadParentIds(StockWeb& face, std::optional<bool> categoryObject,
+                            std::vector<GUID>& ids);
   // Whether the object is to be asked for the envelope iid: not when its categories are known
   // and none names one; when one does, its handler is aggregated from that category first.
   bool Offer(StockWeb& face, const NamingCategories& naming, const GUID& namingCategory,
@@ -100,7 +108,8 @@ class ObjectSummaryReader {
   // where the object would read its parent list and walk its categories for each.
   void OfferValueHandlers(StockWeb& face, const std::vector<GUID>& parents,
                           std::span<const ValueHandler> handlers);
-  void ReadEnvelope(StockWeb& web, ObjectSummary& item, const std::vector<GUID>* parents);
+  void ReadEnvelope(StockWeb& web, ObjectSummary& item, const std::vector<GUID>* parents,
+                    bool categoryObject);
 
   StringToGuidMapFace names_;
   StringToGuidMapFace paths_;

@@ -109,8 +109,8 @@ void HtmlNodeList::BuildIndex() {
   // In list order: entries of equal keys stand together, each after the one before it.
   for (Entry* entry = head_; entry; entry = entry->next) {
     const Entry* prev = entry->prev;
-    const Index::iterator hint = prev && prev->key == entry->key ? std::next(prev->indexed)
-                                                                  : index_.lower_bound(entry->key);
+    const Index::iterator hint =
+        prev && prev->key == entry->key ? std::next(prev->indexed) : index_.lower_bound(entry->key);
     entry->indexed = index_.emplace_hint(hint, entry->key, entry);
   }
 }

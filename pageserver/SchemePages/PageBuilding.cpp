@@ -28,7 +28,9 @@ void SetSortKey(const HtmlNodeRef& node, std::string key) {
 
 HtmlNodeRef Rendered(const HtmlNodeRef& node) {
   if (!node) return node;
-  HtmlNodeRef text = HtmlTextNode::Create(node->Write());
+  std::string markup = node->Write();
+  markup.shrink_to_fit();  // a page holds a thousand of them
+  HtmlNodeRef text = HtmlTextNode::Create(std::move(markup));
   text->SetKey(node->Key());
   return text;
 }
