@@ -1,15 +1,41 @@
 #include "pageserver/SchemePages/CategorySummaryWeb.h"
 
+#include <algorithm>
+
 #include "pageserver/SchemePages/PageBuilding.h"
+#include "pageserver/SchemePages/RowWriterThread.h"
+
+namespace {
+// Objects read from the server at a time while the rows of those before are written: the rows
+// of the last chunk are written after the reading.
+constexpr size_t kRowChunk = 200;
+}  // namespace
 
 bool CategorySummaryWeb::WriteCategorySummary(ICacheEntry* entry, SummarySource& source) {
   setup.pageText.clear();
   if (!entry) return false;
-  WritePage(source.ReadCategoryPage(entry, printMode == kScreenVersion));
+  const CategoryPageFacts page =
+      source.ReadCategoryPageBesideItems(entry, printMode == kScreenVersion);
+  const std::vector<GUID> ids = source.ReadObjectIds(entry, page.category.id);
+  WritePage(page, !ids.empty(), [&](const HtmlNodeRef& list) {
+    RowWriterThread rows([&](const std::vector<ItemFacts>& chunk) { AddItemRows(list, chunk); });
+    for (size_t first = 0; first < ids.size(); first += kRowChunk) {
+      const size_t end = std::min(ids.size(), first + kRowChunk);
+      rows.Add(source.ReadItems(std::vector<GUID>(ids.begin() + first, ids.begin() + end),
+                                page.category.id, kItemWhole));
+    }
+    rows.Finish();
+  });
   return true;
 }
 
 void CategorySummaryWeb::WritePage(const CategoryPageFacts& page) {
+  WritePage(page, !page.items.empty(),
+            [&](const HtmlNodeRef& list) { AddItemRows(list, page.items); });
+}
+
+void CategorySummaryWeb::WritePage(const CategoryPageFacts& page, bool hasItems,
+                                   const std::function<void(const HtmlNodeRef&)>& writeRows) {
   pageId = page.category.id;
   HtmlNodeRef body = StartFrame(page.category.name);
   WriteCategoryTitle(body, page);
@@ -20,10 +46,12 @@ void CategorySummaryWeb::WritePage(const CategoryPageFacts& page) {
     AppendText(AppendElement(childBlock, "div", "sectionLabel"), "Child Categories:");
     WriteChildCategories(childBlock, page.subcategories);
   }
-  if (!page.items.empty()) {
+  if (hasItems) {
     HtmlNodeRef childBlock = AppendElement(cell, "div", "childBlock");
     AppendText(AppendElement(childBlock, "div", "sectionLabel"), "Clippings:");
-    WriteContainedItems(childBlock, page.items);
+    HtmlNodeRef list = CreateFragment();
+    childBlock->AddChild(list, kHtmlAtEnd);
+    writeRows(list);
   }
   setup.FinishPage();
 }
