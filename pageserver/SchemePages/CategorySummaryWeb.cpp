@@ -6,9 +6,10 @@
 #include "pageserver/SchemePages/RowWriterThread.h"
 
 namespace {
-// Objects read from the server at a time while the rows of those before are written: the rows
-// of the last chunk are written after the reading.
-constexpr size_t kRowChunk = 200;
+// Objects read from the server at a time while the rows of those before are written: a small
+// first chunk that the writing can start on, then chunks twice as large up to what one call
+// reads (each call costs the server a reader of its own).
+constexpr size_t kFirstRowChunk = 250;
 }  // namespace
 
 bool CategorySummaryWeb::WriteCategorySummary(ICacheEntry* entry, SummarySource& source) {
@@ -19,8 +20,10 @@ bool CategorySummaryWeb::WriteCategorySummary(ICacheEntry* entry, SummarySource&
   const std::vector<GUID> ids = source.ReadObjectIds(entry, page.category.id);
   WritePage(page, !ids.empty(), [&](const HtmlNodeRef& list) {
     RowWriterThread rows([&](const std::vector<ItemFacts>& chunk) { AddItemRows(list, chunk); });
-    for (size_t first = 0; first < ids.size(); first += kRowChunk) {
-      const size_t end = std::min(ids.size(), first + kRowChunk);
+    size_t chunk = kFirstRowChunk;
+    for (size_t first = 0; first < ids.size();
+         first += chunk, chunk = std::min<size_t>(chunk * 2, kMaxObjectSummaries)) {
+      const size_t end = std::min(ids.size(), first + chunk);
       rows.Add(source.ReadItems(std::vector<GUID>(ids.begin() + first, ids.begin() + end),
                                 page.category.id, kItemWhole));
     }
