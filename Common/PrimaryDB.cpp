@@ -15,6 +15,7 @@ struct RecordedDatabase {
   bool read = false;
   bool hasPath = false;
   std::string path;
+  bool folderFound = false;  // the folder was there
 };
 }  // namespace
 
@@ -48,7 +49,8 @@ CoTaskString GetPrimaryDBPath() {
 
 bool PrimaryDBExists() {
   // The server asks at every object a component opens: the record is read again only when the
-  // registry changed; the folder is looked at every time.
+  // registry changed, and so is a folder that was found there. A folder not there yet is looked
+  // for at every question (a database made later is found).
   static std::mutex mutex;
   static RecordedDatabase recorded;
   const uint64_t changeCount = RegistryChangeCount();
@@ -64,7 +66,12 @@ bool PrimaryDBExists() {
     recorded = std::move(now);
   }
   if (!recorded.hasPath) return false;
+  if (recorded.folderFound) return true;
   const std::string path = recorded.path;
+  const uint64_t readAt = recorded.changeCount;
   lock.unlock();
-  return PathFileExists(path.c_str()) != FALSE;
+  if (PathFileExists(path.c_str()) == FALSE) return false;
+  lock.lock();
+  if (recorded.changeCount == readAt && recorded.path == path) recorded.folderFound = true;
+  return true;
 }

@@ -4,13 +4,15 @@
 // same page from that record, in memory. Half the items are files, half link-only webs; every
 // tenth is also in a second category.
 //
-//   pageserver_category_bench [rounds]
+//   pageserver_category_bench [rounds [largest size]]
 //
 // Starts the database server of the build tree on a private home with a populated database, the
 // stock user tree and its category cache.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "bench/populated_server.h"
@@ -88,6 +90,7 @@ bool WaitForCache(CategoryLookup& lookup, const GUID& category, LONG count) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const int largest = argc > 2 ? std::atoi(argv[2]) : kSizes[std::size(kSizes) - 1];
   bench::PopulatedServer server("pageserver_category_bench");
   if (!server.ok()) return 1;
   PelServices& services = server.services;
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
     std::printf("%8s %12s %14s %12s %12s %10s\n", "items", "page bytes", "through host", "reading",
                 "writing", "per item");
     for (int size : kSizes) {
+      if (size > largest) break;
       Interface<ICategory> category = services.CreateCategory(
           GUID_NULL, ArkID_CategoryTree, ("Category of " + std::to_string(size)).c_str());
       GUID id = GUID_NULL;

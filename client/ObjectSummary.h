@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,14 +62,24 @@ class ObjectSummaryReader {
   // asked for (ItemParts). Failed calls are reported by the faces and give empty values.
   ObjectSummary Read(const GUID& id, unsigned parts);
 
+  // A value handler's interface and the type category that names its class.
+  struct ValueHandler {
+    IID iid;
+    GUID typeCategory;
+  };
+
  private:
-  // A category held, and the classes that it (or its ancestors) names for the two envelopes.
+  // A category held, and the classes that it (or its ancestors) names for the two envelopes and,
+  // once asked, for the value handlers that the envelopes read through.
   struct HeldCategory {
     Interface<ICategory> category;
     CLSID web = GUID_NULL;
     CLSID file = GUID_NULL;
+    std::map<IID, CLSID, GuidLess> values;
   };
-  const HeldCategory& Held(const GUID& id);
+  HeldCategory& Held(const GUID& id);
+  // The class the held category names for iid, at any depth; GUID_NULL for none.
+  static CLSID NamedClass(const HeldCategory& held, const IID& iid);
   // Holds the category and its ancestors (each once) that are not held yet.
   void HoldWithAncestors(const GUID& id);
   // The first of the object's parent categories (in the order the object asks them) that names
@@ -78,12 +90,26 @@ class ObjectSummaryReader {
     GUID web = GUID_NULL;
     GUID file = GUID_NULL;
   };
-  NamingCategories EnvelopesNamed(StockWeb& face, const std::vector<GUID>* parents);
+  NamingCategories EnvelopesNamed(const std::vector<GUID>* parents, bool categoryObject);
+  // Whether the object carries the category marker; empty when that cannot be told.
+  static std::optional<bool> CategoryMarked(StockWeb& face);
+  // The object's parent categories in list order, each once, as its parent list has them; false
+  // when they cannot be read. A stored object's list is read through its GUID handler as the
+  // object itself reads it, without making a list object; a category object's from its category.
+  static bool ReadParentIds(StockWeb& face, std::optional<bool> categoryObject,
+                            std::vector<GUID>& ids);
   // Whether the object is to be asked for the envelope iid: not when its categories are known
   // and none names one; when one does, its handler is aggregated from that category first.
   bool Offer(StockWeb& face, const NamingCategories& naming, const GUID& namingCategory,
              const IID& iid);
-  void ReadEnvelope(StockWeb& web, ObjectSummary& item, const std::vector<GUID>* parents);
+  // The value handlers an envelope's loading asks the object for, aggregated before the envelope
+  // from where the object's own search would find them: the first parent that names a class for
+  // the interface, else the interface's type category. The envelope then finds each at once,
+  // where the object would read its parent list and walk its categories for each.
+  void OfferValueHandlers(StockWeb& face, const std::vector<GUID>& parents,
+                          std::span<const ValueHandler> handlers);
+  void ReadEnvelope(StockWeb& web, ObjectSummary& item, const std::vector<GUID>* parents,
+                    bool categoryObject);
 
   StringToGuidMapFace names_;
   StringToGuidMapFace paths_;

@@ -96,11 +96,8 @@ HRESULT Category::GetHandlerClsidWalk(const IID& iid, LONG depth, CLSID* out,
             GuidToString(clsid).c_str());
         continue;
       }
-      Face<IUnknown> probe;
-      HRESULT hr = CoCreateInstance(clsid, nullptr, kHandlerContext, iid,
-                                    reinterpret_cast<void**>(&probe.p));
+      HRESULT hr = HandlerClassAnswers(clsid, kHandlerContext, iid);
       if (FAILED(hr)) {
-        probe.p = nullptr;
         if (hr != E_NOINTERFACE)
           REPORT_COM_FAILURE(
               "Category::GetHandlerClsid: failed to CoCreate CLSID %s for IID %s (returned "
@@ -109,10 +106,8 @@ HRESULT Category::GetHandlerClsidWalk(const IID& iid, LONG depth, CLSID* out,
               static_cast<unsigned long>(static_cast<DWORD>(hr)));
         continue;
       }
-      if (probe.p) {
-        *out = clsid;
-        return S_OK;
-      }
+      *out = clsid;
+      return S_OK;
     }
     if (depth == 0) return E_NOINTERFACE;
     for (const GUID& parentID : Ids(Parents())) {

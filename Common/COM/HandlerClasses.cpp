@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/com/com.h"
 #include "platform/registry/registry.h"
 
 namespace {
@@ -59,4 +60,50 @@ bool IsHandlerClass(REFCLSID clsid) {
   std::lock_guard<std::mutex> lock(mutex);
   read[clsid] = {changeCount, handler};
   return handler;
+}
+
+namespace {
+
+struct ClassQuestion {
+  CLSID clsid;
+  DWORD context;
+  IID iid;
+  bool operator==(const ClassQuestion&) const = default;
+};
+
+struct ClassQuestionHash {
+  size_t operator()(const ClassQuestion& q) const {
+    return GuidHash()(q.clsid) * 31 + GuidHash()(q.iid) + q.context;
+  }
+};
+
+// An answer, with the registry's change count at the time.
+struct KeptAnswer {
+  uint64_t changeCount;
+  HRESULT answer;
+};
+
+}  // namespace
+
+HRESULT HandlerClassAnswers(REFCLSID clsid, DWORD context, REFIID iid) {
+  static std::mutex mutex;
+  static std::unordered_map<ClassQuestion, KeptAnswer, ClassQuestionHash> kept;
+  const ClassQuestion question{clsid, context, iid};
+  const uint64_t changeCount = RegistryChangeCount();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = kept.find(question);
+    if (found != kept.end() && found->second.changeCount == changeCount)
+      return found->second.answer;
+  }
+  IUnknown* probe = nullptr;
+  HRESULT hr = CoCreateInstance(clsid, nullptr, context, iid, reinterpret_cast<void**>(&probe));
+  if (SUCCEEDED(hr) && !probe) hr = E_NOINTERFACE;
+  if (probe) probe->Release();
+  if (SUCCEEDED(hr)) hr = S_OK;
+  if (hr == S_OK || hr == E_NOINTERFACE) {
+    std::lock_guard<std::mutex> lock(mutex);
+    kept[question] = {changeCount, hr};
+  }
+  return hr;
 }

@@ -24,3 +24,9 @@ void MarkHandlerClass(REFCLSID clsid);
 // Whether the class's registration marks it as a handler class; false for GUID_NULL and on any
 // failure to read the registry.
 bool IsHandlerClass(REFCLSID clsid);
+
+// Whether a new instance of the handler class, made on its own in `context`, answers iid: S_OK, or
+// E_NOINTERFACE, or the failure that making one gave. Searches ask this of every class a
+// category names, for every interface: the two answers are kept while the registry stays the
+// same, and a class that failed otherwise is made again at the next question.
+HRESULT HandlerClassAnswers(REFCLSID clsid, DWORD context, REFIID iid);

@@ -6,28 +6,35 @@ HtmlNodeRef HtmlAttribute::Create(std::string name, std::string value) {
   return HtmlNodeRef(new HtmlAttribute(std::move(name), std::move(value)));
 }
 
-void HtmlAttribute::WriteTo(std::string& out) const {
+void HtmlAttribute::Write(std::string& out, std::string_view name, std::string_view value) {
   out += ' ';
-  out += name_;
+  out += name;
   out += "= \"";
-  AppendHtmlAttribute(out, value_);
+  AppendHtmlAttribute(out, value);
   out += "\" ";
 }
 
 bool HtmlTagged::AddAttribute(const HtmlNodeRef& attribute) {
   if (!attribute) return false;
-  attributes_.push_back(attribute);
+  attributes_.push_back({attribute, {}, {}});
   return true;
 }
 
 void HtmlTagged::SetAttribute(std::string name, std::string value) {
-  AddAttribute(HtmlAttribute::Create(std::move(name), std::move(value)));
+  // Elements carry one or two: a class, a title and a link.
+  if (attributes_.empty()) attributes_.reserve(2);
+  attributes_.push_back({HtmlNodeRef(), std::move(name), std::move(value)});
 }
 
 void HtmlTagged::WriteOpeningTag(std::string& out) const {
   out += '<';
   out += tag_;
-  for (const HtmlNodeRef& attribute : attributes_) attribute->WriteTo(out);
+  for (const Attribute& attribute : attributes_) {
+    if (attribute.node)
+      attribute.node->WriteTo(out);
+    else
+      HtmlAttribute::Write(out, attribute.name, attribute.value);
+  }
   out += '>';
 }
 

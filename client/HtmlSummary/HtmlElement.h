@@ -18,7 +18,9 @@
 class HtmlAttribute : public HtmlNode {
  public:
   static HtmlNodeRef Create(std::string name, std::string value);
-  void WriteTo(std::string& out) const override;
+  void WriteTo(std::string& out) const override { Write(out, name_, value_); }
+  // How an attribute of that name and value is written.
+  static void Write(std::string& out, std::string_view name, std::string_view value);
 
  private:
   HtmlAttribute(std::string name, std::string value)
@@ -31,7 +33,7 @@ class HtmlAttribute : public HtmlNode {
 class HtmlTagged : public HtmlNode {
  public:
   bool AddAttribute(const HtmlNodeRef& attribute) override;
-  // AddAttribute of a new attribute.
+  // As AddAttribute of a new attribute, kept in the element itself.
   void SetAttribute(std::string name, std::string value);
 
  protected:
@@ -40,8 +42,14 @@ class HtmlTagged : public HtmlNode {
   const std::string& Tag() const { return tag_; }
 
  private:
+  // An attribute node added, or else a name and value set.
+  struct Attribute {
+    HtmlNodeRef node;
+    std::string name;
+    std::string value;
+  };
   std::string tag_;
-  std::vector<HtmlNodeRef> attributes_;
+  std::vector<Attribute> attributes_;
 };
 
 // An element without content, written as its opening tag alone.
@@ -65,6 +73,7 @@ class HtmlElement : public HtmlTagged {
 
   bool AddChild(const HtmlNodeRef& child, int mode) override { return children_.Add(child, mode); }
   void WriteTo(std::string& out) const override;
+  size_t TextSizeHint() const override { return children_.TextSizeHint(); }
   size_t ChildCount() const { return children_.Count(); }
 
  protected:
@@ -92,6 +101,7 @@ class HtmlTextNode : public HtmlEmptyElement {
   // Plain text (a name, a title, a path, a URL): written with "&", "<" and ">" escaped.
   static HtmlNodeRef FromText(std::string_view text);
   void WriteTo(std::string& out) const override { out += text_; }
+  size_t TextSizeHint() const override { return text_.size(); }
 
  private:
   explicit HtmlTextNode(std::string text) : HtmlEmptyElement({}, {}), text_(std::move(text)) {}

@@ -30,9 +30,12 @@ class HtmlNode : public RefCounted {
 
   // Appends the node's text to out.
   virtual void WriteTo(std::string& out) const { (void)out; }
+  // About the length of the node's text, to reserve room for it: its text nodes' lengths.
+  virtual size_t TextSizeHint() const { return 0; }
   // The node's text.
   std::string Write() const {
     std::string out;
+    out.reserve(TextSizeHint() + 1024);
     WriteTo(out);
     return out;
   }

@@ -24,9 +24,11 @@ bool HtmlNodeList::Add(const HtmlNodeRef& node, int mode) {
       before = head_;
       break;
     case kHtmlAscending:
+      if (ascending_) BuildIndex();
       before = ascending_ ? IndexedPlace(mode, entry->key) : FirstFrom(false, entry->key);
       break;
     case kHtmlDescending:
+      if (descending_) BuildIndex();
       before = descending_ ? IndexedPlace(mode, entry->key) : FirstFrom(true, entry->key);
       break;
     default:
@@ -39,6 +41,12 @@ bool HtmlNodeList::Add(const HtmlNodeRef& node, int mode) {
 
 void HtmlNodeList::WriteTo(std::string& out) const {
   for (const Entry* entry = head_; entry; entry = entry->next) entry->node->WriteTo(out);
+}
+
+size_t HtmlNodeList::TextSizeHint() const {
+  size_t size = 0;
+  for (const Entry* entry = head_; entry; entry = entry->next) size += entry->node->TextSizeHint();
+  return size;
 }
 
 // The place of an ascending insertion (the first entry with a key >= key) or, reversed, of a
@@ -80,8 +88,10 @@ void HtmlNodeList::UpdateOrder(Entry* entry) {
   descending_ = descending_ && afterPrev >= 0 && beforeNext >= 0;
   if (!ascending_ && !descending_) {
     index_.clear();  // the list is out of order for good: insertion walks it from now on
+    indexed_ = false;
     return;
   }
+  if (!indexed_) return;
   // Entries of equal keys stand together; the index keeps them in list order.
   Index::iterator hint;
   if (next && beforeNext == 0)
@@ -91,4 +101,16 @@ void HtmlNodeList::UpdateOrder(Entry* entry) {
   else
     hint = index_.lower_bound(entry->key);
   entry->indexed = index_.emplace_hint(hint, entry->key, entry);
+}
+
+void HtmlNodeList::BuildIndex() {
+  if (indexed_) return;
+  indexed_ = true;
+  // In list order: entries of equal keys stand together, each after the one before it.
+  for (Entry* entry = head_; entry; entry = entry->next) {
+    const Entry* prev = entry->prev;
+    const Index::iterator hint =
+        prev && prev->key == entry->key ? std::next(prev->indexed) : index_.lower_bound(entry->key);
+    entry->indexed = index_.emplace_hint(hint, entry->key, entry);
+  }
 }

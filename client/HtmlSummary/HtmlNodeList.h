@@ -20,6 +20,8 @@ class HtmlNodeList {
   bool Add(const HtmlNodeRef& node, int mode);
   // Appends each node's text in list order.
   void WriteTo(std::string& out) const;
+  // The sum of the nodes' TextSizeHint.
+  size_t TextSizeHint() const;
   size_t Count() const { return count_; }
 
  private:
@@ -38,13 +40,17 @@ class HtmlNodeList {
   Entry* IndexedPlace(int mode, std::string_view key) const;
   void Link(Entry* entry, Entry* before);
   void UpdateOrder(Entry* entry);
+  // Enters every entry into the index (the list is in order).
+  void BuildIndex();
 
   Entry* head_ = nullptr;
   Entry* tail_ = nullptr;
   size_t count_ = 0;
-  // While the list is ascending (or descending), every entry is in the index, which keeps entries
-  // of equal keys in list order.
+  // While the list is ascending (or descending) and a sorted insertion has asked for it, every
+  // entry is in the index, which keeps entries of equal keys in list order. A list only appended
+  // to keeps no index.
   bool ascending_ = true;
   bool descending_ = true;
+  bool indexed_ = false;
   Index index_;
 };

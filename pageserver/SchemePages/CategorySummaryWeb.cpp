@@ -1,15 +1,44 @@
 #include "pageserver/SchemePages/CategorySummaryWeb.h"
 
+#include <algorithm>
+
 #include "pageserver/SchemePages/PageBuilding.h"
+#include "pageserver/SchemePages/RowWriterThread.h"
+
+namespace {
+// Objects read from the server at a time while the rows of those before are written: a small
+// first chunk that the writing can start on, then chunks twice as large up to what one call
+// reads (each call costs the server a reader of its own).
+constexpr size_t kFirstRowChunk = 250;
+}  // namespace
 
 bool CategorySummaryWeb::WriteCategorySummary(ICacheEntry* entry, SummarySource& source) {
   setup.pageText.clear();
   if (!entry) return false;
-  WritePage(source.ReadCategoryPage(entry, printMode == kScreenVersion));
+  const CategoryPageFacts page =
+      source.ReadCategoryPageBesideItems(entry, printMode == kScreenVersion);
+  const std::vector<GUID> ids = source.ReadObjectIds(entry, page.category.id);
+  WritePage(page, !ids.empty(), [&](const HtmlNodeRef& list) {
+    RowWriterThread rows([&](const std::vector<ItemFacts>& chunk) { AddItemRows(list, chunk); });
+    size_t chunk = kFirstRowChunk;
+    for (size_t first = 0; first < ids.size();
+         first += chunk, chunk = std::min<size_t>(chunk * 2, kMaxObjectSummaries)) {
+      const size_t end = std::min(ids.size(), first + chunk);
+      rows.Add(source.ReadItems(std::vector<GUID>(ids.begin() + first, ids.begin() + end),
+                                page.category.id, kItemWhole));
+    }
+    rows.Finish();
+  });
   return true;
 }
 
 void CategorySummaryWeb::WritePage(const CategoryPageFacts& page) {
+  WritePage(page, !page.items.empty(),
+            [&](const HtmlNodeRef& list) { AddItemRows(list, page.items); });
+}
+
+void CategorySummaryWeb::WritePage(const CategoryPageFacts& page, bool hasItems,
+                                   const std::function<void(const HtmlNodeRef&)>& writeRows) {
   pageId = page.category.id;
   HtmlNodeRef body = StartFrame(page.category.name);
   WriteCategoryTitle(body, page);
@@ -20,10 +49,12 @@ void CategorySummaryWeb::WritePage(const CategoryPageFacts& page) {
     AppendText(AppendElement(childBlock, "div", "sectionLabel"), "Child Categories:");
     WriteChildCategories(childBlock, page.subcategories);
   }
-  if (!page.items.empty()) {
+  if (hasItems) {
     HtmlNodeRef childBlock = AppendElement(cell, "div", "childBlock");
     AppendText(AppendElement(childBlock, "div", "sectionLabel"), "Clippings:");
-    WriteContainedItems(childBlock, page.items);
+    HtmlNodeRef list = CreateFragment();
+    childBlock->AddChild(list, kHtmlAtEnd);
+    writeRows(list);
   }
   setup.FinishPage();
 }

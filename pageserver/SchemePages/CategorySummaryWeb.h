@@ -3,6 +3,9 @@
 // objects it holds ("Clippings:"), each list in name order (ContainedItems.cpp for the rows).
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "pageserver/SchemePages/SummarySource.h"
 #include "pageserver/SchemePages/SummaryWeb.h"
 
@@ -15,6 +18,10 @@ class CategorySummaryWeb : public SummaryWeb {
   bool WriteCategorySummary(ICacheEntry* entry, SummarySource& source);
   // Writes the page from what was read.
   void WritePage(const CategoryPageFacts& page);
+  // Writes the page from what was read but the items: writeRows adds their rows to the list
+  // it is given (when there are items).
+  void WritePage(const CategoryPageFacts& page, bool hasItems,
+                 const std::function<void(const HtmlNodeRef&)>& writeRows);
 
  private:
   void WriteCategoryTitle(const HtmlNodeRef& body, const CategoryPageFacts& page);
@@ -22,8 +29,8 @@ class CategorySummaryWeb : public SummaryWeb {
                             const std::vector<SubcategoryFacts>& subcategories);
   HtmlNodeRef ChildCategoryRow(const SubcategoryFacts& subcategory);
 
-  // The rows of the objects (ContainedItems.cpp).
-  void WriteContainedItems(const HtmlNodeRef& childBlock, const std::vector<ItemFacts>& items);
+  // The rows of the objects, added to the list in name order (ContainedItems.cpp).
+  void AddItemRows(const HtmlNodeRef& list, const std::vector<ItemFacts>& items);
   HtmlNodeRef ItemRow(const ItemFacts& item);
   void WebItemRow(const HtmlNodeRef& row, const ItemFacts& item);
   void FileItemRow(const HtmlNodeRef& row, const ItemFacts& item);

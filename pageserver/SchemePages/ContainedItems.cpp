@@ -6,11 +6,8 @@
 #include "pageserver/SchemePages/CategorySummaryWeb.h"
 #include "pageserver/SchemePages/PageBuilding.h"
 
-void CategorySummaryWeb::WriteContainedItems(const HtmlNodeRef& childBlock,
-                                             const std::vector<ItemFacts>& items) {
-  HtmlNodeRef list = CreateFragment();
-  childBlock->AddChild(list, kHtmlAtEnd);
-  for (const ItemFacts& item : items) list->AddChild(ItemRow(item), kHtmlAscending);
+void CategorySummaryWeb::AddItemRows(const HtmlNodeRef& list, const std::vector<ItemFacts>& items) {
+  for (const ItemFacts& item : items) list->AddChild(Rendered(ItemRow(item)), kHtmlAscending);
 }
 
 HtmlNodeRef CategorySummaryWeb::ItemRow(const ItemFacts& item) {

@@ -26,6 +26,15 @@ void SetSortKey(const HtmlNodeRef& node, std::string key) {
   if (node) node->SetKey(std::move(key));
 }
 
+HtmlNodeRef Rendered(const HtmlNodeRef& node) {
+  if (!node) return node;
+  std::string markup = node->Write();
+  markup.shrink_to_fit();  // a page holds a thousand of them
+  HtmlNodeRef text = HtmlTextNode::Create(std::move(markup));
+  text->SetKey(node->Key());
+  return text;
+}
+
 HtmlNodeRef ArkSeparator(const HtmlNodeRef& parent) {
   HtmlNodeRef separator = AppendElement(parent, "div", "arkSeparator");
   AppendMarkup(separator, "&nbsp;");

@@ -15,6 +15,10 @@ HtmlNodeRef CreateEmptyElement(std::string tag, std::string cssClass);
 HtmlNodeRef CreateFragment();
 // Replaces the node's sort key; before the node is added to a parent.
 void SetSortKey(const HtmlNodeRef& node, std::string key);
+// A finished node as one node of its text, with its sort key: a long list then keeps one small
+// node per row instead of the row's whole tree until the page is written. Nothing may be added
+// to the node afterwards.
+HtmlNodeRef Rendered(const HtmlNodeRef& node);
 // Appends a div "arkSeparator" holding "&nbsp;" to the parent; the div.
 HtmlNodeRef ArkSeparator(const HtmlNodeRef& parent);
 

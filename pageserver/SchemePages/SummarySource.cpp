@@ -229,13 +229,22 @@ CategoryPageFacts SummarySource::ReadCategorySummary(ICacheEntry* entry) {
   return page;
 }
 
-CategoryPageFacts SummarySource::ReadCategoryPage(ICacheEntry* entry, bool navigation) {
-  CategoryPageFacts page = ReadCategorySummary(entry);
+CategoryPageFacts SummarySource::ReadCategoryPageBesideItems(ICacheEntry* entry, bool navigation) {
+  CategoryPageFacts page;
+  page.category = {CategoryId(entry), CategoryName(entry)};
+  page.description = Description(page.category.id);
+  page.subcategories = ReadSubcategories(entry);
   page.quickHelpPath = QuickHelpPath(page.category.id);
   if (navigation) {
     page.parents = ReadParents(entry);
     page.favorites = ReadFavorites();
   }
+  return page;
+}
+
+CategoryPageFacts SummarySource::ReadCategoryPage(ICacheEntry* entry, bool navigation) {
+  CategoryPageFacts page = ReadCategoryPageBesideItems(entry, navigation);
+  page.items = ReadItems(ReadObjectIds(entry, page.category.id), page.category.id, kItemWhole);
   return page;
 }
 

@@ -48,6 +48,8 @@ class SummarySource {
   // Everything the category page shows, and the object page; the parents and favorites only for
   // a page with a navigation column.
   CategoryPageFacts ReadCategoryPage(ICacheEntry* entry, bool navigation);
+  // The same but the items (to be read with ReadObjectIds and ReadItems, kItemWhole).
+  CategoryPageFacts ReadCategoryPageBesideItems(ICacheEntry* entry, bool navigation);
   ObjectPageFacts ReadObjectPage(const GUID& id, bool navigation);
 
  private:

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Common/PathText.h"
 #include "pageserver/SchemePages/CategorySummaryWeb.h"
 #include "pageserver/SchemePages/ObjectSummaryWeb.h"
+#include "pageserver/SchemePages/RowWriterThread.h"
 #include "pageserver/SchemePages/XmlSummary.h"
 #include "pageserver/tests/utc_zone.h"
 #include "platform/base/unicode.h"
@@ -263,6 +267,39 @@ TEST_F(SummaryKitTest, EmptyCategoriesAndFavoritesShowTheirPlaceholders) {
   const std::string printed = CategoryPage(facts, kPrinterVersion);
   EXPECT_EQ(printed.find("navColumn"), std::string::npos);
   EXPECT_EQ(Count(printed, "<td"), 1u);
+}
+
+// The rows written while the next objects are read: every chunk in the order handed over, in
+// another thread; a failure of the writing comes back to the worker and nothing after it is
+// written.
+TEST_F(SummaryKitTest, RowsWrittenBesideTheReadingKeepTheirOrderAndAFailureComesBack) {
+  const auto chunk = [](const std::string& name) {
+    return std::vector<ItemFacts>{Web(kOther, name, "http://a.test/", true)};
+  };
+  std::vector<std::string> written;
+  bool elsewhere = true;
+  const std::thread::id worker = std::this_thread::get_id();
+  {
+    RowWriterThread rows([&](const std::vector<ItemFacts>& items) {
+      elsewhere = elsewhere && std::this_thread::get_id() != worker;
+      for (const ItemFacts& item : items) written.push_back(item.name);
+    });
+    for (const char* name : {"one", "two", "three"}) rows.Add(chunk(name));
+    rows.Finish();
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_TRUE(elsewhere);
+
+  written.clear();
+  RowWriterThread failing([&](const std::vector<ItemFacts>& items) {
+    if (items.front().name == "two") throw std::runtime_error("no room");
+    written.push_back(items.front().name);
+  });
+  failing.Add(chunk("one"));
+  failing.Add(chunk("two"));
+  failing.Add(chunk("three"));
+  EXPECT_THROW(failing.Finish(), std::runtime_error);
+  EXPECT_EQ(written, std::vector<std::string>{"one"});
 }
 
 }  // namespace

@@ -62,4 +62,20 @@ TEST_F(HandlerClassesTest, OnlyAMarkedClassIsLoaded) {
   }
 }
 
+// Searches ask every class a category names whether it answers an interface: the answer is kept
+// while the registry stays the same, and a class registered otherwise is asked again.
+TEST_F(HandlerClassesTest, AClassAnswerIsKeptOnlyWhileTheRegistryStaysTheSame) {
+  constexpr DWORD kContext = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER;
+  const std::string probe = Canonical(PROBE_LIBRARY_PATH);
+  EXPECT_EQ(HandlerClassAnswers(CLSID_HandlerProbe, kContext, IID_OF(IHandlerProbe)), S_OK);
+  EXPECT_EQ(HandlerClassAnswers(CLSID_HandlerProbe, kContext, IID_OF(IPelItem)), E_NOINTERFACE);
+  EXPECT_EQ(HandlerClassAnswers(CLSID_HandlerProbe, kContext, IID_OF(IHandlerProbe)), S_OK);
+
+  ASSERT_EQ(CallEntryPoint(probe, "DllUnregisterServer"), S_OK);
+  EXPECT_EQ(HandlerClassAnswers(CLSID_HandlerProbe, kContext, IID_OF(IHandlerProbe)),
+            REGDB_E_CLASSNOTREG);
+  ASSERT_EQ(CallEntryPoint(probe, "DllRegisterServer"), S_OK);
+  EXPECT_EQ(HandlerClassAnswers(CLSID_HandlerProbe, kContext, IID_OF(IHandlerProbe)), S_OK);
+}
+
 }  // namespace
