@@ -8,7 +8,10 @@
 //               property (a 32-byte value written into an object / UPDATE); the store's cost
 //               includes a commit point after every 1000 changes (the server takes one at the end
 //               of each burst), and is also shown without it. Measured in an empty database and
-//               in one of N categories and 10*N objects;
+//               in one of N categories and 10*N objects; full against empty twice: with the empty
+//               run's changes (targets drawn from as many categories and objects as there), and
+//               with targets drawn from the whole database (where repeats, which find their
+//               object still in memory, are rare);
 //   commit      a commit point of K changed objects: its time, and bytes written per change
 //               (wchar and write_bytes of /proc/self/io) beside SQLite's for K one-change
 //               transactions;
@@ -31,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -508,6 +512,9 @@ int main() {
     contents.categories.push_back(below);
     PerChange sqliteEmpty, sqliteFull;
     MeasureChanges(store, sql, contents, 100, random, &sqliteEmpty);
+    struct {
+      size_t categories, objects;
+    } const emptyStart{contents.categories.size(), contents.objects.size()};
     const PerChange empty = MeasureChanges(store, sql, contents, 1000, random, &sqliteEmpty);
     PrintChanges("empty database", empty, sqliteEmpty);
 
@@ -518,8 +525,27 @@ int main() {
                 Micros(Clock::now() - start) / 1e6);
     const PerChange full = MeasureChanges(store, sql, contents, 2000, random, &sqliteFull);
     PrintChanges("full database", full, sqliteFull);
-    std::printf("  full/empty: create %.2fx, add %.2fx, set %.2fx (goal ≤ 1.5x)\n",
-                full.create / empty.create, full.add / empty.add, full.set / empty.set);
+    // Against the empty database, the same changes: as many on as many targets, drawn from as
+    // many categories and objects as the empty run drew from, so that only the size differs.
+    Contents workingSet;
+    std::sample(contents.categories.begin(), contents.categories.end(),
+                std::back_inserter(workingSet.categories), emptyStart.categories, random);
+    std::sample(contents.objects.begin(), contents.objects.end(),
+                std::back_inserter(workingSet.objects), emptyStart.objects, random);
+    workingSet.holders.assign(workingSet.objects.size(), 0);
+    PerChange sqliteAlike;
+    const PerChange alike = MeasureChanges(store, sql, workingSet, 1000, random, &sqliteAlike);
+    std::printf(
+        "  full/empty, the empty run's changes: create %.2fx, add %.2fx, set %.2fx (goal ≤ 1.5x)"
+        "; SQLite's: %.2fx, %.2fx, %.2fx\n",
+        alike.create / empty.create, alike.add / empty.add, alike.set / empty.set,
+        sqliteAlike.create / sqliteEmpty.create, sqliteAlike.add / sqliteEmpty.add,
+        sqliteAlike.set / sqliteEmpty.set);
+    std::printf("  full/empty, changes drawn from the whole database: create %.2fx, add %.2fx, "
+                "set %.2fx; SQLite's: %.2fx, %.2fx, %.2fx\n",
+                full.create / empty.create, full.add / empty.add, full.set / empty.set,
+                sqliteFull.create / sqliteEmpty.create, sqliteFull.add / sqliteEmpty.add,
+                sqliteFull.set / sqliteEmpty.set);
 
     MeasureCommit(store, sql, contents, random);
     MeasureLookups(store, sql, contents, random);
