@@ -64,7 +64,7 @@ HRESULT ParseEntry(const uint8_t* p, DirEntry* out) {
     if (name[i] == 0) return STG_E_DOCFILECORRUPT;
   }
   if (Load16(p + kName + 2 * units) != 0) return STG_E_DOCFILECORRUPT;
-  out->name.assign(name, units);  // one allocation at most
+  out->name = std::u16string_view(name, units);
   out->type = static_cast<EntryType>(type);
   out->color = p[kColor] == 0 ? EntryColor::kRed : EntryColor::kBlack;
   out->left = Load32(p + kLeft);
