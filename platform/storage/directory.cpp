@@ -140,6 +140,7 @@ HRESULT Directory::Load(SectorDevice& device, const SectorAllocator& fat, uint32
   std::vector<bool> reached(count, false);
   reached[kRootEntry] = true;
   std::vector<std::pair<uint32_t, uint32_t>> pending;  // (entry, its tree parent)
+  pending.reserve(count);
   std::vector<uint32_t> storages = {kRootEntry};
   if (entries_[kRootEntry].child != kNoEntry) pending.emplace_back(entries_[0].child, kNoEntry);
   while (!pending.empty()) {
