@@ -7,8 +7,18 @@
 #include "platform/com/module/module_lock.h"
 #include "store/SaveBroker/OpenObjects.h"
 
+namespace {
+
+// A server keeps hundreds of objects open: buckets enough that a lookup does not walk a chain.
+struct OpenObjectTable : ValMap<GUID, PropSetController*> {
+  static constexpr UINT kBuckets = 1031;
+  OpenObjectTable() { InitHashTable(kBuckets, false); }
+};
+
+}  // namespace
+
 ValMap<GUID, PropSetController*>& OpenObjects() {
-  static ValMap<GUID, PropSetController*> table;
+  static OpenObjectTable table;
   return table;
 }
 
