@@ -1,5 +1,7 @@
 #include "platform/storage/chain_table.h"
 
+#include <algorithm>
+
 namespace tamsel::storage {
 
 void ChainTable::Set(uint32_t id, uint32_t value) {
@@ -41,6 +43,7 @@ void ChainTable::ForgetFrom(uint32_t count) {
 HRESULT ChainTable::Walk(uint32_t start, uint32_t limit, std::vector<uint32_t>* chain) const {
   chain->clear();
   if (limit > Size()) limit = Size();
+  chain->reserve(std::min<uint32_t>(limit, 64));
   for (uint32_t id = start; id != kEndOfChain; id = entries_[id]) {
     if (id >= limit || chain->size() >= limit) return STG_E_DOCFILECORRUPT;
     chain->push_back(id);

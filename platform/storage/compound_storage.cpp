@@ -245,8 +245,8 @@ class CompoundStorage final : public IStorage {
     if (FAILED(hr)) return hr;
     if (extra) return STG_E_INVALIDPARAMETER;
     if (WantsWrite(mode) && !CanWrite()) return STG_E_ACCESSDENIED;
-    std::u16string text;
-    hr = TakeElementName(name, &text);
+    std::u16string_view text;
+    hr = ViewElementName(name, &text);
     if (FAILED(hr)) return hr;
     *id = file_->Dir().Find(state_.entry, text);
     if (*id == kNoEntry) return STG_E_FILENOTFOUND;

@@ -58,12 +58,13 @@ HRESULT ParseEntry(const uint8_t* p, DirEntry* out) {
   uint16_t bytes = Load16(p + kNameLength);
   if (bytes < 4 || bytes > 2 * (kMaxNameChars + 1) || bytes % 2 != 0) return STG_E_DOCFILECORRUPT;
   size_t units = bytes / 2 - 1;
+  char16_t name[kMaxNameChars];
   for (size_t i = 0; i < units; ++i) {
-    char16_t c = Load16(p + kName + 2 * i);
-    if (c == 0) return STG_E_DOCFILECORRUPT;
-    out->name.push_back(c);
+    name[i] = Load16(p + kName + 2 * i);
+    if (name[i] == 0) return STG_E_DOCFILECORRUPT;
   }
   if (Load16(p + kName + 2 * units) != 0) return STG_E_DOCFILECORRUPT;
+  out->name = std::u16string_view(name, units);
   out->type = static_cast<EntryType>(type);
   out->color = p[kColor] == 0 ? EntryColor::kRed : EntryColor::kBlack;
   out->left = Load32(p + kLeft);
@@ -139,6 +140,7 @@ HRESULT Directory::Load(SectorDevice& device, const SectorAllocator& fat, uint32
   std::vector<bool> reached(count, false);
   reached[kRootEntry] = true;
   std::vector<std::pair<uint32_t, uint32_t>> pending;  // (entry, its tree parent)
+  pending.reserve(count);
   std::vector<uint32_t> storages = {kRootEntry};
   if (entries_[kRootEntry].child != kNoEntry) pending.emplace_back(entries_[0].child, kNoEntry);
   while (!pending.empty()) {

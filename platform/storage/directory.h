@@ -18,8 +18,29 @@
 
 namespace tamsel::storage {
 
+// An element's name (at most kMaxNameChars units), held in the entry itself: loading a
+// directory allocates nothing per name.
+class EntryName {
+ public:
+  EntryName() = default;
+  EntryName(std::u16string_view text) { *this = text; }  // NOLINT: names convert both ways
+  EntryName& operator=(std::u16string_view text) {
+    length_ = static_cast<uint8_t>(text.size() < kMaxNameChars ? text.size() : kMaxNameChars);
+    text.copy(units_, length_);
+    return *this;
+  }
+  operator std::u16string_view() const { return {units_, length_}; }  // NOLINT
+  size_t size() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  char16_t operator[](size_t i) const { return units_[i]; }
+
+ private:
+  char16_t units_[kMaxNameChars];
+  uint8_t length_ = 0;
+};
+
 struct DirEntry {
-  std::u16string name;
+  EntryName name;
   EntryType type = EntryType::kUnused;
   EntryColor color = EntryColor::kBlack;
   uint32_t left = kNoEntry;

@@ -28,7 +28,7 @@ char16_t UpperUnit(char16_t c) {
 
 }  // namespace
 
-HRESULT TakeElementName(LPCOLESTR name, std::u16string* out) {
+HRESULT ViewElementName(LPCOLESTR name, std::u16string_view* out) {
   if (!name) return STG_E_INVALIDNAME;
   size_t length = 0;
   while (length <= kMaxNameChars && name[length] != 0) ++length;
@@ -36,8 +36,15 @@ HRESULT TakeElementName(LPCOLESTR name, std::u16string* out) {
   std::u16string_view text(name, length);
   for (char16_t c : text)
     if (c == u'/' || c == u'\\' || c == u':' || c == u'!') return STG_E_INVALIDNAME;
-  out->assign(text);
+  *out = text;
   return S_OK;
+}
+
+HRESULT TakeElementName(LPCOLESTR name, std::u16string* out) {
+  std::u16string_view text;
+  HRESULT hr = ViewElementName(name, &text);
+  if (SUCCEEDED(hr)) out->assign(text);
+  return hr;
 }
 
 int CompareElementNames(std::u16string_view a, std::u16string_view b) {

@@ -82,7 +82,9 @@ uint32_t Directory::Find(uint32_t storage, std::u16string_view name) const {
 
 void Directory::Children(uint32_t storage, std::vector<uint32_t>* out) const {
   out->clear();
+  out->reserve(entries_.size());  // one allocation, however many elements there are
   std::vector<uint32_t> path;
+  path.reserve(64);
   uint32_t id = entries_[storage].child;
   while (id != kNoEntry || !path.empty()) {
     while (id != kNoEntry) {
@@ -246,7 +248,10 @@ bool Directory::IsWellFormedTree(uint32_t storage, std::vector<uint32_t>& blackH
   if (IsRed(top)) return false;
   // Children before parents: the reverse of a pre-order walk.
   std::vector<uint32_t> preOrder;
-  std::vector<uint32_t> pending = {top};
+  preOrder.reserve(inOrder.size());
+  std::vector<uint32_t> pending;
+  pending.reserve(inOrder.size());
+  pending.push_back(top);
   while (!pending.empty()) {
     uint32_t id = pending.back();
     pending.pop_back();

@@ -29,7 +29,7 @@ HRESULT CopyStorageElements(CompoundFile& file, uint32_t storage, IStorage* dest
   file.Dir().Children(storage, &children);
   for (uint32_t id : children) {
     // Calls into dest may change the directory: take copies, not references.
-    std::u16string name = file.Dir()[id].name;
+    std::u16string name(file.Dir()[id].name);
     bool isStream = file.Dir()[id].IsStream();
     CLSID clsid = file.Dir()[id].clsid;
     if (std::any_of(excluded.begin(), excluded.end(),

@@ -5,8 +5,12 @@
 // characters (all but the last six hexadecimal digits) name the same element.
 #pragma once
 
-#include <string>
-
 #include "platform/base/guid.h"
 
-std::u16string ElementNameOf(const GUID& id);
+// The name, held in place (no allocation).
+struct ElementName {
+  char16_t text[31];
+  const char16_t* c_str() const { return text; }
+};
+
+ElementName ElementNameOf(const GUID& id);

@@ -7,8 +7,40 @@
 #include "platform/com/module/module_lock.h"
 #include "store/SaveBroker/OpenObjects.h"
 
+namespace {
+
+// A server keeps hundreds of objects open: buckets enough that a lookup does not walk a chain.
+struct OpenObjectTable : ValMap<GUID, PropSetController*> {
+  static constexpr UINT kBuckets = 1031;
+  OpenObjectTable() { InitHashTable(kBuckets, false); }
+};
+
+// The handler class's factory, held while objects are open (their handlers keep its library
+// loaded anyway) and let go with the last of them, so that unused libraries still unload.
+IClassFactory* heldHandlerFactory = nullptr;
+
+HRESULT MakeHandler(IUnknown* outer, IUnknown** out) {
+  if (!heldHandlerFactory) {
+    HRESULT hr = CoGetClassObject(CLSID_PropHandler, CLSCTX_INPROC_SERVER, nullptr,
+                                  IID_OF(IClassFactory),
+                                  reinterpret_cast<void**>(&heldHandlerFactory));
+    if (FAILED(hr)) {
+      heldHandlerFactory = nullptr;
+      return hr;
+    }
+  }
+  return heldHandlerFactory->CreateInstance(outer, IID_IUnknown, reinterpret_cast<void**>(out));
+}
+
+void LetGoOfHandlerFactoryWhenNoneOpen() {
+  if (heldHandlerFactory && OpenObjects().IsEmpty())
+    std::exchange(heldHandlerFactory, nullptr)->Release();
+}
+
+}  // namespace
+
 ValMap<GUID, PropSetController*>& OpenObjects() {
-  static ValMap<GUID, PropSetController*> table;
+  static OpenObjectTable table;
   return table;
 }
 
@@ -25,8 +57,7 @@ HRESULT PropSetController::Open(IStorageManager* manager, const GUID& objectId, 
   if (!storage) return E_FAIL;
   auto* controller = new PropSetController(manager, objectId);
   controller->AddRef();  // held while it is being made
-  HRESULT hr = CoCreateInstance(CLSID_PropHandler, controller, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                reinterpret_cast<void**>(&controller->handler_));
+  HRESULT hr = MakeHandler(controller, &controller->handler_);
   if (SUCCEEDED(hr)) {
     IPropHandlerInit* init = nullptr;
     hr = controller->handler_->QueryInterface(IID_OF(IPropHandlerInit),
@@ -44,6 +75,7 @@ HRESULT PropSetController::Open(IStorageManager* manager, const GUID& objectId, 
   }
   if (FAILED(hr)) REPORT_HRESULT(hr);
   controller->Release();
+  LetGoOfHandlerFactoryWhenNoneOpen();
   return hr;
 }
 
@@ -100,6 +132,7 @@ void PropSetController::Close() {
     if (OpenObjects().Lookup(objectId_, entry) && entry == this) OpenObjects().RemoveKey(objectId_);
     // The handler saves its indexes and closes the object.
     if (IUnknown* handler = std::exchange(handler_, nullptr)) handler->Release();
+    LetGoOfHandlerFactoryWhenNoneOpen();
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {

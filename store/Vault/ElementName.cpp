@@ -2,22 +2,24 @@
 
 #include "platform/base/unicode.h"
 
-std::u16string StoredElementName(LPCOLESTR name) {
-  const std::u16string_view given = name ? std::u16string_view(name) : std::u16string_view();
-  // ASCII names (every GUID's text): one unit per byte, no conversion needed.
-  std::u16string ascii;
-  ascii.reserve(kStoredNameBytes);
-  bool allAscii = true;
-  for (char16_t unit : given) {
-    if (unit >= 0x80) {
-      allAscii = false;
-      break;
-    }
+bool StoredAsciiName(LPCOLESTR name, char16_t* out) {
+  // One unit per byte, no conversion needed.
+  size_t kept = 0;
+  for (LPCOLESTR at = name; at && *at; ++at) {
+    const char16_t unit = *at;
+    if (unit >= 0x80) return false;
     if (unit == u'{' || unit == u'}') continue;
-    if (ascii.size() < kStoredNameBytes) ascii.push_back(unit);
+    if (kept < kStoredNameBytes) out[kept++] = unit;
   }
-  if (allAscii) return ascii;
+  out[kept] = 0;
+  return true;
+}
 
+std::u16string StoredElementName(LPCOLESTR name) {
+  char16_t ascii[kStoredNameBytes + 1];
+  if (StoredAsciiName(name, ascii)) return ascii;
+
+  const std::u16string_view given = name ? std::u16string_view(name) : std::u16string_view();
   std::string text = Utf16ToUtf8(given);
   std::string kept;
   for (char c : text)

@@ -11,3 +11,6 @@
 constexpr size_t kStoredNameBytes = 30;
 
 std::u16string StoredElementName(LPCOLESTR name);
+// The same for a name of ASCII characters only (every GUID's text), written terminated into out
+// (room for kStoredNameBytes + 1 units); false, with out undefined, for any other name.
+bool StoredAsciiName(LPCOLESTR name, char16_t* out);

@@ -43,7 +43,14 @@ std::string JournalPathOf(const std::string& folder) {
 }
 
 HRESULT Read(const std::string& path, std::string* bytes, std::string* why) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  return ReadAt(AT_FDCWD, path.c_str(), bytes, why);
+}
+
+HRESULT ReadAt(int folderFd, const char* name, std::string* bytes, std::string* why) {
+  // Reading leaves the file's access time alone (a read after each change would write the
+  // inode); allowed only to the file's owner, which the database's files have.
+  int fd = openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = openat(folderFd, name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return STG_E_FILENOTFOUND;
     *why = ReasonOf(errno);

@@ -23,6 +23,8 @@ std::string JournalPathOf(const std::string& folder);
 // The whole file into *bytes: S_OK; STG_E_FILENOTFOUND when there is no file;
 // STG_E_DOCFILETOOLARGE for 4 GiB or more; E_FAIL with the system's reason in *why otherwise.
 HRESULT Read(const std::string& path, std::string* bytes, std::string* why);
+// The same for the file `name` of the folder open as folderFd (AT_FDCWD: name is a path).
+HRESULT ReadAt(int folderFd, const char* name, std::string* bytes, std::string* why);
 bool Exists(const std::string& path);
 
 // Writes all of bytes into the open file at offset `at`; false with errno set when it cannot (EIO

@@ -7,17 +7,27 @@
 
 namespace {
 
-// A client's element name as the root storage keeps it; NULL stays NULL.
+// A client's element name as the root storage keeps it; NULL stays NULL. ASCII names (all that
+// the store's own parts use) are kept in place.
 class StoredName {
  public:
-  explicit StoredName(LPCOLESTR name) : given_(name) {
-    if (name) stored_ = StoredElementName(name);
+  explicit StoredName(LPCOLESTR name) {
+    if (!name) return;
+    if (StoredAsciiName(name, ascii_)) {
+      name_ = ascii_;
+      return;
+    }
+    other_ = StoredElementName(name);
+    name_ = other_.c_str();
   }
-  operator LPCOLESTR() const { return given_ ? stored_.c_str() : nullptr; }
+  StoredName(const StoredName&) = delete;
+  StoredName& operator=(const StoredName&) = delete;
+  operator LPCOLESTR() const { return name_; }
 
  private:
-  LPCOLESTR given_;
-  std::u16string stored_;
+  LPCOLESTR name_ = nullptr;
+  char16_t ascii_[kStoredNameBytes + 1];
+  std::u16string other_;
 };
 
 }  // namespace

@@ -33,6 +33,7 @@ RootWrapper::RootWrapper(std::string name, std::string description, std::string 
     : name_(std::move(name)),
       description_(std::move(description)),
       folder_(std::move(folder)),
+      folderHandle_(folder_),
       dbGuid_(dbGuid),
       openState_(PEL_E_NOTOPEN),
       journal_(ObjectFiles::JournalPathOf(folder_)) {}
@@ -76,7 +77,10 @@ HRESULT RootWrapper::Recover() {
 HRESULT RootWrapper::OpenObjectFor(const GUID& objectId, bool create,
                                    std::shared_ptr<StateManager>* image) {
   auto made = std::make_shared<StateManager>(PathOf(objectId));
-  HRESULT hr = create ? made->Create() : made->Open();
+  HRESULT hr = create ? made->Create() : made->Open(folderHandle_.Fd());
+  // Not in the folder held: the folder at the path may be another one now.
+  if (hr == STG_E_FILENOTFOUND && !create && folderHandle_.Renew())
+    hr = made->Open(folderHandle_.Fd());
   if (SUCCEEDED(hr)) {
     *image = std::move(made);
     return hr;

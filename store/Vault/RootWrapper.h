@@ -15,6 +15,7 @@
 #include "platform/base/hresult.h"
 #include "platform/storage/storage.h"
 #include "store/Vault/Journal.h"
+#include "store/Vault/ObjectFolder.h"
 #include "store/Vault/StateManager.h"
 
 class ObjectStorage;
@@ -110,6 +111,7 @@ class RootWrapper {
   std::string name_;
   std::string description_;
   std::string folder_;
+  ObjectFolder folderHandle_;  // object files are read by their names in it
   GUID dbGuid_;
   HRESULT openState_;
   std::unordered_map<GUID, Entry, GuidHash> objects_;

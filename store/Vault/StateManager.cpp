@@ -28,7 +28,8 @@ class ObjectFileError : public CException {
 }  // namespace
 
 HRESULT StateManager::MakeLockBytes(const std::string& bytes) {
-  HGLOBAL block = GlobalAlloc(GHND, bytes.size());
+  // Zeroed only when there is nothing to copy in.
+  HGLOBAL block = GlobalAlloc(bytes.empty() ? GHND : GMEM_MOVEABLE, bytes.size());
   if (!block) return E_OUTOFMEMORY;
   if (!bytes.empty()) {
     void* data = GlobalLock(block);
@@ -48,11 +49,14 @@ void StateManager::Drop() {
   lockBytes_.Release();
 }
 
-HRESULT StateManager::Open() {
+HRESULT StateManager::Open(int folderFd) {
   if (root_.p) return S_OK;
   std::string bytes;
   std::string why;
-  HRESULT hr = ObjectFiles::Read(path_, &bytes, &why);
+  const size_t slash = path_.find_last_of('/');
+  HRESULT hr = folderFd >= 0 && slash != std::string::npos
+                   ? ObjectFiles::ReadAt(folderFd, path_.c_str() + slash + 1, &bytes, &why)
+                   : ObjectFiles::Read(path_, &bytes, &why);
   if (hr == STG_E_FILENOTFOUND) return hr;
   if (hr == E_FAIL) {
     REPORT_EXCEPTION(ObjectFileError("StateManager opening file " + path_ + ": " + why));

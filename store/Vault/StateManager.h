@@ -22,7 +22,9 @@ class StateManager {
   // STG_E_FILENOTFOUND (not reported) when there is no file; the compound file's failure
   // (STG_E_FILEALREADYEXISTS: not a compound file; STG_E_DOCFILECORRUPT ...) when it cannot be
   // opened; E_FAIL (reported) when it cannot be read. On failure nothing is kept.
-  HRESULT Open();
+  // folderFd: the open folder of the file, which is then opened by its name in it (-1: by its
+  // path).
+  HRESULT Open(int folderFd = -1);
   // A new empty compound file in memory; its file's bytes are not known.
   HRESULT Create();
 

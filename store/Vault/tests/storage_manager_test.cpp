@@ -1,5 +1,8 @@
 // The storage manager's boot, its object storages, the element-name rule and write-backs.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "store/Vault/tests/vault_test_support.h"
 
@@ -102,6 +105,45 @@ TEST_F(VaultTest, MissingDatabaseFolderGivesPathNotFound) {
   Ref<IStorage> storage;
   EXPECT_EQ(manager->CreateStorage(GUID_NULL, storage.Out()), STG_E_PATHNOTFOUND);
   EXPECT_EQ(manager->DestroyStorage(MakeGuid("{11111111-2222-3333-4444-555555555555}")), S_OK);
+}
+
+// Object files are read through the folder held open; a folder made anew at the path (the old
+// one deleted) is the one read from then on.
+TEST_F(VaultTest, ObjectsAreReadFromAFolderMadeAnewAtThePath) {
+  MakeDatabase();
+  Ref<IStorageManager> manager = CreateManager();
+  CLSID ids[2];
+  for (int i = 0; i < 2; ++i) {
+    Ref<IStorage> storage;
+    ASSERT_EQ(manager->CreateStorage(GUID_NULL, storage.Out()), S_OK);
+    ids[i] = ClassOf(storage.get());
+    ASSERT_EQ(PutStream(storage.get(), u"x", i == 0 ? "first" : "second"), S_OK);
+  }
+  ASSERT_EQ(CommitStore(), S_OK);
+  {
+    Ref<IStorage> storage;
+    ASSERT_EQ(manager->OpenStorage(ids[0], storage.Out()), S_OK);
+    EXPECT_EQ(GetStream(storage.get(), u"x"), "first");
+  }
+  const std::string second = FileBytes(ObjectPath(ids[1]));
+  ASSERT_FALSE(second.empty());
+  // The folder goes with its files; a new one holds the second object's file under the first's
+  // name.
+  for (const CLSID& id : ids) ASSERT_EQ(unlink(ObjectPath(id).c_str()), 0);
+  unlink((Folder() + "/store.journal").c_str());
+  ASSERT_EQ(rmdir(Folder().c_str()), 0);
+  ASSERT_TRUE(CreateDirectories(Folder()));
+  {
+    FILE* file = fopen(ObjectPath(ids[0]).c_str(), "wb");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(fwrite(second.data(), 1, second.size(), file), second.size());
+    fclose(file);
+  }
+  Ref<IStorage> storage;
+  ASSERT_EQ(manager->OpenStorage(ids[0], storage.Out()), S_OK);
+  EXPECT_EQ(GetStream(storage.get(), u"x"), "second");
+  storage.Reset();
+  EXPECT_EQ(manager->OpenStorage(ids[1], storage.Out()), STG_E_FILENOTFOUND);
 }
 
 TEST_F(VaultTest, ANewObjectIsNamedByItsGuidAndWrittenAtTheNextCommitPoint) {
