@@ -22,6 +22,7 @@
 #include "Tools/setup/ComponentFiles.h"
 #include "Tools/setup/Population.h"
 #include "bench/bench_support.h"
+#include "bench/bench_items.h"
 #include "bench/populated_server.h"
 #include "browser/Tamsel/MainFrame.h"
 #include "browser/Tamsel/TundraApp.h"
@@ -91,27 +92,6 @@ double ColdStart(const std::string& self) {
   return line ? std::atof(line->c_str()) : -1;
 }
 
-// A named link-only web in the category.
-bool NewItem(PelServices& services, int n, const GUID& category) {
-  GUID id;
-  CoCreateGuid(&id);
-  Interface<ICategory> home = services.GetCategory(ArkID_WebEnvelope);
-  if (home.IsEmpty()) return false;
-  PelItemFace item(guid(id), home.p);
-  if (item.IsEmpty()) return false;
-  FaceQI<IName> names;
-  if (!item.AggregateHandler(guid(ArkID_Name), -1, names)) return false;
-  std::string name = "Item " + std::to_string(n * 7919 % 100000);
-  names->WriteName(name.data());
-  FaceQI<IWebEnvelope> envelope(item.p);
-  if (envelope.IsEmpty()) return false;
-  envelope->SetSourceUrl(("http://www.example.test/pages/" + std::to_string(n)).c_str());
-  envelope->SetLinkOnly(TRUE);
-  if (FAILED(item->Commit())) return false;
-  Interface<ICategory> target = services.GetCategory(category);
-  return !target.IsEmpty() && SUCCEEDED(target.p->AddObject(id));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,7 +153,7 @@ int main(int argc, char** argv) {
     GUID id = GUID_NULL;
     if (category.IsEmpty() || FAILED(category.p->GetID(&id))) return Fail("no category");
     for (int n = 0; n < kItems; ++n)
-      if (!NewItem(*services, n, id)) return Fail("an item cannot be made");
+      if (!bench::NewItem(*services, n, false, id)) return Fail("an item cannot be made");
 
     MainFrame frame;
     if (!frame.LoadFrame(WS_OVERLAPPEDWINDOW)) return Fail("no frame");

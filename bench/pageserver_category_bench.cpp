@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench/bench_items.h"
 #include "bench/populated_server.h"
 #include "client/PelItemFace.h"
 #include "client/StockIds.h"
@@ -37,40 +38,6 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 int Fail(const char* what) {
   std::fprintf(stderr, "pageserver_category_bench: %s\n", what);
   return 1;
-}
-
-// A named object in its envelope's category, filed in the categories.
-bool NewItem(PelServices& services, int n, const GUID& category, const GUID& second) {
-  GUID id;
-  CoCreateGuid(&id);
-  const bool file = n % 2 == 0;
-  Interface<ICategory> home = services.GetCategory(file ? ArkID_FileEnvelope : ArkID_WebEnvelope);
-  if (home.IsEmpty()) return false;
-  PelItemFace item(guid(id), home.p);
-  if (item.IsEmpty()) return false;
-  FaceQI<IName> names;
-  if (!item.AggregateHandler(guid(ArkID_Name), -1, names)) return false;
-  std::string name = "Item " + std::to_string(n * 7919 % 100000);
-  names->WriteName(name.data());
-  const std::string path = "/home/user/clips/folder " + std::to_string(n) + "/page.html";
-  if (file) {
-    FaceQI<IFileEnvelope> envelope(item.p);
-    if (envelope.IsEmpty()) return false;
-    envelope->SetPath(path.c_str());
-  } else {
-    FaceQI<IWebEnvelope> envelope(item.p);
-    if (envelope.IsEmpty()) return false;
-    envelope->SetSourceUrl(("http://www.example.test/pages/" + std::to_string(n)).c_str());
-    envelope->SetLinkOnly(TRUE);
-  }
-  if (FAILED(item->Commit())) return false;
-  Interface<ICategory> target = services.GetCategory(category);
-  if (target.IsEmpty() || FAILED(target.p->AddObject(id))) return false;
-  if (n % 10 == 0) {
-    Interface<ICategory> other = services.GetCategory(second);
-    if (other.IsEmpty() || FAILED(other.p->AddObject(id))) return false;
-  }
-  return true;
 }
 
 // Until the cache lists the category's objects.
@@ -119,7 +86,7 @@ int main(int argc, char** argv) {
       if (category.IsEmpty() || FAILED(category.p->GetID(&id))) return Fail("no category");
       auto start = std::chrono::steady_clock::now();
       for (int n = 0; n < size; ++n)
-        if (!NewItem(services, n, id, secondId)) return Fail("an item cannot be made");
+        if (!bench::NewItem(services, n, n % 2 == 0, id, n % 10 == 0 ? secondId : GUID_NULL)) return Fail("an item cannot be made");
       if (!WaitForCache(lookup, id, size)) return Fail("the cache does not list the items");
       const double makingMs = MsSince(start);
 
