@@ -122,15 +122,23 @@ HRESULT CallerThreadHolder::TerminateThreads() {
   }
 }
 
-void CallerThreadHolder::RegisterWithRoster() {
-  if (IsRegistered()) return;
+IThreadHolderRegistry* ActiveThreadHolderRegistry() {
   IThreadHolderRegistry* registry = nullptr;
   if (FAILED(CoCreateInstance(CLSID_WorkerRoster, nullptr, CLSCTX_INPROC_SERVER,
                               IID_OF(IThreadHolderRegistry),
                               reinterpret_cast<void**>(&registry))) ||
       !registry)
-    return;
-  if (registry->IsActive() != S_OK || FAILED(registry->RegisterHolder(this))) {
+    return nullptr;
+  if (registry->IsActive() == S_OK) return registry;
+  registry->Release();
+  return nullptr;
+}
+
+void CallerThreadHolder::RegisterWithRoster() {
+  if (IsRegistered()) return;
+  IThreadHolderRegistry* registry = ActiveThreadHolderRegistry();
+  if (!registry) return;
+  if (FAILED(registry->RegisterHolder(this))) {
     registry->Release();
     return;
   }

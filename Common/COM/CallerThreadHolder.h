@@ -25,6 +25,10 @@
 // (milliseconds).
 constexpr DWORD kStoppingCallBoundMs = 20000;
 
+// The thread manager's registry of holders when the manager is active (a reference the caller
+// releases); NULL when it is not active or cannot be made.
+IThreadHolderRegistry* ActiveThreadHolderRegistry();
+
 class CallerThreadHolder final : public IThreadHolder {
  public:
   static CallerThreadHolder& Instance();

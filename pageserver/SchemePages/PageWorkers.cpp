@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Common/COM/CallerThreadHolder.h"
 #include "platform/com/com.h"
 #include "platform/com/module/com_object.h"
 #include "services/interfaces/ThreadManager.h"
@@ -51,19 +52,13 @@ class PageWorkerHolder final : public ComObject<IThreadHolder> {
 // entered.
 void EnterHolder() {
   if (holderEntered) return;
-  IThreadHolderRegistry* registry = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_WorkerRoster, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_OF(IThreadHolderRegistry),
-                              reinterpret_cast<void**>(&registry))) ||
-      !registry)
-    return;
-  if (registry->IsActive() == S_OK) {
-    auto* holder = new PageWorkerHolder;
-    holder->AddRef();
-    holderEntered = true;
-    if (FAILED(registry->RegisterHolder(holder))) holderEntered = false;
-    holder->Release();
-  }
+  IThreadHolderRegistry* registry = ActiveThreadHolderRegistry();
+  if (!registry) return;
+  auto* holder = new PageWorkerHolder;
+  holder->AddRef();
+  holderEntered = true;
+  if (FAILED(registry->RegisterHolder(holder))) holderEntered = false;
+  holder->Release();
   registry->Release();
 }
 
