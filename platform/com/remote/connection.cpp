@@ -27,6 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What a frame waiting in a backlog costs besides its bytes (its buffer and its place).
+constexpr size_t kBacklogEntryBytes = 256;
 // How long a caller reads its own socket before it leaves that to the reader thread.
 constexpr int kCallerReadSpins = 4000;
 // Waits after a failed accept (no descriptor or memory left), doubling up to the longest.
@@ -228,7 +230,7 @@ bool Connection::Send(std::vector<uint8_t>& frame, FrameType type, uint32_t call
     return false;
   }
   backlog_.emplace_back(frame.begin() + static_cast<ptrdiff_t>(sent), frame.end());
-  backlogBytes_ += frame.size() - sent;
+  backlogBytes_ += frame.size() - sent + kBacklogEntryBytes;
   if (!backlogWatched_) {
     backlogWatched_ = SendBacklogWhenWritable(shared_from_this());
     if (!backlogWatched_) shutdown(fd_, SHUT_RDWR);
@@ -250,6 +252,7 @@ bool Connection::SendBacklog() {
       front.erase(front.begin(), front.begin() + n);
       return true;
     }
+    backlogBytes_ -= kBacklogEntryBytes;
     backlog_.pop_front();
   }
   backlog_.clear();

@@ -34,8 +34,9 @@ namespace tamsel::remote {
 constexpr int kMaxConnectionsPerPeer = 16;
 constexpr int kMaxConnections = 256;
 constexpr int kReservedConnections = 32;
-// Bytes that may wait in a connection's backlog before another frame is added; a peer whose
-// backlog holds more when one comes is disconnected.
+// Bytes that may wait in a connection's backlog before another frame is added (each frame counted
+// with 256 bytes more for its keeping); a peer whose backlog holds more when one comes is
+// disconnected.
 constexpr size_t kMaxSendBacklogBytes = 8u << 20;
 // The longest a greeting may take as a whole (shorter when the silence bound is shorter).
 constexpr DWORD kGreetingLimitMs = 10000;
