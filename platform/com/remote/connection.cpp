@@ -121,12 +121,12 @@ std::unique_ptr<Admission> Admission::Take(pid_t peer, int fd, const char* what)
                    what, static_cast<long>(peer), count.connections);
     return nullptr;
   }
-  // The reserve is for processes that have no connection yet; one that has none may also take
-  // the place of the oldest connection still greeting.
-  const bool newcomer = count.connections == 0;
+  // The reserve is for new clients, which may also take the place of the oldest connection still
+  // greeting.
+  const bool newcomer = count.connections < kReserveShare;
   const int places = newcomer ? kMaxConnections : kMaxConnections - kReservedConnections;
   if (t.admittedTotal >= places && !(newcomer && t.CutOffOldestGreeting())) {
-    if (newcomer) t.admitted.erase(peer);
+    if (count.connections == 0) t.admitted.erase(peer);
     if (!std::exchange(t.totalRefusalReported, true))
       std::fprintf(stderr,
                    "tamsel_com: %s: refused a connection from process %ld: %d connections are "

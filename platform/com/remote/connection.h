@@ -29,11 +29,13 @@
 namespace tamsel::remote {
 
 // How many connections may be open at once: to one peer process, and to all together (greetings
-// under way included). The last kReservedConnections places go only to a process that has no
-// connection open yet.
+// under way included). The last kReservedConnections places go only to a process that has fewer
+// than kReserveShare open (a new client: one connection per server, and one more for a moment when
+// it reaches a second class of the server).
 constexpr int kMaxConnectionsPerPeer = 16;
 constexpr int kMaxConnections = 256;
-constexpr int kReservedConnections = 32;
+constexpr int kReservedConnections = 64;
+constexpr int kReserveShare = 2;
 // Bytes that may wait in a connection's backlog before another frame is added (each frame counted
 // with 256 bytes more for its keeping); a peer whose backlog holds more when one comes is
 // disconnected.
@@ -45,9 +47,9 @@ constexpr DWORD kGreetingLimitMs = 10000;
 class Admission {
  public:
   // A place for another connection (socket fd) of process `peer`; NULL (reported on stderr,
-  // naming `what`) when the peer or the process has as many as it may. A process that has no
-  // connection yet is given a place while the oldest connection still greeting can be cut off
-  // to make room.
+  // naming `what`) when the peer or the process has as many as it may. A new client (fewer than
+  // kReserveShare open) is given a place while the oldest connection still greeting can be cut
+  // off to make room.
   static std::unique_ptr<Admission> Take(pid_t peer, int fd, const char* what);
   ~Admission();
   Admission(const Admission&) = delete;
