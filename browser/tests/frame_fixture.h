@@ -3,6 +3,7 @@
 // user tree, its cache handler started, and the web clippings folder recorded.
 #pragma once
 
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <memory>
 #include <string>
@@ -83,11 +84,12 @@ class FrameTest : public pageservertest::PageServerTest {
     if (auto* view = qobject_cast<QWebEngineView*>(control->Widget())) return view;
     return control->Widget()->findChild<QWebEngineView*>();
   }
-  // Runs the script in the page (the page's own world, as a user's click would).
+  // Runs the script in the page's document, in the control's own script world (the page's own
+  // scripts may be off: a clipping's page runs none).
   void RunInPage(const std::string& script) {
     QWebEngineView* view = WebView();
     ASSERT_NE(view, nullptr);
-    view->page()->runJavaScript(QString::fromStdString(script));
+    view->page()->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld);
   }
 
   std::unique_ptr<MainFrame> frame_;

@@ -2,6 +2,7 @@
 // files, the substitution of document folders, the page-building operations, and the no-database,
 // unknown-category and error pages.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -68,8 +69,9 @@ TEST_F(PageKitTest, WithoutStyleSettingsPagesHaveNoStyleSheet) {
 
 TEST_F(PageKitTest, ChildFilesGetTheDocumentFoldersAsFileUrls) {
   SetMachineValue("Software\\Orvale\\AppInstall", "Manual docs", home() + "/Manual docs/a&b");
+  ASSERT_TRUE(CreateDirectories(home() + "/Manual docs/a&b"));
   const std::string fragment =
-      File("help.htm",
+      File("Manual docs/a&b/help.htm",
            "<a href=\"[%ManualRoot%]/x.htm\">m</a>[%ManualRoot%][%DescriptionRoot%]"
            "[%manualroot%]");
   PageSetup setup;
@@ -80,6 +82,26 @@ TEST_F(PageKitTest, ChildFilesGetTheDocumentFoldersAsFileUrls) {
                                "file:///[%manualroot%]</div>\n</body>\n");
   EXPECT_FALSE(setup.EmbedChildFile(HtmlNodeRef(), ""));
   EXPECT_TRUE(setup.EmbedChildFile(body, home() + "/missing.htm"));
+}
+
+// Markup goes into a page only from the installed document folders: a file elsewhere, or one
+// that a link inside a folder leads out of it to, adds nothing.
+TEST_F(PageKitTest, ChildFilesOutsideTheInstalledDocumentsAreRefused) {
+  const std::string docs = home() + "/docs";
+  ASSERT_TRUE(CreateDirectories(docs));
+  SetMachineValue("Software\\Orvale\\AppInstall", "StockDescription docs", docs);
+  const std::string inside = File("docs/help.htm", "<p>installed</p>");
+  const std::string outside = File("notes.htm", "<p>not installed</p>");
+  ASSERT_EQ(symlink(outside.c_str(), (docs + "/leads-out.htm").c_str()), 0);
+  PageSetup setup;
+  for (const std::string& path : {outside, docs + "/leads-out.htm", docs + "/../notes.htm"}) {
+    HtmlNodeRef body = HtmlElement::Create("body");
+    EXPECT_TRUE(setup.EmbedChildFile(body, path));
+    EXPECT_EQ(body->Write(), "<body></body>\n") << path;
+  }
+  HtmlNodeRef body = HtmlElement::Create("body");
+  EXPECT_TRUE(setup.EmbedChildFile(body, inside));
+  EXPECT_EQ(body->Write(), "<body><div><p>installed</p></div>\n</body>\n");
 }
 
 // A value that holds its own placeholder is inserted once: the text it brings in is not searched.
