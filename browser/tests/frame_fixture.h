@@ -3,9 +3,11 @@
 // user tree, its cache handler started, and the web clippings folder recorded.
 #pragma once
 
+#include <QTest>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Common/RegistryKey.h"
@@ -90,6 +92,32 @@ class FrameTest : public pageservertest::PageServerTest {
     QWebEngineView* view = WebView();
     ASSERT_NE(view, nullptr);
     view->page()->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld);
+  }
+
+  // The value of the script, run as RunInPage runs it; an invalid value when none came.
+  QVariant EvaluateInPage(const std::string& script) {
+    QWebEngineView* view = WebView();
+    if (!view) return {};
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    view->page()->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld,
+                                [answer](const QVariant& value) { *answer = value; });
+    tamsel::testing::RunUntil([&] { return answer->has_value(); }, kPageWaitMs);
+    return answer->value_or(QVariant());
+  }
+  // Clicks the middle of the first element the selector finds, as the user does; false when the
+  // page shows no such element.
+  bool ClickInPage(const std::string& selector) {
+    const QVariantList at = EvaluateInPage(
+                                "(e => { if (!e) return []; e.scrollIntoView(); const r = "
+                                "e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + "
+                                "r.height / 2]; })(document.querySelector('" +
+                                selector + "'))")
+                                .toList();
+    QWebEngineView* view = WebView();
+    QWidget* input = view ? view->focusProxy() : nullptr;
+    if (at.size() != 2 || !input) return false;
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
+    return true;
   }
 
   std::unique_ptr<MainFrame> frame_;

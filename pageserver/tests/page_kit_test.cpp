@@ -138,6 +138,48 @@ TEST(PageBuildingTest, SeparatorsFragmentsAndSortKeys) {
             "\"file:///i/a.gif\" ></span>\n</div>\n");
 }
 
+// What stored paths and addresses become in a page: a stored path is a file URL made from an
+// absolute path, whatever URL its text may be; a stored address keeps an allowed scheme, a file
+// URL is made again from its path, and a tamsel: address loses its commands.
+TEST(PageBuildingTest, StoredPathsAndAddressesBecomeOnlyAllowedLinks) {
+  struct PathCase {
+    const char* path;
+    const char* url;
+  } paths[] = {
+      {"/home/u/a b.png", "file:///home/u/a%20b.png"},
+      {"file:///home/u/a%20b.png", "file:///home/u/a%20b.png"},
+      {"tamsel:navigate?id={05DA78A0-2E0E-11D3-BD4B-00C0F01CA6A0}&cmd=activate&x=.png", ""},
+      {"javascript:alert(1)//.png", ""},
+      {"file://elsewhere/share/a.png", ""},
+      {"relative/a.png", ""},
+      {"", ""},
+  };
+  for (const PathCase& c : paths) EXPECT_EQ(FileLinkUrl(c.path), c.url) << c.path;
+
+  struct LinkCase {
+    const char* address;
+    const char* href;  // NULL: the anchor leads nowhere
+  } links[] = {
+      {"https://example.org/a?b=1&cmd=activate", "https://example.org/a?b=1&amp;cmd=activate"},
+      {"mailto:someone@example.org", "mailto:someone@example.org"},
+      {"tamsel:navigate?id=x&cmd=activate", "tamsel:navigate?id=x"},
+      {"tamsel:navigate?id=x&ClearIntroHelp", "tamsel:navigate?id=x"},
+      {"file:///home/u/a b.htm", "file:///home/u/a%20b.htm"},
+      {"file://elsewhere/share/a.htm", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"data:text/html,<script>alert(1)</script>", nullptr},
+      {"/home/u/a.htm", nullptr},
+  };
+  for (const LinkCase& c : links) {
+    const std::string anchor = CreateDataLink(c.address, "t")->Write();
+    if (c.href)
+      EXPECT_NE(anchor.find(std::string("href= \"") + c.href + "\""), std::string::npos)
+          << c.address << ": " << anchor;
+    else
+      EXPECT_EQ(anchor.find("href"), std::string::npos) << c.address << ": " << anchor;
+  }
+}
+
 TEST_F(PageKitTest, TheNoDatabasePageTellsHowToGetOne) {
   InstallStyle(".titleCategory { color: blue }");
   PageSetup setup;
