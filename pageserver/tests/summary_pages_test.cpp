@@ -181,6 +181,7 @@ TEST_F(SummaryPagesTest, AnInstalledQuickHelpStandsAfterTheTitleAndARemovedOneIs
   const std::string archive = Fetch({Url(kArchive)}).output;
   EXPECT_NE(archive.find("Category Summary for Archive"), std::string::npos) << archive;
   EXPECT_EQ(archive.find("Not installed"), std::string::npos) << archive;
+  EXPECT_GT(Logged("outside the installed documents"), 0);
   const std::string removed = Fetch({Url(kResearch, "&ClearIntroHelp")}).output;
   EXPECT_EQ(removed.find("How to research"), std::string::npos);
   EXPECT_NE(removed.find("<div class= \"titleSeparator\" >&nbsp;</div>\n<table"),
