@@ -58,12 +58,9 @@ TEST_F(FrameTest, AClippingsLiveScriptNeverRunsWhileThePageCommandsStillEditIt) 
       hostile.Url("/image") + "';</script></body></html>";
   ASSERT_TRUE(WriteFileAtomically(file, page));
 
-  MainFrame* frame = Open();
+  MainFrame* frame = OpenOnClipping(web.id);
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
   TreeFace& tree = frame->Tree();
-  tree.NavigateToObject(web.id);
-  ASSERT_TRUE(RunUntil([&] { return tree.HeaderInserted(); }, kPageWaitMs)) << Shown();
   RunUntil([] { return false; }, 1500);
   EXPECT_EQ(tree.GetLocationName(), "Clip");
   EXPECT_TRUE(EvaluateInPage("document.body.getAttribute('data-read')").isNull());

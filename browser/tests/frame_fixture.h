@@ -3,11 +3,9 @@
 // user tree, its cache handler started, and the web clippings folder recorded.
 #pragma once
 
-#include <QTest>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "Common/RegistryKey.h"
@@ -18,6 +16,7 @@
 #include "platform/ui/window_api.h"
 #include "platform/web/view/web_engine.h"
 #include "testsupport/ui_test.h"
+#include "testsupport/web_view_input.h"
 
 namespace browsertest {
 
@@ -94,30 +93,25 @@ class FrameTest : public pageservertest::PageServerTest {
     view->page()->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld);
   }
 
-  // The value of the script, run as RunInPage runs it; an invalid value when none came.
+  // Opens the frame and shows the clipping's page from the tree, with its header; the frame, or
+  // NULL (a failure noted).
+  MainFrame* OpenOnClipping(const GUID& clipping) {
+    MainFrame* frame = Open();
+    if (!frame) return nullptr;
+    EXPECT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+    frame->Tree().NavigateToObject(clipping);
+    if (!tamsel::testing::RunUntil([&] { return frame->Tree().HeaderInserted(); }, kPageWaitMs)) {
+      ADD_FAILURE() << "the clipping was not shown with its header: " << Shown();
+      return nullptr;
+    }
+    return frame;
+  }
   QVariant EvaluateInPage(const std::string& script) {
     QWebEngineView* view = WebView();
-    if (!view) return {};
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    view->page()->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld,
-                                [answer](const QVariant& value) { *answer = value; });
-    tamsel::testing::RunUntil([&] { return answer->has_value(); }, kPageWaitMs);
-    return answer->value_or(QVariant());
+    return tamsel::testing::EvaluateInPage(view ? view->page() : nullptr, script, kPageWaitMs);
   }
-  // Clicks the middle of the first element the selector finds, as the user does; false when the
-  // page shows no such element.
   bool ClickInPage(const std::string& selector) {
-    const QVariantList at = EvaluateInPage(
-                                "(e => { if (!e) return []; e.scrollIntoView(); const r = "
-                                "e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + "
-                                "r.height / 2]; })(document.querySelector('" +
-                                selector + "'))")
-                                .toList();
-    QWebEngineView* view = WebView();
-    QWidget* input = view ? view->focusProxy() : nullptr;
-    if (at.size() != 2 || !input) return false;
-    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
-    return true;
+    return tamsel::testing::ClickElement(WebView(), selector);
   }
 
   std::unique_ptr<MainFrame> frame_;

@@ -118,12 +118,9 @@ TEST_F(StoredCommandsTest, TheSourceCommandAndTheClipHeaderNeverRunAStoredComman
                       "</body></html>",
                       "", command_));
   ASSERT_EQ(web.Commit(), S_OK);
-  MainFrame* frame = Open();
+  MainFrame* frame = OpenOnClipping(web.id);
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
   TreeFace& tree = frame->Tree();
-  tree.NavigateToObject(web.id);
-  ASSERT_TRUE(RunUntil([&] { return tree.HeaderInserted(); }, kPageWaitMs)) << Shown();
   const std::string clipping = Shown();
 
   // The header's link to the source, clicked: the command is refused.

@@ -20,6 +20,7 @@
 #include "platform/web/view/web_engine.h"
 #include "platform/web/view/web_page.h"
 #include "testsupport/ui_test.h"
+#include "testsupport/web_view_input.h"
 
 namespace pageservertest {
 namespace {
@@ -77,15 +78,7 @@ class InWebView : public Base {
   // The value of the script, run as the browser control runs its own (in the application's
   // world, beside the page's); an invalid value when none came.
   QVariant Evaluate(const std::string& script) {
-    QVariant value;
-    bool came = false;
-    page_->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld,
-                         [&](const QVariant& v) {
-                           value = v;
-                           came = true;
-                         });
-    RunUntil([&] { return came; }, kViewWaitMs);
-    return value;
+    return tamsel::testing::EvaluateInPage(page_, script, kViewWaitMs);
   }
 
   // Shows the page in a view of its own (offscreen), for clicks and pictures.
@@ -98,20 +91,8 @@ class InWebView : public Base {
     }
     return *view_;
   }
-  // Clicks the middle of the first element the selector finds, as the user does; false when the
-  // page shows no such element.
   bool ClickElement(const std::string& selector) {
-    const QVariantList at =
-        Evaluate(
-            "(e => { if (!e) return []; e.scrollIntoView(); const r = "
-            "e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];"
-            " })(document.querySelector('" +
-            selector + "'))")
-            .toList();
-    QWidget* input = View().focusProxy();
-    if (at.size() != 2 || !input) return false;
-    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
-    return true;
+    return tamsel::testing::ClickElement(&View(), selector);
   }
   // Lets the engine and the handler's workers run for a while.
   static void Settle(int ms = 1000) {
