@@ -1,6 +1,6 @@
 // A page of the clippings folder in the browser: its own script never runs, nothing of it reaches
 // the network or reads another file, while the page commands (highlight, strike, crop, capture)
-// still edit it through the control's own script world.
+// still edit it through the control's own script world; the page shown next runs its script.
 #include "Common/PathText.h"
 #include "browser/PageCommands/PageCommandIds.h"
 #include "browser/tests/frame_fixture.h"
@@ -103,6 +103,13 @@ TEST_F(FrameTest, AClippingsLiveScriptNeverRunsWhileThePageCommandsStillEditIt) 
   EXPECT_EQ(Members(*services_, ArkID_MyNewClips).size(), before + 1);
   // The only requests the site saw are the captures' own copies of the picture.
   for (const std::string& path : hostile.Paths()) EXPECT_EQ(path, "/pixel");
+
+  // A web page shown after the clipping runs its own script from its start.
+  hostile.Set("/after", tamsel::testing::Ok("<html><head><title>after</title><script>"
+                                            "document.title = 'after ran';</script></head>"
+                                            "<body></body></html>"));
+  ASSERT_TRUE(tree.NavigateToUrl(hostile.Url("/after")));
+  EXPECT_TRUE(WaitForTitle("after ran")) << Title();
 }
 
 }  // namespace

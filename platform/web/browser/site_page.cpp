@@ -8,10 +8,13 @@
 
 SitePage::SitePage(QWebEngineProfile* profile) : WebPage(profile) {
   connect(this, &QWebEnginePage::newWindowRequested, this, &SitePage::OnNewWindowRequested);
-  // A page of the clippings folder keeps its settings for as long as it is shown: the settings
-  // of the next page come with its arrival, never before.
+  // The settings follow the page shown: set when its navigation is accepted (so that the next
+  // page's own script runs from its start, and a clipping's never does), and set again when a
+  // page arrives or a load ends, for a navigation that never arrived.
   connect(this, &QWebEnginePage::urlChanged, this,
           [this](const QUrl& url) { SetClippingPageSettings(this, IsClippingPage(url)); });
+  connect(this, &QWebEnginePage::loadFinished, this,
+          [this] { SetClippingPageSettings(this, IsClippingPage(url())); });
 }
 
 void SitePage::InterceptRequest(QWebEngineUrlRequestInfo& info) {
@@ -26,8 +29,7 @@ void SitePage::InterceptRequest(QWebEngineUrlRequestInfo& info) {
 
 bool SitePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
   if (!WebPage::acceptNavigationRequest(url, type, isMainFrame)) return false;
-  // A clipping's page runs no script from its first moment.
-  if (isMainFrame && IsClippingPage(url)) SetClippingPageSettings(this, true);
+  if (isMainFrame) SetClippingPageSettings(this, IsClippingPage(url));
   return true;
 }
 
@@ -60,8 +62,8 @@ QWebEnginePage* SitePage::createWindow(WebWindowType) { return nullptr; }
 
 void SitePage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
   const QUrl url = request.requestedUrl();
-  if (!request.isUserInitiated()) {
-    REPORT_TRACE("WebBrowser: a new window for %s that no user asked for was not opened.",
+  if (!request.isUserInitiated() || IsClippingPage(this->url())) {
+    REPORT_TRACE("WebBrowser: a new window for %s was not opened (no user asked, or a clipping).",
                  url.toString().toUtf8().constData());
     return;
   }

@@ -1,8 +1,9 @@
 // The control's page: the site hooks of an embedded browser. Script errors and console messages,
 // and script dialogs (alert, confirm, prompt), are logged as trace reports and never shown (a
 // confirm or prompt answers "cancel"). A page asks for a new window in vain unless the user's
-// click or key asked for it; then `newWindow` gets the URL the window would show, and no window
-// opens here. Pages of the clippings folder are shown as clipping_pages.h says.
+// click or key asked for it (and never from a page of the clippings folder); then `newWindow` gets
+// the URL the window would show, and no window opens here. Pages of the clippings folder are shown
+// as clipping_pages.h says.
 #pragma once
 
 #include <functional>
