@@ -8,6 +8,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,17 @@ inline bool ClickElement(QWebEngineView* view, const std::string& selector) {
   if (at.size() != 2 || !input) return false;
   QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
   return true;
+}
+
+// Clicks the element until the click shows (a page just loaded may not take input yet), waiting
+// a while after each click; whether it showed.
+inline bool ClickElementUntil(QWebEngineView* view, const std::string& selector,
+                              const std::function<bool()>& shown, int attempts = 5) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (ClickElement(view, selector) && RunUntil(shown, 3000)) return true;
+    if (attempt + 1 < attempts) RunUntil([] { return false; }, 200);
+  }
+  return false;
 }
 
 }  // namespace tamsel::testing

@@ -5,6 +5,7 @@
 
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -110,8 +111,9 @@ class FrameTest : public pageservertest::PageServerTest {
     QWebEngineView* view = WebView();
     return tamsel::testing::EvaluateInPage(view ? view->page() : nullptr, script, kPageWaitMs);
   }
-  bool ClickInPage(const std::string& selector) {
-    return tamsel::testing::ClickElement(WebView(), selector);
+  // Clicks the element as the user does until the click shows.
+  bool ClickInPageUntil(const std::string& selector, const std::function<bool()>& shown) {
+    return tamsel::testing::ClickElementUntil(WebView(), selector, shown);
   }
 
   std::unique_ptr<MainFrame> frame_;

@@ -103,9 +103,8 @@ TEST_F(StoredCommandsTest, DroppedLinksAndHandedUrlsShowTheObjectButOnlyTheUsers
   EXPECT_EQ(Shown().find("cmd="), std::string::npos) << Shown();
 
   // The user's click on the object page's "Open in app" opens the file.
-  ASSERT_TRUE(RunUntil(
-      [&] { return ClickInPage("a[title=\"Open this item in its default application\"]"); },
-      kPageWaitMs));
+  EXPECT_TRUE(ClickInPageUntil("a[title=\"Open this item in its default application\"]",
+                               [&] { return !opener_->Log().empty(); }));
   EXPECT_TRUE(
       RunUntil([&] { return opener_->Log() == PathText::ToUrl(report_) + "\n"; }, kPageWaitMs))
       << opener_->Log();
@@ -124,8 +123,7 @@ TEST_F(StoredCommandsTest, TheSourceCommandAndTheClipHeaderNeverRunAStoredComman
   const std::string clipping = Shown();
 
   // The header's link to the source, clicked: the command is refused.
-  ASSERT_TRUE(RunUntil([&] { return ClickInPage(".clipObjectHeader a"); }, kPageWaitMs));
-  ASSERT_TRUE(RunUntil([&] { return Shown() != clipping; }, kPageWaitMs));
+  ASSERT_TRUE(ClickInPageUntil(".clipObjectHeader a", [&] { return Shown() != clipping; }));
   RunUntil([] { return false; }, 1000);
   EXPECT_EQ(opener_->Log(), "") << "the clip header's link ran its command";
 
@@ -160,10 +158,10 @@ TEST_F(StoredCommandsTest, NewWindowsOpenOnlyForTheUsersClickAndNeverAct) {
   EXPECT_EQ(Shown(), http.Url("/windows"));
   EXPECT_EQ(opener_->Log(), "");
 
-  ASSERT_TRUE(ClickInPage("#web"));
+  EXPECT_TRUE(ClickInPageUntil("#web", [&] { return !opener_->Log().empty(); }));
   EXPECT_TRUE(RunUntil([&] { return opener_->Log() == "http://127.0.0.1:9/away\n"; }, kPageWaitMs))
       << opener_->Log();
-  ASSERT_TRUE(ClickInPage("#own"));
+  ASSERT_TRUE(ClickInPageUntil("#own", [&] { return ShowsTheObjectPage(); }));
   EXPECT_EQ(OpenedAfterTheObjectPageShows(), "http://127.0.0.1:9/away\n");
   EXPECT_EQ(Shown().find("cmd="), std::string::npos) << Shown();
 }

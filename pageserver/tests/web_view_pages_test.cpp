@@ -8,6 +8,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <functional>
 #include <memory>
 
 #include "Common/PathText.h"
@@ -91,8 +92,9 @@ class InWebView : public Base {
     }
     return *view_;
   }
-  bool ClickElement(const std::string& selector) {
-    return tamsel::testing::ClickElement(&View(), selector);
+  // Clicks the element as the user does until the click shows.
+  bool ClickUntil(const std::string& selector, const std::function<bool()>& shown) {
+    return tamsel::testing::ClickElementUntil(&View(), selector, shown);
   }
   // Lets the engine and the handler's workers run for a while.
   static void Settle(int ms = 1000) {
@@ -177,8 +179,7 @@ TEST_F(SummaryWebViewTest, IntroHelpChangesForAUsersClickOnATamselPageOnly) {
                        kViewWaitMs));
   View();
   ASSERT_TRUE(Load(QUrl(QString::fromStdString("tamsel:navigate?id=" + GuidToString(kResearch)))));
-  ASSERT_TRUE(ClickElement("#clear"));
-  EXPECT_TRUE(RunUntil([&] { return !installed(); }, kViewWaitMs));
+  EXPECT_TRUE(ClickUntil("#clear", [&] { return !installed(); }));
 }
 
 // A crafted database whose stored file path and stored link are a command URL, and whose quick
@@ -223,10 +224,10 @@ TEST_F(SummaryWebViewTest, StoredCommandUrlsNeverActThroughAPageButTheUsersClick
   Settle();
   EXPECT_EQ(opener.Log(), "");
   // The user follows the stored link: the object's page shows, and nothing runs.
-  ASSERT_TRUE(ClickElement("a[title^=\"Refers to: tamsel:\"]"));
   const std::string reportId = GuidToString(kReport).substr(1, 36);
-  ASSERT_TRUE(RunUntil([&] { return Shown().find(reportId) != std::string::npos; }, kViewWaitMs))
-      << Shown();
+  ASSERT_TRUE(ClickUntil("a[title^=\"Refers to: tamsel:\"]", [&] {
+    return Shown().find(reportId) != std::string::npos;
+  })) << Shown();
   Settle();
   EXPECT_EQ(opener.Log(), "");
 
@@ -245,8 +246,9 @@ TEST_F(SummaryWebViewTest, StoredCommandUrlsNeverActThroughAPageButTheUsersClick
   // The user's click on the object page's "Open in app" opens the file, once.
   ASSERT_TRUE(Load(QUrl(QString::fromStdString(objectPage))));
   QSignalSpy loads(page_, &QWebEnginePage::loadFinished);
-  ASSERT_TRUE(ClickElement("a[title=\"Open this item in its default application\"]"));
   const std::string opened = PathText::ToUrl(report) + "\n";
+  EXPECT_TRUE(ClickUntil("a[title=\"Open this item in its default application\"]",
+                         [&] { return !opener.Log().empty(); }));
   EXPECT_TRUE(RunUntil([&] { return opener.Log() == opened; }, kViewWaitMs)) << opener.Log();
   ASSERT_TRUE(RunUntil([&] { return loads.count() > 0; }, kViewWaitMs));
   EXPECT_EQ(Shown().find("cmd="), std::string::npos) << Shown();

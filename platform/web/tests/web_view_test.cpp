@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
+#include <functional>
 
 #include "platform/base/files.h"
 #include "platform/web/tests/local_http_server.h"
@@ -30,6 +31,14 @@ class WebViewControlTest : public tamsel::testing::WebViewTest {
     QWebEngineView* view = View();
     ASSERT_TRUE(view && view->focusProxy());
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+  }
+  // Clicks until the click shows: a page just loaded may not take input yet. Whether it showed.
+  bool ClickPageUntil(const std::function<bool()>& shown) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      ClickPage();
+      if (RunUntil(shown, 3000)) return true;
+    }
+    return false;
   }
 };
 
@@ -140,8 +149,8 @@ TEST_F(WebViewControlTest, CommandUrlsActOnlyForTheProgramsCommandOrAUsersClick)
 
   // The user's click on the command link of a page of the scheme acts.
   NavigateAndWait("tamtest://links");
-  ClickPage();
-  ASSERT_TRUE(RunUntil([&] { return ProtocolCounts().commands == 2; }, kViewWaitMs));
+  ASSERT_TRUE(ClickPageUntil([&] { return ProtocolCounts().commands >= 2; }));
+  EXPECT_EQ(ProtocolCounts().commands, 2);
   ASSERT_TRUE(RunUntil([&] { return LocationUrl() == acted; }, kViewWaitMs)) << LocationUrl();
   // A click on a web page's command link does not.
   web.Page("/plain-link",
@@ -151,8 +160,7 @@ TEST_F(WebViewControlTest, CommandUrlsActOnlyForTheProgramsCommandOrAUsersClick)
                "\" style=\"display: block; height: 400px\">"
                "go</a></body></html>");
   NavigateAndWait(web.Url("/plain-link"));
-  ClickPage();
-  ASSERT_TRUE(RunUntil([&] { return LocationUrl() == command; }, kViewWaitMs)) << LocationUrl();
+  ASSERT_TRUE(ClickPageUntil([&] { return LocationUrl() == command; })) << LocationUrl();
   RunUntil([] { return false; }, 300);
   EXPECT_EQ(ProtocolCounts().commands, 2);
 }
@@ -169,9 +177,7 @@ TEST_F(WebViewControlTest, KeepsThePageToItselfAndDraws) {
   NavigateAndWait("tamtest://popup");
   RunUntil([] { return false; }, 500);
   EXPECT_FALSE(events_->Has("window http://127.0.0.1:9/elsewhere"));
-  ClickPage();
-  ASSERT_TRUE(
-      RunUntil([&] { return events_->Has("window http://127.0.0.1:9/elsewhere"); }, kViewWaitMs));
+  ASSERT_TRUE(ClickPageUntil([&] { return events_->Has("window http://127.0.0.1:9/elsewhere"); }));
   EXPECT_EQ(LocationUrl(), "tamtest://popup/");
   EXPECT_EQ(ProtocolCounts().commands, 0);
 
