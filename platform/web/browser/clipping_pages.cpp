@@ -40,8 +40,9 @@ bool WrittenBelow(const std::string& path, const std::string& folder) {
 
 bool IsClippingPage(const QUrl& url) {
   const std::string path = LocalPath(url);
+  if (path.empty()) return false;
   const std::string folder = ClippingsFolder();
-  if (path.empty() || folder.empty()) return false;
+  if (folder.empty()) return false;
   // Restrictive either way: a link inside the folder leading out still shows a clipping's page.
   return WrittenBelow(path, folder) || DOSPathString(path).LiesWithin(folder);
 }
@@ -49,8 +50,9 @@ bool IsClippingPage(const QUrl& url) {
 bool ClippingPageMayLoad(const QUrl& url) {
   if (url.scheme() == QLatin1String("data")) return true;
   const std::string path = LocalPath(url);
+  if (path.empty()) return false;
   const std::string folder = ClippingsFolder();
-  return !path.empty() && !folder.empty() && DOSPathString(path).LiesWithin(folder);
+  return !folder.empty() && DOSPathString(path).LiesWithin(folder);
 }
 
 void SetClippingPageSettings(QWebEnginePage* page, bool clipping) {
