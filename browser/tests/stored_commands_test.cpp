@@ -101,6 +101,9 @@ TEST_F(StoredCommandsTest, DroppedLinksAndHandedUrlsShowTheObjectButOnlyTheUsers
   ASSERT_TRUE(frame->Tree().NavigateToUrl(command_));
   EXPECT_EQ(OpenedAfterTheObjectPageShows(), "") << "a handed URL ran its command";
   EXPECT_EQ(Shown().find("cmd="), std::string::npos) << Shown();
+  const std::string output = tamsel::testing::BuildDir() + "/test-output";
+  CreateDirectories(output);
+  frame->Widget()->grab().save(QString::fromStdString(output + "/browser_handed_command.png"));
 
   // The user's click on the object page's "Open in app" opens the file.
   EXPECT_TRUE(ClickInPageUntil("a[title=\"Open this item in its default application\"]",
