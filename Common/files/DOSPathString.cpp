@@ -166,6 +166,12 @@ std::string DOSPathString::ToFileUrl() const {
   return "file://" + PathText::PercentEncode(path_, "/-_.~");
 }
 
+bool DOSPathString::LiesWithin(const std::string& folder) const {
+  const std::string inner = Canonical(path_);
+  const std::string outer = Canonical(folder);
+  return !inner.empty() && !outer.empty() && IsWithin(inner, outer);
+}
+
 void DOSPathString::CopyFolderTo(const std::string& destination, bool recurse) const {
   const std::string source = Canonical(path_);
   const std::string target = Canonical(destination);

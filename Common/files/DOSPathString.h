@@ -36,6 +36,9 @@ class DOSPathString {
   bool IsEmptyFolder() const;
   // "file://" followed by the path, percent-encoded where a URL needs it.
   std::string ToFileUrl() const;
+  // Whether the path, with its links resolved, is the folder (resolved too) or lies below it;
+  // false when either does not exist.
+  bool LiesWithin(const std::string& folder) const;
 
   // Copies the files of this folder into the existing folder `destination`, replacing files of
   // the same name; with `recurse`, also every subfolder (created as needed, empty ones too).

@@ -3,7 +3,9 @@
 // user tree, its cache handler started, and the web clippings folder recorded.
 #pragma once
 
+#include <QWebEngineScript>
 #include <QWebEngineView>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "platform/ui/window_api.h"
 #include "platform/web/view/web_engine.h"
 #include "testsupport/ui_test.h"
+#include "testsupport/web_view_input.h"
 
 namespace browsertest {
 
@@ -83,11 +86,34 @@ class FrameTest : public pageservertest::PageServerTest {
     if (auto* view = qobject_cast<QWebEngineView*>(control->Widget())) return view;
     return control->Widget()->findChild<QWebEngineView*>();
   }
-  // Runs the script in the page (the page's own world, as a user's click would).
+  // Runs the script in the page's document, in the control's own script world (the page's own
+  // scripts may be off: a clipping's page runs none).
   void RunInPage(const std::string& script) {
     QWebEngineView* view = WebView();
     ASSERT_NE(view, nullptr);
-    view->page()->runJavaScript(QString::fromStdString(script));
+    view->page()->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld);
+  }
+
+  // Opens the frame and shows the clipping's page from the tree, with its header; the frame, or
+  // NULL (a failure noted).
+  MainFrame* OpenOnClipping(const GUID& clipping) {
+    MainFrame* frame = Open();
+    if (!frame) return nullptr;
+    EXPECT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+    frame->Tree().NavigateToObject(clipping);
+    if (!tamsel::testing::RunUntil([&] { return frame->Tree().HeaderInserted(); }, kPageWaitMs)) {
+      ADD_FAILURE() << "the clipping was not shown with its header: " << Shown();
+      return nullptr;
+    }
+    return frame;
+  }
+  QVariant EvaluateInPage(const std::string& script) {
+    QWebEngineView* view = WebView();
+    return tamsel::testing::EvaluateInPage(view ? view->page() : nullptr, script, kPageWaitMs);
+  }
+  // Clicks the element as the user does until the click shows.
+  bool ClickInPageUntil(const std::string& selector, const std::function<bool()>& shown) {
+    return tamsel::testing::ClickElementUntil(WebView(), selector, shown);
   }
 
   std::unique_ptr<MainFrame> frame_;

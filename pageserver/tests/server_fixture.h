@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "curator/interfaces/TaskControl.h"
 #include "curator/server/tests/server_process_fixture.h"
 #include "pageserver/SchemePages/IntroHelp.h"
+#include "platform/base/files.h"
 #include "store/interfaces/CoreKinds.h"
 #include "store/interfaces/PelItem.h"
 #include "store/interfaces/TypedHandlers.h"
@@ -29,6 +31,30 @@ namespace pageservertest {
 struct Fetched {
   int exitCode = -1;
   std::string output;  // standard output and error
+};
+
+// The desktop's opener stood in for while the object lives: an "xdg-open" first in PATH that
+// writes each address it is given as a line of its log. What a command opens comes there.
+class RecordingOpener {
+ public:
+  explicit RecordingOpener(const std::string& folder)
+      : log_(folder + "/opened.txt"), oldPath_(getenv("PATH") ? getenv("PATH") : "") {
+    const std::string bin = folder + "/bin";
+    EXPECT_TRUE(CreateDirectories(bin));
+    EXPECT_TRUE(WriteFileAtomically(bin + "/xdg-open",
+                                    "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log_ + "'\n", 0755));
+    setenv("PATH", (bin + ":" + oldPath_).c_str(), 1);
+  }
+  ~RecordingOpener() { setenv("PATH", oldPath_.c_str(), 1); }
+  RecordingOpener(const RecordingOpener&) = delete;
+  RecordingOpener& operator=(const RecordingOpener&) = delete;
+
+  // The addresses opened so far, a line each.
+  std::string Log() const { return ReadWholeFile(log_).value_or(""); }
+
+ private:
+  const std::string log_;
+  const std::string oldPath_;
 };
 
 // tamsel-fetch with the arguments, its output as it wrote it.

@@ -59,7 +59,8 @@ TEST_F(PageServerTest, FetchServesTheDiagnosticsAndCategoryPages) {
   EXPECT_NE(page.find(">" + GuidToString(object) + "</td>"), std::string::npos);
   EXPECT_EQ(page.find("<style>"), std::string::npos);
 
-  EXPECT_EQ(Fetch({"--head", "tamsel:\\navigate?diag&xml"}).output, "text/xml\n0x00000000\n");
+  // The diagnostics page is HTML, whatever the URL asks for.
+  EXPECT_EQ(Fetch({"--head", "tamsel:\\navigate?diag&xml"}).output, "text/html\n0x00000000\n");
   Fetched file = Fetch({"--file", "tamsel:navigate?diag"});
   ASSERT_EQ(file.exitCode, 0) << file.output;
   EXPECT_EQ(ReadWholeFile(file.output.substr(0, file.output.size() - 1)).value_or(""), page);
@@ -174,27 +175,19 @@ TEST_F(PageServerTest, ClearIntroHelpRemovesTheHelpAndAChangeBringsItBack) {
 
 TEST_F(PageServerTest, CommandsOpenTheFileOrItsFolderThroughTheDesktopNeverAProgram) {
   MakePopulatedDatabase();
-  const std::string bin = home() + "/bin";
-  const std::string log = home() + "/opened.txt";
-  ASSERT_TRUE(CreateDirectories(bin));
-  ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open",
-                                  "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log + "'\n", 0755));
   const std::string path = home() + "/clips/report one.txt";
   ASSERT_TRUE(CreateDirectories(home() + "/clips"));
   ASSERT_TRUE(WriteFileAtomically(path, "report"));
   FacePtr<FileObjectFace> file = MakeFileObjectFace(path);
   ASSERT_EQ(file->GetPath(), path);
-  const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  RecordingOpener opener(home());
 
   for (const char* command : {"activate", "explore", "email", "details", "print"})
     EXPECT_EQ(Fetch({BuildNavigateUrl(file->id, command)}).exitCode, 0) << command;
   EXPECT_EQ(Fetch({Url(NewObjectIn(ArkID_MyNewClips), "&cmd=explore")}).exitCode, 0);
-  setenv("PATH", oldPath.c_str(), 1);
   const std::string fileUrl = "file://" + home() + "/clips/report%20one.txt";
   const std::string expected = fileUrl + "\nfile://" + home() + "/clips\n" + fileUrl + "\n";
-  EXPECT_TRUE(RunUntil([&] { return ReadWholeFile(log).value_or("") == expected; }, 10000))
-      << ReadWholeFile(log).value_or("");
+  EXPECT_TRUE(RunUntil([&] { return opener.Log() == expected; }, 10000)) << opener.Log();
 }
 
 // The worker's builders of the tests below.

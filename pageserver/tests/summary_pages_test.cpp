@@ -156,13 +156,17 @@ TEST_F(SummaryPagesTest, AWebClippingOrAnObjectWithoutAnEnvelopeGetsAPageThatSay
 }
 
 // A category's quick help (the file of its description web) stands right after the title
-// separator, its document folders substituted; once removed, the page has none.
+// separator, its document folders substituted; once removed, the page has none. A quick help
+// outside the installed documents is never embedded.
 TEST_F(SummaryPagesTest, AnInstalledQuickHelpStandsAfterTheTitleAndARemovedOneIsGone) {
   MakePopulatedDatabase();
   NewCategoryWithId(kResearch, ArkID_CategoryTree, "Research");
-  const std::string help = NewFile(home() + "/help/research.htm",
-                                   "<p>How to research: [%ManualRoot%]/research.htm</p>", 0);
+  const std::string help =
+      InstalledHelpFile("research.htm", "<p>How to research: [%ManualRoot%]/research.htm</p>");
   GiveQuickHelp(kResearch, help);
+  // A quick help that is no installed document is never embedded.
+  NewCategoryWithId(kArchive, ArkID_CategoryTree, "Archive");
+  GiveQuickHelp(kArchive, NewFile(home() + "/help/archive.htm", "<p>Not installed</p>", 0));
   ASSERT_TRUE(tamsel::testing::RunUntil(
       [] { return CategoryLookup().GetCategoryById(kResearch).p != nullptr; }, 20000));
 
@@ -172,6 +176,12 @@ TEST_F(SummaryPagesTest, AnInstalledQuickHelpStandsAfterTheTitleAndARemovedOneIs
                       manual + "/research.htm</p></div>\n<table class= \"bodyTable\""),
             std::string::npos)
       << page;
+  ASSERT_TRUE(tamsel::testing::RunUntil(
+      [] { return CategoryLookup().GetCategoryById(kArchive).p != nullptr; }, 20000));
+  const std::string archive = Fetch({Url(kArchive)}).output;
+  EXPECT_NE(archive.find("Category Summary for Archive"), std::string::npos) << archive;
+  EXPECT_EQ(archive.find("Not installed"), std::string::npos) << archive;
+  EXPECT_GT(Logged("outside the installed documents"), 0);
   const std::string removed = Fetch({Url(kResearch, "&ClearIntroHelp")}).output;
   EXPECT_EQ(removed.find("How to research"), std::string::npos);
   EXPECT_NE(removed.find("<div class= \"titleSeparator\" >&nbsp;</div>\n<table"),
