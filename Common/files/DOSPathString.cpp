@@ -40,7 +40,7 @@ DirHandle OpenFolderAt(int parent, const char* name) {
   return DirHandle(dir);
 }
 
-std::string Canonical(const std::string& path) {
+std::string RealPath(const std::string& path) {
   char resolved[PATH_MAX];
   return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
@@ -167,8 +167,8 @@ std::string DOSPathString::ToFileUrl() const {
 }
 
 void DOSPathString::CopyFolderTo(const std::string& destination, bool recurse) const {
-  const std::string source = Canonical(path_);
-  const std::string target = Canonical(destination);
+  const std::string source = RealPath(path_);
+  const std::string target = RealPath(destination);
   if (source.empty()) throw DirectoryCopyError(path_, Errno());
   if (target.empty()) throw DirectoryCopyError(path_, Errno());
   if (IsWithin(target, source) || IsWithin(source, target))

@@ -5,6 +5,7 @@
 
 #include "Common/RegKeyError.h"
 #include "Common/RegistryKey.h"
+#include "admin/shared/DatabaseFolders.h"
 #include "platform/base/environment.h"
 #include "platform/base/exception.h"
 #include "platform/base/files.h"
@@ -40,7 +41,7 @@ std::string QuotedArgument(const std::string& text) {
 
 }  // namespace
 
-std::string DefaultClippingsFolder() { return DataFolder() + "/Orvale/ArkClippings"; }
+std::string DefaultClippingsFolder() { return ClippingsFolderIn(DefaultClippingsParent()).Text(); }
 
 std::string EnsureClippingsFolder(std::string* failure) {
   std::string folder;
