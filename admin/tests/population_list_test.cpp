@@ -90,6 +90,28 @@ TEST_F(PopulationListTest, EntryPointCallLoadsOnlyInstalledComponents) {
   EXPECT_THROW(PopulateList::EntryPointCall(Probe("missing"), "PellinRegister"), LibLoadError);
 }
 
+// A library is installed by its place in the manifest: a name of the library folder or a path
+// that resolves to a listed file, which others cannot write.
+TEST_F(PopulationListTest, OnlyListedFilesOthersCannotWriteAreInstalledComponents) {
+  EXPECT_EQ(InstalledComponentPath("StoreSteward.so"), InstalledLibraryFolder() + "/StoreSteward.so");
+  EXPECT_EQ(InstalledComponentPath("libtamsel_base.so"), "");  // there, but not listed
+  EXPECT_EQ(InstalledComponentPath("probe_f1.so"), "");        // listed, but in another folder
+  const std::string listed = Probe("f1");
+  const std::string link = home() + "/link.so";
+  const std::string copy = home() + "/copy.so";
+  std::filesystem::create_symlink(listed, link);
+  std::filesystem::copy_file(listed, copy);
+  EXPECT_EQ(InstalledComponentPath(link), listed);
+  EXPECT_EQ(InstalledComponentPath(copy), "");
+  // Writable by others, it is no longer loaded.
+  const auto permissions = std::filesystem::status(listed).permissions();
+  std::filesystem::permissions(listed, std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_FALSE(IsInstalledComponent(listed));
+  std::filesystem::permissions(listed, permissions);
+  EXPECT_TRUE(IsInstalledComponent(listed));
+}
+
 class StockDocumentTest : public tamsel::testing::TamselTest {};
 
 TEST_F(StockDocumentTest, AWebUriMustNameAFileInsideItsDocumentsFolder) {
