@@ -15,8 +15,7 @@ bool UserKeyExists(const char* path) {
 }
 
 RegistryKey OpenUserKey(const char* path, const char* action) {
-  if (!UserKeyExists(path))
-    throw RegKeyError(action, static_cast<DWORD>(REGDB_E_KEYMISSING), TRUE);
+  if (!UserKeyExists(path)) throw RegKeyError(action, static_cast<DWORD>(REGDB_E_KEYMISSING), TRUE);
   RegistryKey key;
   key.Open(HKEY_CURRENT_USER, path, KEY_READ);
   return key;
@@ -24,8 +23,7 @@ RegistryKey OpenUserKey(const char* path, const char* action) {
 
 }  // namespace
 
-void WritePrimaryDBRecord(const GUID& id, const std::string& description,
-                          const std::string& path) {
+void WritePrimaryDBRecord(const GUID& id, const std::string& description, const std::string& path) {
   RegistryKey record = PrimaryDBKey(KEY_ALL_ACCESS);
   record.SetString("GUID", GuidToString(id));
   record.SetString("Desc", description);

@@ -59,8 +59,8 @@ class RecordingPopulationWindow : public PopulationWindow {
 
 struct PopulationReport {
   bool ok = true;
-  std::vector<std::string> log;        // what happened to libraries that did not register
-  std::map<std::string, int> calls;    // how often each library's PellinRegister was called
+  std::vector<std::string> log;      // what happened to libraries that did not register
+  std::map<std::string, int> calls;  // how often each library's PellinRegister was called
 };
 
 // The installed component libraries of the build tree's library folder, sorted.

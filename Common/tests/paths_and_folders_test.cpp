@@ -210,10 +210,10 @@ TEST_F(FolderWalkTest, AnUndeletableFileSurfacesAsTheTopFoldersError) {
     try {
       DOSPathString(top).DeleteTree();
     } catch (const DirectoryRemoveError& e) {
-      result = e.Path() == top && Directory::Current() == start &&
-                       Directory::CurrentStack().IsEmpty()
-                   ? 0
-                   : 2;
+      result =
+          e.Path() == top && Directory::Current() == start && Directory::CurrentStack().IsEmpty()
+              ? 0
+              : 2;
     }
     _exit(result);
   }

@@ -42,7 +42,8 @@ TEST_F(RegistryValues, EnumeratesAndDeletesValues) {
   key.SetString("StockDescription docs", "/opt/tamsel/docs");
   ASSERT_EQ(key.NumValues(), 2u);
   std::vector<std::pair<std::string, std::string>> values;
-  for (DWORD i = 0; i < key.NumValues(); ++i) values.push_back({key.ValueName(i, 260), key.ValueDataAt(i)});
+  for (DWORD i = 0; i < key.NumValues(); ++i)
+    values.push_back({key.ValueName(i, 260), key.ValueDataAt(i)});
   EXPECT_THAT(values, ::testing::UnorderedElementsAre(
                           std::pair<std::string, std::string>{"Main Programs", "/opt/tamsel/lib"},
                           std::pair<std::string, std::string>{"StockDescription docs",

@@ -9,7 +9,8 @@ namespace tamsel::setup {
 
 namespace {
 
-void WriteValues(const char* key, std::initializer_list<std::pair<const char*, std::string>> values) {
+void WriteValues(const char* key,
+                 std::initializer_list<std::pair<const char*, std::string>> values) {
   RegistryKey settings;
   settings.Create(HKEY_LOCAL_MACHINE, key, KEY_ALL_ACCESS);
   for (const auto& [name, value] : values) settings.SetString(name, value);

@@ -124,8 +124,9 @@ bool MakeDatabase() {
         std::printf("The category database in %s exists; nothing to create.\n", folder.c_str());
         return true;
       }
-      std::printf("The category database in %s was not completely populated; populating it again.\n",
-                  folder.c_str());
+      std::printf(
+          "The category database in %s was not completely populated; populating it again.\n",
+          folder.c_str());
       Populate(window);
       return true;
     }

@@ -44,9 +44,8 @@ bool IsRegularFile(const std::string& path) { return std::filesystem::is_regular
 
 // The lines of a run that name a library as it registers.
 int RegisteredLines(const ProgramRun& run) {
-  return static_cast<int>(std::count_if(run.lines.begin(), run.lines.end(), [](const auto& l) {
-    return l.rfind("  /", 0) == 0;
-  }));
+  return static_cast<int>(std::count_if(run.lines.begin(), run.lines.end(),
+                                        [](const auto& l) { return l.rfind("  /", 0) == 0; }));
 }
 
 class SetupTest : public ToolsTest {
@@ -94,11 +93,10 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   // The pages' settings name the installed style sheet, images and documents folders; the
   // install record names the library folder population registers from.
   EXPECT_TRUE(IsRegularFile(MachineValue("Software\\Orvale\\Style", "summaryCSS")));
-  EXPECT_TRUE(IsRegularFile(MachineValue("Software\\Orvale\\Style", "summaryImgRoot") +
-                            "/tamsel.gif"));
-  EXPECT_TRUE(IsDirectory(MachineValue("Software\\Orvale\\AppInstall", "Manual docs")));
   EXPECT_TRUE(
-      IsDirectory(MachineValue("Software\\Orvale\\AppInstall", "StockDescription docs")));
+      IsRegularFile(MachineValue("Software\\Orvale\\Style", "summaryImgRoot") + "/tamsel.gif"));
+  EXPECT_TRUE(IsDirectory(MachineValue("Software\\Orvale\\AppInstall", "Manual docs")));
+  EXPECT_TRUE(IsDirectory(MachineValue("Software\\Orvale\\AppInstall", "StockDescription docs")));
   EXPECT_TRUE(IsRegularFile(MachineValue("Software\\Orvale\\AppInstall", "Tamsel programs") +
                             "/tamsel-components.list"));
 

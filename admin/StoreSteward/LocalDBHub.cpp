@@ -10,7 +10,8 @@ HRESULT LocalDBHub::GetSteward(GUID databaseId, IStoreSteward** out) {
   try {
     IUnknown* steward = (new SimpleStoreSteward(databaseId))->NonDelegatingUnknown();
     steward->AddRef();
-    const HRESULT hr = steward->QueryInterface(IID_OF(IStoreSteward), reinterpret_cast<void**>(out));
+    const HRESULT hr =
+        steward->QueryInterface(IID_OF(IStoreSteward), reinterpret_cast<void**>(out));
     steward->Release();
     return hr;
   } catch (const std::bad_alloc&) {

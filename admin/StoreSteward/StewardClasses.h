@@ -15,8 +15,8 @@ struct ILocalDBHub : IUnknown {
   virtual HRESULT Reserved1(GUID unused, IUnknown** out) = 0;  // E_NOTIMPL
   // A new steward of the database with that id (name, description and path empty).
   virtual HRESULT GetSteward(GUID databaseId, IStoreSteward** out) = 0;
-  virtual HRESULT Reserved3(GUID unused) = 0;        // E_NOTIMPL
-  virtual HRESULT Reserved4(IUnknown* unused) = 0;   // E_NOTIMPL
+  virtual HRESULT Reserved3(GUID unused) = 0;       // E_NOTIMPL
+  virtual HRESULT Reserved4(IUnknown* unused) = 0;  // E_NOTIMPL
 };
 TAMSEL_INTERFACE(ILocalDBHub, "{80907764-11F8-11D4-9EF4-00C0F01C8614}")
 

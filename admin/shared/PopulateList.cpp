@@ -49,8 +49,9 @@ LONG PopulateList::EntryPointCall(const std::string& path, const char* exportNam
   } catch (const CException&) {
     throw;
   } catch (...) {
-    REPORT_CAUGHT("PopulateList::EntryPointCall: caught undescribed exception calling %s in DLL %s.",
-                  exportName, path.c_str());
+    REPORT_CAUGHT(
+        "PopulateList::EntryPointCall: caught undescribed exception calling %s in DLL %s.",
+        exportName, path.c_str());
     throw;
   }
   REPORT_LIFETIME_END("PopulateList::EntryPointCall: %s in %s returned 0x%08lx.", exportName,
@@ -73,8 +74,8 @@ void PopulateList::AddFile(const std::string& path) {
     mask = 1;
   } catch (const LibLoadError& e) {
     if (notice_)
-      notice_(ErrorAndMessage::FormatString(kStrLibraryNotLoaded, path.c_str(),
-                                            e.Describe().c_str()));
+      notice_(
+          ErrorAndMessage::FormatString(kStrLibraryNotLoaded, path.c_str(), e.Describe().c_str()));
     throw;
   }
   const LONG phaseAtNext = mask;
@@ -98,7 +99,8 @@ void PopulateList::Begin() {
   std::vector<Ptr<FileEntry>> ordered;
   for (POSITION p = entries_.GetHeadPosition(); p;) ordered.push_back(entries_.GetNext(p));
   std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
-    return static_cast<const PopulateEntry&>(*a).phase < static_cast<const PopulateEntry&>(*b).phase;
+    return static_cast<const PopulateEntry&>(*a).phase <
+           static_cast<const PopulateEntry&>(*b).phase;
   });
   entries_.RemoveAll();
   for (const Ptr<FileEntry>& entry : ordered) entries_.AddTail(entry);

@@ -85,8 +85,8 @@ std::string ElementContent(std::string_view text, std::string_view name) {
       if (tag[1] != '/' && tag[tag.size() - 2] != '/') contentStart = position;
     } else if (tag[1] == '/') {
       const size_t end = static_cast<size_t>(position) - tag.size();
-      return std::string(text.substr(static_cast<size_t>(contentStart),
-                                     end - static_cast<size_t>(contentStart)));
+      return std::string(
+          text.substr(static_cast<size_t>(contentStart), end - static_cast<size_t>(contentStart)));
     }
   }
   return {};

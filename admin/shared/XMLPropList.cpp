@@ -116,7 +116,8 @@ std::string XMLPropList::Write(const char* dtdSystemId) const {
   for (const Entry& entry : entries_) {
     // A key read from a file is its begin tag: written without its own brackets.
     std::string_view key = entry.Tag();
-    if (key.size() >= 2 && key.front() == '<' && key.back() == '>') key = key.substr(1, key.size() - 2);
+    if (key.size() >= 2 && key.front() == '<' && key.back() == '>')
+      key = key.substr(1, key.size() - 2);
     text += "\t<" + std::string(key) + ">" + entry.RawValue() + "</" + NameOfKey(key) + ">\n";
   }
   text += "</" + root_ + ">\n";

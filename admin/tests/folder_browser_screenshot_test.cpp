@@ -18,6 +18,7 @@
 #include "platform/base/files.h"
 #include "platform/com/com.h"
 #include "testsupport/display_test.h"
+#include "testsupport/screen_pixels.h"
 #include "testsupport/ui_test.h"
 
 namespace {
@@ -35,29 +36,6 @@ class StatusFolderBrowser : public FolderBrowser {
     return kUpdateEnableOK | kUpdateStatus;
   }
 };
-
-// How many pixels of the widget's area on the shot are dark (text and lines), and how many are
-// near the colour.
-int CountDark(const QImage& shot, const QWidget* widget) {
-  const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-  int count = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (shot.pixelColor(x, y).lightness() < 110) ++count;
-  return count;
-}
-int CountNear(const QImage& shot, const QRect& area, QColor colour) {
-  int count = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor pixel = shot.pixelColor(x, y);
-      if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
-              std::abs(pixel.blue() - colour.blue()) <
-          60)
-        ++count;
-    }
-  return count;
-}
 
 class FolderBrowserScreenshotTest : public UiTest {
  protected:
@@ -113,13 +91,13 @@ TEST_F(FolderBrowserScreenshotTest, DrawsTitleTreeSelectionStatusAndButtons) {
   });
   EXPECT_EQ(browser.Browse(), folder);
   ASSERT_FALSE(shot.isNull());
-  EXPECT_GT(CountDark(shot, title), 100);   // the title's text
-  EXPECT_GT(CountDark(shot, tree), 100);    // folder names
-  EXPECT_GT(CountDark(shot, status), 50);   // the status line's text
-  EXPECT_GT(CountDark(shot, ok), 20);       // the button's label
+  EXPECT_GT(CountDark(shot, title), 100);  // the title's text
+  EXPECT_GT(CountDark(shot, tree), 100);   // folder names
+  EXPECT_GT(CountDark(shot, status), 50);  // the status line's text
+  EXPECT_GT(CountDark(shot, ok), 20);      // the button's label
   // The selected row is drawn in the highlight colour.
   const QColor highlight = QApplication::palette().color(QPalette::Highlight);
-  EXPECT_GT(CountNear(shot, selected, highlight), selected.width() * selected.height() / 3)
+  EXPECT_GT(CountNear(shot, selected, highlight, 60), selected.width() * selected.height() / 3)
       << selected.x() << "," << selected.y() << " " << selected.width() << "x" << selected.height();
 }
 

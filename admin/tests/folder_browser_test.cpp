@@ -121,7 +121,9 @@ TEST_F(FolderBrowserTest, AFolderTheHookRefusesDisablesOkAndSaysWhy) {
 TEST_F(FolderBrowserTest, CancelThrowsAndTheCallersFolderStays) {
   std::string folder = home() + "/parent/chosen";
   FolderBrowser browser(nullptr, "Title", folder);
-  Inside([&](QWidget* dialog) { QTest::mouseClick(Part<QPushButton>(dialog, "cancel"), Qt::LeftButton); });
+  Inside([&](QWidget* dialog) {
+    QTest::mouseClick(Part<QPushButton>(dialog, "cancel"), Qt::LeftButton);
+  });
   try {
     folder = browser.Browse();
     ADD_FAILURE() << "not cancelled";

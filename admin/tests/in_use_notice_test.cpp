@@ -10,15 +10,15 @@
 #include "Common/tests/report_fixture.h"
 #include "admin/shared/CuratorAdminFace.h"
 #include "admin/shared/HtmlMsgBoxWrapper.h"
-#include "admin/tests/server_shutdown.h"
+#include "admin/tests/server_access.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "platform/base/files.h"
 #include "testsupport/curator_server.h"
 
 namespace {
 
-using ::testing::HasSubstr;
 using tamsel::testing::ChildProcess;
+using ::testing::HasSubstr;
 
 struct Shown {
   std::string caption;
@@ -48,8 +48,8 @@ class InUseNoticeTest : public commontest::ReportTest {
 
   // A client holding a session named `name` until the test ends.
   void Hold(const std::string& name) {
-    holders_.push_back(std::make_unique<ChildProcess>(SESSION_HOLDER_PATH,
-                                                      std::vector<std::string>{name}));
+    holders_.push_back(
+        std::make_unique<ChildProcess>(SESSION_HOLDER_PATH, std::vector<std::string>{name}));
     ASSERT_EQ(holders_.back()->ReadLine(60000).value_or("nothing"), "open");
   }
   std::vector<Shown> ShownBoxes() const {
@@ -82,8 +82,10 @@ TEST_F(InUseNoticeTest, NamesTheProgramsThatHoldSessions) {
   } cases[] = {
       {{}, "", "this application", "it"},
       {{"Tamsel Browser"}, "<li>Tamsel Browser</li>\n", "this application", "it"},
-      {{"Tamsel <Web>"}, "<li>Tamsel Browser</li>\n<li>Tamsel &lt;Web&gt;</li>\n",
-       "these applications", "them"},
+      {{"Tamsel <Web>"},
+       "<li>Tamsel Browser</li>\n<li>Tamsel &lt;Web&gt;</li>\n",
+       "these applications",
+       "them"},
   };
   size_t shown = 0;
   for (const Case& c : cases) {
@@ -145,8 +147,9 @@ TEST_F(InUseNoticeTest, TheHtmlBoxAndItsPlainFallback) {
   EXPECT_EQ(HtmlMsgBoxWrapper::Show("Done.", "Caption", MB_OK, ""), IDOK);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, "Caption");
-  EXPECT_THAT(Boxes()[0].text, HasSubstr("<p>Done.</p>\n\n(This message includes formatting "
-                                         "instructions\nbecause the formatter can't be contacted."));
+  EXPECT_THAT(Boxes()[0].text,
+              HasSubstr("<p>Done.</p>\n\n(This message includes formatting "
+                        "instructions\nbecause the formatter can't be contacted."));
   EXPECT_THAT(LogText(), HasSubstr("Failed to contact Balloon for"));
 }
 

@@ -16,7 +16,7 @@
 #include "admin/shared/InstallRecord.h"
 #include "admin/shared/Population.h"
 #include "admin/shared/StockWebInstall.h"
-#include "admin/tests/server_shutdown.h"
+#include "admin/tests/server_access.h"
 #include "curator/interfaces/Category.h"
 #include "curator/interfaces/Curator.h"
 #include "curator/interfaces/CuratorIds.h"
@@ -59,13 +59,6 @@ class PopulationTest : public commontest::ReportTest {
     return value ? value : "";
   }
 
-  static Face<ICurator> Server() {
-    Face<ICurator> server;
-    if (FAILED(CoCreateInstance(CLSID_Curator, nullptr, CLSCTX_LOCAL_SERVER, IID_OF(ICurator),
-                                reinterpret_cast<void**>(&server.p))))
-      server.p = nullptr;
-    return server;
-  }
   // The names of the root's subcategories.
   static std::vector<std::string> RootNames() {
     std::vector<std::string> names;

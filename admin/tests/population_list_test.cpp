@@ -85,15 +85,15 @@ TEST_F(PopulationListTest, EntryPointCallLoadsOnlyInstalledComponents) {
     EXPECT_EQ(e.Code(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   }
   EXPECT_THAT(Loaded(), Not(HasSubstr("unlisted")));
-  EXPECT_THROW(PopulateList::EntryPointCall(Probe("gnoregister"), "PellinRegister"),
-               LibEntryError);
+  EXPECT_THROW(PopulateList::EntryPointCall(Probe("gnoregister"), "PellinRegister"), LibEntryError);
   EXPECT_THROW(PopulateList::EntryPointCall(Probe("missing"), "PellinRegister"), LibLoadError);
 }
 
 // A library is installed by its place in the manifest: a name of the library folder or a path
 // that resolves to a listed file, which others cannot write.
 TEST_F(PopulationListTest, OnlyListedFilesOthersCannotWriteAreInstalledComponents) {
-  EXPECT_EQ(InstalledComponentPath("StoreSteward.so"), InstalledLibraryFolder() + "/StoreSteward.so");
+  EXPECT_EQ(InstalledComponentPath("StoreSteward.so"),
+            InstalledLibraryFolder() + "/StoreSteward.so");
   EXPECT_EQ(InstalledComponentPath("libtamsel_base.so"), "");  // there, but not listed
   EXPECT_EQ(InstalledComponentPath("probe_f1.so"), "");        // listed, but in another folder
   const std::string listed = Probe("f1");

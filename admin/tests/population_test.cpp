@@ -2,9 +2,8 @@
 // set while the libraries register and cleared at the end, libraries that ask to be called
 // again or fail and the retry list, a cancelled retry list, and a library the manifest does not
 // list, which is never loaded.
-#include "admin/tests/population_fixture.h"
-
 #include "admin/shared/AdminExceptions.h"
+#include "admin/tests/population_fixture.h"
 
 namespace admintest {
 namespace {
@@ -33,8 +32,8 @@ TEST_F(ProbePopulationTest, PhasesRegisterInOrderUnderTheFlag) {
   // Phase 0x4, then 0x10 (the 0x110 library among them), 0x100 (it again), 0x1000; each call
   // made while the flag was there.
   EXPECT_EQ(Env("PROBE_CALLS"), "b4+flag,c10+flag,d110+flag,d110+flag,a1000+flag");
-  EXPECT_THAT(window.states, ElementsAre(PopulationWindow::kPopulating,
-                                         PopulationWindow::kPopulated));
+  EXPECT_THAT(window.states,
+              ElementsAre(PopulationWindow::kPopulating, PopulationWindow::kPopulated));
   EXPECT_THAT(window.notes,
               ElementsAre("\"" + Probe("gnoregister") + "\" doesn't support PellinRegister"));
   EXPECT_TRUE(window.retryLists.empty());
@@ -54,10 +53,9 @@ TEST_F(ProbePopulationTest, TheRetryListHoldsWhatAskedToBeCalledAgainOrFailed) {
   tamsel::testing::RecordingPopulationWindow window;
   Populate(window);
   ASSERT_EQ(window.retryLists.size(), 1u);
-  EXPECT_THAT(window.retryLists[0],
-              ElementsAre(Probe("c10") + " (returned 0x00000001)",
-                          Probe("d110") + " (returned 0x80004005)",
-                          Probe("d110") + " (returned 0x80004005)"));
+  EXPECT_THAT(window.retryLists[0], ElementsAre(Probe("c10") + " (returned 0x00000001)",
+                                                Probe("d110") + " (returned 0x80004005)",
+                                                Probe("d110") + " (returned 0x80004005)"));
   EXPECT_THAT(window.notes,
               Contains("Populating with \"" + Probe("c10") + "\" threw TryAgainException"));
   // Retry calls only those, in the same order.

@@ -2,10 +2,9 @@
 // StockWebProps.xml: every mapping's anchor in "URIs" points at the web object of its document;
 // a mapping given twice leaves one anchor naming the second web; documents outside the folder and
 // folders without a props file are passed over.
-#include "admin/tests/population_fixture.h"
-
 #include "Common/COM/guid.h"
 #include "admin/shared/StockWebInstall.h"
+#include "admin/tests/population_fixture.h"
 #include "client/MappedWebs.h"
 #include "client/PelItemFace.h"
 #include "platform/base/files.h"
@@ -41,15 +40,23 @@ class StockWebsTest : public PopulationTest {
         "<?xml version=\"1.0\"?>\n<docs-properties>\n"
         "\t<docs-root id=\"Docs\">file:///elsewhere/</docs-root>\n"
         "\t<docs-root id=\"docs\">internal:STOCKDOCS_ROOT</docs-root>\n"
-        "\t<webbed-object><object-id>" + intro + "</object-id>"
-        "<web-uri relative-to=\"docs\">intro/page1.htm</web-uri></webbed-object>\n"
-        "\t<webbed-object><object-id>" + guid(kOutside).AsString() + "</object-id>"
-        "<web-uri>../outside.htm</web-uri></webbed-object>\n"
-        "\t<webbed-object><object-id>" + guid(kRemote).AsString() + "</object-id>"
-        "<web-uri>http://example.com/</web-uri></webbed-object>\n"
-        "\t<webbed-object><object-id>" + intro + "</object-id>"
-        "<web-uri relative-to=\"nowhere\">intro/page2.htm</web-uri></webbed-object>\n"
-        "</docs-properties>\n"));
+        "\t<webbed-object><object-id>" +
+            intro +
+            "</object-id>"
+            "<web-uri relative-to=\"docs\">intro/page1.htm</web-uri></webbed-object>\n"
+            "\t<webbed-object><object-id>" +
+            guid(kOutside).AsString() +
+            "</object-id>"
+            "<web-uri>../outside.htm</web-uri></webbed-object>\n"
+            "\t<webbed-object><object-id>" +
+            guid(kRemote).AsString() +
+            "</object-id>"
+            "<web-uri>http://example.com/</web-uri></webbed-object>\n"
+            "\t<webbed-object><object-id>" +
+            intro +
+            "</object-id>"
+            "<web-uri relative-to=\"nowhere\">intro/page2.htm</web-uri></webbed-object>\n"
+            "</docs-properties>\n"));
   }
   std::string Docs() const { return home() + "/docs"; }
 
@@ -95,8 +102,8 @@ TEST_F(StockWebsTest, AnchorsPointAtTheWebOfTheirDocumentAndTheLastMappingWins) 
   EXPECT_TRUE(PelItemFace(guid(kOutside)).IsEmpty());
   EXPECT_TRUE(PelItemFace(guid(kRemote)).IsEmpty());
   EXPECT_EQ(webs.Find(home() + "/outside.htm"), GUID_NULL);
-  EXPECT_THAT(LogText(), HasSubstr("cannot read the props file " + home() +
-                                   "/empty docs/StockWebProps.xml"));
+  EXPECT_THAT(LogText(),
+              HasSubstr("cannot read the props file " + home() + "/empty docs/StockWebProps.xml"));
   EXPECT_THAT(LogText(), HasSubstr("../outside.htm"));
 
   // Installed again, the anchor stays one and names the same web.

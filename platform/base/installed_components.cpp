@@ -28,7 +28,8 @@ bool IsTrustedFile(const std::string& path) {
 }  // namespace
 
 std::string InstalledLibraryFolder() {
-  const std::string self = ModulePathOfAddress(reinterpret_cast<const void*>(&InstalledLibraryFolder));
+  const std::string self =
+      ModulePathOfAddress(reinterpret_cast<const void*>(&InstalledLibraryFolder));
   const size_t slash = self.rfind('/');
   return slash == std::string::npos ? std::string() : Resolved(self.substr(0, slash));
 }
@@ -36,8 +37,8 @@ std::string InstalledLibraryFolder() {
 std::string InstalledComponentPath(const std::string& pathOrName) {
   const std::string folder = InstalledLibraryFolder();
   if (folder.empty() || pathOrName.empty()) return {};
-  const std::string wanted = Resolved(
-      pathOrName.find('/') == std::string::npos ? folder + "/" + pathOrName : pathOrName);
+  const std::string wanted =
+      Resolved(pathOrName.find('/') == std::string::npos ? folder + "/" + pathOrName : pathOrName);
   if (wanted.empty() || !IsTrustedFile(wanted)) return {};
   const std::string manifest = folder + "/" + kManifestName;
   if (!IsTrustedFile(manifest)) return {};

@@ -109,9 +109,12 @@ class FolderBrowserWindow : public Window {
                      [this](const QModelIndex&, const QModelIndex&) { SelectionChanged(); });
     // The folders on the way to a selection are read and sorted in the background: as they
     // change, the selection is brought into view again, until the user scrolls.
-    QObject::connect(model_, &QAbstractItemModel::rowsInserted, &guard_, [this] { FollowSelection(); });
-    QObject::connect(model_, &QAbstractItemModel::layoutChanged, &guard_, [this] { FollowSelection(); });
-    QObject::connect(model_, &QFileSystemModel::directoryLoaded, &guard_, [this] { FollowSelection(); });
+    QObject::connect(model_, &QAbstractItemModel::rowsInserted, &guard_,
+                     [this] { FollowSelection(); });
+    QObject::connect(model_, &QAbstractItemModel::layoutChanged, &guard_,
+                     [this] { FollowSelection(); });
+    QObject::connect(model_, &QFileSystemModel::directoryLoaded, &guard_,
+                     [this] { FollowSelection(); });
     QObject::connect(tree_->verticalScrollBar(), &QScrollBar::actionTriggered, &guard_,
                      [this](int) { following_ = false; });
     return panel;
@@ -199,7 +202,7 @@ class FolderBrowserWindow : public Window {
   // nothing of theirs may call it once it has gone.
   QObject guard_;
   bool okAllowed_ = true;
-  bool following_ = false;     // the selection is kept in view while the tree is read
+  bool following_ = false;  // the selection is kept in view while the tree is read
   bool scrollQueued_ = false;
   bool done_ = false;
   std::string chosen_;

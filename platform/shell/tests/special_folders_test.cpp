@@ -1,5 +1,7 @@
 // The special folders: the application-data folder is the per-user data folder; the documents
 // folder is TAMSEL_HOME's own, else the XDG documents folder of user-dirs.dirs, else the home.
+#include "platform/shell/special_folders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +9,6 @@
 
 #include "platform/base/files.h"
 #include "platform/base/userdirs.h"
-#include "platform/shell/special_folders.h"
 #include "testsupport/tamsel_home.h"
 
 namespace {
