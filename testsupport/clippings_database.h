@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Common/COM/HandlerClasses.h"
-#include "Common/RegistryKey.h"
+#include "Common/PrimaryDB.h"
 #include "client/StockIds.h"
 #include "testsupport/curator_server.h"
 #include "testsupport/populate_database.h"
@@ -19,10 +19,7 @@ inline bool PopulateWithClippingsFolder(const std::string& clips) {
   MarkHandlerClass(CLSID_UiArkHandler);
   MarkHandlerClass(CLSID_RemovedItemHandler);
   if (!PopulateDatabase(InstalledLibraries()).ok) return false;
-  RegistryKey clippings;
-  clippings.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
-                       KEY_ALL_ACCESS);
-  clippings.SetString("Path", clips);
+  SetWebClippingsPath(clips);
   return true;
 }
 

@@ -21,8 +21,8 @@
 
 namespace tamsel::testing {
 
-// A population window that records what it is shown. It tries again after a pass that left
-// entries as long as that pass registered some (at most eight passes), unless `retry` answers.
+// A population window that records what it is shown. After a pass that left entries it tries
+// again when one of them asked to be called again (at most eight passes), unless `retry` answers.
 class RecordingPopulationWindow : public PopulationWindow {
  public:
   void StartProgress(int count) override { passes.push_back(count); }
@@ -41,8 +41,10 @@ class RecordingPopulationWindow : public PopulationWindow {
     }
     retryLists.push_back(texts);
     if (retry) return retry(remaining);
-    const bool progress = passes.size() < 2 || remaining.Count() < passes.back();
-    return progress && passes.size() < 8;
+    bool askedAgain = false;
+    for (POSITION p = remaining.GetHeadPosition(); p;)
+      askedAgain |= static_cast<const PopulateEntry&>(remaining.GetNext(p)).lastResult > 0;
+    return askedAgain && passes.size() < 8;
   }
   void ShowMessage(const std::string& text, UINT) override { messages.push_back(text); }
   void Note(const std::string& text) override { notes.push_back(text); }

@@ -20,6 +20,8 @@ class LibEntryError : public FileError {
 class LibRegError : public FileError {
  public:
   explicit LibRegError(LONG result) : FileError(static_cast<DWORD>(result)) {}
+  // The system's text for the answer, else "PellinRegister returned 0x%08lx".
+  std::string Describe() const override;
 };
 // PellinRegister asked to be called again later.
 class TryAgainException : public CException {};

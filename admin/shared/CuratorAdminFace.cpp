@@ -8,13 +8,25 @@
 #include "curator/interfaces/CuratorIds.h"
 
 namespace {
+
 // Every class context but the in-process handler: the running server, started when needed.
 constexpr DWORD kServerContext = 0x17;
+
+// Whether the record names a folder that is there now (asked afresh, never from a cache).
+bool DatabaseFolderThere() {
+  try {
+    return PrimaryDBPathExists();
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+    return false;
+  }
+}
+
 }  // namespace
 
 bool CuratorAdminFace::Connect() {
   if (curator.p) return true;
-  if (!PrimaryDBExists()) return false;
+  if (!DatabaseFolderThere()) return false;
   curator.Create(CLSID_Curator, kServerContext);
   return curator.p != nullptr;
 }
@@ -33,7 +45,7 @@ FaceQI<ISessionEnum> CuratorAdminFace::ListSessions() {
 }
 
 bool CuratorAdminFace::HasNoSessions() {
-  if (!PrimaryDBExists()) return true;
+  if (!DatabaseFolderThere()) return true;
   if (!Connect()) return false;
   FaceQI<ISessionEnum> sessions = ListSessions();
   return sessions.p && sessions->HasMore() == S_FALSE;
@@ -72,4 +84,15 @@ void CuratorAdminFace::ReportInUse(const std::string& action) {
   }
   const std::string caption = "Unable to " + action + ".";
   HtmlMsgBoxWrapper::Show(html.c_str(), caption.c_str(), MB_ICONSTOP, "");
+}
+
+bool CuratorAdminFace::ForceShutdown() {
+  if (!curator.p) return false;
+  FaceQI<ICuratorAdmin> admin;
+  HRESULT hr = curator->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(&admin.p));
+  if (FAILED(hr)) admin.p = nullptr;
+  if (admin.p) hr = admin->ForceShutdown();
+  if (FAILED(hr)) REPORT_HRESULT(hr);
+  curator.Release();
+  return SUCCEEDED(hr);
 }

@@ -7,6 +7,8 @@
 //     server.ReportInUse("back up the database");
 //     return S_FALSE;
 //   }
+//   server.ForceShutdown();
+//   ...  // the database files are the caller's from here (after taking the database lock)
 #pragma once
 
 #include <string>
@@ -29,6 +31,11 @@ class CuratorAdminFace {
   // listed, the notice that the database is not accessible. `action` is an infinitive phrase
   // ("back up the database"). The names are escaped.
   void ReportInUse(const std::string& action);
+
+  // Stops the server the face holds (ICuratorAdmin::ForceShutdown: a commit point, then the
+  // server ends) and lets it go. Nothing without a server; a failure is reported. Whether the
+  // server said it stopped.
+  bool ForceShutdown();
 
   // The server object, once HasNoSessions or ReportInUse found a database.
   FaceQI<ICurator> curator;

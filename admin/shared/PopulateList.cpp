@@ -111,3 +111,8 @@ std::string PopulateList::EntryText(const FileEntry& entry) const {
   if (library.lastResult == 0) return library.path;
   return library.path + " (returned " + Hex(library.lastResult) + ")";
 }
+
+std::string LibRegError::Describe() const {
+  const std::string text = FileError::Describe();
+  return text.empty() ? "PellinRegister returned " + Hex(static_cast<LONG>(Code())) : text;
+}

@@ -74,16 +74,18 @@ class InUseNoticeTest : public commontest::ReportTest {
 
 TEST_F(InUseNoticeTest, NamesTheProgramsThatHoldSessions) {
   ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(home() + "/database"));
+  // The server lists the sessions in an order of its own: either order of the two will do.
   struct Case {
     std::vector<std::string> clients;
-    std::string list;
+    std::vector<std::string> lists;
     std::string them;
     std::string it;
   } cases[] = {
-      {{}, "", "this application", "it"},
-      {{"Tamsel Browser"}, "<li>Tamsel Browser</li>\n", "this application", "it"},
+      {{}, {""}, "this application", "it"},
+      {{"Tamsel Browser"}, {"<li>Tamsel Browser</li>\n"}, "this application", "it"},
       {{"Tamsel <Web>"},
-       "<li>Tamsel Browser</li>\n<li>Tamsel &lt;Web&gt;</li>\n",
+       {"<li>Tamsel Browser</li>\n<li>Tamsel &lt;Web&gt;</li>\n",
+        "<li>Tamsel &lt;Web&gt;</li>\n<li>Tamsel Browser</li>\n"},
        "these applications",
        "them"},
   };
@@ -97,12 +99,28 @@ TEST_F(InUseNoticeTest, NamesTheProgramsThatHoldSessions) {
     ASSERT_EQ(boxes.size(), ++shown);
     EXPECT_EQ(boxes.back().caption, "Unable to back up the database.");
     EXPECT_EQ(boxes.back().style, "0x10");
-    EXPECT_EQ(boxes.back().html,
-              "<p>The database is being used by:</p>\n<ul>" + c.list +
-                  "</ul>\n<p>You will not be able to back up the database without closing " +
-                  c.them + ".  If you cannot find or close " + c.it +
-                  ", logging out or rebooting will force " + c.it + " to close.</p>");
+    std::vector<std::string> expected;
+    for (const std::string& list : c.lists)
+      expected.push_back("<p>The database is being used by:</p>\n<ul>" + list +
+                         "</ul>\n<p>You will not be able to back up the database without "
+                         "closing " +
+                         c.them + ".  If you cannot find or close " + c.it +
+                         ", logging out or rebooting will force " + c.it + " to close.</p>");
+    EXPECT_THAT(expected, ::testing::Contains(boxes.back().html));
   }
+}
+
+// With no session the caller stops the server and has the database files to itself.
+TEST_F(InUseNoticeTest, WithoutSessionsTheServerIsStopped) {
+  ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(home() + "/database"));
+  CuratorAdminFace server;
+  ASSERT_TRUE(server.HasNoSessions());
+  const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
+  EXPECT_NE(pid, 0);
+  EXPECT_TRUE(server.ForceShutdown());
+  EXPECT_TRUE(server.curator.IsEmpty());
+  EXPECT_TRUE(tamsel::testing::WaitUntilGone(pid));
+  EXPECT_FALSE(server.ForceShutdown());  // nothing held any more
 }
 
 // Without a database folder the check answers at once and starts no server; the notice then says
