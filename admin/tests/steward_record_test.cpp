@@ -6,9 +6,13 @@
 #include "Common/PrimaryDB.h"
 #include "Common/tests/report_fixture.h"
 #include "admin/shared/DatabaseFolders.h"
+#include "admin/shared/AdminExceptions.h"
 #include "admin/shared/InstallRecord.h"
+#include "admin/shared/Population.h"
 #include "admin/shared/StewardRecord.h"
+#include "platform/base/files.h"
 #include "platform/base/userdirs.h"
+#include "testsupport/populate_database.h"
 
 namespace {
 
@@ -46,6 +50,27 @@ TEST_F(StewardRecordTest, TheSettersKeepTheRecordsIdAndFolder) {
   EXPECT_EQ(PrimaryDBDesc(), "My clips");
   steward.SetDescription(nullptr);
   EXPECT_EQ(PrimaryDBDesc(), "");
+}
+
+// Creation makes the flag of an unfinished population before the record names the folder, and
+// a record that cannot be written ends it before anything is populated: no record ever names a
+// folder that looks populated but is not.
+TEST_F(StewardRecordTest, ARecordThatCannotBeWrittenEndsCreationBeforePopulation) {
+  const std::string database = home() + "/parent/Category database";
+  tamsel::testing::RecordingPopulationWindow window;
+  StewardRecord steward(kRecorded);
+  const WriteFaultHook previous = SetWriteFaultHook(
+      [](const std::string& path) { return path.find("/registry/") != std::string::npos; });
+  EXPECT_THROW(CreateDatabase(steward, DOSPathString(database), DOSPathString(home() + "/clips"),
+                              window),
+               RecordWriteError);
+  SetWriteFaultHook(previous);
+  EXPECT_TRUE(IsCreateIncomplete(database));
+  EXPECT_FALSE(PrimaryDBPathRegExists());
+  EXPECT_FALSE(IsDirectory(home() + "/clips"));
+  EXPECT_TRUE(window.states.empty());
+  ASSERT_EQ(Boxes().size(), 1u);  // the registry error, told by the record
+  EXPECT_NE(Boxes()[0].text.find("Accessing the registry failed"), std::string::npos);
 }
 
 TEST_F(StewardRecordTest, DefaultFoldersOfDatabaseAndClippings) {
