@@ -5,8 +5,8 @@
 #include "Common/COM/guid.h"
 #include "Common/PrimaryDB.h"
 #include "Common/tests/report_fixture.h"
-#include "admin/shared/DatabaseFolders.h"
 #include "admin/shared/AdminExceptions.h"
+#include "admin/shared/DatabaseFolders.h"
 #include "admin/shared/InstallRecord.h"
 #include "admin/shared/Population.h"
 #include "admin/shared/StewardRecord.h"
@@ -61,9 +61,9 @@ TEST_F(StewardRecordTest, ARecordThatCannotBeWrittenEndsCreationBeforePopulation
   StewardRecord steward(kRecorded);
   const WriteFaultHook previous = SetWriteFaultHook(
       [](const std::string& path) { return path.find("/registry/") != std::string::npos; });
-  EXPECT_THROW(CreateDatabase(steward, DOSPathString(database), DOSPathString(home() + "/clips"),
-                              window),
-               RecordWriteError);
+  EXPECT_THROW(
+      CreateDatabase(steward, DOSPathString(database), DOSPathString(home() + "/clips"), window),
+      RecordWriteError);
   SetWriteFaultHook(previous);
   EXPECT_TRUE(IsCreateIncomplete(database));
   EXPECT_FALSE(PrimaryDBPathRegExists());
