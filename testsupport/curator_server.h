@@ -1,7 +1,7 @@
 // Helpers for tests that start the real database server program: the component libraries
-// registered through their own entry points, the server's two classes registered as local servers
-// of the built program, the per-user database record and folder (all through the setup program's
-// library), and small helpers to start, talk to and wait for server and client processes.
+// registered through their own entry points and the server's two classes registered as local
+// servers of the built program (through the setup program's library), the per-user database
+// record and folder, and small helpers to start, talk to and wait for server and client processes.
 //
 // The test target defines CURATOR_PROGRAM_PATH (the built server program) and
 // CURATOR_LIBRARY_DIR (the build tree's folder of component libraries).
@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/PrimaryDB.h"
 #include "Tools/setup/ComponentRegistration.h"
-#include "Tools/setup/DatabaseRecord.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "platform/base/files.h"
 #include "platform/base/threads.h"
@@ -69,7 +69,13 @@ inline bool RegisterCuratorServer(std::string* failure) {
 // The per-user database record naming `folder`, which is made when makeFolder.
 inline bool MakeDatabaseRecord(const std::string& folder, bool makeFolder = true) {
   if (makeFolder && !CreateDirectories(folder)) return false;
-  return setup::WriteDatabaseRecord(folder, MakeGuid("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}"));
+  try {
+    WritePrimaryDBRecord(MakeGuid("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}"),
+                         "The category database of the current user.", folder);
+    return true;
+  } catch (const CException&) {
+    return false;
+  }
 }
 
 // A process this test started, with a pipe to its standard input and one from its standard

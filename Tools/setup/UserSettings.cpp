@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "Common/RegKeyError.h"
-#include "Common/RegistryKey.h"
+#include "Common/PrimaryDB.h"
+#include "admin/shared/DatabaseFolders.h"
 #include "platform/base/environment.h"
 #include "platform/base/exception.h"
 #include "platform/base/files.h"
@@ -14,8 +14,6 @@ namespace tamsel::setup {
 
 namespace {
 
-constexpr char kClippingsKey[] =
-    "HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings";
 constexpr char kEntryName[] = "tamsel.desktop";
 constexpr char kSchemeType[] = "x-scheme-handler/tamsel";
 
@@ -40,21 +38,19 @@ std::string QuotedArgument(const std::string& text) {
 
 }  // namespace
 
-std::string DefaultClippingsFolder() { return DataFolder() + "/Orvale/ArkClippings"; }
+std::string DefaultClippingsFolder() { return ClippingsFolderIn(DefaultClippingsParent()).Text(); }
 
 std::string EnsureClippingsFolder(std::string* failure) {
   std::string folder;
   try {
-    RegistryKey key;
-    key.CreatePath(kClippingsKey, KEY_ALL_ACCESS);
     try {
-      folder = key.GetString("Path");
+      folder = WebClippingsPath();
     } catch (const CException&) {
       folder.clear();
     }
     if (folder.empty() || folder[0] != '/') {
       folder = DefaultClippingsFolder();
-      key.SetString("Path", folder);
+      SetWebClippingsPath(folder);
     }
   } catch (const CException&) {
     *failure = "cannot write the web clippings folder into the registry";

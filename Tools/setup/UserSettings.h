@@ -9,7 +9,8 @@
 
 namespace tamsel::setup {
 
-// The clippings folder offered by default: "ArkClippings" in the per-user data folder.
+// The clippings folder offered by default: "ArkClippings" in the folder of the recorded one, else
+// in the user's documents folder (admin/shared/DatabaseFolders.h).
 std::string DefaultClippingsFolder();
 // Writes the default folder when the user has none (a folder the user chose stays), and makes the
 // folder exist. The folder in use, or empty with the reason in *failure.

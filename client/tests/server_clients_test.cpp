@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "Common/COM/HandlerClasses.h"
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
 #include "client/AccessRights.h"
 #include "client/DataHandling/DataImport.h"
 #include "client/DataHandling/TransferBytes.h"
@@ -24,6 +22,7 @@
 #include "platform/ui/clipboard_formats.h"
 #include "platform/ui/memory_data_object.h"
 #include "store/interfaces/StringToGuidMap.h"
+#include "testsupport/populate_database.h"
 
 namespace {
 
@@ -39,10 +38,9 @@ class ServerClientsTest : public servertest::CuratorServerTest {
     ASSERT_EQ(tamsel::testing::CallEntryPoint(fake, "DllRegisterServer"), S_OK);
     MarkHandlerClass(CLSID_UiArkHandler);
     MarkHandlerClass(CLSID_RemovedItemHandler);
-    std::vector<std::string> libraries =
-        tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir());
+    std::vector<std::string> libraries = tamsel::testing::InstalledLibraries();
     libraries.push_back(fake);
-    ASSERT_TRUE(tamsel::setup::PopulateDatabase(libraries).ok);
+    ASSERT_TRUE(tamsel::testing::PopulateDatabase(libraries).ok);
   }
   void TearDown() override {
     if (Face<ICurator> server = services_.GetCurator(); server.p) ForceShutdown(server.p);

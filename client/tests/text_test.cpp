@@ -5,7 +5,7 @@
 
 #include "Common/ClientExceptions.h"
 #include "Common/PathText.h"
-#include "client/Directory.h"
+#include "Common/files/Directory.h"
 #include "client/HtmlClipText.h"
 #include "client/NavigateUrl.h"
 #include "client/UrlArguments.h"

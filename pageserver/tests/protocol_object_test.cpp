@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "Common/tests/report_fixture.h"
-#include "Tools/setup/DatabaseRecord.h"
 #include "pageserver/SchemePages/ProtocolSession.h"
 #include "pageserver/SchemePages/SimplePages.h"
 #include "pageserver/tests/recording_sink.h"
@@ -14,6 +13,7 @@
 #include "platform/com/com.h"
 #include "platform/web/url_cache.h"
 #include "testsupport/component_library.h"
+#include "testsupport/curator_server.h"
 #include "testsupport/ui_test.h"
 
 namespace pageservertest {
@@ -39,7 +39,9 @@ class ProtocolObjectTest : public commontest::ReportTest {
     ReportTest::TearDown();
   }
   // A database record whose folder exists, with no server to open it.
-  void RecordWithoutServer() { ASSERT_TRUE(tamsel::setup::CreateDatabase(home() + "/database")); }
+  void RecordWithoutServer() {
+    ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(home() + "/database"));
+  }
 
   int Logged(const std::string& part) const {
     int n = 0;
@@ -274,8 +276,8 @@ TEST_F(ProtocolObjectTest, TheLibraryRegistersTheSchemeAndServesOneClass) {
   EXPECT_EQ(Logged("SchemePages DllGetClassObject: asked for CLSID "
                    "{00000000-1111-2222-3333-444444444444}."),
             1);
-  EXPECT_EQ(tamsel::setup::CallEntryPoint(library, "PellinRegisterInfo"), 0x10);
-  EXPECT_EQ(tamsel::setup::CallEntryPoint(library, "PellinRegister"), 0);
+  EXPECT_EQ(tamsel::testing::CallEntryPoint(library, "PellinRegisterInfo"), 0x10);
+  EXPECT_EQ(tamsel::testing::CallEntryPoint(library, "PellinRegister"), 0);
 }
 
 }  // namespace

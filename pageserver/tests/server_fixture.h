@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Tools/setup/ComponentFiles.h"
 #include "Tools/setup/InstallationSettings.h"
-#include "Tools/setup/Population.h"
 #include "client/PelItemFace.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"
@@ -24,6 +22,7 @@
 #include "store/interfaces/CoreKinds.h"
 #include "store/interfaces/PelItem.h"
 #include "store/interfaces/TypedHandlers.h"
+#include "testsupport/populate_database.h"
 #include "userarks/interfaces/UIArks.h"
 
 namespace pageservertest {
@@ -86,9 +85,7 @@ class PageServerTest : public servertest::CuratorServerTest {
   // The database, populated, with the stock user tree and its cache handler started.
   void MakePopulatedDatabase() {
     MakeDatabase();
-    ASSERT_TRUE(tamsel::setup::PopulateDatabase(
-                    tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-                    .ok);
+    ASSERT_TRUE(tamsel::testing::PopulateDatabase(tamsel::testing::InstalledLibraries()).ok);
     services_ = std::make_unique<PelServices>();
     ASSERT_TRUE(services_->CreateStockUserTree());
     IUnknown* handler = services_->GetUICategories(ArkID_CategoryTree);
