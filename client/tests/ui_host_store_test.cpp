@@ -12,10 +12,9 @@
 #include "client/StockIds.h"
 #include "client/StockWeb.h"
 #include "client/tests/ui_server_fixture.h"
-#include "platform/base/files.h"
-#include "platform/base/threads.h"
 #include "platform/ui/tests/test_control/test_control.h"
 #include "platform/ui/window_api.h"
+#include "testsupport/recording_opener.h"
 #include "store/interfaces/TypedHandlers.h"
 
 namespace {
@@ -65,14 +64,7 @@ TEST_F(UIHostStoreTest, TheLayoutOfAControlClassIsKeptPerUserInTheDatabase) {
 
 // The manual command had no launcher and always said the manual could not be displayed.
 TEST_F(UIHostStoreTest, TheManualCommandOpensTheDescriptionWebOfTheHostedClass) {
-  const std::string bin = home() + "/bin", opened = home() + "/opened";
-  ASSERT_TRUE(CreateDirectories(bin));
-  ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open",
-                                  "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened + ".tmp\"\nmv \"" +
-                                      opened + ".tmp\" \"" + opened + "\"\n",
-                                  0755));
-  const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  const tamsel::testing::RecordingOpener opener(home());
 
   UIHost host(nullptr);
   ASSERT_TRUE(host.Create(nullptr, "Search"));
@@ -86,10 +78,8 @@ TEST_F(UIHostStoreTest, TheManualCommandOpensTheDescriptionWebOfTheHostedClass) 
     ASSERT_EQ(guids->GuidToProp(PropID_DescriptionWeb, manual.id), S_OK);
   }
   host.SendMessage(WM_COMMAND, UIHost::kManualCommand, 0);
-  for (int i = 0; i < 500 && !PathFileExists(opened.c_str()); ++i) Sleep(10);
-  EXPECT_EQ(ReadWholeFile(opened).value_or(""), manual.GetIndexURI());
+  EXPECT_EQ(opener.Opened(), manual.GetIndexURI());
   EXPECT_TRUE(commontest::ReportTest::Boxes().empty());
-  setenv("PATH", oldPath.c_str(), 1);
 }
 
 }  // namespace

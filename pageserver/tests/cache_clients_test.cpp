@@ -28,12 +28,7 @@ class CacheClientsTest : public PageServerTest {
 // more changes, so a category made afterwards by another program got an "Item: ..." page and was
 // missing from the tree.
 TEST_F(CacheClientsTest, ACategoryMadeAfterAClientEndedReachesTheCacheTheTreeAndItsPage) {
-  MakeDatabase();
-  ASSERT_TRUE(tamsel::setup::PopulateDatabase(
-                  tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-                  .ok);
-  services_ = std::make_unique<PelServices>();
-  ASSERT_TRUE(services_->CreateStockUserTree());
+  MakePopulatedDatabase(false);
 
   // A first client: tamsel-fetch opens its session (the scheduler starts the cache), shows a page
   // and ends.
