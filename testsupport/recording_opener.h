@@ -19,8 +19,8 @@ class RecordingOpener {
       : bin_(folder + "/bin"), opened_(folder + "/opened") {
     CreateDirectories(bin_);
     WriteFileAtomically(bin_ + "/xdg-open",
-                        "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened_ + ".tmp\"\nmv \"" +
-                            opened_ + ".tmp\" \"" + opened_ + "\"\n",
+                        "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened_ + ".tmp\"\nmv \"" + opened_ +
+                            ".tmp\" \"" + opened_ + "\"\n",
                         0755);
     const char* path = std::getenv("PATH");
     oldPath_ = path ? path : "";

@@ -93,16 +93,15 @@ RECT KeepOnScreens(RECT window, const RECT& screens) {
   if (window.left < screens.left)
     window = Moved(window, int64_t{screens.left} - window.left, 0);
   else if (window.right > screens.right)
-    window = Moved(window,
-                   std::max(int64_t{screens.right} - window.right,
-                            int64_t{screens.left} - window.left),
-                   0);
+    window = Moved(
+        window,
+        std::max(int64_t{screens.right} - window.right, int64_t{screens.left} - window.left), 0);
   if (window.top < screens.top)
     window = Moved(window, 0, int64_t{screens.top} - window.top);
   else if (window.bottom > screens.bottom)
-    window = Moved(window, 0,
-                   std::max(int64_t{screens.bottom} - window.bottom,
-                            int64_t{screens.top} - window.top));
+    window =
+        Moved(window, 0,
+              std::max(int64_t{screens.bottom} - window.bottom, int64_t{screens.top} - window.top));
   return window;
 }
 

@@ -290,11 +290,11 @@ TEST_F(ImportTest, AFolderImportStaysInsideTheDroppedFolderAndTakesRegularFilesO
   Link("tree/sub/out", drop + "/outside/nested");
   Link("tree/inner", drop + "/tree/sub");
   Link("tree/null", "/dev/null");
-  Write("tree/away.desktop",
-        "[Desktop Entry]\nType=Link\nURL=file://" + drop + "/outside\n");
+  Write("tree/away.desktop", "[Desktop Entry]\nType=Link\nURL=file://" + drop + "/outside\n");
   ASSERT_EQ(mkfifo((drop + "/tree/pipe").c_str(), 0600), 0);
   ExpectReport("DataImport::ImportFolder: skipped \"" + drop + "/tree/up\", a link to the folder");
-  ExpectReport("DataImport::ImportFolder: skipped \"" + drop + "/tree/root\", a link to the folder");
+  ExpectReport("DataImport::ImportFolder: skipped \"" + drop +
+               "/tree/root\", a link to the folder");
   ExpectReport("DataImport::ImportFolder: skipped \"" + drop + "/tree/sub/out\"");
   ExpectReport("DataImport::ImportFolder: skipped \"" + drop + "/tree/away.desktop\"");
   ExpectReport("DataImport::ImportFolder: skipped \"/dev/null\", which is no regular file.");

@@ -14,8 +14,8 @@
 #include "client/tests/ui_server_fixture.h"
 #include "platform/ui/tests/test_control/test_control.h"
 #include "platform/ui/window_api.h"
-#include "testsupport/recording_opener.h"
 #include "store/interfaces/TypedHandlers.h"
+#include "testsupport/recording_opener.h"
 
 namespace {
 

@@ -134,15 +134,15 @@ TEST(HostLayoutTest, FarCoordinatesAreRefusedOnReadAndCannotOverflowThePlacement
     EXPECT_TRUE(EqualRect(read.rect, RECT{1, 2, 3, 4})) << "unchanged";
   }
   WindowLayoutRecord read;
-  EXPECT_TRUE(ReadWindowLayoutBytes(
-      WindowLayoutBytes(WindowLayoutRecord{
-          RECT{-kLayoutCoordinateLimit, 0, kLayoutCoordinateLimit, 10}, 3}),
-      &read));
-  EXPECT_FALSE(ReadWindowLayoutBytes(WindowLayoutBytes(WindowLayoutRecord{RECT{0, 0, 9, 9}, -1}),
-                                     &read))
+  EXPECT_TRUE(
+      ReadWindowLayoutBytes(WindowLayoutBytes(WindowLayoutRecord{
+                                RECT{-kLayoutCoordinateLimit, 0, kLayoutCoordinateLimit, 10}, 3}),
+                            &read));
+  EXPECT_FALSE(
+      ReadWindowLayoutBytes(WindowLayoutBytes(WindowLayoutRecord{RECT{0, 0, 9, 9}, -1}), &read))
       << "no show command";
-  EXPECT_FALSE(ReadWindowLayoutBytes(WindowLayoutBytes(WindowLayoutRecord{RECT{0, 0, 9, 9}, 12}),
-                                     &read));
+  EXPECT_FALSE(
+      ReadWindowLayoutBytes(WindowLayoutBytes(WindowLayoutRecord{RECT{0, 0, 9, 9}, 12}), &read));
 
   // Placed as they are (from another source than a stored record), they end on the screen.
   struct Case {

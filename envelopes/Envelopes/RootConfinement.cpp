@@ -44,8 +44,7 @@ void CollectValues(HKEY key, int depth, std::vector<std::string>* folders) {
   for (DWORD index = 0; folders->size() < kMaxFolders; ++index) {
     char name[256];
     DWORD nameChars = sizeof name;
-    const LONG rc =
-        RegEnumKeyEx(key, index, name, &nameChars, nullptr, nullptr, nullptr, nullptr);
+    const LONG rc = RegEnumKeyEx(key, index, name, &nameChars, nullptr, nullptr, nullptr, nullptr);
     if (rc == ERROR_NO_MORE_ITEMS) break;
     if (rc != ERROR_SUCCESS) continue;
     try {

@@ -46,9 +46,10 @@ std::string WebEnvelope::RootFolder() {
   if (PathText::SchemeOf(root) != "file") return {};
   std::string folder = PathText::FromUrl(root);
   if (!RootConfinement::IsPermittedRoot(folder)) {
-    REPORT_FAILURE("WebEnvelope: refused the root \"%s\" of \"%s\": it lies outside the clippings "
-                   "and installed documents folders.",
-                   folder.c_str(), rootLookupURI_.c_str());
+    REPORT_FAILURE(
+        "WebEnvelope: refused the root \"%s\" of \"%s\": it lies outside the clippings "
+        "and installed documents folders.",
+        folder.c_str(), rootLookupURI_.c_str());
     throw RefusedRoot();
   }
   return folder;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "pageserver/tests/server_fixture.h"
 #include "picker/ArkChooser/ArkTreeCore.h"
 #include "picker/ArkChooser/ServerTreeSource.h"
-#include "pageserver/tests/server_fixture.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/ui_test.h"
 

@@ -252,8 +252,8 @@ TEST_F(WebEnvelopeTest, ARootOutsideTheClippingsAndInstalledDocumentsIsRefusedAn
     WriteProperty(web.id, PropID_WebFolderName, Stored("Documents"));
     WriteProperty(web.id, PropID_WebDeleteFolder, "");
     Web read = OpenWeb(web.id);
-    EXPECT_EQ(Folder(read), "<failed " + std::to_string(static_cast<unsigned long>(E_ACCESSDENIED)) +
-                                ">")
+    EXPECT_EQ(Folder(read),
+              "<failed " + std::to_string(static_cast<unsigned long>(E_ACCESSDENIED)) + ">")
         << root;
     Face<IWebFolderControl> control = read.As<IWebFolderControl>();
     EXPECT_EQ(control->DiscardFolder(), E_ACCESSDENIED) << root;

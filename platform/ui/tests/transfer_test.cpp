@@ -76,7 +76,8 @@ TEST(ClipboardFormatsTest, WideTextIsLittleEndianWhateverItBeginsWith) {
       {"U+FFFE first", Bytes({0xFE, 0xFF, 0, 0x2F, 0, 0x65, 0, 0x74, 0, 0x63}),
        "\xEF\xBF\xBE\xE2\xBC\x80\xE6\x94\x80\xE7\x90\x80\xE6\x8C\x80"},
       {"U+FEFF first", Bytes({0xFF, 0xFE, 0x2F, 0, 0x61, 0}), "\xEF\xBB\xBF/a"},
-      {"a lone surrogate", Bytes({0x2F, 0, 0x00, 0xD8, 0x61, 0}), "/\xEF\xBF\xBD" "a"},
+      {"a lone surrogate", Bytes({0x2F, 0, 0x00, 0xD8, 0x61, 0}),
+       std::string("/\xEF\xBF\xBD") + "a"},
       {"an odd last byte", Bytes({0x2F, 0, 0x61}), "/"},
   };
   for (const Case& c : cases) EXPECT_EQ(TextOfUnicodeBytes(c.bytes), c.text) << c.what;
