@@ -74,6 +74,9 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // it, and it runs until Stop, so that the handlers it drives (the category cache) follow every
   // change for as long as the server runs, whichever clients come and go.
   void StartScheduler();
+  // Shuts the scheduler down now (Stop does it too): the server program does it while its server
+  // object can still be reached, so that the handlers disconnect from their categories.
+  void StopScheduler() { scheduler_.End(); }
   bool HasScheduler() const { return scheduler_.HasScheduler(); }
   // A commit point of the store when one is due (idle time after the commit timer).
   void CommitIfDue();

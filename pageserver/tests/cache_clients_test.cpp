@@ -67,6 +67,15 @@ TEST_F(CacheClientsTest, ACategoryMadeAfterAClientEndedReachesTheCacheTheTreeAnd
   ASSERT_EQ(page.exitCode, 0) << page.output;
   EXPECT_NE(page.output.find("<title>Category Summary for Made-later</title>"), std::string::npos)
       << page.output.substr(0, 400);
+
+  // Left by its last client, the server stops by itself: the scheduler and the cache stop first
+  // and let their categories go, so nothing is left for the server object to force.
+  const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
+  services_.reset();
+  EXPECT_TRUE(tamsel::testing::WaitUntilGone(pid));
+  EXPECT_EQ(Logged("categoriesByID.IsEmpty()"), 0);
+  EXPECT_EQ(Logged("failed to disconnect"), 0);
+  EXPECT_EQ(Logged("Failed dis-connect-UIArks"), 0);
 }
 
 }  // namespace
