@@ -4,12 +4,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,17 +14,11 @@
 
 #include "Common/PathText.h"
 #include "Common/ReportMacros.h"
-#include "platform/base/unicode.h"
+#include "platform/shell/program_files.h"
 
 extern char** environ;
 
 namespace {
-
-bool NamesDesktopEntry(const std::string& path) {
-  constexpr std::string_view kSuffix = ".desktop";
-  return path.size() >= kSuffix.size() &&
-         EqualsNoCase(std::string_view(path).substr(path.size() - kSuffix.size()), kSuffix);
-}
 
 // Runs the program (found on PATH) with the arguments and gives what it wrote on its standard
 // output; nothing when it cannot be started, fails, or takes longer than a few seconds.
@@ -114,18 +105,7 @@ bool StartOpener(const std::string& url) {
 
 }  // namespace
 
-// A file URL is a document unless it names a program: an executable file, or a desktop entry
-// (which names a program to run).
-bool UrlHandler::IsDocumentPath(const std::string& path) {
-  if (NamesDesktopEntry(path)) return false;
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) && NamesDesktopEntry(resolved)) return false;
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0)
-    return false;
-  return true;
-}
+bool UrlHandler::IsDocumentPath(const std::string& path) { return !IsProgramFile(path); }
 
 bool UrlHandler::Launch() {
   if (url.empty()) return false;
