@@ -17,8 +17,7 @@ std::string Trimmed(const std::string& text) {
 
 void HTMLHrefTag::Parse(TextStream& stream) {
   HTMLTag::Parse(stream);
-  href_ = LastAttribute("href");
-  if (href_) AdoptUnquotedValue(href_);
+  href_ = FirstAttribute("href");
 }
 
 std::string HTMLHrefTag::DebugLabel() const { return Joined("HTMLHrefTag:", NameText()); }
@@ -35,7 +34,6 @@ void HTMLBaseHrefTag::Parse(TextStream& stream) {
   HTMLTag::Parse(stream);
   HTMLAttribute* href = FirstAttribute("href");
   if (!href) return;
-  AdoptUnquotedValue(href);
   const std::string address = DecodeAttributeValue(href->ValueText(false));
   // A relative base is taken relative to the page, as a browser takes it.
   if (owner_ && !address.empty() && !IsScriptUrl(address))
@@ -79,9 +77,8 @@ bool HTMLStyleSheetTag::MapSources() {
 
 void HTMLSourceTag::Parse(TextStream& stream) {
   HTMLTag::Parse(stream);
-  address_ = LastAttribute(addressName_);
-  if (address_) AdoptUnquotedValue(address_);
-  oldAddress_ = LastAttribute(oldAddressName_);
+  address_ = FirstAttribute(addressName_);
+  oldAddress_ = FirstAttribute(oldAddressName_);
 }
 
 std::string HTMLSourceTag::DebugLabel() const { return Joined("HTMLSourceTag:", NameText()); }
@@ -105,7 +102,6 @@ bool HTMLSourceTag::MapSources() {
 }
 
 void HTMLSourceTag::Drop(HTMLAttribute* attribute) {
-  if (!attribute->HasValue()) AdoptUnquotedValue(attribute);
   const std::string address = AddressOf(attribute);
   if (Trimmed(address).empty()) return;
   if (!LastAttribute(oldAddressName_)) AddAttribute(oldAddressName_, address);
@@ -119,10 +115,13 @@ std::string HTMLDroppedSourceTag::DebugLabel() const {
 bool HTMLDroppedSourceTag::MakeInert() {
   HTMLTag::MakeInert();
   ForEachAttribute([this](HTMLAttribute* attribute) {
-    if (EqualsNoCase(attribute->NameText(), addressName_))
+    const std::string_view name = attribute->NameText();
+    if (EqualsNoCase(name, addressName_)) {
       Drop(attribute);
-    else if (EqualsNoCase(attribute->NameText(), "srcdoc"))
-      attribute->Rename("orgsrcdoc");
+      return;
+    }
+    for (std::string_view renamed : renamed_)
+      if (EqualsNoCase(name, renamed)) attribute->Rename(Joined("org", name));
   });
   return true;
 }
@@ -138,13 +137,26 @@ bool HTMLScriptTag::MakeInert() {
   HTMLDroppedSourceTag::MakeInert();
   bool plain = false;
   for (HTMLAttribute* attribute : Attributes()) {
-    if (!EqualsNoCase(attribute->NameText(), "type")) continue;
-    if (EqualsNoCase(Trimmed(AddressOf(attribute)), "text/plain"))
-      plain = true;
-    else
-      attribute->Rename("orgtype");
+    const std::string_view name = attribute->NameText();
+    if (EqualsNoCase(name, "href") || EqualsNoCase(name, "xlink:href")) {
+      attribute->Rename(Joined("org", name));
+    } else if (EqualsNoCase(name, "type")) {
+      if (EqualsNoCase(Trimmed(AddressOf(attribute)), "text/plain"))
+        plain = true;
+      else
+        attribute->Rename("orgtype");
+    }
   }
   if (!plain) AddAttribute("type", "text/plain");
+  return true;
+}
+
+std::string HTMLParamTag::DebugLabel() const { return Joined("HTMLParamTag:", NameText()); }
+
+bool HTMLParamTag::MakeInert() {
+  HTMLTag::MakeInert();
+  for (HTMLAttribute* attribute : Attributes())
+    if (EqualsNoCase(attribute->NameText(), "value")) attribute->Rename("orgvalue");
   return true;
 }
 
@@ -154,7 +166,7 @@ bool HTMLMetaTag::MakeInert() {
   HTMLTag::MakeInert();
   for (HTMLAttribute* attribute : Attributes()) {
     if (EqualsNoCase(attribute->NameText(), "http-equiv") &&
-        EqualsNoCase(Trimmed(DecodeAttributeValue(WrittenValue(attribute))), "refresh"))
+        EqualsNoCase(Trimmed(DecodeAttributeValue(attribute->ValueText(false))), "refresh"))
       attribute->Rename("orghttp-equiv");
   }
   return true;
