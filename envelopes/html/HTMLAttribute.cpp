@@ -72,5 +72,10 @@ void HTMLAttribute::SetValueText(const std::string& text) {
 
 void HTMLAttribute::Rename(std::string_view name) {
   if (!name_) name_ = MakeElement<HTMLName>(owner_);
-  name_->SetName(name);
+  // A character that would end the name (or a "=" anywhere but first) is written as "_", so that
+  // the name reads back as one name and its value stays its value.
+  std::string written(name);
+  for (size_t i = 0; i < written.size(); ++i)
+    if (i == 0 ? EndsTagName(written[i]) : EndsAttributeName(written[i])) written[i] = '_';
+  name_->SetName(written);
 }

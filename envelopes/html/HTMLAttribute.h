@@ -29,7 +29,8 @@ class HTMLAttribute : public HTMLElt {
   // the text can stand unquoted and the value was a word, a double-quoted string otherwise. An
   // attribute without a "=" gains one.
   void SetValueText(const std::string& text);
-  // Sets the name to the text exactly as given.
+  // Sets the name to the text as given, but that a character that would end a name there
+  // (whitespace, "/", ">", or "=" after the first character) is written as "_".
   void Rename(std::string_view name);
 
   // Writes every "<" and ">" of the value as a character reference (the value stays the same).

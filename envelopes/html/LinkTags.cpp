@@ -38,7 +38,10 @@ void HTMLBaseHrefTag::Parse(TextStream& stream) {
   // A relative base is taken relative to the page, as a browser takes it.
   if (owner_ && !address.empty() && !IsScriptUrl(address))
     owner_->SetBaseHref(owner_->ResolveHref(address));
-  href->Rename("orgHref");
+  // Every href, so that a second one never takes the first one's place.
+  ForEachAttribute([](HTMLAttribute* attribute) {
+    if (EqualsNoCase(attribute->NameText(), "href")) attribute->Rename("orgHref");
+  });
 }
 
 std::string HTMLBaseHrefTag::DebugLabel() const { return Joined("HTMLBaseHrefTag:", NameText()); }

@@ -42,7 +42,7 @@ class HTMLHrefTag : public HTMLTag {
 class HTMLBaseHrefTag : public HTMLTag {
  public:
   using HTMLTag::HTMLTag;
-  // Records the first href (resolved against the page) as the base href and renames it.
+  // Records the first href (resolved against the page) as the base href, and renames every href.
   void Parse(TextStream& stream) override;
   std::string DebugLabel() const override;
 };
