@@ -11,7 +11,7 @@ namespace {
 
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 constexpr size_t kPrescanBytes = 1024;
-constexpr char kEscape = '\x1B';
+constexpr char kEscapeCharacter = '\x1B';
 
 bool IsPrescanSpace(char c) {
   return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
@@ -267,7 +267,7 @@ std::string DecodeIso2022Jp(std::string_view page, size_t* errors) {
     switch (state) {
       case kAscii:
       case kRoman:
-        if (byte == kEscape) {
+        if (byte == kEscapeCharacter) {
           state = kEscapeStart;
         } else if (b < 0x80 && b != 0x0E && b != 0x0F) {
           output = false;
@@ -283,7 +283,7 @@ std::string DecodeIso2022Jp(std::string_view page, size_t* errors) {
         }
         break;
       case kKatakana:
-        if (byte == kEscape) {
+        if (byte == kEscapeCharacter) {
           state = kEscapeStart;
         } else if (b >= 0x21 && b <= 0x5F) {
           output = false;
@@ -294,7 +294,7 @@ std::string DecodeIso2022Jp(std::string_view page, size_t* errors) {
         }
         break;
       case kLeadByte:
-        if (byte == kEscape) {
+        if (byte == kEscapeCharacter) {
           state = kEscapeStart;
         } else if (b >= 0x21 && b <= 0x7E) {
           output = false;
@@ -306,7 +306,7 @@ std::string DecodeIso2022Jp(std::string_view page, size_t* errors) {
         }
         break;
       case kTrailByte:
-        if (byte == kEscape) {
+        if (byte == kEscapeCharacter) {
           state = kEscapeStart;
           error();
         } else {
@@ -364,7 +364,7 @@ std::string ReadableBytes(std::string page) {
   if (page.compare(0, 2, "\xFF\xFE") == 0 || page.compare(0, 2, "\xFE\xFF") == 0) page.erase(0, 2);
   const std::string label = DeclaredEncodingLabel(page);
   bool iso2022jp = IsIso2022JpLabel(label);
-  if (label.empty() && page.find(kEscape) != std::string::npos) {
+  if (label.empty() && page.find(kEscapeCharacter) != std::string::npos) {
     size_t errors = 0;
     DecodeIso2022Jp(page, &errors);
     iso2022jp = errors == 0;
@@ -374,11 +374,11 @@ std::string ReadableBytes(std::string page) {
 }
 
 void EscapeEscapeCharacters(std::string& page) {
-  size_t at = page.find(kEscape);
+  size_t at = page.find(kEscapeCharacter);
   if (at == std::string::npos) return;
   std::string escaped(page, 0, at);
   for (; at < page.size(); ++at) {
-    if (page[at] == kEscape)
+    if (page[at] == kEscapeCharacter)
       escaped += "&#27;";
     else
       escaped += page[at];

@@ -6,8 +6,10 @@ characters that could make a browser read the page as ISO-2022-JP, and a missing
 content-security policy.
 
 Each page is parsed as a document (with scripting on and off when it holds a noscript) and, with
---contexts, also after "<svg>", "<math><mtext><table><mglyph>" and "<select>", so that markup that a
-browser reads differently inside foreign content or a select is judged in every reading.
+--contexts, also after "<svg>", "<math><mtext><table><mglyph>" and "<select>", and with its svg and
+math elements renamed (a browser leaves foreign content at more tags than html5lib 1.1 knows, "</p>"
+among them), so that markup that a browser reads differently inside foreign content or a select is
+judged in every reading.
 
 A reading that html5lib itself fails on is reported as "unjudged: ..." (html5lib asserts on some
 trees it builds inside a table in a context); that is no finding about the page.
@@ -20,6 +22,7 @@ Used two ways:
                                                   characters escaped (an empty line for an inert
                                                   page)
 """
+import re
 import sys
 
 import html5lib
@@ -49,7 +52,8 @@ ANIMATIONS = {"animate", "set", "animatemotion", "animatetransform", "animatecol
 KEPT_SCHEMES = {"http", "https", "ftp", "mailto"}
 WHITESPACE = " \t\n\f\r"
 
-CONTEXTS = [b"", b"<svg>", b"<math><mtext><table><mglyph>", b"<select>"]
+CONTEXTS = [b"", b"<svg>", b"<math><mtext><table><mglyph>", b"<select>", b"no foreign content"]
+FOREIGN = re.compile(rb"<(svg|math)", re.IGNORECASE)
 
 
 def url_scheme(value):
@@ -215,9 +219,15 @@ def judge(page, local_page=False, contexts=False):
         for scripting in scriptings:
             reading = "%s%s" % (context.decode() or "document",
                                 ", scripting on" if scripting else "")
+            if context == CONTEXTS[-1]:
+                if not FOREIGN.search(body):
+                    continue
+                text = mark + FOREIGN.sub(rb"<x\1", body)
+            else:
+                text = mark + context + body
             parser = html5lib.HTMLParser(tree=html5lib.getTreeBuilder("etree"))
             try:
-                document = parser.parse(mark + context + body, scripting=scripting)
+                document = parser.parse(text, scripting=scripting)
             except Exception as error:  # html5lib's own faults (it asserts on some trees)
                 found.append("unjudged: html5lib failed (%s) [%s]" % (type(error).__name__, reading))
                 continue
