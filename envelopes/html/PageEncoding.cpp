@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "envelopes/html/CharClasses.h"
@@ -359,18 +360,27 @@ std::string DecodeIso2022Jp(std::string_view page, size_t* errors) {
   return out;
 }
 
-std::string ReadableBytes(std::string page) {
-  if (page.compare(0, 3, kUtf8Mark) == 0) return page;
-  if (page.compare(0, 2, "\xFF\xFE") == 0 || page.compare(0, 2, "\xFE\xFF") == 0) page.erase(0, 2);
-  const std::string label = DeclaredEncodingLabel(page);
-  bool iso2022jp = IsIso2022JpLabel(label);
-  if (label.empty() && page.find(kEscapeCharacter) != std::string::npos) {
-    size_t errors = 0;
-    DecodeIso2022Jp(page, &errors);
-    iso2022jp = errors == 0;
+bool ReadableBytes(std::string_view page, std::string* readable) {
+  if (page.substr(0, 3) == kUtf8Mark) return false;
+  const bool utf16Mark = page.substr(0, 2) == "\xFF\xFE" || page.substr(0, 2) == "\xFE\xFF";
+  if (utf16Mark) page.remove_prefix(2);
+  // Without escape sequences, shift characters or bytes above 0x7F, ISO-2022-JP reads as ASCII.
+  const bool plain = std::none_of(page.begin(), page.end(), [](char c) {
+    return c == kEscapeCharacter || c == '\x0E' || c == '\x0F' || static_cast<unsigned char>(c) > 0x7F;
+  });
+  bool iso2022jp = false;
+  if (!plain) {
+    const std::string label = DeclaredEncodingLabel(page);
+    iso2022jp = IsIso2022JpLabel(label);
+    if (label.empty() && page.find(kEscapeCharacter) != std::string_view::npos) {
+      size_t errors = 0;
+      DecodeIso2022Jp(page, &errors);
+      iso2022jp = errors == 0;
+    }
   }
-  if (!iso2022jp) return page;
-  return kUtf8Mark + DecodeIso2022Jp(page);
+  if (!iso2022jp && !utf16Mark) return false;
+  *readable = iso2022jp ? kUtf8Mark + DecodeIso2022Jp(page) : std::string(page);
+  return true;
 }
 
 void EscapeEscapeCharacters(std::string& page) {

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-// The page's bytes to read (see above).
-std::string ReadableBytes(std::string page);
+// Whether the page must be brought into a readable form (see above); *readable receives it then.
+bool ReadableBytes(std::string_view page, std::string* readable);
 
 // The label of the encoding that a page's meta element declares, as a browser's prescan of the
 // first 1024 bytes finds it (lower-cased, blanks trimmed); empty when it declares none.

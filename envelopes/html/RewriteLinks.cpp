@@ -13,8 +13,8 @@ bool RewriteLinks(LinkTarget* envelope, std::string* page, bool resolve, bool ma
     PageOwner mapper(new LinkMapper(envelope));
     Ptr<HTMLPage> tree = MakeElement<HTMLPage>(mapper);
     try {
-      const std::string readable = ReadableBytes(*page);
-      MemoryFile file(readable);
+      std::string converted;
+      MemoryFile file(ReadableBytes(*page, &converted) ? converted : *page);
       TextStream stream(file);
       tree->Parse(stream);
     } catch (...) {

@@ -60,19 +60,27 @@ TEST(PageEncodingTest, Iso2022JpDecodesAsABrowserDecodesIt) {
   }
 }
 
+// The page as it is read: *page when it reads as it is.
+std::string Readable(const std::string& page) {
+  std::string readable;
+  return ReadableBytes(page, &readable) ? readable : page;
+}
+
 TEST(PageEncodingTest, PagesAreMadeReadableByteForByte) {
   const std::string mark = "\xEF\xBB\xBF";
-  EXPECT_EQ(ReadableBytes("<meta charset=iso-2022-jp>\x1b$B0!\x1b(B"),
+  EXPECT_EQ(Readable("<meta charset=iso-2022-jp>\x1b$B0!\x1b(B"),
             mark + "<meta charset=iso-2022-jp>\xE4\xBA\x9C");
+  // A page declared so that reads the same as ASCII stays as it is.
+  EXPECT_EQ(Readable("<meta charset=iso-2022-jp><p>x"), "<meta charset=iso-2022-jp><p>x");
   // Undeclared: escape sequences that decode cleanly make it ISO-2022-JP, others do not.
-  EXPECT_EQ(ReadableBytes("<p>\x1b$B0!\x1b(B"), mark + "<p>\xE4\xBA\x9C");
-  EXPECT_EQ(ReadableBytes("<p>\x1b$B \x1b(B"), "<p>\x1b$B \x1b(B");
-  EXPECT_EQ(ReadableBytes("<meta charset=utf-8>\x1b$B0!"), "<meta charset=utf-8>\x1b$B0!");
+  EXPECT_EQ(Readable("<p>\x1b$B0!\x1b(B"), mark + "<p>\xE4\xBA\x9C");
+  EXPECT_EQ(Readable("<p>\x1b$B \x1b(B"), "<p>\x1b$B \x1b(B");
+  EXPECT_EQ(Readable("<meta charset=utf-8>\x1b$B0!"), "<meta charset=utf-8>\x1b$B0!");
   // A UTF-8 mark keeps the page as it is; a UTF-16 one is dropped.
-  EXPECT_EQ(ReadableBytes(mark + "<meta charset=iso-2022-jp>\x1b$B0!"),
+  EXPECT_EQ(Readable(mark + "<meta charset=iso-2022-jp>\x1b$B0!"),
             mark + "<meta charset=iso-2022-jp>\x1b$B0!");
-  EXPECT_EQ(ReadableBytes("\xFF\xFE<p>"), "<p>");
-  EXPECT_EQ(ReadableBytes("\xFE\xFF<p>"), "<p>");
+  EXPECT_EQ(Readable("\xFF\xFE<p>"), "<p>");
+  EXPECT_EQ(Readable("\xFE\xFF<p>"), "<p>");
 
   std::string written = "a\x1b$Bb\x1b";
   EscapeEscapeCharacters(written);
