@@ -2,6 +2,8 @@
 // and digits are ASCII only: bytes of 0x80 and above are neither.
 #pragma once
 
+#include <string_view>
+
 inline bool IsLetter(char c) {
   const char lower = static_cast<char>(c | 0x20);
   return lower >= 'a' && lower <= 'z';
@@ -23,3 +25,10 @@ inline bool EndsTagName(char c) { return IsWhitespace(c) || c == '/' || c == '>'
 // Characters that end an attribute name after its first character: those and "=".
 inline bool EndsAttributeName(char c) { return EndsTagName(c) || c == '='; }
 inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
+// The text without its leading and trailing whitespace.
+inline std::string_view TrimmedWhitespace(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsWhitespace(text[begin])) ++begin;
+  while (end > begin && IsWhitespace(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}

@@ -97,12 +97,8 @@ bool HTMLWord::Clear() {
 }
 
 void HTMLWord::SetValue(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && IsWhitespace(text[begin])) ++begin;
-  while (end > begin && IsWhitespace(text[end - 1])) --end;
   std::string written;
-  for (size_t i = begin; i < end; ++i) {
-    const char c = text[i];
+  for (const char c : TrimmedWhitespace(text)) {
     if (c == '&') {
       written += "&amp;";
     } else if (IsWhitespace(c) || c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' ||

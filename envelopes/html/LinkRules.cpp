@@ -14,13 +14,6 @@ constexpr std::string_view kAddressAttributes[] = {
 
 bool IsUrlBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-std::string TrimmedLower(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && IsWhitespace(text[begin])) ++begin;
-  while (end > begin && IsWhitespace(text[end - 1])) --end;
-  return ToLowerAscii(text.substr(begin, end - begin));
-}
-
 // Calls keep on each address of a srcset list (an address, then descriptors up to a comma outside
 // parentheses); false as soon as keep answers false.
 template <class Keep>
@@ -96,7 +89,7 @@ bool IsKeptAttribute(std::string_view name, std::string_view written, bool fileL
   const std::string value = DecodeAttributeValue(written);
   if (lower == "attributename") {
     // An animation that would set an address or a handler.
-    const std::string aim = TrimmedLower(value);
+    const std::string aim = ToLowerAscii(TrimmedWhitespace(value));
     return aim != "href" && aim != "xlink:href" && aim.compare(0, 2, "on") != 0;
   }
   if (IsScriptUrl(value)) return false;

@@ -4,17 +4,6 @@
 #include "envelopes/html/CharClasses.h"
 #include "platform/base/unicode.h"
 
-namespace {
-
-std::string Trimmed(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && IsWhitespace(text[begin])) ++begin;
-  while (end > begin && IsWhitespace(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
-}  // namespace
-
 void HTMLHrefTag::Parse(TextStream& stream) {
   HTMLTag::Parse(stream);
   href_ = FirstAttribute("href");
@@ -106,7 +95,7 @@ bool HTMLSourceTag::MapSources() {
 
 void HTMLSourceTag::Drop(HTMLAttribute* attribute) {
   const std::string address = AddressOf(attribute);
-  if (Trimmed(address).empty()) return;
+  if (TrimmedWhitespace(address).empty()) return;
   if (!LastAttribute(oldAddressName_)) AddAttribute(oldAddressName_, address);
   attribute->SetValueText(owner_ ? owner_->DropSource(address) : std::string());
 }
@@ -144,7 +133,7 @@ bool HTMLScriptTag::MakeInert() {
     if (EqualsNoCase(name, "href") || EqualsNoCase(name, "xlink:href")) {
       attribute->Rename(Joined("org", name));
     } else if (EqualsNoCase(name, "type")) {
-      if (EqualsNoCase(Trimmed(AddressOf(attribute)), "text/plain"))
+      if (EqualsNoCase(TrimmedWhitespace(AddressOf(attribute)), "text/plain"))
         plain = true;
       else
         attribute->Rename("orgtype");
@@ -169,7 +158,8 @@ bool HTMLMetaTag::MakeInert() {
   HTMLTag::MakeInert();
   for (HTMLAttribute* attribute : Attributes()) {
     if (EqualsNoCase(attribute->NameText(), "http-equiv") &&
-        EqualsNoCase(Trimmed(DecodeAttributeValue(attribute->ValueText(false))), "refresh"))
+        EqualsNoCase(TrimmedWhitespace(DecodeAttributeValue(attribute->ValueText(false))),
+                     "refresh"))
       attribute->Rename("orghttp-equiv");
   }
   return true;

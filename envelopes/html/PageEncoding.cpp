@@ -14,22 +14,11 @@ constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 constexpr size_t kPrescanBytes = 1024;
 constexpr char kEscapeCharacter = '\x1B';
 
-bool IsPrescanSpace(char c) {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
 bool StartsWithNoCase(std::string_view text, size_t at, std::string_view prefix) {
   if (at > text.size() || text.size() - at < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)
     if (LowerAscii(text[at + i]) != prefix[i]) return false;
   return true;
-}
-
-std::string TrimmedLabel(std::string_view label) {
-  size_t begin = 0, end = label.size();
-  while (begin < end && IsPrescanSpace(label[begin])) ++begin;
-  while (end > begin && IsPrescanSpace(label[end - 1])) --end;
-  return ToLowerAscii(label.substr(begin, end - begin));
 }
 
 bool IsIso2022JpLabel(std::string_view label) {
@@ -48,10 +37,10 @@ std::string CharsetOfContent(std::string_view content) {
       }
     if (found == std::string_view::npos) return {};
     at = found + 7;
-    while (at < content.size() && IsPrescanSpace(content[at])) ++at;
+    while (at < content.size() && IsWhitespace(content[at])) ++at;
     if (at == content.size() || content[at] != '=') continue;
     ++at;
-    while (at < content.size() && IsPrescanSpace(content[at])) ++at;
+    while (at < content.size() && IsWhitespace(content[at])) ++at;
     if (at == content.size()) return {};
     const char quote = content[at];
     if (quote == '"' || quote == '\'') {
@@ -60,7 +49,7 @@ std::string CharsetOfContent(std::string_view content) {
       return std::string(content.substr(at + 1, close - at - 1));
     }
     size_t end = at;
-    while (end < content.size() && !IsPrescanSpace(content[end]) && content[end] != ';') ++end;
+    while (end < content.size() && !IsWhitespace(content[end]) && content[end] != ';') ++end;
     return std::string(content.substr(at, end - at));
   }
 }
@@ -75,7 +64,7 @@ struct PrescanAttribute {
 bool NextAttribute(std::string_view bytes, size_t* at, PrescanAttribute* attribute) {
   size_t i = *at;
   const size_t n = bytes.size();
-  while (i < n && (IsPrescanSpace(bytes[i]) || bytes[i] == '/')) ++i;
+  while (i < n && (IsWhitespace(bytes[i]) || bytes[i] == '/')) ++i;
   if (i >= n || bytes[i] == '>') {
     *at = i;
     return false;
@@ -90,8 +79,8 @@ bool NextAttribute(std::string_view bytes, size_t* at, PrescanAttribute* attribu
       hasValue = true;
       break;
     }
-    if (IsPrescanSpace(c)) {
-      while (i < n && IsPrescanSpace(bytes[i])) ++i;
+    if (IsWhitespace(c)) {
+      while (i < n && IsWhitespace(bytes[i])) ++i;
       if (i < n && bytes[i] == '=') {
         ++i;
         hasValue = true;
@@ -102,13 +91,13 @@ bool NextAttribute(std::string_view bytes, size_t* at, PrescanAttribute* attribu
     attribute->name += LowerAscii(c);
   }
   if (hasValue) {
-    while (i < n && IsPrescanSpace(bytes[i])) ++i;
+    while (i < n && IsWhitespace(bytes[i])) ++i;
     if (i < n && (bytes[i] == '"' || bytes[i] == '\'')) {
       const char quote = bytes[i++];
       while (i < n && bytes[i] != quote) attribute->value += LowerAscii(bytes[i++]);
       if (i < n) ++i;
     } else if (i < n && bytes[i] != '>') {
-      while (i < n && !IsPrescanSpace(bytes[i]) && bytes[i] != '>')
+      while (i < n && !IsWhitespace(bytes[i]) && bytes[i] != '>')
         attribute->value += LowerAscii(bytes[i++]);
     }
   }
@@ -141,7 +130,7 @@ std::string MetaLabel(std::string_view bytes, size_t* at) {
     }
   }
   if (needPragma < 0 || (needPragma == 1 && !gotPragma)) return {};
-  return TrimmedLabel(charset);
+  return ToLowerAscii(TrimmedWhitespace(charset));
 }
 
 // JIS X 0208 characters through the C library's EUC-JP tables (with the extensions a browser's
@@ -192,7 +181,7 @@ std::string DeclaredEncodingLabel(std::string_view page) {
       continue;
     }
     if (StartsWithNoCase(bytes, at, "<meta") && at + 5 < n &&
-        (IsPrescanSpace(bytes[at + 5]) || bytes[at + 5] == '/')) {
+        (IsWhitespace(bytes[at + 5]) || bytes[at + 5] == '/')) {
       at += 5;
       const std::string label = MetaLabel(bytes, &at);
       if (!label.empty()) return label;
@@ -203,7 +192,7 @@ std::string DeclaredEncodingLabel(std::string_view page) {
                      (IsLetter(bytes[at + 1]) ||
                       (bytes[at + 1] == '/' && at + 2 < n && IsLetter(bytes[at + 2])));
     if (tag) {
-      while (at < n && !IsPrescanSpace(bytes[at]) && bytes[at] != '>') ++at;
+      while (at < n && !IsWhitespace(bytes[at]) && bytes[at] != '>') ++at;
       PrescanAttribute ignored;
       while (NextAttribute(bytes, &at, &ignored)) {
       }
