@@ -2,6 +2,7 @@
 
 #include "envelopes/html/AttributeText.h"
 #include "envelopes/html/CharClasses.h"
+#include "envelopes/html/StoredPagePolicy.h"
 #include "platform/base/unicode.h"
 
 void HTMLHrefTag::Parse(TextStream& stream) {
@@ -156,6 +157,18 @@ std::string HTMLMetaTag::DebugLabel() const { return Joined("HTMLMetaTag:", Name
 
 bool HTMLMetaTag::MakeInert() {
   HTMLTag::MakeInert();
+  auto valueOf = [this](const char* name) {
+    const HTMLAttribute* attribute = FirstAttribute(name);
+    return attribute ? std::string(TrimmedWhitespace(
+                           DecodeAttributeValue(attribute->ValueText(false))))
+                     : std::string();
+  };
+  // The policy of a stored page captured again: written once, at the page's start.
+  if (EqualsNoCase(valueOf("http-equiv"), "content-security-policy") &&
+      valueOf("content") == kStoredPagePolicy) {
+    Clear();
+    return true;
+  }
   for (HTMLAttribute* attribute : Attributes()) {
     if (EqualsNoCase(attribute->NameText(), "http-equiv") &&
         EqualsNoCase(TrimmedWhitespace(DecodeAttributeValue(attribute->ValueText(false))),

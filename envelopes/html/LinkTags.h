@@ -14,7 +14,9 @@
 //   fencedframe,                            archive and object renamed "org" + name
 //   object, applet
 //   param              HTMLParamTag         value renamed "orgvalue"
-//   meta               HTMLMetaTag          a refresh's http-equiv renamed "orghttp-equiv"
+//   meta               HTMLMetaTag          a refresh's http-equiv renamed "orghttp-equiv"; the
+//                                          stored-page policy of a page captured again dropped
+//                                          (it is written again at the page's start)
 //
 // Each acts on the first attribute of a name, the one a browser uses. Addresses are read as a
 // browser reads them (references decoded) and written back escaped for their quoting. Script URLs,

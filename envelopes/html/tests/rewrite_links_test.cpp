@@ -185,6 +185,17 @@ TEST(RewriteLinksTest, MarkupHiddenFromACarelessReadingIsMadeInertToo) {
   for (const Case& c : cases) EXPECT_EQ(Rewrite(c.page), c.rewritten) << c.page;
 }
 
+// A stored page captured again (the browser stores its edits so) keeps one policy, at its start.
+TEST(RewriteLinksTest, APageCapturedAgainKeepsOnePolicy) {
+  std::string page = "<!doctype html><html><head>" + StoredPagePolicyMeta() +
+                     "<meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'none'\">"
+                     "</head><body>x</body></html>";
+  ASSERT_TRUE(RewriteLinks(nullptr, &page, true, true));
+  EXPECT_EQ(page, "<!doctype html>" + StoredPagePolicyMeta() +
+                      "<html><head><meta http-equiv=\"Content-Security-Policy\" "
+                      "content=\"img-src 'none'\"></head><body>x</body></html>");
+}
+
 TEST(RewriteLinksTest, AFailedPassLeavesThePageAsItWas) {
   FakeEnvelope envelope;
   envelope.throwOnMap = true;
