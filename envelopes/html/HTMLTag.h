@@ -79,13 +79,12 @@ class HTMLTag : public HTMLChild {
 
  private:
   // The texts that open and close tags, kept as their index.
-  static constexpr std::string_view kForms[] = {"",  "<",   "</",   "<!", "<?",
+  static constexpr std::string_view kForms[] = {"",   "<",   "</",   "<!", "<?",
                                                 "->", "-->", "--!>", ">"};
   static unsigned char FormOf(std::string_view text);
 
   unsigned char opening_ = 0;
   unsigned char closing_ = 0;
-
 };
 
 class HTMLEndTag : public HTMLTag {

@@ -27,7 +27,8 @@ bool HTMLRawText::MakeInert() {
   for (size_t at = run.find('<'); at != std::string_view::npos; at = run.find('<', at + 1)) {
     const char next = at + 1 < run.size() ? run[at + 1] : '\0';
     // In a style, "<!" and "<?" stay: style sheets begin with "<!--" often.
-    const bool beginsMarkup = IsLetter(next) || next == '/' || (!style && (next == '!' || next == '?'));
+    const bool beginsMarkup =
+        IsLetter(next) || next == '/' || (!style && (next == '!' || next == '?'));
     if (!beginsMarkup) continue;
     escaped.append(run, copied, at - copied);
     escaped += style ? "\\3C " : "&lt;";

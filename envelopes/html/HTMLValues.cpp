@@ -24,9 +24,7 @@ void HTMLName::Parse(TextStream& stream) {
 
 void HTMLName::ParseTagName(TextStream& stream) { ParseFirstThen(stream, EndsTagName); }
 
-void HTMLName::ParseAttributeName(TextStream& stream) {
-  ParseFirstThen(stream, EndsAttributeName);
-}
+void HTMLName::ParseAttributeName(TextStream& stream) { ParseFirstThen(stream, EndsAttributeName); }
 
 std::string HTMLName::DebugLabel() const { return Joined("HTMLName:", text_); }
 

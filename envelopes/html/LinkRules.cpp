@@ -7,10 +7,10 @@
 namespace {
 
 constexpr std::string_view kAddressAttributes[] = {
-    "href",     "src",       "action", "formaction", "data",    "poster",     "background",
-    "cite",     "longdesc",  "usemap", "codebase",   "classid", "archive",    "code",
-    "icon",     "manifest",  "profile", "lowsrc",    "dynsrc",  "xlink:href", "srcset",
-    "imagesrcset", "ping"};
+    "href",       "src",        "action",   "formaction",  "data",     "poster",
+    "background", "cite",       "longdesc", "usemap",      "codebase", "classid",
+    "archive",    "code",       "icon",     "manifest",    "profile",  "lowsrc",
+    "dynsrc",     "xlink:href", "srcset",   "imagesrcset", "ping"};
 
 bool IsUrlBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
@@ -63,8 +63,9 @@ std::string UrlScheme(std::string_view decoded) {
     const char c = decoded[i];
     if (c == '\t' || c == '\n' || c == '\r') continue;
     if (c == ':') return scheme;
-    const bool fits = scheme.empty() ? IsLetter(c)
-                                     : IsLetter(c) || IsDigit(c) || c == '+' || c == '-' || c == '.';
+    const bool fits = scheme.empty()
+                          ? IsLetter(c)
+                          : IsLetter(c) || IsDigit(c) || c == '+' || c == '-' || c == '.';
     if (!fits) return std::string();
     scheme += LowerAscii(c);
   }

@@ -159,9 +159,9 @@ bool HTMLMetaTag::MakeInert() {
   HTMLTag::MakeInert();
   auto valueOf = [this](const char* name) {
     const HTMLAttribute* attribute = FirstAttribute(name);
-    return attribute ? std::string(TrimmedWhitespace(
-                           DecodeAttributeValue(attribute->ValueText(false))))
-                     : std::string();
+    return attribute
+               ? std::string(TrimmedWhitespace(DecodeAttributeValue(attribute->ValueText(false))))
+               : std::string();
   };
   // The policy of a stored page captured again: written once, at the page's start.
   if (EqualsNoCase(valueOf("http-equiv"), "content-security-policy") &&

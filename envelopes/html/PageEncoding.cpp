@@ -355,7 +355,8 @@ bool ReadableBytes(std::string_view page, std::string* readable) {
   if (utf16Mark) page.remove_prefix(2);
   // Without escape sequences, shift characters or bytes above 0x7F, ISO-2022-JP reads as ASCII.
   const bool plain = std::none_of(page.begin(), page.end(), [](char c) {
-    return c == kEscapeCharacter || c == '\x0E' || c == '\x0F' || static_cast<unsigned char>(c) > 0x7F;
+    return c == kEscapeCharacter || c == '\x0E' || c == '\x0F' ||
+           static_cast<unsigned char>(c) > 0x7F;
   });
   bool iso2022jp = false;
   if (!plain) {

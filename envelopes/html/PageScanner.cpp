@@ -40,8 +40,15 @@ using OpenCounts = std::unordered_map<std::string, int, NameHash, std::equal_to<
 // Where a script's text stands in the script escape rules: plain, after "<!--" (escaped, where a
 // "<script" begins a double-escaped part whose "</script" does not end the script), and how many
 // "-" came last.
-enum class ScriptState { kData, kEscaped, kEscapedDash, kEscapedDashDash, kDouble, kDoubleDash,
-                         kDoubleDashDash };
+enum class ScriptState {
+  kData,
+  kEscaped,
+  kEscapedDash,
+  kEscapedDashDash,
+  kDouble,
+  kDoubleDash,
+  kDoubleDashDash
+};
 
 bool IsEscaped(ScriptState s) {
   return s == ScriptState::kEscaped || s == ScriptState::kEscapedDash ||
@@ -158,9 +165,8 @@ class PageScanner {
     stream_.Skip();  // "<"
     stream_.Skip();  // "!" or "?"
     Ptr<HTMLName> name = MakeElement<HTMLName>(owner_);
-    const bool comment =
-        kind == '!' && stream_.PeekChar(1) == '-' && stream_.PeekChar(2) == '-' &&
-        stream_.HasAtLeast(2);
+    const bool comment = kind == '!' && stream_.PeekChar(1) == '-' && stream_.PeekChar(2) == '-' &&
+                         stream_.HasAtLeast(2);
     if (comment) {
       stream_.Skip();
       stream_.Skip();
@@ -242,8 +248,8 @@ class PageScanner {
                 : state == ScriptState::kDoubleDash  ? ScriptState::kDoubleDashDash
                                                      : state;
       } else if (c == '>') {
-        const bool dashes = state == ScriptState::kEscapedDashDash ||
-                            state == ScriptState::kDoubleDashDash;
+        const bool dashes =
+            state == ScriptState::kEscapedDashDash || state == ScriptState::kDoubleDashDash;
         state = dashes ? ScriptState::kData : base;
       }
     }

@@ -14,8 +14,8 @@ class LinkTarget;
 
 // Parses the page (every byte of it, NULs included), runs the resolving pass when `resolve`, the
 // mapping pass when `map`, then takes away what would run script, and replaces *page with the
-// page written back with its policy; true then. An exception while parsing keeps what was read up to it. Any other
-// exception leaves *page as it was, is reported ("CException caught" with its text, or "An
-// undescribed exception was caught using the HTML parser.") and gives false. The envelope
-// (which may be NULL) resolves and maps the addresses.
+// page written back with its policy; true then. An exception while parsing keeps what was read up
+// to it. Any other exception leaves *page as it was, is reported ("CException caught" with its
+// text, or "An undescribed exception was caught using the HTML parser.") and gives false. The
+// envelope (which may be NULL) resolves and maps the addresses.
 bool RewriteLinks(LinkTarget* envelope, std::string* page, bool resolve, bool map);

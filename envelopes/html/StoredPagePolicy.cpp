@@ -13,8 +13,11 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-bool IsBlankText(std::string_view text) {
-  if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) text.remove_prefix(kUtf8Mark.size());
+// Whether the text is only whitespace; atStart: it begins the file, where a byte-order mark is no
+// character (anywhere else it is one).
+bool IsBlankText(std::string_view text, bool atStart) {
+  if (atStart && text.substr(0, kUtf8Mark.size()) == kUtf8Mark)
+    text.remove_prefix(kUtf8Mark.size());
   for (char c : text)
     if (!IsWhitespace(c)) return false;
   return true;
@@ -23,10 +26,10 @@ bool IsBlankText(std::string_view text) {
 // What a child that comes before the document type declaration is to the policy's place.
 enum class Before { kSkipped, kDoctype, kContent };
 
-Before KindOf(const HTMLChild& child) {
+Before KindOf(const HTMLChild& child, bool atStart) {
   if (child.Class() == HTMLClass::kText)
-    return IsBlankText(static_cast<const HTMLText&>(child).Run()) ? Before::kSkipped
-                                                                   : Before::kContent;
+    return IsBlankText(static_cast<const HTMLText&>(child).Run(), atStart) ? Before::kSkipped
+                                                                           : Before::kContent;
   if (child.Class() != HTMLClass::kTag) return Before::kContent;
   const auto& tag = static_cast<const HTMLTag&>(child);
   // A construct cut off by the end of the input could swallow the meta.
@@ -52,7 +55,7 @@ void AppendWithPolicy(const HTMLPage& page, std::string& out) {
   size_t next = 0;
   bool afterDoctype = false;
   for (; next < children.size(); ++next) {
-    const Before kind = KindOf(*children[next]);
+    const Before kind = KindOf(*children[next], next == 0);
     if (kind == Before::kContent) break;
     children[next]->AppendText(out);
     if (kind == Before::kDoctype) {

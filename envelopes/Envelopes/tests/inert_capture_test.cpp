@@ -100,8 +100,9 @@ TEST_F(InertCaptureTest, HostileFormsComeOutInert) {
       {"an svg use of a data: document",
        "<svg><use href=\"data:image/svg+xml,<svg id='x' xmlns='http://www.w3.org/2000/svg'>"
        "<image href='1' onerror='alert(1)'/></svg>#x\"/></svg>"},
-      {"an svg animation of a link", "<svg><a><animate attributeName=href values=javascript:1 />"
-                                     "<text y=20>x</text></a></svg>"},
+      {"an svg animation of a link",
+       "<svg><a><animate attributeName=href values=javascript:1 />"
+       "<text y=20>x</text></a></svg>"},
       {"a script double-escaped inside a comment",
        "<script><!--<script></script><textarea>--></script><img src=x onerror=alert(1)>"
        "</textarea>"},
@@ -118,8 +119,9 @@ TEST_F(InertCaptureTest, HostileFormsComeOutInert) {
 // A page in ISO-2022-JP is read as a browser decodes it, and stored in UTF-8 with a byte-order mark
 // that every browser obeys before the page's own declaration.
 TEST_F(InertCaptureTest, AnIso2022JpPageIsReadAsABrowserDecodesIt) {
-  const std::string stored = FromTheSite(
-      "Japanese", "<meta charset=\"iso-2022-jp\"><p>\x1b$B0!\x1b(B<img src=x a\x1b$B=\"x\x1b(B "
+  const std::string stored =
+      FromTheSite("Japanese",
+                  "<meta charset=\"iso-2022-jp\"><p>\x1b$B0!\x1b(B<img src=x a\x1b$B=\"x\x1b(B "
                   "onerror=alert(1) y=\"z\">");
   EXPECT_EQ(stored.compare(0, 3, "\xEF\xBB\xBF"), 0);
   EXPECT_THAT(stored, HasSubstr("<p>\xE4\xBA\x9C<img"));
@@ -132,19 +134,23 @@ TEST_F(InertCaptureTest, AnIso2022JpPageIsReadAsABrowserDecodesIt) {
 TEST_F(InertCaptureTest, ThePolicyIsTheFirstThingAfterTheDoctype) {
   const std::string meta = StoredPagePolicyMeta();
   EXPECT_EQ(FromTheSite("Doctype", "<!DOCTYPE html><title>t</title><script>x</script>"),
-            "<!doctype html>" + meta +
-                "<title>t</title><script type=\"text/plain\">x</script>");
+            "<!doctype html>" + meta + "<title>t</title><script type=\"text/plain\">x</script>");
   EXPECT_EQ(FromTheSite("Comment first", "<!-- c -->\n<!doctype html><p>x"),
             "<!-- c -->\n<!doctype html>" + meta + "<p>x");
   EXPECT_EQ(FromTheSite("Text first", "x<!doctype html><p>y"), meta + "x<!doctype html><p>y");
   EXPECT_EQ(FromTheSite("Open comment", "<!-- <!doctype html>"),
             meta + "<!-- &lt;!doctype html&gt;");
   EXPECT_EQ(FromTheSite("Marked", "\xEF\xBB\xBF<p>x"), "\xEF\xBB\xBF" + meta + "<p>x");
+  EXPECT_EQ(FromTheSite("Marked doctype", "\xEF\xBB\xBF <!doctype html>x"),
+            "\xEF\xBB\xBF <!doctype html>" + meta + "x");
+  // A byte-order mark anywhere but at the start is a character, which makes the tree begin.
+  EXPECT_EQ(FromTheSite("Late mark", "<!-- c -->\xEF\xBB\xBF<!doctype html>x"),
+            meta + "<!-- c -->\xEF\xBB\xBF<!doctype html>x");
   // The policy forbids what the issue names and lets the page's own images, styles and fonts load.
   for (const char* directive :
        {"default-src 'none'", "script-src 'none'", "object-src 'none'", "frame-src 'none'",
-        "connect-src 'none'", "base-uri 'none'", "form-action 'none'", "img-src 'self' file:",
-        "style-src 'self' 'unsafe-inline' file:", "font-src 'self' file:"})
+        "connect-src 'none'", "base-uri 'none'", "form-action 'none'",
+        "img-src 'self' file:", "style-src 'self' 'unsafe-inline' file:", "font-src 'self' file:"})
     EXPECT_THAT(std::string(kStoredPagePolicy), HasSubstr(directive));
   for (const char* page : {"<!DOCTYPE html><p>x", "x<!doctype html>", "<?xml?><!doctype x><p>"})
     EXPECT_THAT(judge_.Findings(FromTheSite(std::string("Judged ") + page, page)), IsEmpty());
@@ -168,16 +174,16 @@ TEST_F(InertCaptureTest, OnlyAllowListedLinksStayLinks) {
   const std::string web = FromTheSite("Links from the web", page);
   for (const std::string& kept : std::vector<std::string>{
            "href=\"http://example.org/a\"", "href=\"https://example.org/b\"",
-        "href=\"ftp://example.org/c\"", "href=\"mailto:someone@example.org\"",
-        "href=\"" + site + "page.html#part\"", "href=\"" + site + "next.html\""})
+           "href=\"ftp://example.org/c\"", "href=\"mailto:someone@example.org\"",
+           "href=\"" + site + "page.html#part\"", "href=\"" + site + "next.html\""})
     EXPECT_THAT(web, HasSubstr("<a " + kept)) << kept;
   for (const char* inert :
        {"<a orghref=\"file:///etc/hostname\"", "<a orghref=\"data:text/html,hi\"",
         "<a orghref=\"javascript:alert(1)\"", "<a orghref=\"vbscript:msgbox(1)\"",
         "<a orghref=\"tamsel:open?id=1\"", "<a orghref=\"custom-app:do\"",
         "<area orghref=\"DATA:x\"", "<form orgaction=\"tamsel:x\"",
-        "<img orgsrc=\"data:image/png;base64,AAAA\"", "<img orgsrcset=",
-        "<a orgxlink:href=\"data:x\""})
+        "<img orgsrc=\"data:image/png;base64,AAAA\"",
+        "<img orgsrcset=", "<a orgxlink:href=\"data:x\""})
     EXPECT_THAT(web, HasSubstr(inert)) << inert;
   EXPECT_THAT(judge_.Findings(web), IsEmpty()) << web;
 

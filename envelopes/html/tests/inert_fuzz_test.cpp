@@ -27,69 +27,271 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::string_view kTags[] = {
-    "script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript",
-    "plaintext", "svg", "math", "mtext", "mi", "mglyph", "malignmark", "annotation-xml",
-    "foreignObject", "desc", "select", "option", "keygen", "input", "img", "image", "a", "area",
-    "base", "link", "meta", "object", "embed", "param", "applet", "frame", "frameset", "form",
-    "button", "table", "tr", "td", "template", "body", "head", "html", "p", "div", "br",
-    "animate", "set", "use", "video", "source", "isindex", "portal", "SCRIPT", "ScRiPt",
-    "svg:script", "listing", "pre", "font", "b", "span", "STYLE", "Svg", "noScript"};
+constexpr std::string_view kTags[] = {"script",
+                                      "style",
+                                      "textarea",
+                                      "title",
+                                      "xmp",
+                                      "iframe",
+                                      "noembed",
+                                      "noframes",
+                                      "noscript",
+                                      "plaintext",
+                                      "svg",
+                                      "math",
+                                      "mtext",
+                                      "mi",
+                                      "mglyph",
+                                      "malignmark",
+                                      "annotation-xml",
+                                      "foreignObject",
+                                      "desc",
+                                      "select",
+                                      "option",
+                                      "keygen",
+                                      "input",
+                                      "img",
+                                      "image",
+                                      "a",
+                                      "area",
+                                      "base",
+                                      "link",
+                                      "meta",
+                                      "object",
+                                      "embed",
+                                      "param",
+                                      "applet",
+                                      "frame",
+                                      "frameset",
+                                      "form",
+                                      "button",
+                                      "table",
+                                      "tr",
+                                      "td",
+                                      "template",
+                                      "body",
+                                      "head",
+                                      "html",
+                                      "p",
+                                      "div",
+                                      "br",
+                                      "animate",
+                                      "set",
+                                      "use",
+                                      "video",
+                                      "source",
+                                      "isindex",
+                                      "portal",
+                                      "SCRIPT",
+                                      "ScRiPt",
+                                      "svg:script",
+                                      "listing",
+                                      "pre",
+                                      "font",
+                                      "b",
+                                      "span",
+                                      "STYLE",
+                                      "Svg",
+                                      "noScript"};
 
-constexpr std::string_view kAttributes[] = {
-    "onerror", "onload", "onclick", "ONMOUSEOVER", "src", "SRC", "href", "xlink:href", "action",
-    "formaction", "data", "srcdoc", "http-equiv", "content", "type", "language", "attributeName",
-    "attributename", "to", "values", "from", "name", "value", "rel", "srcset", "background",
-    "poster", "style", "title", "alt", "encoding", "charset", "code", "archive", "ping", "x", "=",
-    "\"", "'", "<", "on", "orgsrc", "xmlns", "color"};
+constexpr std::string_view kAttributes[] = {"onerror",
+                                            "onload",
+                                            "onclick",
+                                            "ONMOUSEOVER",
+                                            "src",
+                                            "SRC",
+                                            "href",
+                                            "xlink:href",
+                                            "action",
+                                            "formaction",
+                                            "data",
+                                            "srcdoc",
+                                            "http-equiv",
+                                            "content",
+                                            "type",
+                                            "language",
+                                            "attributeName",
+                                            "attributename",
+                                            "to",
+                                            "values",
+                                            "from",
+                                            "name",
+                                            "value",
+                                            "rel",
+                                            "srcset",
+                                            "background",
+                                            "poster",
+                                            "style",
+                                            "title",
+                                            "alt",
+                                            "encoding",
+                                            "charset",
+                                            "code",
+                                            "archive",
+                                            "ping",
+                                            "x",
+                                            "=",
+                                            "\"",
+                                            "'",
+                                            "<",
+                                            "on",
+                                            "orgsrc",
+                                            "xmlns",
+                                            "color"};
 
-constexpr std::string_view kValues[] = {
-    "javascript:alert(1)", "JaVaScRiPt:alert(1)", " javascript:x", "java\tscript:x",
-    "java&Tab;script&colon;x", "&#106;avascript:x", "&#x6A;avascript&#58;x", "jav&#x0A;ascript:x",
-    "\x01javascript:x", "vbscript:x", "data:text/html,<script>alert(1)</script>",
-    "data:image/svg+xml,<svg onload=alert(1)>", "tamsel:x", "file:///etc/passwd", "FILE:x",
-    "custom+x:y", "a&plus;b:c", "a&period;b:c", "http://example.com/x", "https://x/y", "ftp://x",
-    "mailto:a@b", "//evil.example/x", "#top", "x.png", "/img/a.gif", "", "text/plain", "module",
-    "text/javascript", "refresh", "Refresh ", "0;url=javascript:alert(1)", "href", "onclick",
-    "xlink:href", "src", "movie", "url", "image/svg+xml", "text/html", "stylesheet", "a b",
-    "x\" onerror=\"alert(1)", "</style><img src=x onerror=alert(1)>", "</script>",
-    "--><img src=x onerror=1>", "]]><img src=x onerror=1>", "<svg onload=1>",
-    "1 x.png, javascript:2 2x", "x.png 1x,data:x 2x", "iso-2022-jp", "text/html; charset=x"};
+constexpr std::string_view kValues[] = {"javascript:alert(1)",
+                                        "JaVaScRiPt:alert(1)",
+                                        " javascript:x",
+                                        "java\tscript:x",
+                                        "java&Tab;script&colon;x",
+                                        "&#106;avascript:x",
+                                        "&#x6A;avascript&#58;x",
+                                        "jav&#x0A;ascript:x",
+                                        "\x01javascript:x",
+                                        "vbscript:x",
+                                        "data:text/html,<script>alert(1)</script>",
+                                        "data:image/svg+xml,<svg onload=alert(1)>",
+                                        "tamsel:x",
+                                        "file:///etc/passwd",
+                                        "FILE:x",
+                                        "custom+x:y",
+                                        "a&plus;b:c",
+                                        "a&period;b:c",
+                                        "http://example.com/x",
+                                        "https://x/y",
+                                        "ftp://x",
+                                        "mailto:a@b",
+                                        "//evil.example/x",
+                                        "#top",
+                                        "x.png",
+                                        "/img/a.gif",
+                                        "",
+                                        "text/plain",
+                                        "module",
+                                        "text/javascript",
+                                        "refresh",
+                                        "Refresh ",
+                                        "0;url=javascript:alert(1)",
+                                        "href",
+                                        "onclick",
+                                        "xlink:href",
+                                        "src",
+                                        "movie",
+                                        "url",
+                                        "image/svg+xml",
+                                        "text/html",
+                                        "stylesheet",
+                                        "a b",
+                                        "x\" onerror=\"alert(1)",
+                                        "</style><img src=x onerror=alert(1)>",
+                                        "</script>",
+                                        "--><img src=x onerror=1>",
+                                        "]]><img src=x onerror=1>",
+                                        "<svg onload=1>",
+                                        "1 x.png, javascript:2 2x",
+                                        "x.png 1x,data:x 2x",
+                                        "iso-2022-jp",
+                                        "text/html; charset=x"};
 
-constexpr std::string_view kOdd[] = {
-    "\v", "\f", "\r", "\n", "\t", " ", "/", "=", "<", ">", "`", "&", "\"", "'", "\0"sv, "\x1b",
-    "\x1b$B", "\x1b(B", "\x1b(J", "\x1b(I", "\x1b$@", "\x1b$", "-->", "--!>", "<!--", "]]>",
-    "<![CDATA[", "</", "<?", "<!", "\xef\xbb\xbf", "\xff\xfe", "\xe3\x81\x82", "\x80", "\xfe",
-    "&#0;", "&lt;", "&#x3c;", "&#60", "&amp", "-", "--", "!", "\"'", "/>", "\\", "\xc2\xa0"};
+constexpr std::string_view kOdd[] = {"\v",
+                                     "\f",
+                                     "\r",
+                                     "\n",
+                                     "\t",
+                                     " ",
+                                     "/",
+                                     "=",
+                                     "<",
+                                     ">",
+                                     "`",
+                                     "&",
+                                     "\"",
+                                     "'",
+                                     "\0"sv,
+                                     "\x1b",
+                                     "\x1b$B",
+                                     "\x1b(B",
+                                     "\x1b(J",
+                                     "\x1b(I",
+                                     "\x1b$@",
+                                     "\x1b$",
+                                     "-->",
+                                     "--!>",
+                                     "<!--",
+                                     "]]>",
+                                     "<![CDATA[",
+                                     "</",
+                                     "<?",
+                                     "<!",
+                                     "\xef\xbb\xbf",
+                                     "\xff\xfe",
+                                     "\xe3\x81\x82",
+                                     "\x80",
+                                     "\xfe",
+                                     "&#0;",
+                                     "&lt;",
+                                     "&#x3c;",
+                                     "&#60",
+                                     "&amp",
+                                     "-",
+                                     "--",
+                                     "!",
+                                     "\"'",
+                                     "/>",
+                                     "\\",
+                                     "\xc2\xa0"};
 
 // Forms that once came out of the rewriting live, and the tree-building contexts in which a
 // browser reads raw text as markup.
 constexpr std::string_view kForms[] = {
     "<p#x=\"><img src=x onerror=alert(1)><script>alert(2)</script>",
-    "<embed 1=\">\"src=g>", "<script\v><img src=x onerror=alert(1)></script>",
-    "<img src=x c=\v onerror=alert(1)>", "<script a=>alert(1)</script>",
-    "<iframe src=/x&quot;;alert(1);&quot;/onload= >", "<!--c><textarea>--><script>alert(1)</script>",
-    "<img src=q alt=/a=\"b onerror=alert(1) c\">", "<img src=q alt=&a=\"b onerror=alert(1) c\">",
-    "<a href=javascript:alert(1)>x</a>", "<svg><p><style><img title=\"</style><img src=x onerror=1>\">",
-    "<svg/>", "<math/>", "<svg></p><style>", "<svg><desc><style>", "<svg><foreignObject><style>",
-    "<math><mtext><table><mglyph><style>", "<select><input>", "<select><keygen>",
-    "<select><textarea>", "<frameset>", "<object><param name=src value=javascript:1></object>",
-    "<object><param name=movie value=x.swf>", "<svg><use href=\"data:image/svg+xml,<svg id='x' "
+    "<embed 1=\">\"src=g>",
+    "<script\v><img src=x onerror=alert(1)></script>",
+    "<img src=x c=\v onerror=alert(1)>",
+    "<script a=>alert(1)</script>",
+    "<iframe src=/x&quot;;alert(1);&quot;/onload= >",
+    "<!--c><textarea>--><script>alert(1)</script>",
+    "<img src=q alt=/a=\"b onerror=alert(1) c\">",
+    "<img src=q alt=&a=\"b onerror=alert(1) c\">",
+    "<a href=javascript:alert(1)>x</a>",
+    "<svg><p><style><img title=\"</style><img src=x onerror=1>\">",
+    "<svg/>",
+    "<math/>",
+    "<svg></p><style>",
+    "<svg><desc><style>",
+    "<svg><foreignObject><style>",
+    "<math><mtext><table><mglyph><style>",
+    "<select><input>",
+    "<select><keygen>",
+    "<select><textarea>",
+    "<frameset>",
+    "<object><param name=src value=javascript:1></object>",
+    "<object><param name=movie value=x.swf>",
+    "<svg><use href=\"data:image/svg+xml,<svg id='x' "
     "xmlns='http://www.w3.org/2000/svg'><image href='1' onerror='alert(1)'/></svg>#x\"/>",
-    "<script><!--<script></script><img src=x onerror=1></script>", "<noscript><p title=\"",
-    "</noscript>", "<![CDATA[><img title=\"]]>", "<svg><![CDATA[", "<template><img onerror=1>",
+    "<script><!--<script></script><img src=x onerror=1></script>",
+    "<noscript><p title=\"",
+    "</noscript>",
+    "<![CDATA[><img title=\"]]>",
+    "<svg><![CDATA[",
+    "<template><img onerror=1>",
     "<svg><animate attributeName=href values=javascript:1 /><set attributeName=onclick to=1>",
-    "<meta http-equiv=refresh content=\"0;url=javascript:1\">", "<base href=javascript:1//>",
-    "<form action=javascript:1><button formaction=data:x>", "<math href=javascript:1>x</math>",
-    "<a href=\"jav&#x09;ascript:1\">", "<img srcset=\"x 1x, javascript:1 2x\">",
-    "<iframe srcdoc=\"<script>1</script>\">", "<isindex action=javascript:1>"};
+    "<meta http-equiv=refresh content=\"0;url=javascript:1\">",
+    "<base href=javascript:1//>",
+    "<form action=javascript:1><button formaction=data:x>",
+    "<math href=javascript:1>x</math>",
+    "<a href=\"jav&#x09;ascript:1\">",
+    "<img srcset=\"x 1x, javascript:1 2x\">",
+    "<iframe srcdoc=\"<script>1</script>\">",
+    "<isindex action=javascript:1>"};
 
-constexpr std::string_view kSeparators[] = {" ", " ", " ", "\t", "\n", "\f", "\v", "/", "", "\r",
-                                            "  ", "/ ", " / "};
+constexpr std::string_view kSeparators[] = {" ", " ", " ",  "\t", "\n", "\f", "\v",
+                                            "/", "",  "\r", "  ", "/ ", " / "};
 
 constexpr std::string_view kCharsets[] = {
-    "iso-2022-jp", "ISO-2022-JP", "csISO2022JP", "shift_jis", "euc-jp", "windows-1252", "utf-8",
-    "utf-16", "utf-16le", "x-user-defined", "iso-2022-kr", "hz-gb-2312", "utf-7", "bogus"};
+    "iso-2022-jp",  "ISO-2022-JP", "csISO2022JP", "shift_jis", "euc-jp",
+    "windows-1252", "utf-8",       "utf-16",      "utf-16le",  "x-user-defined",
+    "iso-2022-kr",  "hz-gb-2312",  "utf-7",       "bogus"};
 
 class PageMaker {
  public:
@@ -163,8 +365,8 @@ class PageMaker {
   }
 
   std::string Comment() {
-    static constexpr std::string_view kEnds[] = {"-->", "-->", "--!>", "->", ">", "", "--->",
-                                                 "- ->"};
+    static constexpr std::string_view kEnds[] = {"-->", "-->", "--!>", "->",
+                                                 ">",   "",    "--->", "- ->"};
     std::string comment = "<!--";
     const size_t parts = Below(4);
     for (size_t i = 0; i < parts; ++i) comment += OneIn(2) ? Pick(kOdd) : std::string_view("x");
@@ -190,9 +392,15 @@ class PageMaker {
       case 6:
         return std::string(Pick(kOdd));
       case 7: {
-        static constexpr std::string_view kDeclarations[] = {
-            "<!doctype html>", "<!x a=\">", "<?xml version=\"1.0\"?>", "<![CDATA[",
-            "<![CDATA[x]]>", "</ x>", "</>", "<!>", "<!-->"};
+        static constexpr std::string_view kDeclarations[] = {"<!doctype html>",
+                                                             "<!x a=\">",
+                                                             "<?xml version=\"1.0\"?>",
+                                                             "<![CDATA[",
+                                                             "<![CDATA[x]]>",
+                                                             "</ x>",
+                                                             "</>",
+                                                             "<!>",
+                                                             "<!-->"};
         return std::string(Pick(kDeclarations));
       }
       case 8:
@@ -211,8 +419,8 @@ class PageMaker {
 
   // ISO-2022-JP escape sequences spread through the page, as its own text would hold them.
   std::string WithEscapes(const std::string& page) {
-    static constexpr std::string_view kEscapes[] = {"\x1b$B", "\x1b(B", "\x1b(J", "\x1b(I",
-                                                    "\x1b$@", "\x1b("};
+    static constexpr std::string_view kEscapes[] = {"\x1b$B", "\x1b(B", "\x1b(J",
+                                                    "\x1b(I", "\x1b$@", "\x1b("};
     std::string written;
     for (char c : page) {
       if (OneIn(12)) written += Pick(kEscapes);
@@ -279,9 +487,12 @@ TEST(InertFuzzTest, RandomPagesComeOutInertAsAnHtml5ParserReadsThem) {
   const char* findingsFolder = std::getenv("TAMSEL_INERT_FINDINGS");
   PageMaker maker(static_cast<uint32_t>(seed));
   std::mt19937 choices(static_cast<uint32_t>(seed) ^ 0x9E3779B9u);
-  static constexpr std::string_view kHostileReplies[] = {
-      "x\" onerror=\"alert(1)", "javascript:alert(1)", "a b", "<svg onload=1>", "data:x",
-      "local/x.png"};
+  static constexpr std::string_view kHostileReplies[] = {"x\" onerror=\"alert(1)",
+                                                         "javascript:alert(1)",
+                                                         "a b",
+                                                         "<svg onload=1>",
+                                                         "data:x",
+                                                         "local/x.png"};
   size_t live = 0;
   const auto start = std::chrono::steady_clock::now();
   for (size_t n = 0; n < pages && live < 10; ++n) {

@@ -39,9 +39,12 @@ TEST(PageEncodingTest, Iso2022JpDecodesAsABrowserDecodesIt) {
     std::string text;
     size_t errors;
   } cases[] = {
-      {"a\x1b$B0!\x1b(Bb", "a\xE4\xBA\x9C" "b", 0},        // JIS X 0208 0x3021
-      {"\x1b(I1\x1b(B", "\xEF\xBD\xB1", 0},                  // half-width katakana
-      {"\x1b(J\\~\x1b(B", "\xC2\xA5\xE2\x80\xBE", 0},        // JIS X 0201 Roman
+      {"a\x1b$B0!\x1b(Bb",
+       "a\xE4\xBA\x9C"
+       "b",
+       0},                                             // JIS X 0208 0x3021
+      {"\x1b(I1\x1b(B", "\xEF\xBD\xB1", 0},            // half-width katakana
+      {"\x1b(J\\~\x1b(B", "\xC2\xA5\xE2\x80\xBE", 0},  // JIS X 0201 Roman
       // A quote hidden in a character, and a lead byte cut off by the next escape.
       {"a\x1b$B=\"x\x1b(B b", "a\xE5\xB0\xB1\xEF\xBF\xBD b", 1},
       // Bytes outside the set decode to U+FFFD, in double-byte mode even whitespace.

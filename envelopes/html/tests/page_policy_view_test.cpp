@@ -93,8 +93,7 @@ TEST_F(PagePolicyViewTest, AStoredPageRunsNothingBecauseOfItsPolicy) {
   EXPECT_EQ(link.rfind("file://", 0), 0u) << link;
   // The page's own picture and style sheet still load.
   EXPECT_EQ(Evaluate("String(document.getElementById('pic').naturalWidth)"), "1");
-  EXPECT_EQ(Evaluate("getComputedStyle(document.getElementById('text')).color"),
-            "rgb(1, 2, 3)");
+  EXPECT_EQ(Evaluate("getComputedStyle(document.getElementById('text')).color"), "rgb(1, 2, 3)");
 }
 
 TEST_F(PagePolicyViewTest, WithoutThePolicyTheSamePageRuns) {

@@ -207,7 +207,8 @@ TEST(TokenizerTest, TagsAndAttributesReadAsTheTokenizationRulesSay) {
        {"script\v", "img[src=x onerror=alert(1)]", "/script"}},
       {"<img src=x c=\v onerror=alert(1)>", {"img[src=x c=\v onerror=alert(1)]"}},
       // An unquoted value runs to whitespace or ">", quotes and "=" included.
-      {"<img src=q alt=/a=\"b onerror=alert(1) c\">", {"img[src=q alt=/a=\"b onerror=alert(1) c\"]"}},
+      {"<img src=q alt=/a=\"b onerror=alert(1) c\">",
+       {"img[src=q alt=/a=\"b onerror=alert(1) c\"]"}},
       {"<img alt=&a=\"b onerror=x>", {"img[alt=&a=\"b onerror=x]"}},
       {"<hr title=/Pic.gif size=2>", {"hr[title=/Pic.gif size=2]"}},
       {"<iframe src=/x&quot;;alert(1);&quot;/onload= >",
