@@ -299,10 +299,7 @@ class PageMaker {
 
   // A page, often mutated afterwards.
   std::string Page() {
-    std::string page;
-    if (OneIn(8)) page += Pick(kOdd);
-    if (OneIn(8)) page += OneIn(2) ? "<!-- c -->" : "<?xml version=\"1.0\"?>";
-    if (OneIn(3)) page += OneIn(2) ? "<!doctype html>" : "<!DOCTYPE html PUBLIC \"-//x\">";
+    std::string page = Prologue();
     if (OneIn(4)) page += Charset();
     const size_t pieces = 1 + Below(24);
     for (size_t i = 0; i < pieces; ++i) page += Piece();
@@ -317,6 +314,21 @@ class PageMaker {
   template <size_t N>
   std::string_view Pick(const std::string_view (&list)[N]) {
     return list[Below(N)];
+  }
+
+  // What may come before a page's document type declaration, and the declaration.
+  std::string Prologue() {
+    static constexpr std::string_view kBefore[] = {
+        "\xef\xbb\xbf", " \n", "\v", "<!-- c -->", "<!-->", "<!--->", "<!-- <!doctype html>",
+        "<?xml version=\"1.0\"?>", "</ x>", "</>", "<!x>", "x", "&amp;", "<!--", "\0"sv, "<p>"};
+    static constexpr std::string_view kDoctypes[] = {
+        "<!doctype html>", "<!DOCTYPE html PUBLIC \"-//x\">", "<!DocType html \"<\">",
+        "<!doctype", "<!doctypehtml>", "<!doctype html><!doctype html>"};
+    std::string prologue;
+    const size_t before = OneIn(2) ? 0 : 1 + Below(3);
+    for (size_t i = 0; i < before; ++i) prologue += Pick(kBefore);
+    if (OneIn(2)) prologue += Pick(kDoctypes);
+    return prologue;
   }
 
   std::string Charset() {
