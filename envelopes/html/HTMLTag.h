@@ -112,7 +112,7 @@ class HTMLCommentTag : public HTMLTag {
  public:
   explicit HTMLCommentTag(PageOwner owner) : HTMLTag(std::move(owner)) {}
   void Parse(TextStream& stream) override;
-  // Writes every "<" of the body as a character reference (the body is never shown).
+  // Writes every "<" and ">" of the body as a character reference (the body is never shown).
   bool MakeInert() override;
   std::string DebugLabel() const override;
   bool Clear() override;
