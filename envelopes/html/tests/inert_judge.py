@@ -11,6 +11,9 @@ math elements renamed (a browser leaves foreign content at more tags than html5l
 among them), so that markup that a browser reads differently inside foreign content or a select is
 judged in every reading.
 
+A page in an encoding that browsers read as one U+FFFD (ISO-2022-KR, HZ-GB-2312) has nothing live,
+whatever html5lib, which still decodes them, makes of it.
+
 A reading that html5lib itself fails on is reported as "unjudged: ..." (html5lib asserts on some
 trees it builds inside a table in a context); that is no finding about the page.
 
@@ -51,6 +54,10 @@ PARAM_SOURCES = {"src", "movie", "code", "url", "data", "filename"}
 ANIMATIONS = {"animate", "set", "animatemotion", "animatetransform", "animatecolor"}
 KEPT_SCHEMES = {"http", "https", "ftp", "mailto"}
 WHITESPACE = " \t\n\f\r"
+
+# Encodings that browsers read a whole page in as one U+FFFD (the Encoding standard's "replacement"
+# encoding) but that html5lib 1.1, through webencodings 0.5.1, still decodes.
+REPLACEMENT = {"iso-2022-kr", "hz-gb-2312"}
 
 CONTEXTS = [b"", b"<svg>", b"<math><mtext><table><mglyph>", b"<select>", b"no foreign content"]
 FOREIGN = re.compile(rb"<(svg|math)", re.IGNORECASE)
@@ -232,6 +239,8 @@ def judge(page, local_page=False, contexts=False):
                 found.append("unjudged: html5lib failed (%s) [%s]" % (type(error).__name__, reading))
                 continue
             if not context and not scripting:
+                if parser.tokenizer.stream.charEncoding[0].name in REPLACEMENT:
+                    return found  # a browser shows nothing but U+FFFD
                 found.extend(policy_findings(document))
             for element in document.iter():
                 if not isinstance(element.tag, str):
