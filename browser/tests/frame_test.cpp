@@ -149,6 +149,30 @@ TEST_F(FrameTest, AStoredWindowOffEveryScreenOpensOnTheScreen) {
   EXPECT_GE(rect.top, screens.all.top);
 }
 
+TEST_F(FrameTest, AStoredWindowFarBeyondAnyScreenIsNotTaken) {
+  {
+    PerUserLayout layouts(kFrameLayoutObject);
+    WindowLayout window(layouts, PropID_FrameWindowLayout);
+    window.SetRect(2147483000, -2147483600, 2147483647, 2147483647);
+    window.show = 99;
+    window.Write();
+  }
+  {
+    PerUserLayout layouts(kFrameLayoutObject);
+    WindowLayout stored(layouts, PropID_FrameWindowLayout);
+    stored.Read();
+    EXPECT_EQ(stored.rect.right, 0);
+    EXPECT_EQ(stored.show, 1);
+  }
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  RECT rect{};
+  ASSERT_TRUE(GetWindowRect(frame->Handle(), &rect));
+  const HostScreens screens = CurrentHostScreens();
+  EXPECT_GE(rect.left, screens.all.left);
+  EXPECT_LE(rect.right, screens.all.right);
+}
+
 TEST_F(FrameTest, TheClipHeaderGoesIntoTheClippingsPageAsEscapedText) {
   // A clipping whose name would be markup and script if it were pasted into either.
   StockWeb web;
