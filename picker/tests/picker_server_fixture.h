@@ -4,6 +4,8 @@
 // and named objects and talk to helper processes.
 #pragma once
 
+#include <signal.h>
+
 #include <QApplication>
 #include <QProcess>
 #include <QTest>
@@ -91,6 +93,39 @@ class PickerServerTest : public servertest::CuratorServerTest {
       }
     }
     CuratorServerTest::TearDown();
+  }
+
+  // Stops the server (it commits what it holds) and starts it again through the test's faces:
+  // what the test made survives a kill from then on.
+  void RestartServer() {
+    const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
+    Face<ICurator> server = services->GetCurator();
+    ASSERT_NE(server.p, nullptr);
+    if (handler.p) handler->Shutdown();
+    ForceShutdown(server.p);
+    server.Release();
+    if (pid) {
+      ASSERT_TRUE(tamsel::testing::WaitUntilGone(pid));
+    }
+    ReconnectServices();
+  }
+  // Kills the server process, as a crash would, and waits until it is gone.
+  void KillServer() {
+    const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
+    ASSERT_NE(pid, 0);
+    kill(pid, SIGKILL);
+    ASSERT_TRUE(tamsel::testing::WaitUntilGone(pid));
+  }
+  // The test's faces on the server made again, on the server that runs now (started as needed),
+  // and the UI-categories handler started there.
+  void ReconnectServices() {
+    handler.Release();
+    services = std::make_unique<PelServices>();
+    Interface<ICategory> tree = services->GetCategory(ArkID_CategoryTree);
+    ASSERT_FALSE(tree.IsEmpty());
+    ASSERT_EQ(tree->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&handler.p)),
+              S_OK);
+    handler->Startup();
   }
 
   Interface<ICategory> Category(const GUID& id) { return services->GetCategory(id); }
