@@ -1,6 +1,5 @@
 // The main frame in the test's process with the real server, on an Xvfb display of the test's
 // own: files dragged onto the tree by another program through the desktop's drag loop.
-#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 
@@ -31,13 +30,9 @@ class FrameDisplayTest : public FrameTest {
 // effect, which a drag source takes for a move: a file manager honouring it would take the file
 // from the path that Tamsel keeps. They are filed in a new category and answered a copy.
 TEST_F(FrameDisplayTest, FilesDroppedOnTheTreesTopAreAnsweredACopyNeverAMove) {
-  MainFrame* frame = Open();
+  MainFrame* frame = OpenWithTree();
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
-  ASSERT_TRUE(WaitForTreeItem(ArkID_MyNewClips));
-  Window* picker = Window::FromHandle(frame->Tree().PickerWindow());
-  ASSERT_NE(picker, nullptr);
-  auto* tree = picker->Widget()->findChild<QTreeView*>();
+  QTreeView* tree = PickerTree();
   ASSERT_NE(tree, nullptr);
   const QPoint top = tree->viewport()->mapToGlobal(QPoint(12, tree->viewport()->height() - 12));
 

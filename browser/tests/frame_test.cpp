@@ -232,10 +232,7 @@ TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
   const std::string article =
       "<html><head><title>Article</title></head><body><p id=\"keep\">Kept words</p>"
       "<p id=\"gone\">Doomed sentence</p></body></html>";
-  tamsel::testing::LocalServer http(
-      {{"/article",
-        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-         std::to_string(article.size()) + "\r\nConnection: close\r\n\r\n" + article}}});
+  tamsel::testing::LocalServer http({{"/article", {HtmlResponse(article)}}});
   MainFrame* frame = Open();
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
@@ -294,10 +291,7 @@ TEST_F(FrameTest, TypingAndCopyKeysReachThePageButTheBrowsersOwnKeysDoNot) {
       "document.onkeydown = function(e) {"
       "  document.title += ' ' + (e.ctrlKey ? 'Control+' : '') + e.key; };</script>"
       "</body></html>";
-  tamsel::testing::LocalServer http(
-      {{"/keys",
-        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-         std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page}}});
+  tamsel::testing::LocalServer http({{"/keys", {HtmlResponse(page)}}});
   MainFrame* frame = Open();
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
@@ -382,10 +376,8 @@ TEST_F(FrameTest, ItemsDroppedOnTheTreeTopAskForANewCategory) {
 // the old names and contents until another category was selected.
 TEST_F(FrameTest, ThePageShownFollowsTheChangesOfItsCategory) {
   const GUID seeds = NewCategory(ArkID_MyNewClips, "Seeds");
-  MainFrame* frame = Open();
+  MainFrame* frame = OpenWithTree();
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
-  ASSERT_TRUE(WaitForTreeItem(ArkID_MyNewClips));
   TreeFace& tree = frame->Tree();
   tree.SelectInPicker(ArkID_MyNewClips, TRUE);
   ASSERT_TRUE(WaitForTitle("Category Summary for My New Clips")) << Title();
@@ -414,14 +406,9 @@ TEST_F(FrameTest, ThePageShownFollowsTheChangesOfItsCategory) {
 TEST_F(FrameTest, ClipAndEditsOfAPageThatIsNoClippingSayWhatTheyDoAndShowTheClipping) {
   const std::string article =
       "<html><head><title>Article</title></head><body><p id=\"keep\">Kept words</p></body></html>";
-  tamsel::testing::LocalServer http(
-      {{"/article",
-        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-         std::to_string(article.size()) + "\r\nConnection: close\r\n\r\n" + article}}});
-  MainFrame* frame = Open();
+  tamsel::testing::LocalServer http({{"/article", {HtmlResponse(article)}}});
+  MainFrame* frame = OpenWithTree();
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
-  ASSERT_TRUE(WaitForTreeItem(ArkID_MyNewClips));
   TreeFace& tree = frame->Tree();
   FlatToolbar* bar = tree.Toolbar().Toolbar();
   ASSERT_NE(bar, nullptr);
@@ -468,9 +455,7 @@ TEST_F(FrameTest, ClipAndEditsOfAPageThatIsNoClippingSayWhatTheyDoAndShowTheClip
       ReadWholeFile(PathText::FromUrl(web.GetIndexURI())).value_or("").find("rgb(255, 255, 153)"),
       std::string::npos);
   // Selected in the tree once the tree has it: the first clipping of the page is not.
-  Window* picker = Window::FromHandle(tree.PickerWindow());
-  ASSERT_NE(picker, nullptr);
-  auto* view = picker->Widget()->findChild<QTreeView*>();
+  QTreeView* view = PickerTree();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(RunUntil(
       [&] {
@@ -495,13 +480,9 @@ TEST_F(FrameTest, ClipAndEditsOfAPageThatIsNoClippingSayWhatTheyDoAndShowTheClip
 // Regressions: a right click on the tree in the browser showed only the pane's "Open a URL", so
 // the tree's own commands could not be reached; the box ignored what it could not show.
 TEST_F(FrameTest, TheTreesMenuCarriesOpenAUrlAndTheBoxSaysWhatItCannotShow) {
-  MainFrame* frame = Open();
+  MainFrame* frame = OpenWithTree();
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
-  ASSERT_TRUE(WaitForTreeItem(ArkID_MyNewClips));
-  Window* picker = Window::FromHandle(frame->Tree().PickerWindow());
-  ASSERT_NE(picker, nullptr);
-  auto* tree = picker->Widget()->findChild<QTreeView*>();
+  QTreeView* tree = PickerTree();
   ASSERT_NE(tree, nullptr);
   QWidget* viewport = tree->viewport();
   const QPoint beside(8, viewport->height() - 6);

@@ -8,7 +8,6 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "Tools/setup/ComponentRegistration.h"
 #include "client/NamePropBinder.h"
 #include "envelopes/interfaces/Envelopes.h"
 #include "picker/ArkChooser/PickerIds.h"
@@ -314,45 +313,31 @@ TEST_F(PickerCommandTest, AServerKilledUnderThePickerIsStartedAgainAndTheCommand
   ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Work"}))
       << testing::PrintToString(Shown());
 
-  // Killed, and left to start again: the command is carried out on the new server.
-  KillServer();
-  {
+  // "Create toplevel category" with the name typed; whether the dialog asked for it.
+  auto createTopLevel = [&](const char* name) {
     DialogAnswer answer([&](Dialog& dialog) {
-      SetDlgItemText(dialog.Handle(), IDC_NEW_NAME, "Before");
+      SetDlgItemText(dialog.Handle(), IDC_NEW_NAME, name);
       Press(dialog, IDOK);
     });
     Command(ID_CREATE_TOPLEVEL);
-    EXPECT_TRUE(answer.Answered());
-  }
+    return answer.Answered();
+  };
+
+  // Killed, and left to start again: the command is carried out on the new server.
+  KillServer();
+  EXPECT_TRUE(createTopLevel("Before"));
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(Find({"Before"}).isValid()) << testing::PrintToString(Shown());
 
   // Killed, and its start refused: the command is not done, and the user is told.
   ASSERT_NO_FATAL_FAILURE(RestartServer());
-  KillServer();
-  std::string failure;
-  ASSERT_TRUE(tamsel::setup::RegisterServerProgram(home() + "/no-server-here", &failure));
-  {
-    DialogAnswer answer([&](Dialog& dialog) { Press(dialog, IDOK); });
-    Command(ID_CREATE_TOPLEVEL);
-    EXPECT_FALSE(answer.Answered()) << "nothing asks for a name without a server";
-  }
-  EXPECT_TRUE(RunUntil([&] { return !Boxes().empty(); }));
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, kServerUnreachableText);
+  ASSERT_NO_FATAL_FAILURE(KillServerAndRefuseItsStart());
+  EXPECT_FALSE(createTopLevel("Never")) << "nothing asks for a name without a server";
+  ExpectToldServerUnreachable();
 
-  // Left to start again, a moment later: the same command makes the category.
-  ASSERT_TRUE(tamsel::testing::RegisterCuratorServer(&failure)) << failure;
-  RunUntil([] { return false; }, 1200);
-  Boxes().clear();
-  {
-    DialogAnswer answer([&](Dialog& dialog) {
-      SetDlgItemText(dialog.Handle(), IDC_NEW_NAME, "After");
-      Press(dialog, IDOK);
-    });
-    Command(ID_CREATE_TOPLEVEL);
-    EXPECT_TRUE(answer.Answered());
-  }
+  // Left to start again: the same command makes the category.
+  ASSERT_NO_FATAL_FAILURE(LetServerStartAgain());
+  EXPECT_TRUE(createTopLevel("After"));
   EXPECT_TRUE(Boxes().empty());
   ReconnectServices();
   EXPECT_TRUE(RunUntil([&] { return SubcatNamed(ArkID_CategoryTree, "After") != GUID_NULL; }));

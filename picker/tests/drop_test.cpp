@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "Tools/setup/ComponentRegistration.h"
 #include "client/AccessRights.h"
 #include "picker/ArkChooser/PickerIds.h"
 #include "picker/tests/picker_host_fixture.h"
@@ -130,17 +129,11 @@ TEST_F(PickerDropTest, ADropThatFiledNothingAnswersNoEffectAndTheNextOneWorksOnc
   QMimeData files;
   files.setUrls({QUrl::fromLocalFile(QString::fromStdString(a))});
 
-  KillServer();
-  std::string failure;
-  ASSERT_TRUE(tamsel::setup::RegisterServerProgram(home() + "/no-server-here", &failure));
+  ASSERT_NO_FATAL_FAILURE(KillServerAndRefuseItsStart());
   EXPECT_EQ(Drop(files, Find({"Garden"})), Qt::IgnoreAction);
-  EXPECT_TRUE(RunUntil([&] { return !Boxes().empty(); }));
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, kServerUnreachableText);
+  ExpectToldServerUnreachable();
 
-  ASSERT_TRUE(tamsel::testing::RegisterCuratorServer(&failure)) << failure;
-  RunUntil([] { return false; }, 1200);
-  Boxes().clear();
+  ASSERT_NO_FATAL_FAILURE(LetServerStartAgain());
   EXPECT_EQ(Drop(files, Find({"Garden"})), Qt::LinkAction);
   EXPECT_TRUE(Boxes().empty());
   ReconnectServices();

@@ -20,8 +20,10 @@
 
 #include "client/FileObjectFace.h"
 #include "client/PelServices.h"
+#include "Tools/setup/ComponentRegistration.h"
 #include "client/StockIds.h"
 #include "curator/server/tests/server_process_fixture.h"
+#include "picker/ArkChooser/PickerIds.h"
 #include "picker/tests/dialog_answer.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/clippings_database.h"
@@ -115,6 +117,26 @@ class PickerServerTest : public servertest::CuratorServerTest {
     ASSERT_NE(pid, 0);
     kill(pid, SIGKILL);
     ASSERT_TRUE(tamsel::testing::WaitUntilGone(pid));
+  }
+  // Kills the server and makes a new one fail to start: calls find it gone for good.
+  void KillServerAndRefuseItsStart() {
+    KillServer();
+    std::string failure;
+    ASSERT_TRUE(tamsel::setup::RegisterServerProgram(home() + "/no-server-here", &failure));
+  }
+  // The server may start again, a moment later (the server object's handler of this process
+  // tries again after a second).
+  void LetServerStartAgain() {
+    std::string failure;
+    ASSERT_TRUE(tamsel::testing::RegisterCuratorServer(&failure)) << failure;
+    RunUntil([] { return false; }, 1200);
+  }
+  // The user was told, once, that the server cannot be reached (the box is then forgotten).
+  void ExpectToldServerUnreachable() {
+    EXPECT_TRUE(RunUntil([&] { return !Boxes().empty(); }));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, kServerUnreachableText);
+    Boxes().clear();
   }
   // The test's faces on the server made again, on the server that runs now (started as needed),
   // and the UI-categories handler started there.
