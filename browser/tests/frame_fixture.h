@@ -9,8 +9,8 @@
 #include <string>
 
 #include "Common/RegistryKey.h"
-#include "client/StockIds.h"
 #include "browser/Tamsel/MainFrame.h"
+#include "client/StockIds.h"
 #include "pageserver/TamselUrl/TamselUrl.h"
 #include "pageserver/tests/server_fixture.h"
 #include "platform/ui/ui_application.h"

@@ -1,6 +1,8 @@
 // The main frame with the real server: the start page, selection and navigation both ways, the
 // clip header of captured clippings, the layouts kept across a restart, and the addresses the view
 // refuses.
+#include <signal.h>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -27,7 +29,6 @@
 #include "browser/PageCommands/PageText.h"
 #include "browser/Tamsel/BrowserIds.h"
 #include "browser/Tamsel/BrowserUtilities.h"
-#include "picker/interfaces/ArkChooser.h"
 #include "testsupport/dialog_answer.h"
 #include "testsupport/local_http_server.h"
 #include "testsupport/menu_answer.h"
@@ -533,6 +534,53 @@ TEST_F(FrameTest, TheTreesMenuCarriesOpenAUrlAndTheBoxSaysWhatItCannotShow) {
   }
   EXPECT_TRUE(WaitForTitle("Local page")) << Title();
   EXPECT_EQ(answered, page);
+}
+
+// Regression: with the database server killed under the running browser, the tree's commands and
+// the page's clip did nothing and said nothing. The README's first steps work on a server started
+// anew, and the tree follows it.
+TEST_F(FrameTest, TheFirstStepsWorkOnAServerStartedAgainAfterItWasKilled) {
+  const std::string article =
+      "<html><head><title>Article</title></head><body><p>Kept words</p></body></html>";
+  tamsel::testing::LocalServer http({{"/article", {HtmlResponse(article)}}});
+  // What the test made is committed: the server stops once, and a new one serves the frame.
+  {
+    const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
+    Face<ICurator> server = services_->GetCurator();
+    ASSERT_NE(server.p, nullptr);
+    ForceShutdown(server.p);
+    ASSERT_TRUE(tamsel::testing::WaitUntilGone(pid));
+  }
+  MainFrame* frame = OpenWithTree();
+  ASSERT_NE(frame, nullptr);
+  TreeFace& tree = frame->Tree();
+  ASSERT_TRUE(tree.NavigateToUrl(http.Url("/article")));
+  ASSERT_TRUE(WaitForTitle("Article")) << Title();
+
+  const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
+  ASSERT_NE(pid, 0);
+  kill(pid, SIGKILL);
+  ASSERT_TRUE(tamsel::testing::WaitUntilGone(pid));
+  tree.SendMessage(WM_COMMAND, PageCommandIds::kCapture, 0);
+  EXPECT_EQ(tree.LastNote(), "Clipped into My New Clips as \"Article\".");
+  EXPECT_TRUE(Boxes().empty());
+  tree.SelectInPicker(ArkID_MyNewClips, TRUE);
+  ASSERT_TRUE(WaitForTitle("Category Summary for My New Clips")) << Title();
+  EXPECT_TRUE(RunUntil(
+      [&] { return WholeDocumentHtml(tree.Sherpa()).find(">Article<") != std::string::npos; },
+      kPageWaitMs));
+  // The tree, shown a page of its own, follows the new server.
+  QTreeView* view = PickerTree();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        const QModelIndex clips = view->currentIndex();
+        view->expand(clips);
+        return clips.data().toString() == "My New Clips" &&
+               view->model()->rowCount(clips) == 1 &&
+               view->model()->index(0, 0, clips).data().toString() == "Article";
+      },
+      kPageWaitMs));
 }
 
 TEST_F(FrameTest, AFrameThatCannotBeMadeEndsTheStartWithAMessage) {

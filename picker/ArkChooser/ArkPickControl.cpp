@@ -276,6 +276,8 @@ HRESULT ArkPickControl::SetSettingsText(const char* text) {
 HRESULT ArkPickControl::Refresh() {
   return GuardedCall("An undescribed exception was caught refreshing the picker.", [&] {
     TakeFocus();
+    // A tree whose server was found gone follows the one started anew.
+    Core().FollowServer();
     return S_OK;
   });
 }

@@ -123,6 +123,9 @@ class ArkTreeCore {
   ServerOutcome WithServer(const std::function<bool()>& command);
   // Whether the server answers, reconnected when it was gone; the user is told when not.
   bool EnsureServer();
+  // The same, without a word to the user: the tree follows the server, or tries again with its
+  // timer.
+  bool FollowServer();
   // Lets go of everything held on the server, opens a session of the tree's own and attaches the
   // tree's sinks again; the tree is built again after the command (its timer). Whether the
   // server answers now.

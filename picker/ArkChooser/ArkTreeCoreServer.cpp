@@ -31,6 +31,11 @@ bool ArkTreeCore::Reconnect() {
   return true;
 }
 
+bool ArkTreeCore::FollowServer() {
+  if (live_ && source_->ServerAnswers()) return true;
+  return Reconnect();
+}
+
 bool ArkTreeCore::EnsureServer() {
   if ((live_ && source_->ServerAnswers()) || Reconnect()) return true;
   TellServerUnreachable();

@@ -307,8 +307,8 @@ TEST_F(PickerCommandTest, AnObjectRemovedFromItsLastCategoryIsKeptInRemovedItems
 // commands did nothing and said nothing. The picker connects again (the server is started anew)
 // and carries the command out; when the server cannot be started it says so.
 TEST_F(PickerCommandTest, AServerKilledUnderThePickerIsStartedAgainAndTheCommandCarriedOut) {
-  NewCategory(ArkID_CategoryTree, "Work");
-  ASSERT_NO_FATAL_FAILURE(RestartServer());
+  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
+  ASSERT_NO_FATAL_FAILURE(RestartServer({work}));
   Host();
   ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Work"}))
       << testing::PrintToString(Shown());
@@ -330,7 +330,7 @@ TEST_F(PickerCommandTest, AServerKilledUnderThePickerIsStartedAgainAndTheCommand
   EXPECT_TRUE(Find({"Before"}).isValid()) << testing::PrintToString(Shown());
 
   // Killed, and its start refused: the command is not done, and the user is told.
-  ASSERT_NO_FATAL_FAILURE(RestartServer());
+  ASSERT_NO_FATAL_FAILURE(RestartServer({work}));
   ASSERT_NO_FATAL_FAILURE(KillServerAndRefuseItsStart());
   EXPECT_FALSE(createTopLevel("Never")) << "nothing asks for a name without a server";
   ExpectToldServerUnreachable();

@@ -121,7 +121,7 @@ TEST_F(PickerDropTest, FilesOfferedForCopyAndMoveAreCopiedNeverMoved) {
 // the next drop files its data.
 TEST_F(PickerDropTest, ADropThatFiledNothingAnswersNoEffectAndTheNextOneWorksOnceTheServerIsBack) {
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
-  ASSERT_NO_FATAL_FAILURE(RestartServer());
+  ASSERT_NO_FATAL_FAILURE(RestartServer({garden}));
   Host();
   ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items"}));
   const std::string a = home() + "/seeds.txt";

@@ -98,8 +98,18 @@ class PickerServerTest : public servertest::CuratorServerTest {
   }
 
   // Stops the server (it commits what it holds) and starts it again through the test's faces:
-  // what the test made survives a kill from then on.
-  void RestartServer() {
+  // what the test made survives a kill from then on. The category cache is stored with the
+  // server: it is waited for until it holds the categories given.
+  void RestartServer(std::initializer_list<GUID> cached) {
+    for (const GUID& id : cached) {
+      ASSERT_TRUE(RunUntil([&] {
+        IUnknown* found = services->GetUICategories(ArkID_CategoryTree);
+        auto* arks = static_cast<IUIArks*>(found);
+        const bool holds = arks && arks->HasCategory(id) == S_OK;
+        if (found) found->Release();
+        return holds;
+      }));
+    }
     const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
     Face<ICurator> server = services->GetCurator();
     ASSERT_NE(server.p, nullptr);

@@ -6,6 +6,7 @@
 #include "Common/COM/FaceQI.h"
 #include "Common/COM/ServerGone.h"
 #include "Common/ReportMacros.h"
+#include "client/CuratorSessionFace.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "platform/base/threads.h"
 #include "platform/com/com.h"
@@ -23,6 +24,8 @@ namespace {
 // A handler without a server tries to reach one again at the earliest this long after the last
 // attempt.
 constexpr DWORD kConnectRetryMs = 1000;
+// The name of the session a handler opens on a server it connected to again.
+constexpr char kSessionName[] = "Tamsel client, connected again";
 
 }  // namespace
 
@@ -31,6 +34,7 @@ CuratorHandler::CuratorHandler() { Connect(); }
 CuratorHandler::~CuratorHandler() {
   if (ICuratorAdmin* admin = adminFace_.exchange(nullptr)) admin->Release();
   server_.Release();
+  session_.Release();
 }
 
 void CuratorHandler::Connect() {
@@ -63,6 +67,9 @@ Face<ICurator> CuratorHandler::ConnectAgain(ICurator* gone) {
     server_.Release();
     if (ICuratorAdmin* admin = adminFace_.exchange(nullptr)) admin->Release();
     Connect();
+    // A session on the new server, as every client keeps one: the server starts its scheduled
+    // handlers (the category cache among them) with the first session.
+    if (server_.p) CuratorSessionFace::OpenNamedSession(0, kSessionName, &session_);
   }
   return Face<ICurator>(server_.p);
 }

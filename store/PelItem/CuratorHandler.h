@@ -5,7 +5,8 @@
 // forwards ICurator and ICuratorAdmin to it.
 //
 // A call that finds the server gone (its process died, closed the connection or stopped) makes the
-// handler connect again, starting a server as needed, and is made once more there. Without a
+// handler connect again, starting a server as needed, open a session there, and make the call
+// once more. Without a
 // server (it could not be reached) every call is reported and answers E_FAIL; the handler tries
 // to reach it again at most every few seconds, and the next handler made on the thread tries at
 // once. Every IID the handler does not answer is reported.
@@ -16,9 +17,11 @@
 #include <mutex>
 
 #include "Common/COM/Face.h"
+#include "Common/COM/FaceQI.h"
 #include "Common/COM/Interface.h"
 #include "Common/COM/SingletonFactory.h"
 #include "curator/interfaces/Curator.h"
+#include "curator/interfaces/Sessions.h"
 
 class CuratorHandler final : public SingletonObject<CuratorHandler, ICurator, ICuratorAdmin> {
  public:
@@ -56,8 +59,9 @@ class CuratorHandler final : public SingletonObject<CuratorHandler, ICurator, IC
   // server connected again.
   HRESULT Forward(const char* method, const std::function<HRESULT(ICurator*)>& call);
 
-  std::mutex lock_;  // guards server_ and lastAttempt_
+  std::mutex lock_;  // guards server_, session_ and lastAttempt_
   Interface<ICurator> server_;
+  FaceQI<ISession> session_;  // opened on a server connected to again
   DWORD lastAttempt_ = 0;
   std::atomic<ICuratorAdmin*> adminFace_{nullptr};  // one reference once set
 };
