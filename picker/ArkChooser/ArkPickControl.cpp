@@ -90,10 +90,13 @@ void ArkPickControl::WindowMade() {
   GetClientRect(window_.Handle(), &client);
   pane_.CreatePane(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, client, window_.Handle(),
                    kPaneWindowId);
+  HWND control = window_.Handle();
+  Core().SetMenuHost(GetParent(control), control, static_cast<UINT>(GetDlgCtrlID(control)));
   dialogRep_.RegisterWithMgr();
 }
 
 void ArkPickControl::WindowGone() {
+  Core().SetMenuHost(nullptr, nullptr, 0);
   dialogRep_.UnregisterFromMgr();
   focus_ = 0;
   LetSiteGo();
@@ -273,6 +276,8 @@ HRESULT ArkPickControl::SetSettingsText(const char* text) {
 HRESULT ArkPickControl::Refresh() {
   return GuardedCall("An undescribed exception was caught refreshing the picker.", [&] {
     TakeFocus();
+    // A tree whose server was found gone follows the one started anew.
+    Core().FollowServer();
     return S_OK;
   });
 }
