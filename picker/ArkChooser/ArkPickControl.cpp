@@ -8,6 +8,7 @@
 #include "client/CategoryEnum.h"
 #include "client/GuidListFace.h"
 #include "picker/ArkChooser/ArkTreeView.h"
+#include "picker/ArkChooser/BoundedWalks.h"
 #include "picker/ArkChooser/PickerIds.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window_api.h"
@@ -232,7 +233,7 @@ HRESULT ArkPickControl::SetMarkedFromList(IUnknown* categories) {
     Face<ICategoryEnum> walk = QueryFace<ICategoryEnum>(categories);
     if (!walk.p) return E_INVALIDARG;
     std::vector<GUID> ids;
-    while (walk->HasMore() == S_OK) {
+    for (size_t walked = 0; walked < kMaxWalkedEntries && walk->HasMore() == S_OK; ++walked) {
       Face<ICategory> category;
       if (FAILED(walk->GetNext(&category.p)) || !category.p) break;
       GUID id = GUID_NULL;

@@ -12,6 +12,7 @@
 #include "client/ResourceProperty.h"
 #include "client/StockIds.h"
 #include "curator/interfaces/CategoryEvents.h"
+#include "picker/ArkChooser/BoundedWalks.h"
 #include "picker/ArkChooser/PickerIds.h"
 #include "platform/com/connectionpoints.h"
 #include "store/interfaces/CoreKinds.h"
@@ -64,7 +65,7 @@ Face<IUIArks> ServerTreeSource::HandlerOf(ICategory* category, std::vector<GUID>
   handler.p = nullptr;
   Face<ICategoryEnum> parents;
   if (FAILED(category->ListParents(&parents.p)) || !parents.p) return handler;
-  while (parents->HasMore() == S_OK) {
+  for (size_t walked = 0; walked < kMaxWalkedEntries && parents->HasMore() == S_OK; ++walked) {
     Face<ICategory> parent;
     if (FAILED(parents->GetNext(&parent.p)) || !parent.p) break;
     handler = HandlerOf(parent.p, seen);
