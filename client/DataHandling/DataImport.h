@@ -84,6 +84,11 @@ class DataImport : public ImportEngine {
   // left out by an abort are not counted.
   size_t AddedCount() const { return addedCount_; }
 
+  // Whether the data object offers a format the import reads (the test behind a paste command);
+  // CanPasteFromClipboard asks it of what the clipboard holds.
+  bool CanImport(IDataObject* data) const { return data && ChooseNextFormat(data, -1) >= 0; }
+  bool CanPasteFromClipboard() const;
+
   // The format chosen last (an index into Formats()), -1 when none.
   LONG ChosenFormat() const { return chosen_; }
 
