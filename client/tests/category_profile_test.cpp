@@ -16,15 +16,14 @@
 #include "client/ArkProfile.h"
 #include "platform/base/files.h"
 #include "platform/com/com.h"
-#include "platform/com/module/com_object.h"
-#include "platform/com/remoting.h"
 #include "testsupport/component_library.h"
 #include "testsupport/recording_opener.h"
-#include "testsupport/test_class_object.h"
+#include "testsupport/recording_browser.h"
 
 namespace {
 
 using ::testing::ElementsAre;
+using tamsel::testing::RecordingBrowser;
 
 const GUID kFirst = MakeGuid("{11111111-2222-3333-4455-66778899AABB}");
 const GUID kSecond = MakeGuid("{A0A1A2A3-B0B1-C0C1-D0D1-D2D3D4D5D6D7}");
@@ -206,23 +205,9 @@ TEST_F(CategoryProfileTest, SaveToWritesThePathGivenAndKeepsLinksAndPermissions)
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
-// The browser program's class as the running browser registers it.
-class RecordingBrowser final : public ComObject<IArkBrowser> {
- public:
-  static inline std::vector<std::pair<GUID, BOOL>> shown;
-  HRESULT DisplayCategory(GUID categoryId, BOOL flag) override {
-    shown.emplace_back(categoryId, flag);
-    return S_OK;
-  }
-};
-
 TEST_F(CategoryProfileTest, ALaunchTakesTheRoadItsFlagsOrItsCallerChoose) {
-  tamsel::testing::TestClassObject<RecordingBrowser> browserClass(
-      [](IUnknown*) { return new RecordingBrowser; });
-  DWORD cookie = 0;
-  ASSERT_EQ(CoRegisterClassObject(CLSID_ArkBrowser, &browserClass, CLSCTX_LOCAL_SERVER,
-                                  REGCLS_MULTIPLEUSE, &cookie),
-            S_OK);
+  tamsel::testing::RunningBrowser browser;
+  ASSERT_TRUE(browser.Registered());
   tamsel::testing::RecordingOpener opener(home());
   const std::string web = "tamsel:navigate?id=" + guid(kFirst).AsString();
   struct Case {
@@ -253,7 +238,7 @@ TEST_F(CategoryProfileTest, ALaunchTakesTheRoadItsFlagsOrItsCallerChoose) {
   nullFirst->targetFlags = 1;
   nullFirst->LaunchPrimaryCategory(true, false);
   EXPECT_THAT(RecordingBrowser::shown, ElementsAre(std::make_pair(GUID_NULL, FALSE)));
-  CoRevokeClassObject(cookie);
+  browser.Stop();
 
   // Without a running browser the failed creation is only reported.
   nullFirst->LaunchPrimaryCategory(false, true);
