@@ -20,7 +20,7 @@ using tamsel::testing::RunUntil;
 
 // What a program wrote and how it ended.
 struct ProgramRun {
-  std::string output;  // standard output and standard error
+  std::string output;  // standard output (standard error goes to the test's)
   int exitCode = -1;
 };
 
@@ -54,7 +54,7 @@ class ShellExtensionTest : public pickertest::PickerServerTest {
   // and events (the program may call back into objects of this process).
   static ProgramRun Run(const std::string& program, const std::vector<std::string>& args,
                         int timeoutMs = 60000) {
-    ChildProcess child(program, args, true);
+    ChildProcess child(program, args);
     ProgramRun run;
     if (!child.Started()) return run;
     std::optional<int> status;
@@ -65,6 +65,9 @@ class ShellExtensionTest : public pickertest::PickerServerTest {
   }
   static ProgramRun Host(const std::vector<std::string>& args, int timeoutMs = 60000) {
     return Run(tamsel::testing::Canonical(SHELLHOST_PATH), args, timeoutMs);
+  }
+  static ProgramRun Launch(const std::vector<std::string>& args) {
+    return Run(tamsel::testing::Canonical(LAUNCH_PATH), args);
   }
 
   // The object that stands for the file, in the category's objects.
