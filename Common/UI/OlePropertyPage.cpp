@@ -41,8 +41,12 @@ HRESULT OlePropertyPage::GetPageInfo(PROPPAGEINFO* info) {
   if (!info) return E_POINTER;
   const DialogTemplate& tmpl = face_.Template();
   const RECT size = MapDialogUnits(RECT{0, 0, tmpl.cx, tmpl.cy}, tmpl.pointSize);
-  *info = PROPPAGEINFO{sizeof(PROPPAGEINFO), CoTaskStrDup(title_.c_str()),
-                       SIZE{size.right, size.bottom}, nullptr, nullptr, 0};
+  *info = PROPPAGEINFO{sizeof(PROPPAGEINFO),
+                       CoTaskStrDup(title_.c_str()),
+                       SIZE{size.right, size.bottom},
+                       nullptr,
+                       nullptr,
+                       0};
   return info->pszTitle ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -69,8 +73,8 @@ HRESULT OlePropertyPage::Show(UINT command) {
 HRESULT OlePropertyPage::Move(const RECT* rect) {
   if (!rect) return E_POINTER;
   if (!face_.Handle()) return E_UNEXPECTED;
-  SetWindowPos(face_.Handle(), nullptr, rect->left, rect->top, RectWidth(*rect),
-               RectHeight(*rect), SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(face_.Handle(), nullptr, rect->left, rect->top, RectWidth(*rect), RectHeight(*rect),
+               SWP_NOZORDER | SWP_NOACTIVATE);
   return S_OK;
 }
 

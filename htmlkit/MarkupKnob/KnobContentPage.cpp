@@ -1,8 +1,8 @@
 #include "htmlkit/MarkupKnob/KnobContentPage.h"
 
-#include "platform/base/taskmem.h"
 #include "Common/UI/RadioGroup.h"
 #include "htmlkit/MarkupKnob/KnobResources.h"
+#include "platform/base/taskmem.h"
 #include "platform/ui/controls.h"
 
 KnobContentPage::KnobContentPage()
@@ -25,7 +25,8 @@ HRESULT KnobContentPage::WriteProperties() {
   const std::string content = content_;
   HRESULT hr = S_OK;
   if (type >= 0 && type != readType_)
-    hr = PutToEach([&](DMarkupKnob* knob) { return knob->put_ButtonType(static_cast<SHORT>(type)); });
+    hr = PutToEach(
+        [&](DMarkupKnob* knob) { return knob->put_ButtonType(static_cast<SHORT>(type)); });
   if (SUCCEEDED(hr) && content != readContent_)
     hr = PutToEach([&](DMarkupKnob* knob) { return knob->put_Content(content.c_str()); });
   if (SUCCEEDED(hr)) {

@@ -12,17 +12,17 @@ constexpr UINT kAttributesPage = 100;
 
 DialogTemplate ContentPage() {
   using I = DialogItem;
-  return DialogTemplate{"Content",
-                        250,
-                        150,
-                        {{I::GroupBox, -1, "Button type", 7, 7, 236, 28},
-                         {I::RadioButton, kTypeNone, "None", 14, 18, 45, 10, WS_GROUP | WS_TABSTOP},
-                         {I::RadioButton, kTypeNone + 1, "Radio", 64, 18, 45, 10},
-                         {I::RadioButton, kTypeNone + 2, "Check", 114, 18, 45, 10},
-                         {I::RadioButton, kTypePush, "Push", 164, 18, 45, 10},
-                         {I::Static, -1, "Content:", 7, 42, 60, 8, WS_GROUP},
-                         {I::Edit, kContentEdit, "", 7, 52, 236, 91,
-                          ES_MULTILINE | ES_WANTRETURN}}};
+  return DialogTemplate{
+      "Content",
+      250,
+      150,
+      {{I::GroupBox, -1, "Button type", 7, 7, 236, 28},
+       {I::RadioButton, kTypeNone, "None", 14, 18, 45, 10, WS_GROUP | WS_TABSTOP},
+       {I::RadioButton, kTypeNone + 1, "Radio", 64, 18, 45, 10},
+       {I::RadioButton, kTypeNone + 2, "Check", 114, 18, 45, 10},
+       {I::RadioButton, kTypePush, "Push", 164, 18, 45, 10},
+       {I::Static, -1, "Content:", 7, 42, 60, 8, WS_GROUP},
+       {I::Edit, kContentEdit, "", 7, 52, 236, 91, ES_MULTILINE | ES_WANTRETURN}}};
 }
 
 DialogTemplate AttributesPage() {

@@ -6,7 +6,7 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/window_types.h"
 
-constexpr DWORD CC_RGBINIT = 0x0001;  // start from rgbResult (else from black)
+constexpr DWORD CC_RGBINIT = 0x0001;   // start from rgbResult (else from black)
 constexpr DWORD CC_FULLOPEN = 0x0002;  // accepted: the dialog always shows all its parts
 
 struct CHOOSECOLOR {

@@ -49,8 +49,7 @@ namespace {
 const DialogTemplate kHostTemplate = {"", 0, 0, {}};
 }  // namespace
 
-ControlPageHost::ControlPageHost(IPropertyPage* page, ULONG count, IUnknown** objects,
-                                 LCID locale)
+ControlPageHost::ControlPageHost(IPropertyPage* page, ULONG count, IUnknown** objects, LCID locale)
     : PropertyPage(&kHostTemplate), page_(page), site_(ControlPageSite::Make(this, locale)) {
   page_->AddRef();
   PROPPAGEINFO info{};

@@ -8,8 +8,8 @@
 #include "platform/ui/property_sheet.h"
 
 HRESULT OleCreatePropertyFrame(HWND owner, UINT, UINT, const char* caption, ULONG objectCount,
-                               IUnknown** objects, ULONG pageCount, const CLSID* pages,
-                               LCID locale, DWORD, void*) {
+                               IUnknown** objects, ULONG pageCount, const CLSID* pages, LCID locale,
+                               DWORD, void*) {
   if (!objectCount || !objects || !pageCount || !pages) return E_INVALIDARG;
   std::vector<std::unique_ptr<ControlPageHost>> hosts;
   HRESULT failure = E_FAIL;

@@ -24,5 +24,5 @@
 // without objects or pages; the runtime's answer when not one page could be made or used (a page
 // that cannot be made is left out); E_FAIL when the frame cannot be shown.
 HRESULT OleCreatePropertyFrame(HWND owner, UINT x, UINT y, const char* caption, ULONG objectCount,
-                               IUnknown** objects, ULONG pageCount, const CLSID* pages,
-                               LCID locale, DWORD reserved, void* reserved2);
+                               IUnknown** objects, ULONG pageCount, const CLSID* pages, LCID locale,
+                               DWORD reserved, void* reserved2);

@@ -19,8 +19,8 @@ HWND PropertyPage::Sheet() const { return Handle() ? GetParent(Handle()) : nullp
 
 void PropertyPage::SetModified(BOOL changed) {
   if (HWND sheet = Sheet())
-    ::SendMessage(sheet, changed ? PSM_CHANGED : PSM_UNCHANGED,
-                  reinterpret_cast<WPARAM>(Handle()), 0);
+    ::SendMessage(sheet, changed ? PSM_CHANGED : PSM_UNCHANGED, reinterpret_cast<WPARAM>(Handle()),
+                  0);
 }
 
 void PropertyPage::CancelToClose() {

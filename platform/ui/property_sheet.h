@@ -91,8 +91,8 @@ struct PROPSHEETPAGE {
   // page's window. NULL: the page shows its template and nothing more.
   PropertyPage* pPage = nullptr;
   LPARAM lParam = 0;
-  LPFNPSPCALLBACK pfnCallback = nullptr;  // PSP_USECALLBACK
-  UINT* pcRefParent = nullptr;            // PSP_USEREFPARENT: one more while the handle lives
+  LPFNPSPCALLBACK pfnCallback = nullptr;    // PSP_USECALLBACK
+  UINT* pcRefParent = nullptr;              // PSP_USEREFPARENT: one more while the handle lives
   const char* pszHeaderTitle = nullptr;     // PSP_USEHEADERTITLE: shown in the header band
   const char* pszHeaderSubTitle = nullptr;  // PSP_USEHEADERSUBTITLE
 };
@@ -125,9 +125,9 @@ struct PROPSHEETHEADER {
   const char* pszCaption = nullptr;
   UINT nPages = 0;
   UINT nStartPage = 0;
-  const char* pStartPage = nullptr;       // PSH_USEPSTARTPAGE
-  const PROPSHEETPAGE* ppsp = nullptr;    // PSH_PROPSHEETPAGE: nPages records
-  const HPROPSHEETPAGE* phpage = nullptr;  // otherwise nPages handles; the sheet owns them
+  const char* pStartPage = nullptr;            // PSH_USEPSTARTPAGE
+  const PROPSHEETPAGE* ppsp = nullptr;         // PSH_PROPSHEETPAGE: nPages records
+  const HPROPSHEETPAGE* phpage = nullptr;      // otherwise nPages handles; the sheet owns them
   PFNPROPSHEETCALLBACK pfnCallback = nullptr;  // PSH_USECALLBACK
   // PSH_HEADER: the bitmap at the left of the header band, which is as tall as it (64 pixels
   // without one); the caller keeps it while the sheet lives.

@@ -95,8 +95,7 @@ std::vector<ButtonSlot> SheetButtons::Slots(int minWidth, int gap) const {
     std::vector<int> present;
     for (int id : ids)
       if (Find(id)) present.push_back(id);
-    if (!present.empty())
-      row.push_back(ButtonSlot{present, width, row.empty() ? 0 : gapBefore});
+    if (!present.empty()) row.push_back(ButtonSlot{present, width, row.empty() ? 0 : gapBefore});
   };
   if (wizard_) {
     add({ID_WIZBACK}, 0);
@@ -220,7 +219,8 @@ void SheetButtons::EnableHelp(bool enable) {
 
 void SheetButtons::SetDefault(int id) {
   if (!Find(id)) return;
-  if (State* old = Find(defaultId_)) SendMessage(old->window->Handle(), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  if (State* old = Find(defaultId_))
+    SendMessage(old->window->Handle(), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   defaultId_ = id;
   SendMessage(Find(id)->window->Handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }

@@ -69,7 +69,7 @@ class SheetButtons {
 
   std::map<int, State> buttons_;
   bool wizard_ = false;
-  bool hasFinish_ = false;   // Finish has a place of its own
+  bool hasFinish_ = false;    // Finish has a place of its own
   bool finishShown_ = false;  // Finish in Next's place
   int defaultId_ = 0;
 };

@@ -23,7 +23,8 @@ SheetLayout LayOutSheet(const SheetShape& s) {
     layout.tabs = RECT{s.margin, y, width - s.margin, y + s.tabBarHeight};
     y = layout.tabs.bottom;
     const int pageTop = y + s.padding;
-    layout.page = RECT{s.margin + inset, pageTop, s.margin + inset + pageWidth, pageTop + s.page.cy};
+    layout.page =
+        RECT{s.margin + inset, pageTop, s.margin + inset + pageWidth, pageTop + s.page.cy};
     layout.frame = RECT{s.margin, y, width - s.margin, layout.page.bottom + s.padding};
     y = layout.frame.bottom + s.margin;
   }

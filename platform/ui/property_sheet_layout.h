@@ -28,11 +28,11 @@ struct SheetShape {
 
 struct SheetLayout {
   SIZE client{0, 0};
-  RECT band{0, 0, 0, 0};   // empty without a band
-  RECT tabs{0, 0, 0, 0};   // tabbed sheets
-  RECT frame{0, 0, 0, 0};  // tabbed sheets: round the page area
-  RECT page{0, 0, 0, 0};   // where every page lies
-  int lineY = -1;          // wizards: the line above the buttons
+  RECT band{0, 0, 0, 0};                      // empty without a band
+  RECT tabs{0, 0, 0, 0};                      // tabbed sheets
+  RECT frame{0, 0, 0, 0};                     // tabbed sheets: round the page area
+  RECT page{0, 0, 0, 0};                      // where every page lies
+  int lineY = -1;                             // wizards: the line above the buttons
   std::vector<std::pair<int, RECT>> buttons;  // by id
 };
 

@@ -45,36 +45,36 @@ struct PSHNOTIFY {
 };
 
 // Messages to the sheet.
-constexpr UINT PSM_SETCURSEL = WM_USER + 101;     // wParam index, lParam HPROPSHEETPAGE (first)
-constexpr UINT PSM_REMOVEPAGE = WM_USER + 102;    // wParam index, lParam HPROPSHEETPAGE (first)
-constexpr UINT PSM_ADDPAGE = WM_USER + 103;       // lParam HPROPSHEETPAGE; the sheet owns it
-constexpr UINT PSM_CHANGED = WM_USER + 104;       // wParam the page's window: it holds changes
+constexpr UINT PSM_SETCURSEL = WM_USER + 101;   // wParam index, lParam HPROPSHEETPAGE (first)
+constexpr UINT PSM_REMOVEPAGE = WM_USER + 102;  // wParam index, lParam HPROPSHEETPAGE (first)
+constexpr UINT PSM_ADDPAGE = WM_USER + 103;     // lParam HPROPSHEETPAGE; the sheet owns it
+constexpr UINT PSM_CHANGED = WM_USER + 104;     // wParam the page's window: it holds changes
 constexpr UINT PSM_CANCELTOCLOSE = WM_USER + 107;
-constexpr UINT PSM_QUERYSIBLINGS = WM_USER + 108;  // to each page in turn until one answers
-constexpr UINT PSM_UNCHANGED = WM_USER + 109;      // wParam the page's window: nothing to apply
-constexpr UINT PSM_APPLY = WM_USER + 110;          // as the Apply button; TRUE when applied
-constexpr UINT PSM_SETTITLE = WM_USER + 111;       // wParam 0 or PSH_PROPTITLE, lParam text
-constexpr UINT PSM_SETWIZBUTTONS = WM_USER + 112;  // lParam PSWIZB_ flags
-constexpr UINT PSM_PRESSBUTTON = WM_USER + 113;    // wParam PSBTN_
-constexpr UINT PSM_SETCURSELID = WM_USER + 114;    // lParam a page id
-constexpr UINT PSM_SETFINISHTEXT = WM_USER + 115;  // lParam text
-constexpr UINT PSM_ISDIALOGMESSAGE = WM_USER + 117;     // lParam MSG*; TRUE when the sheet used it
+constexpr UINT PSM_QUERYSIBLINGS = WM_USER + 108;    // to each page in turn until one answers
+constexpr UINT PSM_UNCHANGED = WM_USER + 109;        // wParam the page's window: nothing to apply
+constexpr UINT PSM_APPLY = WM_USER + 110;            // as the Apply button; TRUE when applied
+constexpr UINT PSM_SETTITLE = WM_USER + 111;         // wParam 0 or PSH_PROPTITLE, lParam text
+constexpr UINT PSM_SETWIZBUTTONS = WM_USER + 112;    // lParam PSWIZB_ flags
+constexpr UINT PSM_PRESSBUTTON = WM_USER + 113;      // wParam PSBTN_
+constexpr UINT PSM_SETCURSELID = WM_USER + 114;      // lParam a page id
+constexpr UINT PSM_SETFINISHTEXT = WM_USER + 115;    // lParam text
+constexpr UINT PSM_ISDIALOGMESSAGE = WM_USER + 117;  // lParam MSG*; TRUE when the sheet used it
 constexpr UINT PSM_GETCURRENTPAGEHWND = WM_USER + 118;  // NULL once a button ended the sheet
-constexpr UINT PSM_INSERTPAGE = WM_USER + 119;  // wParam index, lParam HPROPSHEETPAGE
-constexpr UINT PSM_SETHEADERTITLE = WM_USER + 125;     // wParam index, lParam text
-constexpr UINT PSM_SETHEADERSUBTITLE = WM_USER + 127;  // wParam index, lParam text
-constexpr UINT PSM_HWNDTOINDEX = WM_USER + 129;        // wParam a page's window; -1: none
-constexpr UINT PSM_INDEXTOHWND = WM_USER + 130;        // wParam index
-constexpr UINT PSM_PAGETOINDEX = WM_USER + 131;        // lParam HPROPSHEETPAGE
-constexpr UINT PSM_INDEXTOPAGE = WM_USER + 132;        // wParam index
-constexpr UINT PSM_IDTOINDEX = WM_USER + 133;          // lParam a page id
-constexpr UINT PSM_INDEXTOID = WM_USER + 134;          // wParam index
+constexpr UINT PSM_INSERTPAGE = WM_USER + 119;          // wParam index, lParam HPROPSHEETPAGE
+constexpr UINT PSM_SETHEADERTITLE = WM_USER + 125;      // wParam index, lParam text
+constexpr UINT PSM_SETHEADERSUBTITLE = WM_USER + 127;   // wParam index, lParam text
+constexpr UINT PSM_HWNDTOINDEX = WM_USER + 129;         // wParam a page's window; -1: none
+constexpr UINT PSM_INDEXTOHWND = WM_USER + 130;         // wParam index
+constexpr UINT PSM_PAGETOINDEX = WM_USER + 131;         // lParam HPROPSHEETPAGE
+constexpr UINT PSM_INDEXTOPAGE = WM_USER + 132;         // wParam index
+constexpr UINT PSM_IDTOINDEX = WM_USER + 133;           // lParam a page id
+constexpr UINT PSM_INDEXTOID = WM_USER + 134;           // wParam index
 // What PropertySheet answers for a modal sheet: -1 while the sheet runs.
 constexpr UINT PSM_GETRESULT = WM_USER + 135;
-constexpr UINT PSM_SETNEXTTEXT = WM_USER + 137;        // lParam text
-constexpr UINT PSM_SHOWWIZBUTTONS = WM_USER + 138;     // wParam PSWIZB_ shown, lParam mask
-constexpr UINT PSM_ENABLEWIZBUTTONS = WM_USER + 139;   // wParam PSWIZB_ enabled, lParam mask
-constexpr UINT PSM_SETBUTTONTEXT = WM_USER + 140;      // wParam one PSWIZB_, lParam text
+constexpr UINT PSM_SETNEXTTEXT = WM_USER + 137;       // lParam text
+constexpr UINT PSM_SHOWWIZBUTTONS = WM_USER + 138;    // wParam PSWIZB_ shown, lParam mask
+constexpr UINT PSM_ENABLEWIZBUTTONS = WM_USER + 139;  // wParam PSWIZB_ enabled, lParam mask
+constexpr UINT PSM_SETBUTTONTEXT = WM_USER + 140;     // wParam one PSWIZB_, lParam text
 
 // Wizard buttons.
 constexpr DWORD PSWIZB_BACK = 0x01;

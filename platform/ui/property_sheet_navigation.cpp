@@ -25,8 +25,7 @@ QWidget* FirstTabStop(HWND page) {
 bool PropertySheetWindow::MakePageWindow(int index) {
   const HPROPSHEETPAGE page = pages_[static_cast<size_t>(index)];
   if (page->window) return true;
-  if (page->MayCreate() &&
-      page->page->CreateChild(Handle(), layout_.page, 0, /*visible=*/false)) {
+  if (page->MayCreate() && page->page->CreateChild(Handle(), layout_.page, 0, /*visible=*/false)) {
     page->window = page->page->Handle();
     return true;
   }

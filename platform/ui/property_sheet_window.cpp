@@ -61,17 +61,18 @@ PropertySheetWindow* PropertySheetWindow::FromHandle(HWND hwnd) {
 PropertySheetWindow* PropertySheetWindow::Make(const PROPSHEETHEADER& header,
                                                std::vector<HPROPSHEETPAGE> pages) {
   auto* sheet = new PropertySheetWindow(header, std::move(pages));
-  if (sheet->pages_.empty() ||
-      !sheet->Create(header.hwndParent, RECT{0, 0, 100, 100}, 0,
-                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                     WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT)) {
+  if (sheet->pages_.empty() || !sheet->Create(header.hwndParent, RECT{0, 0, 100, 100}, 0,
+                                              WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                              WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT)) {
     delete sheet;
     return nullptr;
   }
   sheet->SetCaption(header.pszCaption, (header.dwFlags & PSH_PROPTITLE) != 0);
-  if (sheet->icon_) sheet->SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(sheet->icon_));
+  if (sheet->icon_)
+    sheet->SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(sheet->icon_));
   for (size_t i = 0; i < sheet->pages_.size(); ++i)
-    if (sheet->pages_[i]->record.dwFlags & PSP_PREMATURE) sheet->MakePageWindow(static_cast<int>(i));
+    if (sheet->pages_[i]->record.dwFlags & PSP_PREMATURE)
+      sheet->MakePageWindow(static_cast<int>(i));
   sheet->Lay();
 
   int start = static_cast<int>(std::min<size_t>(sheet->startPage_, sheet->pages_.size() - 1));
@@ -107,6 +108,7 @@ void PropertySheetWindow::MakeParts() {
   if (!Wizard()) {
     tabs_ = new QTabBar(Widget());
     tabs_->setDrawBase(false);
+    tabs_->setExpanding(false);
     tabs_->setFocusPolicy(Qt::TabFocus);
     for (size_t i = 0; i < pages_.size(); ++i) AddTab(static_cast<int>(i));
     QObject::connect(tabs_, &QTabBar::currentChanged, tabs_, [this](int index) {

@@ -238,9 +238,9 @@ TEST_F(KnobPagesTest, TheFrameLeavesOutPagesThatCannotBeMadeAndNeedsObjectsAndPa
   EXPECT_TRUE(FAILED(
       OleCreatePropertyFrame(nullptr, 0, 0, "MarkupKnob", 1, knobs, 1, pages, 0, 0, nullptr)))
       << "not one page";
-  EXPECT_EQ(OleCreatePropertyFrame(nullptr, 0, 0, "MarkupKnob", 0, knobs, 1, pages + 1, 0, 0,
-                                   nullptr),
-            E_INVALIDARG);
+  EXPECT_EQ(
+      OleCreatePropertyFrame(nullptr, 0, 0, "MarkupKnob", 0, knobs, 1, pages + 1, 0, 0, nullptr),
+      E_INVALIDARG);
 }
 
 }  // namespace

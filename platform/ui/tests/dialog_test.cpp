@@ -222,14 +222,15 @@ TEST_F(DialogTest, AProgressBarOfATemplateMovesWithinItsRange) {
 }
 
 TEST_F(DialogTest, AutomaticRadioButtonsExcludeEachOtherWithinTheirGroupOnly) {
-  const DialogTemplate groups = {"Groups",
-                                 120,
-                                 80,
-                                 {{DialogItem::RadioButton, 11, "None", 5, 5, 50, 10, WS_GROUP},
-                                  {DialogItem::RadioButton, 12, "Raised", 5, 17, 50, 10},
-                                  {DialogItem::RadioButton, 13, "Sunken", 5, 29, 50, 10},
-                                  {DialogItem::RadioButton, 21, "Standard", 60, 5, 50, 10, WS_GROUP},
-                                  {DialogItem::RadioButton, 22, "Lighter", 60, 17, 50, 10}}};
+  const DialogTemplate groups = {
+      "Groups",
+      120,
+      80,
+      {{DialogItem::RadioButton, 11, "None", 5, 5, 50, 10, WS_GROUP},
+       {DialogItem::RadioButton, 12, "Raised", 5, 17, 50, 10},
+       {DialogItem::RadioButton, 13, "Sunken", 5, 29, 50, 10},
+       {DialogItem::RadioButton, 21, "Standard", 60, 5, 50, 10, WS_GROUP},
+       {DialogItem::RadioButton, 22, "Lighter", 60, 17, 50, 10}}};
   Dialog dialog(&groups);
   ASSERT_TRUE(dialog.CreateModeless(nullptr));
   CheckRadioButton(dialog.Handle(), 11, 13, 11);

@@ -197,12 +197,12 @@ TEST_F(PropertySheetTest, AThreePageWizardMovesByItsButtonsAndAPageMayRefuseToBe
     confirm.skip = true;
     log.clear();
     Click(sheet, ID_WIZNEXT);
-    EXPECT_EQ(log, (Log{"choose:wiznext", "choose:killactive", "confirm:setactive",
-                        "done:setactive"}));
+    EXPECT_EQ(log,
+              (Log{"choose:wiznext", "choose:killactive", "confirm:setactive", "done:setactive"}));
     log.clear();
     Click(sheet, ID_WIZBACK);
-    EXPECT_EQ(log, (Log{"done:wizback", "done:killactive", "confirm:setactive",
-                        "choose:setactive"}));
+    EXPECT_EQ(log,
+              (Log{"done:wizback", "done:killactive", "confirm:setactive", "choose:setactive"}));
     confirm.skip = false;
     choose.next = kThirdPageId;
     log.clear();
@@ -260,7 +260,8 @@ TEST_F(PropertySheetTest, AOnePageWizardRunsInTheModalLoopAndTurnsCancelIntoClos
   ScreenToClient(sheet, &top);
   EXPECT_GT(top.y, 64) << "the page lies below the band";
 
-  QTimer::singleShot(0, [&] { QTest::keyClick(Focus(Window::FromHandle(sheet)->Widget()), Qt::Key_Return); });
+  QTimer::singleShot(
+      0, [&] { QTest::keyClick(Focus(Window::FromHandle(sheet)->Widget()), Qt::Key_Return); });
   EXPECT_EQ(RunPropertySheetLoop(sheet), IDOK);
   EXPECT_EQ(log, (Log{"work:setactive", "work:wizfinish"}));
   ASSERT_TRUE(IsWindow(sheet)) << "the sheet stays for the work";
@@ -273,7 +274,8 @@ TEST_F(PropertySheetTest, AOnePageWizardRunsInTheModalLoopAndTurnsCancelIntoClos
   EXPECT_FALSE(Usable(sheet, IDOK));
   EXPECT_EQ(LOWORD(SendMessage(sheet, DM_GETDEFID, 0, 0)), IDCANCEL);
   log.clear();
-  QTimer::singleShot(0, [&] { QTest::keyClick(Focus(Window::FromHandle(sheet)->Widget()), Qt::Key_Return); });
+  QTimer::singleShot(
+      0, [&] { QTest::keyClick(Focus(Window::FromHandle(sheet)->Widget()), Qt::Key_Return); });
   EXPECT_EQ(RunPropertySheetLoop(sheet), IDCANCEL);
   EXPECT_EQ(log, (Log{"work:querycancel", "work:reset"}));
 
@@ -321,7 +323,9 @@ bool refuseCreation = false;
 
 UINT PageCallback(HWND hwnd, UINT message, PROPSHEETPAGE* page) {
   EXPECT_EQ(hwnd, nullptr);
-  const char* what = message == PSPCB_ADDREF ? "addref" : message == PSPCB_CREATE ? "create" : "release";
+  const char* what = message == PSPCB_ADDREF   ? "addref"
+                     : message == PSPCB_CREATE ? "create"
+                                               : "release";
   callbacks.push_back(std::string(what) + " " + std::to_string(page->lParam));
   return message == PSPCB_CREATE && refuseCreation ? 0 : 1;
 }
@@ -351,7 +355,9 @@ TEST_F(PropertySheetTest, PageCallbacksFollowTheHandleAndAPageRefusedItsWindowLe
         EXPECT_EQ(tabs->tabText(0).toStdString(), "From resources");
       } else {
         EXPECT_EQ(tabs->tabText(1).toStdString(), "Bindings");
-        EXPECT_EQ(SendMessage(sheet, PSM_HWNDTOINDEX, SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), 0), 1)
+        EXPECT_EQ(SendMessage(sheet, PSM_HWNDTOINDEX,
+                              SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), 0),
+                  1)
             << "the start page named by its title";
       }
       EXPECT_EQ(callbacks.size(), refuse ? 3u : 2u) << "released at once when refused";

@@ -47,8 +47,8 @@ TEST_F(SheetDisplayTest, AOnePageWizardDrawsItsBandBannerPageAndFinishText) {
       260,
       100,
       {{DialogItem::Static, -1,
-        "A folder, \"Category database\", will be created within the folder you select.", 7, 7,
-        246, 20},
+        "A folder, \"Category database\", will be created within the folder you select.", 7, 7, 246,
+        20},
        {DialogItem::Static, -1, "Folder:", 7, 36, 30, 8},
        {DialogItem::Edit, kNameEdit, "", 40, 34, 213, 14},
        {DialogItem::Progress, 8, "", 7, 70, 246, 9}}};
@@ -79,7 +79,8 @@ TEST_F(SheetDisplayTest, AOnePageWizardDrawsItsBandBannerPageAndFinishText) {
   const QRect bannerArea(client.topLeft(), QSize(301, 64));
   const QRect bandRight(client.left() + 310, client.top() + 4, client.width() - 314, 56);
   EXPECT_GT(CountNear(shot, bannerArea, kBannerBlue), 301 * 64 / 2) << "the banner";
-  EXPECT_GT(CountNear(shot, bandRight, Qt::white, 10), bandRight.width() * bandRight.height() * 9 / 10)
+  EXPECT_GT(CountNear(shot, bandRight, Qt::white, 10),
+            bandRight.width() * bandRight.height() * 9 / 10)
       << "the white band spans the width";
   EXPECT_GT(CountDark(shot, Window::FromHandle(work.Handle())->Widget()), 100)
       << "the page's texts";

@@ -29,14 +29,14 @@ class LogPage : public PropertyPage {
       : PropertyPage(tmpl, nullptr, id), name_(std::move(name)), log_(log) {}
 
   // Set up by the test.
-  DWORD wizardButtons = 0;   // set on activation when not 0
-  bool skip = false;         // PSN_SETACTIVE answers -1
-  int refuseLeaving = 0;     // so many PSN_KILLACTIVE answer TRUE
-  int refuseApply = 0;       // so many PSN_APPLY answer PSNRET_INVALID
-  int refuseFinish = 0;      // so many PSN_WIZFINISH answer TRUE
+  DWORD wizardButtons = 0;  // set on activation when not 0
+  bool skip = false;        // PSN_SETACTIVE answers -1
+  int refuseLeaving = 0;    // so many PSN_KILLACTIVE answer TRUE
+  int refuseApply = 0;      // so many PSN_APPLY answer PSNRET_INVALID
+  int refuseFinish = 0;     // so many PSN_WIZFINISH answer TRUE
   bool refuseCancel = false;
-  LRESULT next = 0;          // PSN_WIZNEXT's answer
-  std::string text;          // the edit's text, exchanged
+  LRESULT next = 0;  // PSN_WIZNEXT's answer
+  std::string text;  // the edit's text, exchanged
   std::function<void(LogPage&)> onActive;
 
  protected:
