@@ -29,7 +29,13 @@ bool PropertySheetWindow::MakePageWindow(int index) {
     page->window = page->page->Handle();
     return true;
   }
-  // A page that cannot be made leaves the sheet.
+  DropPage(index);  // a page that cannot be made leaves the sheet
+  return false;
+}
+
+void PropertySheetWindow::DropPage(int index) {
+  const HPROPSHEETPAGE page = pages_[static_cast<size_t>(index)];
+  if (page->window) changed_.erase(page->window);
   pages_.erase(pages_.begin() + index);
   if (current_ > index) --current_;
   if (tabs_) {
@@ -38,7 +44,6 @@ bool PropertySheetWindow::MakePageWindow(int index) {
     tabGuard_ = false;
   }
   DestroyPropertySheetPage(page);
-  return false;
 }
 
 bool PropertySheetWindow::LeaveCurrent() {
@@ -56,6 +61,7 @@ bool PropertySheetWindow::SetCurrent(int index, int direction) {
     if (index < 0 || index >= static_cast<int>(pages_.size())) break;
     if (!MakePageWindow(index)) continue;  // the next page has this index now
     const LRESULT answer = Notify(index, PSN_SETACTIVE);
+    if (!Handle()) return false;  // the page destroyed the sheet
     if (answer == 0) {
       chosen = pages_[static_cast<size_t>(index)];
     } else if (answer == -1) {
@@ -218,17 +224,8 @@ bool PropertySheetWindow::RemovePage(int index) {
     current_ = -1;
     if (pages_.size() > 1) SetCurrent(index > 0 ? index - 1 : index + 1, index > 0 ? -1 : 1);
   }
-  if (page->window) changed_.erase(page->window);
+  DropPage(IndexOfHandle(page));
   buttons_.EnableApply(!changed_.empty());
-  const int at = IndexOfHandle(page);
-  pages_.erase(pages_.begin() + at);
-  if (current_ > at) --current_;
-  if (tabs_) {
-    tabGuard_ = true;
-    tabs_->removeTab(at);
-    tabGuard_ = false;
-  }
-  DestroyPropertySheetPage(page);
   return true;
 }
 

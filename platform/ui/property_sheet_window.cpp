@@ -97,8 +97,9 @@ PropertySheetWindow* PropertySheetWindow::Make(const PROPSHEETHEADER& header,
   QWidget* widget = sheet->Widget();
   widget->move(area.left() + (area.width() - widget->width()) / 2,
                area.top() + (area.height() - widget->height()) / 2);
-  if (sheet->callback_) sheet->callback_(sheet->Handle(), PSCB_INITIALIZED, 0);
-  return IsWindow(sheet->Handle()) ? sheet : nullptr;
+  const HWND window = sheet->Handle();
+  if (sheet->callback_) sheet->callback_(window, PSCB_INITIALIZED, 0);
+  return IsWindow(window) ? sheet : nullptr;  // the callback may have destroyed it
 }
 
 void PropertySheetWindow::MakeParts() {
@@ -113,11 +114,13 @@ void PropertySheetWindow::MakeParts() {
     for (size_t i = 0; i < pages_.size(); ++i) AddTab(static_cast<int>(i));
     QObject::connect(tabs_, &QTabBar::currentChanged, tabs_, [this](int index) {
       if (tabGuard_ || index < 0 || index == current_) return;
-      if (!SetCurrent(index, 1)) {
+      ++busy_;
+      if (!SetCurrent(index, 1) && Handle()) {
         tabGuard_ = true;
         tabs_->setCurrentIndex(current_);
         tabGuard_ = false;
       }
+      Idle();
     });
   }
   buttons_.Make(Handle(), flags_);
@@ -253,6 +256,17 @@ LRESULT PropertySheetWindow::Notify(int index, UINT code, LPARAM lParam) {
 }
 
 LRESULT PropertySheetWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  ++busy_;
+  const LRESULT result = Dispatch(message, wParam, lParam);
+  Idle();
+  return result;
+}
+
+void PropertySheetWindow::Idle() {
+  if (--busy_ == 0 && deleteWhenIdle_) delete this;
+}
+
+LRESULT PropertySheetWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       MakeParts();
@@ -281,7 +295,13 @@ BOOL PropertySheetWindow::OnCmdMsg(UINT id, int code) {
   return TRUE;
 }
 
-void PropertySheetWindow::PostNcDestroy() { delete this; }
+void PropertySheetWindow::PostNcDestroy() {
+  // A page may destroy the sheet while the sheet is busy with it; it goes once that is over.
+  if (busy_ > 0)
+    deleteWhenIdle_ = true;
+  else
+    delete this;
+}
 
 BOOL PropertySheetWindow::PreTranslateMessage(MSG* msg) {
   if (msg->message != WM_KEYDOWN || (msg->wParam != VK_RETURN && msg->wParam != VK_ESCAPE))
@@ -297,9 +317,12 @@ BOOL PropertySheetWindow::PreTranslateMessage(MSG* msg) {
   }
   const int id = msg->wParam == VK_RETURN ? buttons_.DefaultId() : IDCANCEL;
   HWND button = buttons_.Button(id);
-  if (button && IsWindowVisible(button) && IsWindowEnabled(button))
+  if (button && IsWindowVisible(button) && IsWindowEnabled(button)) {
+    ++busy_;
     Press(id);
-  else
+    Idle();
+  } else {
     MessageBeep(0);
+  }
   return TRUE;
 }

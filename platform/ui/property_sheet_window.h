@@ -48,6 +48,9 @@ class PropertySheetWindow final : public Window {
   PropertySheetWindow(const PROPSHEETHEADER& header, std::vector<HPROPSHEETPAGE> pages);
   ~PropertySheetWindow() override;
 
+  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  // Ends a stretch of work begun with ++busy_; deletes the sheet when its window went meanwhile.
+  void Idle();
   bool Wizard() const { return (flags_ & PSH_WIZARD) != 0; }
   HWND PageWindow(int index) const;
   int IndexOfWindow(HWND page) const;
@@ -67,6 +70,8 @@ class PropertySheetWindow final : public Window {
   // The PSN_ protocol (property_sheet_navigation.cpp).
   // Makes the page's window; false when its callback refused it (it has then left the sheet).
   bool MakePageWindow(int index);
+  // Takes the page out of the sheet and destroys its handle (and window).
+  void DropPage(int index);
   // Makes `index` current: the current page may refuse to be left, the new one may skip itself
   // (to the next in `direction`) or name another. False when nothing changed.
   bool SetCurrent(int index, int direction);
@@ -105,6 +110,8 @@ class PropertySheetWindow final : public Window {
   bool ended_ = false;
   INT_PTR endedBy_ = 0;
   bool tabGuard_ = false;
+  int busy_ = 0;
+  bool deleteWhenIdle_ = false;
   QTabBar* tabs_ = nullptr;
   SheetButtons buttons_;
   SheetLayout layout_;

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "htmlkit/MarkupKnob/KnobResources.h"
+#include "htmlkit/MarkupKnob/tests/knob_libraries.h"
 #include "htmlkit/interfaces/MarkupKnob.h"
 #include "platform/com/com.h"
 #include "platform/ui/colors.h"
@@ -32,8 +33,7 @@ class KnobPagesDisplayTest : public UiTest {
   void SetUp() override {
     SKIP_WITHOUT_DISPLAY();
     UiTest::SetUp();
-    ASSERT_EQ(CallEntryPoint(Canonical(MARKUPKNOB_LIBRARY_PATH), "DllRegisterServer"), S_OK);
-    ASSERT_EQ(CallEntryPoint(Canonical(MARKUPSTYLER_LIBRARY_PATH), "DllRegisterServer"), S_OK);
+    ASSERT_NO_FATAL_FAILURE(RegisterKnobLibraries());
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
   }
   void TearDown() override {

@@ -10,6 +10,7 @@
 
 #include "htmlkit/MarkupKnob/KnobResources.h"
 #include "htmlkit/MarkupKnob/KnobState.h"
+#include "htmlkit/MarkupKnob/tests/knob_libraries.h"
 #include "htmlkit/interfaces/MarkupKnob.h"
 #include "platform/base/taskmem.h"
 #include "platform/com/com.h"
@@ -79,8 +80,7 @@ class KnobPagesTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    ASSERT_EQ(CallEntryPoint(Canonical(MARKUPKNOB_LIBRARY_PATH), "DllRegisterServer"), S_OK);
-    ASSERT_EQ(CallEntryPoint(Canonical(MARKUPSTYLER_LIBRARY_PATH), "DllRegisterServer"), S_OK);
+    ASSERT_NO_FATAL_FAILURE(RegisterKnobLibraries());
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     for (IUnknown*& knob : knobs) {
       knob = Create<IUnknown>(CLSID_MarkupKnob);

@@ -310,7 +310,11 @@ TEST_F(PropertySheetTest, AModelessTabbedSheetTakesTheDialogKeysWithoutALoopOfIt
   general.refuseCancel = true;
   QTest::keyClick(FocusName(general.Handle()), Qt::Key_Escape);
   EXPECT_EQ(CurrentPage(sheet), general.Handle()) << "the page kept the sheet open";
-  QTest::keyClick(FocusName(general.Handle()), Qt::Key_Return);
+  // What a loop of the owner's would ask: the sheet takes its dialog keys only.
+  MSG key{GetDlgItem(general.Handle(), kNameEdit), WM_KEYDOWN, 'A', 0, 0, {}};
+  EXPECT_FALSE(SendMessage(sheet, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(&key)));
+  key.wParam = VK_RETURN;
+  EXPECT_TRUE(SendMessage(sheet, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(&key)));
   EXPECT_EQ(log, (Log{"general:querycancel", "general:killactive", "general:apply(closing)"}));
   EXPECT_EQ(general.text, "Sea");
   EXPECT_EQ(SendMessage(sheet, PSM_GETRESULT, 0, 0), 1);
@@ -403,7 +407,13 @@ TEST_F(PropertySheetTest, PagesComeAndGoWhileTheSheetIsUpAndSiblingsAnswerQuerie
   SendMessage(sheet, PSM_REMOVEPAGE, 1, 0);
   EXPECT_EQ(links.Handle(), nullptr);
   EXPECT_EQ(CurrentPage(sheet), general.Handle()) << "the page before became current";
-  DestroyWindow(sheet);
+
+  // A page may destroy the sheet while the sheet is busy telling it something.
+  HPROPSHEETPAGE again = links.CreatePage();
+  SendMessage(sheet, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(again));
+  links.onActive = [](LogPage& page) { DestroyWindow(page.Sheet()); };
+  EXPECT_FALSE(SendMessage(sheet, PSM_SETCURSEL, 1, 0));
+  EXPECT_FALSE(IsWindow(sheet));
 }
 
 }  // namespace
