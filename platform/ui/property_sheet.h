@@ -29,8 +29,8 @@
 // Pages' windows are made when the page is first shown (PSP_PREMATURE: with the sheet); a page
 // made is kept until the sheet goes. Keys go through the layer's pre-translation, so a modeless
 // sheet's keyboard works without a loop of its own: Return presses the default button (unless
-// the focused control wants it), Escape presses Cancel, Ctrl+Tab and Ctrl+PageDown move to the
-// next tab, Ctrl+Shift+Tab and Ctrl+PageUp to the one before.
+// the focused control wants it) and Escape presses Cancel; with the tab bar focused, the arrow
+// keys change tabs.
 //
 // Everything runs on the user-interface thread.
 #pragma once

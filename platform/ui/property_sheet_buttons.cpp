@@ -155,6 +155,7 @@ void SheetButtons::SetWizButtons(DWORD flags) {
 }
 
 void SheetButtons::ShowWizButtons(DWORD state, DWORD mask) {
+  if (!wizard_) return;
   for (DWORD bit : {PSWIZB_BACK, PSWIZB_NEXT, PSWIZB_FINISH, PSWIZB_CANCEL})
     if (State* button = Find(IdOfWizButton(bit)); button && (mask & bit)) {
       button->shown = state & bit;
@@ -163,6 +164,7 @@ void SheetButtons::ShowWizButtons(DWORD state, DWORD mask) {
 }
 
 void SheetButtons::EnableWizButtons(DWORD state, DWORD mask) {
+  if (!wizard_) return;
   for (DWORD bit : {PSWIZB_BACK, PSWIZB_NEXT, PSWIZB_FINISH, PSWIZB_CANCEL})
     if (State* button = Find(IdOfWizButton(bit)); button && (mask & bit)) {
       button->enabled = state & bit;
@@ -171,8 +173,8 @@ void SheetButtons::EnableWizButtons(DWORD state, DWORD mask) {
 }
 
 void SheetButtons::SetFinishText(const char* text) {
+  if (!wizard_) return;
   State* finish = Find(ID_WIZFINISH);
-  if (!finish) return;
   SetText(ID_WIZFINISH, text);
   finish->shown = finish->enabled = true;
   finishShown_ = true;

@@ -24,6 +24,7 @@ class SheetButtons {
   // Moves the buttons to their places.
   void Place(const SheetLayout& layout);
 
+  // The wizard's messages do nothing in a tabbed sheet.
   // PSM_SETWIZBUTTONS: Back and Next enabled by their flags; PSWIZB_FINISH or
   // PSWIZB_DISABLEDFINISH puts Finish (enabled or not) in Next's place. The default button
   // becomes Finish or Next, whichever shows enabled.

@@ -94,7 +94,8 @@ bool PropertySheetWindow::SheetMessage(UINT message, WPARAM wParam, LPARAM lPara
       Lay();
       return true;
     case PSM_SETBUTTONTEXT:
-      buttons_.SetText(SheetButtons::IdOfWizButton(static_cast<DWORD>(wParam)), TextOf(lParam));
+      if (Wizard())
+        buttons_.SetText(SheetButtons::IdOfWizButton(static_cast<DWORD>(wParam)), TextOf(lParam));
       Lay();
       return true;
     case PSM_ISDIALOGMESSAGE: {

@@ -94,6 +94,10 @@ TEST_F(PropertySheetTest, ATabbedSheetAppliesEveryPageMadeAndOkClosesItWhileCanc
   script = [&](HWND sheet) {
     EXPECT_EQ(WindowText(sheet), "Clip Properties");
     EXPECT_FALSE(Usable(sheet, ID_APPLY_NOW)) << "nothing to apply yet";
+    SendMessage(sheet, PSM_SETFINISHTEXT, 0, reinterpret_cast<LPARAM>("Done"));
+    SendMessage(sheet, PSM_SHOWWIZBUTTONS, 0, PSWIZB_FINISH | PSWIZB_CANCEL);
+    EXPECT_EQ(WindowText(GetDlgItem(sheet, IDOK)), "OK") << "a wizard's messages do nothing here";
+    EXPECT_TRUE(Usable(sheet, IDOK) && Usable(sheet, IDCANCEL));
     auto* tabs = Window::FromHandle(sheet)->Widget()->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->count(), 3);
