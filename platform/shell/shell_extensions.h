@@ -10,15 +10,12 @@
 #include "platform/com/messages.h"
 #include "platform/com/unknown.h"
 #include "platform/ui/data_object.h"
+#include "platform/ui/property_sheet.h"  // HPROPSHEETPAGE, LPFNADDPROPSHEETPAGE
 
 struct HMENU__;
 using HMENU = HMENU__*;
 struct HKEY__;
 using HKEY = HKEY__*;
-struct HPROPSHEETPAGE__;
-using HPROPSHEETPAGE = HPROPSHEETPAGE__*;
-// What a property-sheet extension hands each page it adds: TRUE when the sheet took the page.
-using LPFNADDPROPSHEETPAGE = BOOL (*)(HPROPSHEETPAGE page, LPARAM lParam);
 
 // A folder named as an item-ID list (platform/shell/item_id_lists.h): its bytes up to and with
 // the terminating zero size.

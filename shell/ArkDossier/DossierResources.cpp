@@ -283,6 +283,28 @@ void AddResources(ResourceTable& r) {
                            {DialogItem::PushButton, IDCANCEL, "Cancel the Add", 162, 94, 90,
                             14}}});
 
+  r.Dialog(
+      IDD_CATEGORY_BINDING,
+      DialogTemplate{
+          "Category Binding",
+          235,
+          211,
+          {{DialogItem::Static, -1,
+            "When you double click a ArkDossier, its primary category will be displayed within:",
+            7, 7, 221, 10},
+           {DialogItem::RadioButton, 4002, "The Tamsel Browser", 14, 20, 100, 10,
+            WS_GROUP | WS_TABSTOP},
+           {DialogItem::RadioButton, 4003, "Tamsel Web", 120, 20, 100, 10},
+           {DialogItem::GroupBox, -1, "", 7, 34, 221, 2, WS_GROUP},
+           {DialogItem::Static, -1,
+            "CAUTION:  If you edit the name of a Category, click with the mouse in the white area "
+            "of the tree to end the edit.  Using return will close this property page and the "
+            "name will not be changed.",
+            7, 40, 221, 26},
+           {DialogItem::Static, 4009,
+            "Category Bindings\nItems dropped onto the ArkDossier icon will be added to each of "
+            "the checked categories below.",
+            7, 68, 221, 18}}});
   r.Icon(IDI_CATEGORY_FILE, ImageSource::FromXpm(kCategoryFileXpm));
   r.Icon(IDI_BINDING_PAGE, ImageSource::FromXpm(kCategoryFileSmallXpm));
 }

@@ -9,6 +9,7 @@
 #include "platform/com/com.h"
 #include "platform/shell/host/drop_window.h"
 #include "platform/shell/host/handler_registry.h"
+#include "platform/shell/host/host_properties.h"
 #include "platform/shell/host/shell_menu.h"
 #include "platform/shell/shell_extensions.h"
 
@@ -126,8 +127,10 @@ int DropOn(const std::string& target, const std::vector<std::string>& files) {
   return result;
 }
 
-int ShowProperties(const std::vector<std::string>&) {
-  return Fail("the property sheet cannot be shown yet");
+int ShowProperties(const std::vector<std::string>& files) {
+  std::string why;
+  if (RunPropertySheet(files, &why) < 0) return Fail(why + "the property sheet cannot be shown");
+  return 0;
 }
 
 }  // namespace shellhost
