@@ -3,18 +3,21 @@
 // and the database server program (in the program's own folder), points the pages' style and
 // documents settings at the installation's share folder (../share/tamsel) and records the folder
 // of component libraries in the install record; records the folder of web clippings and registers
-// the browser program for tamsel: links (a desktop entry); when the user has no database, creates
+// the browser program for tamsel: links (a desktop entry), the .category file type with its
+// launcher and the file managers' actions of the extensions; when the user has no database, creates
 // the default one and populates it through the administration's population, printing what the
 // creation wizard would show. Run again it only registers again; a database whose population did
 // not finish is populated again. Ends with 0 when every step succeeded, 1 otherwise.
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Common/COM/guid.h"
 #include "Common/ErrorAndMessage.h"
 #include "Common/PrimaryDB.h"
 #include "Tools/setup/ComponentRegistration.h"
+#include "Tools/setup/FileManagerIntegration.h"
 #include "Tools/setup/InstallationSettings.h"
 #include "Tools/setup/UserSettings.h"
 #include "Tools/tamsel-setup/PrintedPopulation.h"
@@ -36,6 +39,7 @@ struct Installation {
   std::string serverProgram;
   std::string shareFolder;
   std::string browserProgram;
+  ShellPrograms shell;
 };
 
 Installation ThisInstallation() {
@@ -44,7 +48,8 @@ Installation ThisInstallation() {
   return {fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
           (programFolder / "Curator").string(),
           fs::weakly_canonical(programFolder / ".." / "share" / "tamsel", error).string(),
-          (programFolder / "Tamsel").string()};
+          (programFolder / "Tamsel").string(),
+          {(programFolder / "tamsel-launch").string(), (programFolder / "tamsel-shellhost").string()}};
 }
 
 int Fail(const std::string& message) {
@@ -113,6 +118,23 @@ bool WriteUserSettings(const Installation& installation) {
   return true;
 }
 
+// The .category file type, its launcher and the file managers' actions of the extensions.
+bool WriteFileManagerIntegration(const Installation& installation) {
+  if (!fs::is_regular_file(installation.shell.launcher) ||
+      !fs::is_regular_file(installation.shell.host))
+    return true;
+  std::string failure;
+  std::vector<std::string> notes;
+  if (!RegisterFileManagerIntegration(installation.shell, &failure, &notes)) {
+    Fail(failure);
+    return false;
+  }
+  for (const std::string& note : notes) std::printf("Note: %s.\n", note.c_str());
+  std::printf("Registered the .category file type and the file managers' actions in %s.\n",
+              DesktopDataHome().c_str());
+  return true;
+}
+
 // Creates the default database, or populates again the recorded one whose population did not
 // finish; nothing for a database that is ready. The outcomes of the creation wizard, printed.
 bool MakeDatabase() {
@@ -157,7 +179,8 @@ bool MakeDatabase() {
 int Setup() {
   const Installation installation = ThisInstallation();
   if (!RegisterComponents(installation) || !RegisterServer(installation) ||
-      !WriteSettings(installation) || !WriteUserSettings(installation))
+      !WriteSettings(installation) || !WriteUserSettings(installation) ||
+      !WriteFileManagerIntegration(installation))
     return 1;
   return MakeDatabase() ? 0 : 1;
 }

@@ -61,17 +61,21 @@ class SetupTest : public ToolsTest {
                                        {"Local Persist Manager", ArkID_LocalPersistManager}}));
   }
   std::string Clippings() const { return home() + "/documents/ArkClippings"; }
+  std::string FileManagerLine() const {
+    return "Registered the .category file type and the file managers' actions in " + home() +
+           "/share.";
+  }
 };
 
 TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   ProgramRun first = RunSetup();
   ASSERT_EQ(first.exitCode, 0) << ::testing::PrintToString(first.lines);
   ASSERT_GE(first.lines.size(), 10u) << ::testing::PrintToString(first.lines);
-  EXPECT_THAT(std::vector<std::string>(first.lines.begin(), first.lines.begin() + 7),
+  EXPECT_THAT(std::vector<std::string>(first.lines.begin(), first.lines.begin() + 8),
               ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
                           StartsWith("Pointed the page style and documents at "),
                           "Web clippings are kept in " + Clippings() + ".",
-                          StartsWith("Registered the browser "),
+                          StartsWith("Registered the browser "), FileManagerLine(),
                           "Creating the category database in " + DefaultFolder() + ".",
                           "The database is being initialized..."));
   EXPECT_EQ(first.lines.back(), "The database has been initialized.");
@@ -123,7 +127,7 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
       ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
                   StartsWith("Pointed the page style and documents at "),
                   "Web clippings are kept in " + Clippings() + ".",
-                  StartsWith("Registered the browser "),
+                  StartsWith("Registered the browser "), FileManagerLine(),
                   "The category database in " + DefaultFolder() + " exists; nothing to create."));
   EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_CuratorSessionSet), 0);
   EXPECT_EQ(RecordValue("GUID"), databaseID);
