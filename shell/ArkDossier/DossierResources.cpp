@@ -291,20 +291,20 @@ void AddResources(ResourceTable& r) {
           211,
           {{DialogItem::Static, -1,
             "When you double click a ArkDossier, its primary category will be displayed within:",
-            7, 7, 221, 10},
-           {DialogItem::RadioButton, 4002, "The Tamsel Browser", 14, 20, 100, 10,
+            7, 5, 221, 18},
+           {DialogItem::RadioButton, 4002, "The Tamsel Browser", 14, 24, 100, 10,
             WS_GROUP | WS_TABSTOP},
-           {DialogItem::RadioButton, 4003, "Tamsel Web", 120, 20, 100, 10},
-           {DialogItem::GroupBox, -1, "", 7, 34, 221, 2, WS_GROUP},
+           {DialogItem::RadioButton, 4003, "Tamsel Web", 120, 24, 100, 10},
+           {DialogItem::GroupBox, -1, "", 7, 37, 221, 2, WS_GROUP},
            {DialogItem::Static, -1,
             "CAUTION:  If you edit the name of a Category, click with the mouse in the white area "
             "of the tree to end the edit.  Using return will close this property page and the "
             "name will not be changed.",
-            7, 40, 221, 26},
+            7, 42, 221, 26},
            {DialogItem::Static, 4009,
             "Category Bindings\nItems dropped onto the ArkDossier icon will be added to each of "
             "the checked categories below.",
-            7, 68, 221, 18}}});
+            7, 70, 221, 26}}});
   r.Icon(IDI_CATEGORY_FILE, ImageSource::FromXpm(kCategoryFileXpm));
   r.Icon(IDI_BINDING_PAGE, ImageSource::FromXpm(kCategoryFileSmallXpm));
 }
