@@ -1,7 +1,13 @@
 #include "platform/com/message_queue.h"
 
+#include <errno.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <unordered_map>
@@ -16,6 +22,11 @@ namespace {
 // How long an idle owner looks for an arrival before it sleeps in its Qt loop: about as long as
 // a call between processes takes to come in.
 constexpr int kArrivalSpinUs = 50;
+// How long an idle owner with sockets to watch sleeps on them and its queue before it sleeps in its
+// Qt loop: Qt's own events wait that long at most.
+constexpr int kArrivalWatchMs = 2;
+
+thread_local ArrivalWatch* t_arrivalWatch = nullptr;
 
 std::mutex queuesMutex;
 std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>>& Queues() {
@@ -174,6 +185,68 @@ void ThreadQueue::WakeHandled() {
   wakePending_ = false;
 }
 
+ThreadQueue::~ThreadQueue() {
+  if (arrivalFd_ >= 0) close(arrivalFd_);
+}
+
+bool ThreadQueue::WaitForArrival(ArrivalWatch* watch) {
+  if (watch) {
+    thread_local std::vector<pollfd> fds;
+    fds.assign(1, pollfd{-1, POLLIN, 0});
+    watch->Begin(&fds);
+    if (fds.size() > 1) return WatchForArrival(watch, fds);
+  }
+  return SpinForArrival();
+}
+
+bool ThreadQueue::WatchForArrival(ArrivalWatch* watch, std::vector<pollfd>& fds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kArrivalWatchMs);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (arrivalFd_ < 0) arrivalFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+      const bool waiting = !posted_.empty() || !sent_.empty() || quit_;
+      if (waiting || ended_ || !waker_ || arrivalFd_ < 0) {
+        watch->End(!waiting);
+        return waiting;
+      }
+      ownerWatching_ = true;
+      arrived_.store(false, std::memory_order_relaxed);
+    }
+    fds[0].fd = arrivalFd_;
+    const auto left = std::max(until - Clock::now(), Clock::duration::zero());
+    const timespec timeout{
+        static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(left).count()),
+        static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() %
+                          1000000000)};
+    const int ready = ppoll(fds.data(), fds.size(), &timeout, nullptr);
+    if (ready > 0 && fds[0].revents) {
+      uint64_t ignored;
+      while (read(arrivalFd_, &ignored, sizeof ignored) < 0 && errno == EINTR) {
+      }
+    }
+    if (ready > 0) watch->Read(fds.data() + 1, fds.size() - 1);
+    bool arrived;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ownerWatching_ = false;
+      arrived = arrived_.load(std::memory_order_relaxed) || !posted_.empty() || !sent_.empty() ||
+                quit_;
+    }
+    if (arrived) {
+      watch->End(false);
+      return true;
+    }
+    // Frames that brought the thread nothing (replies for others, reference counts) keep the
+    // watch going until its time is up.
+    if (ready == 0 || Clock::now() >= until) {
+      watch->End(true);
+      return false;
+    }
+  }
+}
+
 bool ThreadQueue::SpinForArrival() {
   static const bool manyCpus = std::thread::hardware_concurrency() > 1;
   if (!manyCpus) return false;
@@ -198,6 +271,15 @@ bool ThreadQueue::SpinForArrival() {
 void ThreadQueue::WakeLocked() {
   if (ownerSpinning_) {
     arrived_.store(true, std::memory_order_release);
+    return;
+  }
+  if (ownerWatching_) {
+    arrived_.store(true, std::memory_order_relaxed);
+    if (GetCurrentThreadId() != threadId_) {
+      const uint64_t one = 1;
+      while (write(arrivalFd_, &one, sizeof one) < 0 && errno == EINTR) {
+      }
+    }
     return;
   }
   if (!waker_ || wakePending_) return;
@@ -250,13 +332,18 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     ServeQtEvents();
     if (PeekOnce(msg, hwnd, filterMin, filterMax, true))
       return msg->message == WM_QUIT ? FALSE : TRUE;
-    if (loop.Queue().SpinForArrival()) {
+    if (loop.Queue().WaitForArrival(t_arrivalWatch)) {
       loop.StopWaiting();  // as the skipped wake would: outer waits look at the queue too
+      // Qt's events were served a moment ago: what arrived is taken at once.
+      if (PeekOnce(msg, hwnd, filterMin, filterMax, true))
+        return msg->message == WM_QUIT ? FALSE : TRUE;
       continue;
     }
     loop.Wait();
   }
 }
+
+void SetArrivalWatch(ArrivalWatch* watch) { t_arrivalWatch = watch; }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
   if (!msg || !IsValidFilterWindow(hwnd)) return FALSE;

@@ -44,6 +44,37 @@ void PrepareCurrentApartment();
 // The calling STA leaves: queued calls are dropped, objects it exported are disconnected.
 void EndCurrentApartment();
 
+// A connection's socket as the threads that wait on it see it. A thread that waits for a reply
+// coming over it, or an apartment that waits for calls coming over it, reads the frames itself as
+// they arrive, so that nobody has to be woken to hand them on; the connection's reader thread
+// rests meanwhile and takes over when nobody watches.
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  virtual int Socket() const = 0;
+  // The caller is about to wait for the socket to become readable; false when the connection has
+  // closed.
+  virtual bool BeginWatch() = 0;
+  // The wait is over. `idle`: the caller is done watching for a while (it goes to sleep
+  // elsewhere), so the reader thread takes over at once rather than after a moment.
+  virtual void EndWatch(bool idle) = 0;
+  // Reads and hands on the frames that have arrived whole. False when the caller should not wait
+  // on the socket for a moment: another thread is reading it, a frame too large to arrive at once
+  // is on its way (the reader thread reads that one), or the connection failed.
+  virtual bool ReadArrived() = 0;
+  // How many frames came in so far; a count that stays put means a quiet connection.
+  virtual uint32_t FramesReceived() const = 0;
+
+  // The single-threaded apartment that watches the socket while it waits for messages (the last
+  // one that served a call from it or made a call over it); 0 for none.
+  std::atomic<DWORD> watchingApartment{0};
+};
+
+// The calling thread makes a call over `source` or serves one from it: when it is a
+// single-threaded apartment, its message loop watches the source from now on (instead of another
+// apartment) while it waits for messages.
+void WatchFromThisApartment(const std::shared_ptr<FrameSource>& source);
+
 // One outgoing request waiting for its reply.
 struct Waiter;
 struct PendingCall {
@@ -72,7 +103,9 @@ DWORD OutgoingCallBoundMs();
 // cancelled the call, RPC_E_TIMEOUT when the call's timeout, or else the calling thread's, passed
 // first).
 // `cancel` is run when the call is given up; a reply that comes after it is not delivered.
-HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel);
+// `source` (may be NULL): the connection the reply comes over, which the waiting thread reads.
+HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel,
+                    FrameSource* source = nullptr);
 
 // The logical thread of the call that runs on the calling thread (0 outside any call); outgoing
 // calls carry it, so that a call coming back during a wait is recognised as nested.

@@ -108,6 +108,9 @@ void ServeRequest(std::shared_ptr<std::vector<uint8_t>> frame,
         const HRESULT status = Exports().Invoke(c.oid, c.iid, c.method, c.causality, from->pid,
                                                 from->endpoint, args, reply);
         Answer(from, MakeReply(callId, status, std::move(reply.buffer())), status, target);
+        // More calls are likely to come the same way: this apartment watches for them.
+        if (std::shared_ptr<FrameSource> source = from->source.lock())
+          WatchFromThisApartment(source);
       };
       return RunIn(apartment, {run, abandon}, local);
     }

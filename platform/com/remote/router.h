@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/remote/apartment_calls.h"
 #include "platform/com/remote/frames.h"
 #include "platform/com/remote/memory_budget.h"
 #include "platform/com/remote/wire.h"
@@ -28,6 +29,8 @@ struct Requester {
   // The budget of the out-arrays its requests make callees fill (memory_budget.h); NULL for a
   // requester in this process.
   std::shared_ptr<MemoryBudget> outArrays;
+  // The connection its requests come over; NULL for a requester in this process.
+  std::weak_ptr<FrameSource> source;
 };
 
 // Serves one request frame (Call, QueryInterface, AddRef, Release, Claim, GetClassObject) from
