@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -22,11 +23,27 @@ namespace {
 // How long an idle owner looks for an arrival before it sleeps in its Qt loop: about as long as
 // a call between processes takes to come in.
 constexpr int kArrivalSpinUs = 50;
-// How long an idle owner with sockets to watch sleeps on them and its queue before it sleeps in its
-// Qt loop: Qt's own events wait that long at most.
-constexpr int kArrivalWatchMs = 2;
+// An owner with sockets to watch sleeps on them and its queue, instead of in its Qt loop, until
+// nothing has come for one to two of these periods: Qt's own events wait that long at most.
+constexpr long kArrivalWatchTickMs = 2;
+
+// While calls come one after another through a thread's watched sockets, its Qt events are
+// served at most this often: between two calls the thread goes back to its sockets at once.
+constexpr auto kQtEventsInCallBursts = std::chrono::microseconds(500);
 
 thread_local ArrivalWatch* t_arrivalWatch = nullptr;
+thread_local std::chrono::steady_clock::time_point t_qtEventsServed;
+thread_local std::chrono::steady_clock::time_point t_watchBrought;  // a message, last
+
+// Serves the thread's Qt events, except in a burst of calls (above) when it did so a moment ago.
+void ServeQtEventsBetweenCalls() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - t_watchBrought < kQtEventsInCallBursts &&
+      now - t_qtEventsServed < kQtEventsInCallBursts)
+    return;
+  t_qtEventsServed = now;
+  ServeQtEvents();
+}
 
 std::mutex queuesMutex;
 std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>>& Queues() {
@@ -55,7 +72,6 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 // message, the quit, or a pending timer is taken.
 bool PeekOnce(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
   ThreadLoop& loop = CurrentThreadLoop();
-  loop.Queue().ServeSent();
   return loop.Queue().TakePosted(msg, hwnd, filterMin, filterMax, remove) ||
          loop.Timers().Take(msg, hwnd, filterMin, filterMax, remove);
 }
@@ -126,7 +142,14 @@ void ThreadQueue::PostQuit(int exitCode) {
 }
 
 bool ThreadQueue::TakePosted(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!sent_.empty()) {
+    SentMessage* item = sent_.front();
+    sent_.pop_front();
+    lock.unlock();
+    Complete(item, DeliverSentMessage(item->msg));
+    lock.lock();
+  }
   for (auto it = posted_.begin(); it != posted_.end(); ++it) {
     if (!MessageMatches(*it, hwnd, filterMin, filterMax)) continue;
     *msg = *it;
@@ -187,25 +210,40 @@ void ThreadQueue::WakeHandled() {
 
 ThreadQueue::~ThreadQueue() {
   if (arrivalFd_ >= 0) close(arrivalFd_);
+  if (tickFd_ >= 0) close(tickFd_);
 }
 
 bool ThreadQueue::WaitForArrival(ArrivalWatch* watch) {
   if (watch) {
     thread_local std::vector<pollfd> fds;
-    fds.assign(1, pollfd{-1, POLLIN, 0});
+    fds.assign(2, pollfd{-1, POLLIN, 0});  // the queue's eventfd and the tick, then the sockets
     watch->Begin(&fds);
-    if (fds.size() > 1) return WatchForArrival(watch, fds);
+    if (fds.size() > 2) return WatchForArrival(watch, fds);
   }
   return SpinForArrival();
 }
 
+bool ThreadQueue::Tick(bool on) {
+  if (on == ticking_) return true;
+  if (tickFd_ < 0) return false;
+  const timespec period{0, kArrivalWatchTickMs * 1000000L};
+  const itimerspec setting{on ? period : timespec{}, on ? period : timespec{}};
+  if (timerfd_settime(tickFd_, 0, &setting, nullptr) != 0) return false;
+  ticking_ = on;
+  return true;
+}
+
 bool ThreadQueue::WatchForArrival(ArrivalWatch* watch, std::vector<pollfd>& fds) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kArrivalWatchMs);
+  // The watch ends at a tick when nothing came since the one before. The tick runs on from one
+  // watch to the next: a sleep with a time limit of its own would cost every wait a timer set
+  // and cancelled.
+  if (!Tick(true)) {
+    watch->End(true);
+    return SpinForArrival();
+  }
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (arrivalFd_ < 0) arrivalFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
       const bool waiting = !posted_.empty() || !sent_.empty() || quit_;
       if (waiting || ended_ || !waker_ || arrivalFd_ < 0) {
         watch->End(!waiting);
@@ -215,18 +253,23 @@ bool ThreadQueue::WatchForArrival(ArrivalWatch* watch, std::vector<pollfd>& fds)
       arrived_.store(false, std::memory_order_relaxed);
     }
     fds[0].fd = arrivalFd_;
-    const auto left = std::max(until - Clock::now(), Clock::duration::zero());
-    const timespec timeout{
-        static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(left).count()),
-        static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() %
-                          1000000000)};
-    const int ready = ppoll(fds.data(), fds.size(), &timeout, nullptr);
+    fds[1].fd = tickFd_;
+    int ready;
+    while ((ready = poll(fds.data(), fds.size(), -1)) < 0 && errno == EINTR) {
+    }
+    uint64_t ignored;
     if (ready > 0 && fds[0].revents) {
-      uint64_t ignored;
       while (read(arrivalFd_, &ignored, sizeof ignored) < 0 && errno == EINTR) {
       }
     }
-    if (ready > 0) watch->Read(fds.data() + 1, fds.size() - 1);
+    const bool ticked = ready > 0 && fds[1].revents;
+    if (ticked) {
+      while (read(tickFd_, &ignored, sizeof ignored) < 0 && errno == EINTR) {
+      }
+    }
+    bool frames = false;
+    for (size_t i = 2; ready > 0 && i < fds.size(); ++i) frames = frames || fds[i].revents;
+    if (frames) watch->Read(fds.data() + 2, fds.size() - 2);
     bool arrived;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -235,12 +278,16 @@ bool ThreadQueue::WatchForArrival(ArrivalWatch* watch, std::vector<pollfd>& fds)
                 quit_;
     }
     if (arrived) {
+      activeSinceTick_ = true;
       watch->End(false);
+      t_watchBrought = std::chrono::steady_clock::now();
       return true;
     }
     // Frames that brought the thread nothing (replies for others, reference counts) keep the
-    // watch going until its time is up.
-    if (ready == 0 || Clock::now() >= until) {
+    // watch going.
+    if (frames) activeSinceTick_ = true;
+    if (ready < 0 || (ticked && !std::exchange(activeSinceTick_, false))) {
+      Tick(false);
       watch->End(true);
       return false;
     }
@@ -329,7 +376,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   }
   ThreadLoop& loop = CurrentThreadLoop();
   for (;;) {
-    ServeQtEvents();
+    ServeQtEventsBetweenCalls();
     if (PeekOnce(msg, hwnd, filterMin, filterMax, true))
       return msg->message == WM_QUIT ? FALSE : TRUE;
     if (loop.Queue().WaitForArrival(t_arrivalWatch)) {
@@ -343,11 +390,20 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   }
 }
 
-void SetArrivalWatch(ArrivalWatch* watch) { t_arrivalWatch = watch; }
+void SetArrivalWatch(ArrivalWatch* watch) {
+  t_arrivalWatch = watch;
+  if (watch) CurrentThreadQueue()->PrepareWatch();
+}
+
+void ThreadQueue::PrepareWatch() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (arrivalFd_ < 0) arrivalFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (tickFd_ < 0) tickFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+}
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
   if (!msg || !IsValidFilterWindow(hwnd)) return FALSE;
   CurrentThreadLoop();
-  ServeQtEvents();
+  ServeQtEventsBetweenCalls();
   return PeekOnce(msg, hwnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0) ? TRUE : FALSE;
 }

@@ -58,8 +58,8 @@ class ThreadQueue {
 
   // Owner only.
   void PostQuit(int exitCode);
-  // The first posted message that matches the filter, else the pending quit (whatever the
-  // filter); removed when `remove`.
+  // Serves the sent messages (ServeSent), then takes the first posted message that matches the
+  // filter, else the pending quit (whatever the filter); removed when `remove`.
   bool TakePosted(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove);
   // Runs the window procedures of the messages other threads sent, and answers their senders.
   void ServeSent();
@@ -74,6 +74,8 @@ class ThreadQueue {
   // (`watch`), it sleeps until one is readable or something arrives; else it busy-waits for a
   // shorter while. True when something arrived meanwhile.
   bool WaitForArrival(ArrivalWatch* watch);
+  // Makes what a watch needs (SetArrivalWatch): its descriptors exist from then on.
+  void PrepareWatch();
   // The owner ends: later posts fail, senders still waiting get 0.
   void End();
 
@@ -81,6 +83,8 @@ class ThreadQueue {
   void WakeLocked();
   bool SpinForArrival();
   bool WatchForArrival(ArrivalWatch* watch, std::vector<pollfd>& fds);
+  // Starts or stops the owner's watch tick; false when it cannot.
+  bool Tick(bool on);
   static void Complete(SentMessage* item, LRESULT result);
 
   const DWORD threadId_;
@@ -96,6 +100,11 @@ class ThreadQueue {
   bool ownerSpinning_ = false;
   bool ownerWatching_ = false;
   int arrivalFd_ = -1;  // an eventfd written while the owner sleeps watching (made on first use)
+  // The owner's own: the watch's tick (a timerfd, made on first use), whether it runs, and whether
+  // something came since it last ticked.
+  int tickFd_ = -1;
+  bool ticking_ = false;
+  bool activeSinceTick_ = false;
   std::atomic<bool> arrived_{false};
 };
 

@@ -21,13 +21,13 @@
 namespace tamsel::remote {
 
 // How the owner of a thread's waits is woken: through `changed`, or, while it sleeps watching a
-// socket too (`polling`), through the eventfd `fd` (made on first use).
+// socket too (`polling`), through the eventfd `fd`.
 struct Waiter {
   const DWORD owner = GetCurrentThreadId();
   std::mutex mutex;
   std::condition_variable changed;
-  bool polling = false;  // guarded by mutex
-  int fd = -1;
+  std::atomic<bool> polling{false};  // set by the owner; looked at under mutex
+  const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // -1: the owner waits on `changed`
   ~Waiter() {
     if (fd >= 0) close(fd);
   }
@@ -120,6 +120,7 @@ class LoopSockets final : public ArrivalWatch {
 struct Sta {
   explicit Sta(DWORD id) : threadId(id), sockets(id) {}
   const DWORD threadId;
+  const std::shared_ptr<ThreadQueue> queue = CurrentThreadQueue();  // made on the thread
   std::shared_ptr<Waiter> waiter = std::make_shared<Waiter>();
   // Guarded by waiter->mutex.
   std::deque<ApartmentTask> inbox;
@@ -171,15 +172,18 @@ Sta* CurrentSta() {
   return sta.get();
 }
 
-bool RunOneInboxTask(Sta* sta) {
+// Runs the first task of the inbox; false when it is empty. `woken`: the apartment's wake message
+// is being handled (a later task needs a new one).
+bool RunOneInboxTask(Sta* sta, bool woken = false) {
   ApartmentTask task;
   {
     std::lock_guard<std::mutex> lock(sta->waiter->mutex);
+    if (woken) sta->wakePosted = false;
     if (sta->inbox.empty()) return false;
     task = std::move(sta->inbox.front());
     sta->inbox.pop_front();
   }
-  task.run();
+  task.Run();
   return true;
 }
 
@@ -187,10 +191,7 @@ LRESULT ApartmentWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   if (message != WM_APARTMENT_CALLS) return DefWindowProc(hwnd, message, wParam, lParam);
   Sta* sta = t_sta.get();
   if (!sta) return 0;
-  {
-    std::lock_guard<std::mutex> lock(sta->waiter->mutex);
-    sta->wakePosted = false;
-  }
+  if (!RunOneInboxTask(sta, true)) return 0;
   while (RunOneInboxTask(sta)) {
   }
   return 0;
@@ -232,7 +233,7 @@ class MtaWorkers {
         task = std::move(tasks_.front());
         tasks_.pop_front();
       }
-      task.run();
+      task.Run();
     }
   }
   void ChoreLoop() {
@@ -245,7 +246,7 @@ class MtaWorkers {
         task = std::move(chores_.front());
         chores_.pop_front();
       }
-      task.run();
+      task.Run();
     }
   }
 
@@ -284,13 +285,13 @@ HRESULT GiveUp(PendingCall* call, const std::function<void()>& cancel, HRESULT w
 // A message other than the apartment's own wake-up waits while the thread waits for a reply: the
 // message filter says what happens (PENDINGMSG_WAITDEFPROCESS dispatches the waiting messages
 // here). Its verdict; PENDINGMSG_WAITNOPROCESS when there is no such message.
-DWORD AskMessageFilter(Sta* sta, DWORD calleeTask, DWORD started) {
+DWORD AskMessageFilter(Sta* sta, DWORD calleeTask, DWORD elapsed) {
   MSG msg;
   if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) || IsOwnWakeMessage(msg))
     return PENDINGMSG_WAITNOPROCESS;
   const DWORD pendingType = sta->waiting.size() > 1 ? PENDINGTYPE_NESTED : PENDINGTYPE_TOPLEVEL;
   const DWORD verdict =
-      sta->filter->MessagePending(calleeTask, GetTickCount() - started, pendingType);
+      sta->filter->MessagePending(calleeTask, elapsed, pendingType);
   if (verdict == PENDINGMSG_WAITDEFPROCESS) {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
@@ -316,16 +317,22 @@ void PostToApartment(ApartmentId apartment, ApartmentTask task, bool housekeepin
     Workers().Post(std::move(task), housekeeping);
     return;
   }
-  std::shared_ptr<Sta> sta = FindSta(apartment);
+  // A call that the apartment's own thread read needs no look-up.
+  std::shared_ptr<Sta> found;
+  Sta* sta = t_sta && t_sta->threadId == apartment ? t_sta.get() : nullptr;
   if (!sta) {
-    if (task.abandon) task.abandon();
+    found = FindSta(apartment);
+    sta = found.get();
+  }
+  if (!sta) {
+    task.Abandon();
     return;
   }
   HWND wake = nullptr;
   {
     std::lock_guard<std::mutex> lock(sta->waiter->mutex);
     if (sta->ended) {
-      if (task.abandon) task.abandon();
+      task.Abandon();
       return;
     }
     sta->inbox.push_back(std::move(task));
@@ -333,9 +340,10 @@ void PostToApartment(ApartmentId apartment, ApartmentTask task, bool housekeepin
       sta->wakePosted = true;
       wake = sta->window;
     }
-    sta->waiter->Notify();
+    // The apartment's own thread (reading a call for itself) is awake.
+    if (sta != t_sta.get()) sta->waiter->Notify();
   }
-  if (wake) PostMessage(wake, WM_APARTMENT_CALLS, 0, 0);
+  if (wake) sta->queue->Post(MSG{wake, WM_APARTMENT_CALLS, 0, 0, GetTickCount(), POINT{0, 0}});
 }
 
 void PrepareCurrentApartment() {
@@ -366,7 +374,7 @@ void EndCurrentApartment() {
     if (it != t.byThread.end() && it->second == sta) t.byThread.erase(it);
   }
   for (ApartmentTask& task : left)
-    if (task.abandon) task.abandon();
+    task.Abandon();
   Exports().DisconnectApartment(sta->threadId);
   if (sta->window) DestroyWindow(sta->window);
   if (sta->filter) sta->filter->Release();
@@ -376,13 +384,13 @@ void EndCurrentApartment() {
 
 PendingCall::PendingCall() : waiter(CurrentWaiter()) {}
 
-void WatchFromThisApartment(const std::shared_ptr<FrameSource>& source) {
+void WatchFromThisApartment(FrameSource& source) {
   Sta* sta = t_sta.get();
   if (!sta || sta->ended ||
-      source->watchingApartment.load(std::memory_order_relaxed) == sta->threadId)
+      source.watchingApartment.load(std::memory_order_relaxed) == sta->threadId)
     return;
-  source->watchingApartment.store(sta->threadId, std::memory_order_relaxed);
-  sta->sockets.Add(source);
+  source.watchingApartment.store(sta->threadId, std::memory_order_relaxed);
+  sta->sockets.Add(source.Share());
 }
 
 void ServeOtherProcessesFromThisThread() { t_servesOthers = true; }
@@ -393,6 +401,13 @@ DWORD OutgoingCallBoundMs() {
 }
 
 void CompleteCall(PendingCall* call, HRESULT status, std::vector<uint8_t>&& reply) {
+  if (call->waiter->owner == GetCurrentThreadId()) {
+    // The waiting thread read its reply itself: nobody sleeps on the waiter.
+    call->status = status;
+    call->reply = std::move(reply);
+    call->done.store(true, std::memory_order_release);
+    return;
+  }
   std::shared_ptr<Waiter> waiter = call->waiter;  // the call may be gone once done is set
   std::lock_guard<std::mutex> lock(waiter->mutex);
   call->status = status;
@@ -429,18 +444,6 @@ HWND LeaveCallWait(Sta* sta) {
   return sta->window;
 }
 
-void SetInCallWait(Sta* sta, bool in) {
-  HWND wake = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(sta->waiter->mutex);
-    if (in)
-      sta->inCallWait = true;
-    else
-      wake = LeaveCallWait(sta);
-  }
-  if (wake) PostMessage(wake, WM_APARTMENT_CALLS, 0, 0);
-}
-
 // The thread waits without a connection to watch and outside any STA (a call between apartments
 // of this process from a thread of the MTA).
 HRESULT WaitPlain(PendingCall* call, const std::function<void()>& cancel, bool timed,
@@ -474,109 +477,145 @@ HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel,
   }
   const DWORD timeoutMs = call->timeoutMs ? call->timeoutMs : CoGetThreadCallTimeout();
   const bool timed = timeoutMs != 0;
-  const Clock::time_point deadline =
-      timed ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
   Sta* sta = t_sta && !t_sta->ended && CurrentApartmentKind() == ApartmentKind::SingleThreaded
                  ? t_sta.get()
                  : nullptr;
+  // The clock is read only where a time counts (a limit, the message filter, a pause).
+  Clock::time_point begin;
+  if (timed || (sta && sta->filter)) begin = Clock::now();
+  const Clock::time_point deadline =
+      timed ? begin + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
   if (!sta && !source) return WaitPlain(call, cancel, timed, deadline);
   Waiter& w = *call->waiter;
-  auto done = [call] { return call->done.load(std::memory_order_relaxed); };
-  if (sta) {
-    sta->waiting.push_back(call->causality);
-    SetInCallWait(sta, true);
-  }
-  const DWORD started = GetTickCount();
+  auto done = [call] { return call->done.load(std::memory_order_acquire); };
+  // Sends the request unless it is sent already; false when it could not be.
+  auto sendFirst = [call, source] { return !call->request || source->SendRequest(*call); };
+  if (sta) sta->waiting.push_back(call->causality);
   // The socket is left alone until then (another thread was reading it).
   Clock::time_point watchAgain;
   Clock::duration pause = kFirstWatchPause;
   HRESULT result = S_OK;
+  std::unique_lock<std::mutex> lock(w.mutex);
+  if (sta) sta->inCallWait = true;
   for (;;) {
-    bool checkMessages = false;
-    {
-      std::unique_lock<std::mutex> lock(w.mutex);
-      if (done()) {
-        result = call->status;
+    if (!lock) lock.lock();
+    if (done()) {
+      result = call->status;
+      break;
+    }
+    if (sta && !sta->inbox.empty()) {
+      // The task is code of the apartment's own: what is queued meanwhile needs the wake message
+      // should the task wait in a message loop of its own.
+      HWND wake = LeaveCallWait(sta);
+      lock.unlock();
+      if (wake) PostMessage(wake, WM_APARTMENT_CALLS, 0, 0);
+      if (!sendFirst()) {
+        result = GiveUp(call, cancel, RPC_E_DISCONNECTED);
         break;
       }
-      if (!sta || sta->inbox.empty()) {
-        const Clock::time_point now = Clock::now();
-        Clock::time_point until = deadline;
-        bool untilCheck = false;  // `until` is the time to look at the messages
-        if (sta && sta->filter && now + kMessageCheck < until) {
-          until = now + kMessageCheck;
-          untilCheck = true;
-        }
-        const bool watch = source && now >= watchAgain;
-        if (source && !watch && watchAgain < until) {
-          until = watchAgain;
-          untilCheck = false;
-        }
-        if (watch && w.fd < 0) w.fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (watch && w.fd >= 0) {
-          // Sleeps on the socket and on the waiter at once: whatever comes on the socket (the
-          // reply, a call back into this apartment) is read here, without a thread between.
-          w.polling = true;
-          lock.unlock();
-          if (source->BeginWatch()) {
-            pollfd fds[2] = {{source->Socket(), POLLIN, 0}, {w.fd, POLLIN, 0}};
-            const int ready = PollUntil(fds, 2, until);
-            if (ready > 0 && fds[0].revents) {
-              if (source->ReadArrived()) {
-                pause = kFirstWatchPause;
-              } else {
-                watchAgain = Clock::now() + pause;
-                pause = std::min<Clock::duration>(pause * 2, kLongestWatchPause);
-              }
-            }
-            source->EndWatch(false);
-            if (ready > 0 && fds[1].revents) {
-              uint64_t ignored;
-              while (read(w.fd, &ignored, sizeof ignored) < 0 && errno == EINTR) {
-              }
-            }
-            checkMessages = ready == 0 && untilCheck;
-          } else {
-            source = nullptr;  // closed: the reply (a failure) comes through the waiter
-          }
-          lock.lock();
-          w.polling = false;
-        } else if (until == Clock::time_point::max()) {
-          w.changed.wait(lock);
-        } else if (w.changed.wait_until(lock, until) == std::cv_status::timeout) {
-          checkMessages = untilCheck;
-        }
-        if (done()) {
-          result = call->status;
-          break;
-        }
-      }
+      RunOneInboxTask(sta);
+      lock.lock();
+      sta->inCallWait = true;
+      continue;
     }
-    if (timed && Clock::now() >= deadline) {
+    const bool filtered = sta && sta->filter;
+    const Clock::time_point now =
+        timed || filtered || watchAgain != Clock::time_point() ? Clock::now() : Clock::time_point();
+    if (filtered && begin == Clock::time_point()) begin = now;
+    if (timed && now >= deadline) {
+      lock.unlock();
       result = GiveUp(call, cancel, RPC_E_TIMEOUT);
       break;
     }
-    if (!sta) continue;
-    if (!sta->inbox.empty()) {
-      // The task is code of the apartment's own: what is queued meanwhile needs the wake message
-      // should the task wait in a message loop of its own.
-      SetInCallWait(sta, false);
-      RunOneInboxTask(sta);
-      SetInCallWait(sta, true);
-      continue;
+    Clock::time_point until = deadline;
+    bool untilCheck = false;  // `until` is the time to look at the messages
+    if (filtered && now + kMessageCheck < until) {
+      until = now + kMessageCheck;
+      untilCheck = true;
     }
-    if (!checkMessages || !sta->filter) continue;
-    SetInCallWait(sta, false);
-    const DWORD verdict = AskMessageFilter(sta, call->calleeTask, started);
-    SetInCallWait(sta, true);
+    const bool watch = source && now >= watchAgain;
+    if (source && !watch && watchAgain < until) {
+      until = watchAgain;
+      untilCheck = false;
+    }
+    bool quiet = false;  // the sleep ended with its time up
+    if (watch && w.fd >= 0) {
+      // Sleeps on the socket and on the waiter at once: whatever comes on the socket (the reply, a
+      // call back into this apartment) is read here, without a thread between.
+      w.polling.store(true);
+      lock.unlock();
+      if (!source->BeginWatch()) {
+        w.polling.store(false);
+        source = nullptr;  // closed: the reply (a failure) comes through the waiter
+        if (call->request) {
+          result = GiveUp(call, cancel, RPC_E_DISCONNECTED);
+          break;
+        }
+        continue;
+      }
+      if (!sendFirst()) {
+        source->EndWatch(false);
+        w.polling.store(false);
+        result = GiveUp(call, cancel, RPC_E_DISCONNECTED);
+        break;
+      }
+      pollfd fds[2] = {{source->Socket(), POLLIN, 0}, {w.fd, POLLIN, 0}};
+      const int ready = PollUntil(fds, 2, until);
+      w.polling.store(false);
+      if (ready > 0 && fds[0].revents) {
+        if (source->ReadArrived()) {
+          pause = kFirstWatchPause;
+        } else {
+          watchAgain = Clock::now() + pause;
+          pause = std::min<Clock::duration>(pause * 2, kLongestWatchPause);
+        }
+      }
+      source->EndWatch(false);
+      if (ready > 0 && fds[1].revents) {
+        uint64_t ignored;
+        while (read(w.fd, &ignored, sizeof ignored) < 0 && errno == EINTR) {
+        }
+      }
+      quiet = ready == 0;
+    } else {
+      if (source && call->request) {
+        lock.unlock();
+        if (!sendFirst()) {
+          result = GiveUp(call, cancel, RPC_E_DISCONNECTED);
+          break;
+        }
+        continue;
+      }
+      if (until == Clock::time_point::max())
+        w.changed.wait(lock);
+      else
+        quiet = w.changed.wait_until(lock, until) == std::cv_status::timeout;
+    }
+    if (!quiet || !untilCheck || !sta || !sta->filter) continue;
+    if (lock) lock.unlock();
+    if (done()) continue;
+    {
+      std::lock_guard<std::mutex> guard(w.mutex);
+      sta->inCallWait = false;
+    }
+    const DWORD verdict = AskMessageFilter(
+        sta, call->calleeTask,
+        static_cast<DWORD>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count()));
+    lock.lock();
+    sta->inCallWait = true;
     if (verdict == PENDINGMSG_CANCELCALL) {
+      lock.unlock();
       cancel();
       result = RPC_E_CALL_CANCELED;
       break;
     }
   }
   if (sta) {
-    SetInCallWait(sta, false);
+    if (!lock) lock.lock();
+    HWND wake = LeaveCallWait(sta);
+    lock.unlock();
+    if (wake) PostMessage(wake, WM_APARTMENT_CALLS, 0, 0);
     sta->waiting.pop_back();
   }
   return result;
@@ -591,7 +630,8 @@ CausalityScope::~CausalityScope() { t_causality = previous_; }
 
 uint64_t NewCausality() {
   static std::atomic<uint32_t> counter{0};
-  return (static_cast<uint64_t>(getpid()) << 32) | (++counter);
+  static const uint64_t process = static_cast<uint64_t>(getpid()) << 32;
+  return process | (++counter);
 }
 
 DWORD FilterIncomingCall(uint64_t causality, DWORD callerTask, IUnknown* object, REFIID iid,

@@ -25,11 +25,39 @@ constexpr ApartmentId kMta = 0;
 ApartmentId CurrentApartment();
 bool CurrentThreadInApartment();
 
+// Work for an apartment as an object of its own (ApartmentTask::work).
+class ApartmentWork {
+ public:
+  virtual ~ApartmentWork() = default;
+  virtual void Run() = 0;
+  virtual void Abandon() = 0;
+};
+
 // Work for an apartment. `abandon` (may be empty) runs instead of `run`, on any thread, when the
-// apartment ends before it could run the task (a call is then answered RPC_E_DISCONNECTED).
+// apartment ends before it could run the task (a call is then answered RPC_E_DISCONNECTED). A task
+// may be one object (`work`) instead of the two functions.
 struct ApartmentTask {
+  ApartmentTask() = default;
+  ApartmentTask(std::function<void()> onRun, std::function<void()> onAbandon)
+      : run(std::move(onRun)), abandon(std::move(onAbandon)) {}
+  explicit ApartmentTask(std::unique_ptr<ApartmentWork> w) : work(std::move(w)) {}
+
   std::function<void()> run;
   std::function<void()> abandon;
+  std::unique_ptr<ApartmentWork> work;
+
+  void Run() {
+    if (work)
+      work->Run();
+    else
+      run();
+  }
+  void Abandon() {
+    if (work)
+      work->Abandon();
+    else if (abandon)
+      abandon();
+  }
 };
 
 // Queues a task for the apartment: an STA's inbox, or a worker of the MTA. `housekeeping` tasks of
@@ -48,6 +76,8 @@ void EndCurrentApartment();
 // coming over it, or an apartment that waits for calls coming over it, reads the frames itself as
 // they arrive, so that nobody has to be woken to hand them on; the connection's reader thread
 // rests meanwhile and takes over when nobody watches.
+struct PendingCall;
+
 class FrameSource {
  public:
   virtual ~FrameSource() = default;
@@ -62,6 +92,10 @@ class FrameSource {
   // on the socket for a moment: another thread is reading it, a frame too large to arrive at once
   // is on its way (the reader thread reads that one), or the connection failed.
   virtual bool ReadArrived() = 0;
+  // Sends the request of `call` (PendingCall::request); false when the connection is closed.
+  virtual bool SendRequest(PendingCall& call) = 0;
+  // The source, shared with its owners.
+  virtual std::shared_ptr<FrameSource> Share() = 0;
   // How many frames came in so far; a count that stays put means a quiet connection.
   virtual uint32_t FramesReceived() const = 0;
 
@@ -73,7 +107,7 @@ class FrameSource {
 // The calling thread makes a call over `source` or serves one from it: when it is a
 // single-threaded apartment, its message loop watches the source from now on (instead of another
 // apartment) while it waits for messages.
-void WatchFromThisApartment(const std::shared_ptr<FrameSource>& source);
+void WatchFromThisApartment(FrameSource& source);
 
 // One outgoing request waiting for its reply.
 struct Waiter;
@@ -85,6 +119,9 @@ struct PendingCall {
   uint64_t causality = 0;
   DWORD calleeTask = 0;
   DWORD timeoutMs = 0;  // how long the caller waits (0: the calling thread's call timeout)
+  // The request frame that WaitForCall sends through its source first (FrameSource::SendRequest),
+  // at the last moment before it sleeps; NULL when it is sent already.
+  std::vector<uint8_t>* request = nullptr;
   PendingCall();
 };
 

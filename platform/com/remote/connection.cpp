@@ -212,8 +212,16 @@ Connection::~Connection() {
   close(fd_);
 }
 
+bool Connection::SendRequest(PendingCall& call) {
+  return SendSealed(*std::exchange(call.request, nullptr));
+}
+
 bool Connection::Send(std::vector<uint8_t>& frame, FrameType type, uint32_t callId) {
   SealFrame(frame, type, callId);
+  return SendSealed(frame);
+}
+
+bool Connection::SendSealed(std::vector<uint8_t>& frame) {
   std::lock_guard<std::mutex> lock(sendMutex_);
   if (closed_.load()) return false;
   size_t sent = 0;
@@ -281,21 +289,14 @@ HRESULT Connection::Request(FrameType type, std::vector<uint8_t>& frame,
     if (closed_.load()) return RPC_E_DISCONNECTED;
     id = nextCallId_++;
     if (id == 0) id = nextCallId_++;
-    pending_[id] = call;
+    pending_.emplace_back(id, call);
   }
-  if (!Send(frame, type, id)) {
-    std::lock_guard<std::mutex> lock(pendingMutex_);
-    pending_.erase(id);
-    return RPC_E_DISCONNECTED;
-  }
-  WatchFromThisApartment(shared_from_this());
-  HRESULT status = WaitForCall(
-      call.get(),
-      [this, id] {
-        std::lock_guard<std::mutex> lock(pendingMutex_);
-        pending_.erase(id);
-      },
-      this);
+  call->request = &frame;
+  SealFrame(frame, type, id);
+  WatchFromThisApartment(*this);
+  // WaitForCall sends the frame when it is about to sleep: a thread that goes on working after
+  // it sent keeps the peer, woken on its CPU, waiting.
+  HRESULT status = WaitForCall(call.get(), [this, id] { TakePending(id); }, this);
   if (status == S_OK) *reply = std::move(call->reply);
   return status;
 }
@@ -308,12 +309,24 @@ void Connection::ReportOverBudget() {
                  static_cast<unsigned long>(peerPid_));
 }
 
+std::shared_ptr<PendingCall> Connection::TakePending(uint32_t id) {
+  std::lock_guard<std::mutex> lock(pendingMutex_);
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (it->first != id) continue;
+    std::shared_ptr<PendingCall> call = std::move(it->second);
+    *it = std::move(pending_.back());
+    pending_.pop_back();
+    return call;
+  }
+  return nullptr;
+}
+
 Take Connection::ReadOne(bool wait) {
-  auto frame = std::make_shared<ChargedFrame>(peerFrames_);
-  const Take take = input_.Next(fd_, *frame, wait);
+  ChargedFrame frame(peerFrames_);
+  const Take take = input_.Next(fd_, frame, wait);
   if (take == Take::Frame) {
     Dispatch(std::move(frame));
-  } else if (take == Take::Failed && frame->overBudget) {
+  } else if (take == Take::Failed && frame.overBudget) {
     ReportOverBudget();
   }
   return take;
@@ -403,20 +416,14 @@ bool Connection::RestWhileWatched() {
   }
 }
 
-void Connection::Dispatch(std::shared_ptr<ChargedFrame> frame) {
+void Connection::Dispatch(ChargedFrame&& frame) {
   framesIn_.store(framesIn_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-  const FrameHeader h = ReadFrameHeader(frame->bytes);
+  const FrameHeader h = ReadFrameHeader(frame.bytes);
   if (h.type == FrameType::Reply) {
-    std::shared_ptr<PendingCall> call;
-    {
-      std::lock_guard<std::mutex> lock(pendingMutex_);
-      auto it = pending_.find(h.callId);
-      if (it == pending_.end()) return;  // given up by its caller
-      call = std::move(it->second);
-      pending_.erase(it);
-    }
-    CompleteCall(call.get(), S_OK, std::move(frame->bytes));
-    frame->charge.Clear();  // the caller holds the reply now
+    std::shared_ptr<PendingCall> call = TakePending(h.callId);
+    if (!call) return;  // given up by its caller
+    CompleteCall(call.get(), S_OK, std::move(frame.bytes));
+    frame.charge.Clear();  // the caller holds the reply now
     return;
   }
   if (h.type == FrameType::Hello) {  // only once, at the start
@@ -429,7 +436,7 @@ void Connection::Dispatch(std::shared_ptr<ChargedFrame> frame) {
   if (h.type == FrameType::Ping || h.type == FrameType::Pong) return;
   // Requests are queued for their apartments, never run here; the frame's memory stays charged
   // until the request is done.
-  ServeRequest(std::shared_ptr<std::vector<uint8_t>>(frame, &frame->bytes), requester_);
+  ServeRequest(std::move(frame), requester_);
 }
 
 void Connection::Shutdown() { Hangup(); }
@@ -487,7 +494,7 @@ void Connection::Close() {
     backlogBytes_ = 0;
   }
   shutdown(fd_, SHUT_RDWR);
-  std::unordered_map<uint32_t, std::shared_ptr<PendingCall>> waiting;
+  std::vector<std::pair<uint32_t, std::shared_ptr<PendingCall>>> waiting;
   {
     std::lock_guard<std::mutex> lock(pendingMutex_);
     waiting.swap(pending_);
@@ -549,7 +556,19 @@ std::shared_ptr<Connection> OpenConnectionTo(const std::string& endpoint) {
 }
 
 std::shared_ptr<Connection> ConnectionTo(const std::string& endpoint) {
-  if (auto open = OpenConnectionTo(endpoint)) return open;
+  // A thread mostly calls one process after another: the connection it used last is looked at
+  // first.
+  thread_local std::string lastEndpoint;
+  thread_local std::weak_ptr<Connection> last;
+  if (endpoint == lastEndpoint) {
+    std::shared_ptr<Connection> c = last.lock();
+    if (c && !c->Closed()) return c;
+  }
+  if (auto open = OpenConnectionTo(endpoint)) {
+    lastEndpoint = endpoint;
+    last = open;
+    return open;
+  }
   // Only another process's own endpoint is connected to: never a class socket, never this
   // process's own.
   if (endpoint == SelfEndpoint() || !IsProcessEndpointName(endpoint)) return nullptr;

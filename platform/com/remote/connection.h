@@ -103,6 +103,8 @@ class Connection final : public FrameSource, public std::enable_shared_from_this
   bool BeginWatch() override;
   void EndWatch(bool idle) override;
   bool ReadArrived() override;
+  bool SendRequest(PendingCall& call) override;
+  std::shared_ptr<FrameSource> Share() override { return shared_from_this(); }
   // Ends the connection (the reader thread finishes the work).
   void Shutdown();
   // The peer is taken for dead: this connection ends as above, and no new connection to the
@@ -123,10 +125,13 @@ class Connection final : public FrameSource, public std::enable_shared_from_this
         peerFrames_(admission ? admission->PeerFrames() : nullptr),
         admission_(std::move(admission)) {}
   void Close();
+  bool SendSealed(std::vector<uint8_t>& frame);
   // With readMutex_ held: reads the next frame (with `wait`, also one that has not all arrived
   // yet) and hands it on.
   Take ReadOne(bool wait);
-  void Dispatch(std::shared_ptr<ChargedFrame> frame);
+  void Dispatch(ChargedFrame&& frame);
+  // The call waiting for the reply with this id, taken out of pending_; NULL when there is none.
+  std::shared_ptr<PendingCall> TakePending(uint32_t id);
   // Reports (once) a peer whose frame did not fit its memory budget.
   void ReportOverBudget();
   // The socket is shut down; the reader thread (resting or not) ends the connection.
@@ -156,7 +161,7 @@ class Connection final : public FrameSource, public std::enable_shared_from_this
   bool readerTakesOver_ = false;  // the last watcher handed the socket back to the reader thread
   std::condition_variable readerWake_;
   std::mutex pendingMutex_;
-  std::unordered_map<uint32_t, std::shared_ptr<PendingCall>> pending_;
+  std::vector<std::pair<uint32_t, std::shared_ptr<PendingCall>>> pending_;  // a few at a time
   uint32_t nextCallId_ = 1;
   std::shared_ptr<Requester> requester_;
   std::shared_ptr<MemoryBudget> peerFrames_;  // the budget of the peer process's frames

@@ -75,7 +75,7 @@ Take FrameInput::Read(int fd, ChargedFrame& frame, bool wait) {
         if (!Fit(frame, whole, whole)) return Take::Failed;
         std::memcpy(frame.bytes.data(), ahead_, whole);
         have_ -= whole;
-        std::memmove(ahead_, ahead_ + whole, have_);
+        if (have_) std::memmove(ahead_, ahead_ + whole, have_);
         return FrameIsWhole(frame.bytes) ? Take::Frame : Take::Failed;
       }
       if (have_ == sizeof ahead_) {  // the head of a frame larger than the read-ahead

@@ -16,6 +16,7 @@ namespace tamsel::remote {
 // A frame as it came from a peer, with the memory it is charged.
 struct ChargedFrame {
   explicit ChargedFrame(std::shared_ptr<MemoryBudget> peer) : charge(std::move(peer)) {}
+  ChargedFrame(ChargedFrame&&) = default;
   FrameCharge charge;  // first, so that it is given back after the buffer is freed
   std::vector<uint8_t> bytes;
   bool overBudget = false;  // reading failed because a budget had no room left
