@@ -214,11 +214,14 @@ ThreadQueue::~ThreadQueue() {
 }
 
 bool ThreadQueue::WaitForArrival(ArrivalWatch* watch) {
-  if (watch) {
-    thread_local std::vector<pollfd> fds;
-    fds.assign(2, pollfd{-1, POLLIN, 0});  // the queue's eventfd and the tick, then the sockets
-    watch->Begin(&fds);
-    if (fds.size() > 2) return WatchForArrival(watch, fds);
+  switch (Watch(watch)) {
+    case Arrival::Message:
+    case Arrival::Work:
+      return true;
+    case Arrival::Nothing:
+      return false;
+    case Arrival::Unwatched:
+      break;
   }
   return SpinForArrival();
 }
@@ -233,13 +236,18 @@ bool ThreadQueue::Tick(bool on) {
   return true;
 }
 
-bool ThreadQueue::WatchForArrival(ArrivalWatch* watch, std::vector<pollfd>& fds) {
+ThreadQueue::Arrival ThreadQueue::Watch(ArrivalWatch* watch) {
+  if (!watch) return Arrival::Unwatched;
+  thread_local std::vector<pollfd> fds;
+  fds.assign(2, pollfd{-1, POLLIN, 0});  // the queue's eventfd and the tick, then the sockets
+  watch->Begin(&fds);
+  if (fds.size() == 2) return Arrival::Unwatched;
   // The watch ends at a tick when nothing came since the one before. The tick runs on from one
   // watch to the next: a sleep with a time limit of its own would cost every wait a timer set
   // and cancelled.
   if (!Tick(true)) {
     watch->End(true);
-    return SpinForArrival();
+    return Arrival::Unwatched;
   }
   for (;;) {
     {
@@ -247,7 +255,7 @@ bool ThreadQueue::WatchForArrival(ArrivalWatch* watch, std::vector<pollfd>& fds)
       const bool waiting = !posted_.empty() || !sent_.empty() || quit_;
       if (waiting || ended_ || !waker_ || arrivalFd_ < 0) {
         watch->End(!waiting);
-        return waiting;
+        return waiting ? Arrival::Message : Arrival::Nothing;
       }
       ownerWatching_ = true;
       arrived_.store(false, std::memory_order_relaxed);
@@ -269,7 +277,7 @@ bool ThreadQueue::WatchForArrival(ArrivalWatch* watch, std::vector<pollfd>& fds)
     }
     bool frames = false;
     for (size_t i = 2; ready > 0 && i < fds.size(); ++i) frames = frames || fds[i].revents;
-    if (frames) watch->Read(fds.data() + 2, fds.size() - 2);
+    const bool work = frames && watch->Read(fds.data() + 2, fds.size() - 2);
     bool arrived;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -277,19 +285,20 @@ bool ThreadQueue::WatchForArrival(ArrivalWatch* watch, std::vector<pollfd>& fds)
       arrived = arrived_.load(std::memory_order_relaxed) || !posted_.empty() || !sent_.empty() ||
                 quit_;
     }
-    if (arrived) {
+    if (frames) activeSinceTick_ = true;
+    if (arrived || work) {
       activeSinceTick_ = true;
       watch->End(false);
+      if (!arrived) return Arrival::Work;
       t_watchBrought = std::chrono::steady_clock::now();
-      return true;
+      return Arrival::Message;
     }
     // Frames that brought the thread nothing (replies for others, reference counts) keep the
     // watch going.
-    if (frames) activeSinceTick_ = true;
     if (ready < 0 || (ticked && !std::exchange(activeSinceTick_, false))) {
       Tick(false);
       watch->End(true);
-      return false;
+      return Arrival::Nothing;
     }
   }
 }

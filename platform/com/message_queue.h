@@ -24,8 +24,9 @@ class ArrivalWatch {
   // Appends the descriptors to wait on for reading; none when there is nothing to watch now.
   virtual void Begin(std::vector<pollfd>* fds) = 0;
   // Takes in what came on the descriptors that poll found readable (`fds`: those Begin appended);
-  // one that is not to be waited on for the rest of the watch gets the descriptor -1.
-  virtual void Read(pollfd* fds, size_t count) = 0;
+  // one that is not to be waited on for the rest of the watch gets the descriptor -1. True when
+  // that gave the thread work to do other than messages (the watch returns for it).
+  virtual bool Read(pollfd* fds, size_t count) = 0;
   // The watch is over. `idle`: nothing came that the thread takes, and it sleeps in its Qt loop
   // next.
   virtual void End(bool idle) = 0;
@@ -74,6 +75,14 @@ class ThreadQueue {
   // (`watch`), it sleeps until one is readable or something arrives; else it busy-waits for a
   // shorter while. True when something arrived meanwhile.
   bool WaitForArrival(ArrivalWatch* watch);
+  enum class Arrival {
+    Message,    // a post or send (or the quit)
+    Work,       // the watch's sockets brought the thread work of its own (ArrivalWatch::Read)
+    Nothing,    // nothing came for a tick or more
+    Unwatched,  // there was nothing to watch (no descriptors, or no tick)
+  };
+  // Sleeps on the watch's descriptors and on the queue until one of the above; the owner only.
+  Arrival Watch(ArrivalWatch* watch);
   // Makes what a watch needs (SetArrivalWatch): its descriptors exist from then on.
   void PrepareWatch();
   // The owner ends: later posts fail, senders still waiting get 0.
@@ -82,7 +91,6 @@ class ThreadQueue {
  private:
   void WakeLocked();
   bool SpinForArrival();
-  bool WatchForArrival(ArrivalWatch* watch, std::vector<pollfd>& fds);
   // Starts or stops the owner's watch tick; false when it cannot.
   bool Tick(bool on);
   static void Complete(SentMessage* item, LRESULT result);

@@ -10,6 +10,7 @@
 #include <deque>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/base/threads.h"
 #include "platform/com/apartment.h"
@@ -51,6 +52,9 @@ constexpr auto kMessageCheck = std::chrono::milliseconds(50);
 // A reply between apartments of this process often comes within microseconds: a waiter looks
 // this often before it sleeps.
 constexpr int kSpinsBeforeSleep = 4000;
+// How long an apartment woken for a call serves the calls that follow at once before its message
+// loop turns again (ServeFollowingCalls).
+constexpr auto kServingSlice = std::chrono::milliseconds(2);
 // A connection that brought no frame for this long is not watched by an idle message loop (its
 // reader thread reads what comes next, and wakes the apartment).
 constexpr auto kLoopWatchQuiet = std::chrono::milliseconds(50);
@@ -97,10 +101,13 @@ class LoopSockets final : public ArrivalWatch {
       return false;
     });
   }
-  void Read(pollfd* fds, size_t count) override {
+  bool Read(pollfd* fds, size_t count) override {
     for (size_t i = 0; i < count && i < watching_.size(); ++i)
       if (fds[i].fd >= 0 && fds[i].revents && !watching_[i]->ReadArrived()) fds[i].fd = -1;
+    return std::exchange(work_, false);
   }
+  // A call read here was queued for this apartment while it serves calls (Sta::serving).
+  void NoteWork() { work_ = true; }
   void End(bool idle) override {
     for (const auto& source : watching_) source->EndWatch(idle);
     watching_.clear();
@@ -115,6 +122,7 @@ class LoopSockets final : public ArrivalWatch {
   const DWORD threadId_;
   std::vector<Source> sources_;
   std::vector<std::shared_ptr<FrameSource>> watching_;  // during a watch, as the descriptors
+  bool work_ = false;
 };
 
 struct Sta {
@@ -134,6 +142,7 @@ struct Sta {
   IMessageFilter* filter = nullptr;
   std::vector<uint64_t> waiting;  // causalities of the calls this thread waits for
   LoopSockets sockets;
+  bool serving = false;  // the thread serves the calls that follow one another (ServeFollowingCalls)
 };
 
 struct StaTable {
@@ -187,6 +196,23 @@ bool RunOneInboxTask(Sta* sta, bool woken = false) {
   return true;
 }
 
+// After the calls that woke the apartment, the calls that follow at once over its connections (a
+// client calling in a loop) are served here too, so that the thread goes from one to the next
+// without a turn of its message loop: until a message waits, nothing came for a tick of the
+// watch, or kServingSlice is over (the loop, its Qt events and its timers wait no longer).
+void ServeFollowingCalls(Sta* sta) {
+  const Clock::time_point until = Clock::now() + kServingSlice;
+  for (;;) {
+    sta->serving = true;
+    const ThreadQueue::Arrival arrival = sta->queue->Watch(&sta->sockets);
+    sta->serving = false;
+    // What the watch read for this apartment is run now, whatever else came.
+    while (RunOneInboxTask(sta)) {
+    }
+    if (arrival != ThreadQueue::Arrival::Work || Clock::now() >= until) return;
+  }
+}
+
 LRESULT ApartmentWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_APARTMENT_CALLS) return DefWindowProc(hwnd, message, wParam, lParam);
   Sta* sta = t_sta.get();
@@ -194,6 +220,7 @@ LRESULT ApartmentWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   if (!RunOneInboxTask(sta, true)) return 0;
   while (RunOneInboxTask(sta)) {
   }
+  ServeFollowingCalls(sta);
   return 0;
 }
 
@@ -336,7 +363,10 @@ void PostToApartment(ApartmentId apartment, ApartmentTask task, bool housekeepin
       return;
     }
     sta->inbox.push_back(std::move(task));
-    if (!sta->wakePosted && sta->window && !sta->inCallWait) {
+    // A call the serving thread read itself is run by it next (ServeFollowingCalls).
+    const bool servedNext = sta == t_sta.get() && sta->serving;
+    if (servedNext) sta->sockets.NoteWork();
+    if (!sta->wakePosted && sta->window && !sta->inCallWait && !servedNext) {
       sta->wakePosted = true;
       wake = sta->window;
     }
