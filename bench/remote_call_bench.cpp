@@ -37,10 +37,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr CLSID CLSID_BenchPeer = MakeGuid("{7B2E4C10-93A5-4D8E-B6F1-2C9D0E5A7BF0}");
 constexpr int kRounds = 15;
-constexpr int kTrips = 2000;            // calls or raw round trips of one figure in one round
-constexpr int kCallbacksPerCall = 64;   // callbacks the server makes within one call
-constexpr int kCallbackCalls = 30;      // such calls in one round
-constexpr size_t kNoArgumentSize = 4;   // the raw message standing for a call without arguments
+constexpr int kTrips = 2000;           // calls or raw round trips of one figure in one round
+constexpr int kCallbacksPerCall = 64;  // callbacks the server makes within one call
+constexpr int kCallbackCalls = 30;     // such calls in one round
+constexpr size_t kNoArgumentSize = 4;  // the raw message standing for a call without arguments
 constexpr size_t kCarriedSize = 4096;
 
 class Peer final : public IBenchPeer {
@@ -170,8 +170,9 @@ double Callbacks(IBenchPeer* server, IBenchPeer* sink) {
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2]
-                                      : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  return v.empty()      ? 0
+         : v.size() % 2 ? v[v.size() / 2]
+                        : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 std::string LoadAverage() {
@@ -197,8 +198,7 @@ void Row(const char* what, const Figure& f, const char* goal) {
               Median(f.ratios), goal);
 }
 
-int Measure(IBenchPeer* server, bench::RawPeer& rawSmall, bench::RawPeer& rawCarried,
-            int rounds) {
+int Measure(IBenchPeer* server, bench::RawPeer& rawSmall, bench::RawPeer& rawCarried, int rounds) {
   std::vector<BYTE> data(kCarriedSize, 0x5A);
   Peer* sink = new Peer(false);
   // One round unmeasured, to warm every path up.

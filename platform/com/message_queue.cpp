@@ -241,7 +241,10 @@ ThreadQueue::Arrival ThreadQueue::Watch(ArrivalWatch* watch) {
   thread_local std::vector<pollfd> fds;
   fds.assign(2, pollfd{-1, POLLIN, 0});  // the queue's eventfd and the tick, then the sockets
   watch->Begin(&fds);
-  if (fds.size() == 2) return Arrival::Unwatched;
+  if (fds.size() == 2) {
+    Tick(false);  // left running by the last watch, which a message ended
+    return Arrival::Unwatched;
+  }
   // The watch ends at a tick when nothing came since the one before. The tick runs on from one
   // watch to the next: a sleep with a time limit of its own would cost every wait a timer set
   // and cancelled.
@@ -282,8 +285,8 @@ ThreadQueue::Arrival ThreadQueue::Watch(ArrivalWatch* watch) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ownerWatching_ = false;
-      arrived = arrived_.load(std::memory_order_relaxed) || !posted_.empty() || !sent_.empty() ||
-                quit_;
+      arrived =
+          arrived_.load(std::memory_order_relaxed) || !posted_.empty() || !sent_.empty() || quit_;
     }
     if (frames) activeSinceTick_ = true;
     if (arrived || work) {

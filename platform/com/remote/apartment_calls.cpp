@@ -27,7 +27,7 @@ struct Waiter {
   const DWORD owner = GetCurrentThreadId();
   std::mutex mutex;
   std::condition_variable changed;
-  std::atomic<bool> polling{false};  // set by the owner; looked at under mutex
+  std::atomic<bool> polling{false};                       // set by the owner; looked at under mutex
   const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // -1: the owner waits on `changed`
   ~Waiter() {
     if (fd >= 0) close(fd);
@@ -116,7 +116,7 @@ class LoopSockets final : public ArrivalWatch {
  private:
   struct Source {
     std::weak_ptr<FrameSource> source;
-    uint32_t frames;               // FramesReceived when it changed last
+    uint32_t frames;             // FramesReceived when it changed last
     Clock::time_point activeAt;  // when that was seen
   };
   const DWORD threadId_;
@@ -142,7 +142,8 @@ struct Sta {
   IMessageFilter* filter = nullptr;
   std::vector<uint64_t> waiting;  // causalities of the calls this thread waits for
   LoopSockets sockets;
-  bool serving = false;  // the thread serves the calls that follow one another (ServeFollowingCalls)
+  // The thread serves the calls that follow one another (ServeFollowingCalls).
+  bool serving = false;
 };
 
 struct StaTable {
@@ -317,8 +318,7 @@ DWORD AskMessageFilter(Sta* sta, DWORD calleeTask, DWORD elapsed) {
   if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) || IsOwnWakeMessage(msg))
     return PENDINGMSG_WAITNOPROCESS;
   const DWORD pendingType = sta->waiting.size() > 1 ? PENDINGTYPE_NESTED : PENDINGTYPE_TOPLEVEL;
-  const DWORD verdict =
-      sta->filter->MessagePending(calleeTask, elapsed, pendingType);
+  const DWORD verdict = sta->filter->MessagePending(calleeTask, elapsed, pendingType);
   if (verdict == PENDINGMSG_WAITDEFPROCESS) {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
@@ -403,8 +403,7 @@ void EndCurrentApartment() {
     auto it = t.byThread.find(sta->threadId);
     if (it != t.byThread.end() && it->second == sta) t.byThread.erase(it);
   }
-  for (ApartmentTask& task : left)
-    task.Abandon();
+  for (ApartmentTask& task : left) task.Abandon();
   Exports().DisconnectApartment(sta->threadId);
   if (sta->window) DestroyWindow(sta->window);
   if (sta->filter) sta->filter->Release();
@@ -457,7 +456,8 @@ int PollUntil(pollfd* fds, nfds_t count, Clock::time_point until) {
     } else {
       const auto left = std::max(until - Clock::now(), Clock::duration::zero());
       const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-      const timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+      const timespec timeout{static_cast<time_t>(ns / 1000000000),
+                             static_cast<long>(ns % 1000000000)};
       ready = ppoll(fds, count, &timeout, nullptr);
     }
     if (ready >= 0 || errno != EINTR) return ready;
@@ -492,8 +492,7 @@ HRESULT WaitPlain(PendingCall* call, const std::function<void()>& cancel, bool t
 
 }  // namespace
 
-HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel,
-                    FrameSource* source) {
+HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel, FrameSource* source) {
   // Between apartments of this process the other thread often answers at once. A reply over a
   // connection is read by this thread itself as it comes (below).
   if (!source) {

@@ -296,7 +296,8 @@ HRESULT Connection::Request(FrameType type, std::vector<uint8_t>& frame,
   WatchFromThisApartment(*this);
   // WaitForCall sends the frame when it is about to sleep: a thread that goes on working after
   // it sent keeps the peer, woken on its CPU, waiting.
-  HRESULT status = WaitForCall(call.get(), [this, id] { TakePending(id); }, this);
+  HRESULT status = WaitForCall(
+      call.get(), [this, id] { TakePending(id); }, this);
   if (status == S_OK) *reply = std::move(call->reply);
   return status;
 }

@@ -152,12 +152,12 @@ class Connection final : public FrameSource, public std::enable_shared_from_this
   bool backlogWatched_ = false;  // the backlog's thread has the connection
   std::mutex readMutex_;         // whoever holds it reads from fd_
   FrameInput input_;             // guarded by readMutex_
-  std::atomic<int> watchers_{0};        // threads waiting on the socket but the reader thread
-  std::atomic<uint64_t> watches_{0};    // watches begun so far
+  std::atomic<int> watchers_{0};            // threads waiting on the socket but the reader thread
+  std::atomic<uint64_t> watches_{0};        // watches begun so far
   std::atomic<bool> readerResting_{false};  // the reader thread rests until the watchers are gone
-  std::mutex watchMutex_;        // guards what follows, and the reader thread's rest
-  uint64_t readerSeen_ = 0;      // watches_ when the reader thread looked last
-  bool readerCalled_ = false;    // the reader thread is to read at once
+  std::mutex watchMutex_;                   // guards what follows, and the reader thread's rest
+  uint64_t readerSeen_ = 0;                 // watches_ when the reader thread looked last
+  bool readerCalled_ = false;               // the reader thread is to read at once
   bool readerTakesOver_ = false;  // the last watcher handed the socket back to the reader thread
   std::condition_variable readerWake_;
   std::mutex pendingMutex_;

@@ -89,8 +89,7 @@ class ServedCall final : public ApartmentWork {
       std::optional<OutArrayAllowance> allowance;
       if (from_->outArrays) allowance.emplace(*from_->outArrays, request.size());
       WireReader args(request.data() + kCallHeaderBytes, request.size() - kCallHeaderBytes,
-                      from_->local ? nullptr : &from_->endpoint,
-                      allowance ? &*allowance : nullptr);
+                      from_->local ? nullptr : &from_->endpoint, allowance ? &*allowance : nullptr);
       WireWriter writer(&target);
       writer.buffer().reserve(kReplyHeaderBytes + kSmallReplyBytes);
       writer.buffer().resize(kReplyHeaderBytes);
@@ -142,7 +141,8 @@ void ServeRequest(ChargedFrame&& frame, const std::shared_ptr<Requester>& from) 
       ApartmentId apartment;
       if (!Exports().ApartmentOf(c.oid, &apartment))
         return ReplyStatus(from, callId, RPC_E_DISCONNECTED);
-      return RunIn(apartment, ApartmentTask(std::make_unique<ServedCall>(std::move(frame), from, c)),
+      return RunIn(apartment,
+                   ApartmentTask(std::make_unique<ServedCall>(std::move(frame), from, c)),
                    from->local);
     }
     case FrameType::QueryInterface: {
