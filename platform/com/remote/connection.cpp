@@ -17,6 +17,7 @@
 
 #include "platform/base/threads.h"
 #include "platform/com/remote/exports.h"
+#include "platform/com/remote/frame_buffers.h"
 #include "platform/com/remote/keep_alive.h"
 #include "platform/com/remote/send_backlog.h"
 #include "platform/com/remote/socket.h"
@@ -324,6 +325,7 @@ std::shared_ptr<PendingCall> Connection::TakePending(uint32_t id) {
 
 Take Connection::ReadOne(bool wait) {
   ChargedFrame frame(peerFrames_);
+  frame.bytes = TakeFrameBuffer();
   const Take take = input_.Next(fd_, frame, wait);
   if (take == Take::Frame) {
     Dispatch(std::move(frame));

@@ -7,6 +7,7 @@
 
 #include "platform/base/threads.h"
 #include "platform/com/remote/exports.h"
+#include "platform/com/remote/frame_buffers.h"
 #include "platform/com/remote/frames.h"
 #include "platform/com/remote/router.h"
 
@@ -217,10 +218,14 @@ ULONG InterfaceProxy::ManagerRelease() { return manager_->Release(); }
 
 Call::Call(ProxyManager* manager, REFIID iid, uint32_t method)
     : manager_(manager), iid_(iid), method_(method), target_{manager->Owner()}, request_(&target_) {
+  request_.buffer() = TakeFrameBuffer();
   request_.buffer().resize(kCallHeaderBytes);
 }
 
-Call::~Call() = default;
+Call::~Call() {
+  KeepFrameBuffer(std::move(request_.buffer()));
+  KeepFrameBuffer(std::move(replyFrame_));
+}
 
 HRESULT Call::Send() {
   if (!request_.ok()) return request_.status();

@@ -11,6 +11,7 @@
 #include "platform/com/remote/class_table.h"
 #include "platform/com/remote/connection.h"
 #include "platform/com/remote/exports.h"
+#include "platform/com/remote/frame_buffers.h"
 #include "platform/com/remote/socket.h"
 
 namespace tamsel::remote {
@@ -91,6 +92,7 @@ class ServedCall final : public ApartmentWork {
       WireReader args(request.data() + kCallHeaderBytes, request.size() - kCallHeaderBytes,
                       from_->local ? nullptr : &from_->endpoint, allowance ? &*allowance : nullptr);
       WireWriter writer(&target);
+      writer.buffer() = TakeFrameBuffer();
       writer.buffer().reserve(kReplyHeaderBytes + kSmallReplyBytes);
       writer.buffer().resize(kReplyHeaderBytes);
       status = Exports().Invoke(header_.oid, header_.iid, header_.method, header_.causality,
@@ -99,8 +101,10 @@ class ServedCall final : public ApartmentWork {
     }
     // What is done after the reply leaves keeps the caller, woken on this CPU, waiting: the
     // request is let go of first.
-    { ChargedFrame served = std::move(frame_); }
+    frame_.charge.Clear();
+    KeepFrameBuffer(std::move(frame_.bytes));
     Answer(from_, std::move(reply), status, target);
+    KeepFrameBuffer(std::move(reply));  // what sending left of it
   }
   void Abandon() override {
     ReplyStatus(from_, ReadFrameHeader(frame_.bytes).callId, RPC_E_DISCONNECTED);
