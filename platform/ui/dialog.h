@@ -92,6 +92,10 @@ class Dialog : public Window {
   int DefaultButtonId() const { return controls_.DefaultId(); }
   const DialogTemplate& Template() const { return *template_; }
 
+  // The dialog keyboard (what a host asks as IsDialogMessage): Return and Escape for windows
+  // inside the dialog, unless the focused control wants them (WM_GETDLGCODE).
+  BOOL PreTranslateMessage(MSG* msg) override;
+
  protected:
   // After the controls exist: UpdateData(FALSE). TRUE lets the dialog focus its first tab stop.
   virtual BOOL OnInitDialog();
@@ -103,9 +107,6 @@ class Dialog : public Window {
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCmdMsg(UINT id, int code) override;
-  // The dialog keyboard: Return and Escape for windows inside the dialog, unless the focused
-  // control wants them (WM_GETDLGCODE).
-  BOOL PreTranslateMessage(MSG* msg) override;
 
  private:
   BOOL Make(HWND owner);

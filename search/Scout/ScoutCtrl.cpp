@@ -1,0 +1,166 @@
+#include "search/Scout/ScoutCtrl.h"
+
+#include "Common/ClientExceptions.h"
+#include "Common/GuardedCall.h"
+#include "Common/ReportMacros.h"
+#include "Common/UI/WindowPlacement.h"
+#include "platform/base/taskmem.h"
+#include "platform/com/messages.h"
+#include "platform/ui/window_api.h"
+#include "search/Scout/ScoutIds.h"
+
+// ---- The window.
+
+ScoutWnd::~ScoutWnd() { DestroyWindow(); }
+
+LRESULT ScoutWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      if (Window::WindowProc(message, wParam, lParam) == -1) return -1;
+      control_->WindowMade();
+      return 0;
+    case WM_SIZE:
+      Window::WindowProc(message, wParam, lParam);
+      control_->WindowSized(LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_GETMINMAXINFO:
+      Window::WindowProc(message, wParam, lParam);
+      if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam))
+        info->ptMaxSize = POINT{ScoutCtrl::kMaxWidth, ScoutCtrl::kMaxHeight};
+      return 0;
+    case WM_SETFOCUS:
+      if (HWND first = control_->Face().GetDlgItem(scout::kNamesCheck)) SetFocus(first);
+      return 0;
+    case WM_DESTROY:
+      control_->WindowGone();
+      break;
+    default:
+      break;
+  }
+  return Window::WindowProc(message, wParam, lParam);
+}
+
+// ---- The control.
+
+ScoutCtrl::ScoutCtrl() : window_(this) {
+  try {
+    session_.Start("Tamsel Protocol");
+    sessionOpen_ = true;
+  } catch (const DBCreateCancelledException&) {
+    // The user declined to create a database: the control has no session.
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught opening the search control's session.");
+  }
+  face_.SetFocusReport([this](bool gained) { FocusChanged(gained); });
+}
+
+ScoutCtrl::~ScoutCtrl() {
+  window_.DestroyWindow();
+  inputSite_.Release();
+}
+
+void ScoutCtrl::WindowMade() {
+  RECT client{0, 0, 0, 0};
+  GetClientRect(window_.Handle(), &client);
+  face_.CreateChild(window_.Handle(), client, nextChildId_++);
+}
+
+void ScoutCtrl::WindowSized(int width, int height) {
+  HWND face = face_.Handle();
+  MoveWindowIfChanged(face, GetWindowRectInParent(face), RECT{0, 0, width, height});
+}
+
+void ScoutCtrl::WindowGone() {
+  face_.DestroyWindow();
+  if (site_) site_->Release();
+  site_ = nullptr;
+}
+
+void ScoutCtrl::FocusChanged(bool gained) {
+  if (site_) site_->OnFocusChange(gained ? TRUE : FALSE);
+  inputSite_.ReportFocus(NonDelegatingUnknown(), gained);
+}
+
+// IEmbeddedControl
+
+HRESULT ScoutCtrl::CreateControlWindow(HWND parent, const RECT* rect, UINT id, IControlSite* site,
+                                       HWND* window) {
+  return GuardedCall("An undescribed exception was caught creating the search window.", [&] {
+    if (!window) return E_INVALIDARG;
+    *window = nullptr;
+    if (!IsWindow(parent) || !rect) return E_INVALIDARG;
+    if (window_.Handle()) return E_UNEXPECTED;
+    site_ = site;
+    if (site_) site_->AddRef();
+    if (!window_.Create(parent, *rect, id,
+                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN)) {
+      if (site_) site_->Release();
+      site_ = nullptr;
+      return E_FAIL;
+    }
+    *window = window_.Handle();
+    return S_OK;
+  });
+}
+
+HRESULT ScoutCtrl::DestroyControlWindow() {
+  if (!window_.Handle()) return S_FALSE;
+  window_.DestroyWindow();
+  return S_OK;
+}
+
+HRESULT ScoutCtrl::GetControlWindow(HWND* window) {
+  if (!window) return E_POINTER;
+  *window = window_.Handle();
+  return S_OK;
+}
+
+HRESULT ScoutCtrl::TakeFocus() {
+  HWND first = face_.GetDlgItem(scout::kNamesCheck);
+  if (!first) return E_FAIL;
+  SetFocus(first);
+  return S_OK;
+}
+
+HRESULT ScoutCtrl::TranslateAccelerator(MSG* msg) {
+  if (!msg) return E_POINTER;
+  return face_.Handle() && face_.PreTranslateMessage(msg) ? S_OK : S_FALSE;
+}
+
+// IInputObject
+
+HRESULT ScoutCtrl::UIActivateIO(BOOL activate, MSG*) {
+  if (activate) {
+    face_.SetFocusFlag(true);
+    if (HWND first = face_.GetDlgItem(scout::kNamesCheck)) SetFocus(first);
+  }
+  return S_OK;
+}
+
+HRESULT ScoutCtrl::HasFocusIO() { return face_.HasFocus() ? S_OK : S_FALSE; }
+
+HRESULT ScoutCtrl::TranslateAcceleratorIO(MSG* msg) {
+  if (!msg) return E_POINTER;
+  if (face_.Handle() && face_.PreTranslateMessage(msg)) return S_OK;
+  return ::TranslateMessage(msg) ? S_OK : S_FALSE;
+}
+
+// IObjectWithSite
+
+HRESULT ScoutCtrl::SetSite(IUnknown* site) { return inputSite_.SetSite(site); }
+
+HRESULT ScoutCtrl::GetSite(REFIID iid, void** out) { return inputSite_.GetSite(iid, out); }
+
+// ISpecifyPropertyPages
+
+HRESULT ScoutCtrl::GetPages(CAUUID* pages) {
+  if (!pages) return E_POINTER;
+  pages->cElems = 0;
+  pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+  if (!pages->pElems) return E_OUTOFMEMORY;
+  pages->pElems[0] = CLSID_ScoutPropPage;
+  pages->cElems = 1;
+  return S_OK;
+}
