@@ -42,7 +42,8 @@ class SearchFace::FocusForwarder final : public WindowSubclass {
   HWND control_;
 };
 
-SearchFace::SearchFace() : Dialog(&SearchDialogTemplate()), dialogRep_(this) {}
+SearchFace::SearchFace()
+    : Dialog(&SearchDialogTemplate()), dialogRep_(this), addResults_(AddResults) {}
 
 SearchFace::~SearchFace() {
   DestroyWindow();
@@ -206,7 +207,7 @@ void SearchFace::Finish() {
   try {
     if (PrepareTemporaryCategory()) {
       try {
-        AddResults(temporary_.p, results_.p);
+        addResults_(temporary_.p, results_.p);
       } catch (...) {
         REPORT_CAUGHT(
             "An undescribed exception was caught Adding results to saved search category..");
@@ -234,7 +235,7 @@ void SearchFace::Save() {
     saved->SetName(saveName_.c_str());
     bool added = false;
     try {
-      AddResults(saved.p, results_.p);
+      addResults_(saved.p, results_.p);
       added = true;
     } catch (...) {
       REPORT_CAUGHT(

@@ -47,6 +47,11 @@ class SearchFace final : public Dialog {
   void StartOrStop();
   void Save();
 
+  // How results are added to a category (AddResults of ResultCategory.h unless replaced, as a
+  // test replaces it with one that throws).
+  using ResultAdder = std::function<void(ICategory* category, IGuidList* results)>;
+  void SetResultAdder(ResultAdder adder) { addResults_ = std::move(adder); }
+
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnInitDialog() override;
@@ -86,4 +91,5 @@ class SearchFace final : public Dialog {
   DialogRep dialogRep_;
   bool focus_ = false;
   FocusReport focusReport_;
+  ResultAdder addResults_;
 };
