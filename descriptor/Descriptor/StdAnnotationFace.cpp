@@ -1,5 +1,7 @@
 #include "descriptor/Descriptor/StdAnnotationFace.h"
 
+#include <algorithm>
+
 #include "Common/COM/FacePtr.h"
 #include "Common/ReportMacros.h"
 #include "Common/UI/WindowPlacement.h"
@@ -22,6 +24,22 @@ namespace {
 constexpr COLORREF kMagenta = 0xFF00FF;
 constexpr UINT kToolbarId = 10;
 constexpr LONG kRenameRight = 0x02;
+// The toolbar's own extent: as far as its shown buttons reach, with the layout's edges.
+SIZE ButtonsExtent(FlatToolbar& bar) {
+  SIZE extent{0, 0};
+  const int count = static_cast<int>(bar.SendMessage(TB_BUTTONCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON button{};
+    bar.SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
+    if (button.fsState & TBSTATE_HIDDEN) continue;
+    RECT item{0, 0, 0, 0};
+    bar.SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    extent = SIZE{std::max(extent.cx, item.right + item.left),
+                  std::max(extent.cy, item.bottom + item.top)};
+  }
+  return extent;
+}
+
 }  // namespace
 
 // An edit of the form that tells the form of its focus (kEditFocusGained, kEditFocusLost) and
@@ -164,6 +182,9 @@ void StdAnnotationFace::Commit() {
 
 void StdAnnotationFace::Refresh(const GUID& property) {
   if (!Handle()) return;
+  // What the edits hold now: an echo of the form's own commit changes nothing (the caret stays).
+  UpdateData(TRUE);
+  const std::string name = name_, description = description_;
   if (nameProp_.CanReach()) {
     if (property == PropID_Description) {
       Interface<IPelItem> item = nameProp_.Item();
@@ -177,7 +198,7 @@ void StdAnnotationFace::Refresh(const GUID& property) {
     name_ = kBindingError;
     description_.clear();
   }
-  FillEdits();
+  if (name_ != name || description_ != description) FillEdits();
 }
 
 void StdAnnotationFace::Layout(int width, int height) {
@@ -185,11 +206,11 @@ void StdAnnotationFace::Layout(int width, int height) {
     DescriptorModule();
     toolbar_ = std::make_unique<FlatToolbar>(kToolbar, kToolbarHot, kMagenta, TRUE);
     toolbar_->Create(Handle(), kToolbarId);
+    toolbar_->ShowText(FALSE);  // pictures only: the labels are the tooltips' first words
     UpdateButtons();
   }
-  if (toolbar_->Handle()) {
-    const SIZE size = toolbar_->CalcSize();
-    HWND bar = toolbar_->Handle();
+  if (HWND bar = toolbar_->Handle()) {
+    const SIZE size = ButtonsExtent(*toolbar_);
     MoveWindowIfChanged(bar, GetWindowRectInParent(bar), RECT{2, 2, 2 + size.cx, 2 + size.cy});
   }
   if (HWND name = GetDlgItem(kNameEdit)) {

@@ -14,6 +14,7 @@
 #include "descriptor/Descriptor/DescriptorResources.h"
 #include "descriptor/Descriptor/StdAnnotation.h"
 #include "descriptor/tests/annotation_fixture.h"
+#include "platform/base/files.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/toolbar_messages.h"
 #include "platform/ui/window_api.h"
@@ -73,11 +74,19 @@ TEST_F(NameEditorTest, LoadsTypesRevertsAndCommitsTheNameAndDescription) {
   EXPECT_TRUE(IsWindowEnabled(Edit(kDescriptionEdit)));
   EXPECT_FALSE(ButtonEnabled(kCommitCommand));
   EXPECT_FALSE(ButtonEnabled(kRevertCommand));
-
   // Typing enables both; revert restores both texts and disables them.
   Type(kNameEdit, " with cream");
   Type(kDescriptionEdit, " and July");
   EXPECT_TRUE(Form().Dirty());
+  // The toolbar draws its two pictures, the tick in green.
+  const QImage shot = Form().Widget()->grab().toImage();
+  const std::string folder = tamsel::testing::BuildDir() + "/test-output";
+  CreateDirectories(folder);
+  shot.save(QString::fromStdString(folder + "/name_editor.png"));
+  bool tick = false;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) tick = tick || shot.pixelColor(x, y) == QColor(0x20, 0x80, 0x30);
+  EXPECT_TRUE(tick);
   EXPECT_TRUE(ButtonEnabled(kCommitCommand));
   EXPECT_TRUE(ButtonEnabled(kRevertCommand));
   Press(kRevertCommand);

@@ -27,7 +27,8 @@ TEST_F(PickerCommandTest, CreateRenameCopyPasteAndRemoveWithTheirDialogsAnswered
   const GUID work = NewCategory(ArkID_CategoryTree, "Work");
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(ShowsEventually(
+      {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
 
   // Create under Work: the dialog offers a dated default name; the test types another.
   ASSERT_EQ(chooser->SelectCategory(work, FALSE), S_OK);
@@ -93,7 +94,8 @@ TEST_F(PickerCommandTest, CreateRenameCopyPasteAndRemoveWithTheirDialogsAnswered
 TEST_F(PickerCommandTest, ThePasteButtonFollowsTheClipboardAndTheSelection) {
   NewCategory(ArkID_CategoryTree, "Garden");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches"}));
   HWND toolbar = GetDlgItem(GetDlgItem(GetDlgItem(picker.ControlWindow(), 3826), 0xE800), 3828);
   ASSERT_NE(toolbar, nullptr);
   auto pasteEnabled = [&] { return ::SendMessage(toolbar, TB_ISBUTTONENABLED, ID_PASTE, 0) != 0; };
@@ -114,7 +116,8 @@ TEST_F(PickerCommandTest, AMultiItemRemovalWhoseSecondItemIsALastReferenceIsConf
   const GUID work = NewCategory(ArkID_CategoryTree, "Work");
   const GUID old = NewCategory(ArkID_RemovedItems, "Old");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
   Click(Find({"Work"}));
   Click(Find({"Removed Items", "Old"}), Qt::ControlModifier);
 
@@ -181,7 +184,7 @@ TEST_F(PickerCommandTest, ARemovedLastClippingTakesItsDocumentsUnlessTheBoxIsUnc
   ASSERT_TRUE(std::filesystem::is_directory(keptFolder)) << keptFolder;
   ASSERT_TRUE(std::filesystem::is_directory(goneFolder)) << goneFolder;
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items"}));
+  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches"}));
   ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
 
   struct Case {

@@ -1,5 +1,7 @@
 #include "search/Scout/OutputHtml.h"
 
+#include <QPainter>
+
 #include "Common/COM/UrlHandler.h"
 #include "Common/ReportMacros.h"
 #include "client/NavigateUrl.h"
@@ -60,9 +62,12 @@ Face<IWebBrowser2> OutputHtml::GetBrowser() {
 bool OutputHtml::ShowCategory(const GUID& id) {
   if (!browser_.HasControl()) return false;
   ++ownNavigations_;
-  if (sherpa_.Navigate(BuildNavigateUrl(id, ""))) return true;
-  --ownNavigations_;
-  return false;
+  if (!sherpa_.Navigate(BuildNavigateUrl(id, ""))) {
+    --ownNavigations_;
+    return false;
+  }
+  ShowWindow(browser_.ControlWindow(), SW_SHOW);
+  return true;
 }
 
 bool OutputHtml::Allow(const std::string& url) {
@@ -90,6 +95,8 @@ LRESULT OutputHtml::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         events_->Release();
         events_ = nullptr;
       }
+      // Shown with the first results; until then the view is white.
+      ShowWindow(browser_.ControlWindow(), SW_HIDE);
       break;
     }
     case WM_SIZE:
@@ -97,6 +104,13 @@ LRESULT OutputHtml::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         SetWindowPos(control, nullptr, 0, 0, LOWORD(lParam), HIWORD(lParam),
                      SWP_NOZORDER | SWP_NOACTIVATE);
       break;
+    case WM_ERASEBKGND:
+      if (QPainter* painter = PaintPainter(wParam)) {
+        RECT client{0, 0, 0, 0};
+        GetClientRect(Handle(), &client);
+        painter->fillRect(0, 0, RectWidth(client), RectHeight(client), Qt::white);
+      }
+      return TRUE;
     case WM_DESTROY:
       DropBrowser();
       break;

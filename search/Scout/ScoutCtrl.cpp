@@ -117,10 +117,11 @@ HRESULT ScoutCtrl::GetControlWindow(HWND* window) {
   return S_OK;
 }
 
+// The search box: what the user came to type into.
 HRESULT ScoutCtrl::TakeFocus() {
-  HWND first = face_.GetDlgItem(scout::kNamesCheck);
-  if (!first) return E_FAIL;
-  SetFocus(first);
+  HWND box = face_.GetDlgItem(scout::kSearchText);
+  if (!box) return E_FAIL;
+  SetFocus(box);
   return S_OK;
 }
 

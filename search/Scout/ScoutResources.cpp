@@ -5,22 +5,23 @@
 
 namespace scout {
 
-// The band of options above the result view (110 pixels at the dialog's font), the view below.
+// The band of options above the result view (110 pixels), the view below; the controls fit the
+// control's wished width of 640 pixels at the dialog's font.
 const DialogTemplate& SearchDialogTemplate() {
   static const DialogTemplate dialog{
       "",
       406,
       271,
-      {{DialogItem::CheckBox, kNamesCheck, "Search object names and descriptions", 7, 5, 150, 10},
-       {DialogItem::CheckBox, kCategoryNamesCheck, "Match against category names", 162, 5, 120, 10},
-       {DialogItem::CheckBox, kContentCheck, "Search clipping content", 287, 5, 112, 10},
+      {{DialogItem::CheckBox, kNamesCheck, "Search object names and descriptions", 7, 5, 138, 10},
+       {DialogItem::CheckBox, kCategoryNamesCheck, "Match against category names", 148, 5, 117, 10},
+       {DialogItem::CheckBox, kContentCheck, "Search clipping content", 268, 5, 90, 10},
        {DialogItem::Static, -1, "Search For:", 7, 22, 44, 8},
-       {DialogItem::Edit, kSearchText, "", 52, 20, 240, 12, ES_AUTOHSCROLL},
-       {DialogItem::DefPushButton, kStartButton, "Start Search", 298, 19, 60, 14},
-       {DialogItem::Progress, kProgress, "", 362, 21, 37, 10},
+       {DialogItem::Edit, kSearchText, "", 52, 20, 200, 12, ES_AUTOHSCROLL},
+       {DialogItem::DefPushButton, kStartButton, "Start Search", 258, 19, 60, 14},
+       {DialogItem::Progress, kProgress, "", 322, 21, 35, 10},
        {DialogItem::PushButton, kSaveButton, "Save results as category", 7, 37, 96, 14,
         WS_DISABLED},
-       {DialogItem::Edit, kSaveName, "", 108, 38, 184, 12, ES_AUTOHSCROLL | WS_DISABLED}},
+       {DialogItem::Edit, kSaveName, "", 108, 38, 144, 12, ES_AUTOHSCROLL | WS_DISABLED}},
       WS_CHILD,
       8};
   return dialog;
