@@ -10,6 +10,20 @@
 #include "search/Scout/ClippingText.h"
 #include "store/interfaces/CoreKinds.h"
 
+namespace {
+
+// The first name the map lists for the object: one call for the list, one for its first entry.
+std::string FirstMappedName(StringToGuidMapFace& map, const GUID& id) {
+  StringEnumFace names = map.ListNames(id);
+  char* first = nullptr;
+  if (names.IsEmpty() || names->GetNext(&first) != S_OK || !first) return {};
+  std::string name = first;
+  CoTaskMemFree(first);
+  return name;
+}
+
+}  // namespace
+
 SearchEngineAlpha::SearchEngineAlpha(SearchJob* job)
     : job_(job), matcher_(job->words, &job->stop) {}
 
@@ -26,6 +40,9 @@ int SearchEngineAlpha::Run() {
       if (FAILED(
               handler->QueryInterface(IID_OF(IUIArks), reinterpret_cast<void**>(&categories_.p))))
         categories_.p = nullptr;
+      if (FAILED(handler->QueryInterface(IID_OF(IObjectSummaries),
+                                         reinterpret_cast<void**>(&summaries_.p))))
+        summaries_.p = nullptr;
       handler->Release();
     }
     Face<ICacheEntry> root;
@@ -54,7 +71,7 @@ void SearchEngineAlpha::Walk(ICacheEntry* node) {
   if (FAILED(node->GetID(&id)) || id == job_->excluded) return;
   if (!visited_.insert(id).second) return;  // every category once
   ExamineCategory(node, id);
-  if (node->HasObjects() == S_OK) ExamineObjects(node);
+  if (node->HasObjects() == S_OK) ExamineObjects(node, id);
   Face<ICacheEntryEnum> subcategories;
   if (FAILED(node->ListSubcats(&subcategories.p)) || !subcategories.p) return;
   while (!Stopped() && subcategories->HasMore() == S_OK) {
@@ -79,15 +96,29 @@ void SearchEngineAlpha::ExamineCategory(ICacheEntry* node, const GUID& id) {
   hits_.Record(hit);
 }
 
-void SearchEngineAlpha::ExamineObjects(ICacheEntry* node) {
-  Face<IGuidList> objects;
+std::vector<GUID> SearchEngineAlpha::CategoryObjects(ICacheEntry* node, const GUID& id) {
+  std::vector<GUID> objects;
+  GuidArray listed{0, nullptr};
+  if (summaries_.p && SUCCEEDED(summaries_->ListCategoryObjects(id, &listed))) {
+    if (listed.Guids && listed.size > 0) objects.assign(listed.Guids, listed.Guids + listed.size);
+    CoTaskMemFree(listed.Guids);
+    return objects;
+  }
+  Face<IGuidList> list;
   Face<IObjectEnum> walk;
-  if (FAILED(node->ListObjects(&objects.p)) || !objects.p || FAILED(objects->ListGuids(&walk.p)) ||
-      !walk.p)
-    return;
+  if (FAILED(node->ListObjects(&list.p)) || !list.p || FAILED(list->ListGuids(&walk.p)) || !walk.p)
+    return objects;
   while (!Stopped() && walk->HasMore() == S_OK) {
     GUID object = GUID_NULL;
     if (walk->GetNext(&object) != S_OK) break;
+    objects.push_back(object);
+  }
+  return objects;
+}
+
+void SearchEngineAlpha::ExamineObjects(ICacheEntry* node, const GUID& id) {
+  for (const GUID& object : CategoryObjects(node, id)) {
+    if (Stopped()) break;
     ExamineObject(object);
   }
 }
@@ -95,7 +126,7 @@ void SearchEngineAlpha::ExamineObjects(ICacheEntry* node) {
 void SearchEngineAlpha::ExamineObject(const GUID& id) {
   std::shared_ptr<SearchHit> hit = hits_.Find(id);
   if (job_->namesAndDescriptions) {
-    hit->count += matcher_.CountHits(names_.FirstName(id));
+    hit->count += matcher_.CountHits(FirstMappedName(names_, id));
     hit->count += matcher_.CountHits(Description(id));
   }
   if (job_->content) hit->count += matcher_.CountHits(Content(id));
@@ -108,7 +139,7 @@ std::string SearchEngineAlpha::Description(const GUID& id) {
 
 std::string SearchEngineAlpha::Content(const GUID& id) {
   if (!clippings_.IsBound() || !files_.IsBound() || clippings_.ListNames(id).IsEmpty()) return {};
-  std::optional<std::string> html = ReadClippingFile(files_.FirstName(id));
+  std::optional<std::string> html = ReadClippingFile(FirstMappedName(files_, id));
   if (!html) return {};
   return ClippingPlainText(std::move(*html));
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Common/COM/Face.h"
 #include "client/StringToGuidMapFace.h"
@@ -33,7 +34,10 @@ class SearchEngineAlpha {
   void Walk(ICacheEntry* node);
   void ExamineCategory(ICacheEntry* node, const GUID& id);
   void ExamineObject(const GUID& id);
-  void ExamineObjects(ICacheEntry* node);
+  void ExamineObjects(ICacheEntry* node, const GUID& id);
+  // The objects the cache lists for the category, in the server's order: in one call when the
+  // cache answers IObjectSummaries, else through the entry's list.
+  std::vector<GUID> CategoryObjects(ICacheEntry* node, const GUID& id);
   // The object's plain description; empty when it cannot be read.
   static std::string Description(const GUID& id);
   // The words of the object's web clipping; empty when it is none or its file cannot be read.
@@ -45,6 +49,7 @@ class SearchEngineAlpha {
   StringToGuidMapFace clippings_;  // "WebClippingTable"
   StringToGuidMapFace files_;      // "UNCToObjMap"
   Face<IUIArks> categories_;
+  Face<IObjectSummaries> summaries_;  // the cache's lists in one call; empty when not answered
   Face<IGuidList> results_;
   std::unordered_set<GUID, GuidHash> visited_;
   HitList hits_;
