@@ -21,7 +21,6 @@
 #include "bench/populated_server.h"
 #include "client/StockIds.h"
 #include "client/StringToGuidMapFace.h"
-#include "curator/interfaces/TaskControl.h"
 #include "platform/web/apartment_wait.h"
 #include "search/Scout/SearchEngineAlpha.h"
 #include "store/interfaces/CoreKinds.h"
@@ -107,17 +106,7 @@ int main(int argc, char** argv) {
   bench::PopulatedServer server("search_bench");
   if (!server.ok()) return 1;
   PelServices& services = server.services;
-  if (!services.CreateStockUserTree()) return Fail("no stock user tree");
-  {
-    IUnknown* handler = services.GetUICategories(ArkID_CategoryTree);
-    Face<ITaskControl> control;
-    if (!handler ||
-        FAILED(
-            handler->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&control.p))) ||
-        FAILED(control->Startup()))
-      return Fail("the category cache does not start");
-    handler->Release();
-  }
+  if (!bench::StartCategoryCache(services, "search_bench")) return 1;
   Interface<ICategory> category =
       services.CreateCategory(GUID_NULL, ArkID_CategoryTree, "Clippings");
   GUID categoryId = GUID_NULL;

@@ -106,6 +106,30 @@ class ProgramTest : public tamsel::testing::UiTest {
     return shot;
   }
 
+  // The running program's browser class, once it registered it; empty after 30 seconds.
+  static Face<IArkBrowser> RunningBrowser() {
+    Face<IArkBrowser> browser;
+    RunUntil(
+        [&] {
+          return SUCCEEDED(CoCreateInstance(CLSID_ArkBrowser, nullptr, CLSCTX_LOCAL_SERVER,
+                                            IID_OF(IArkBrowser),
+                                            reinterpret_cast<void**>(&browser.p))) &&
+                 browser.p;
+        },
+        30000);
+    return browser;
+  }
+  // The window at (100, 80) to (900, 680) with a left column 300 wide, for the next start.
+  static void StoreLayout() {
+    PerUserLayout layouts(kFrameLayoutObject);
+    WindowLayout window(layouts, PropID_FrameWindowLayout);
+    window.SetRect(100, 80, 900, 680);
+    window.Write();
+    SplitterLayout column(layouts, PropID_FrameColumnWidth);
+    column.SetPosition(300);
+    column.Write();
+  }
+
   std::unique_ptr<ChildProcess> program_;
 };
 
@@ -121,15 +145,8 @@ TEST_F(ProgramTest, StartsOnAFreshHomeWithTheTreeAndTheStartPage) {
 TEST_F(ProgramTest, AnotherProcessShowsACategoryInTheRunningWindow) {
   Start();
   const QImage start = WaitForStartPage(Screen().rect());
-  Face<IArkBrowser> browser;
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        return SUCCEEDED(CoCreateInstance(CLSID_ArkBrowser, nullptr, CLSCTX_LOCAL_SERVER,
-                                          IID_OF(IArkBrowser),
-                                          reinterpret_cast<void**>(&browser.p))) &&
-               browser.p;
-      },
-      30000));
+  Face<IArkBrowser> browser = RunningBrowser();
+  ASSERT_TRUE(browser.p);
   EXPECT_EQ(browser->DisplayCategory(ArkID_MyNewClips, TRUE), S_OK);
   // The category is selected in the tree (the caption colours) and its page is shown: the page's
   // heading, right of the tree, changes.
@@ -153,15 +170,7 @@ TEST_F(ProgramTest, AnotherProcessShowsACategoryInTheRunningWindow) {
 }
 
 TEST_F(ProgramTest, TheStoredLayoutIsTheOneItOpensWithAndKeeps) {
-  {
-    PerUserLayout layouts(kFrameLayoutObject);
-    WindowLayout window(layouts, PropID_FrameWindowLayout);
-    window.SetRect(100, 80, 900, 680);
-    window.Write();
-    SplitterLayout column(layouts, PropID_FrameColumnWidth);
-    column.SetPosition(300);
-    column.Write();
-  }
+  StoreLayout();
   Start();
   const QRect window(100, 80, 800, 600);
   const QImage shot = WaitForStartPage(window);
@@ -284,26 +293,11 @@ TEST_F(ProgramTest, TheSearchButtonOpensTheSearchWindowAndASearchShowsItsResultP
 TEST_F(ProgramTest, TheAnnotationPaneShowsAndEditsTheSelectedItem) {
   const std::string missing = tamsel::testing::XInputMissing();
   if (!missing.empty()) GTEST_SKIP() << "needs input on the display: " << missing;
-  {
-    PerUserLayout layouts(kFrameLayoutObject);
-    WindowLayout window(layouts, PropID_FrameWindowLayout);
-    window.SetRect(100, 80, 900, 680);
-    window.Write();
-    SplitterLayout column(layouts, PropID_FrameColumnWidth);
-    column.SetPosition(300);
-    column.Write();
-  }
+  StoreLayout();
   Start();
   const QImage start = WaitForStartPage(QRect(100, 80, 800, 600));
-  Face<IArkBrowser> browser;
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        return SUCCEEDED(CoCreateInstance(CLSID_ArkBrowser, nullptr, CLSCTX_LOCAL_SERVER,
-                                          IID_OF(IArkBrowser),
-                                          reinterpret_cast<void**>(&browser.p))) &&
-               browser.p;
-      },
-      30000));
+  Face<IArkBrowser> browser = RunningBrowser();
+  ASSERT_TRUE(browser.p);
   EXPECT_EQ(browser->DisplayCategory(ArkID_MyNewClips, TRUE), S_OK);
   browser.Release();
   // The editor shows the category's name in the pane, at the bottom of the left column.

@@ -10,29 +10,6 @@
 #include "store/interfaces/CoreKinds.h"
 #include "store/interfaces/TypedHandlers.h"
 
-// ---- The window.
-
-DescriptorWnd::~DescriptorWnd() { DestroyWindow(); }
-
-LRESULT DescriptorWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_CREATE:
-      if (Window::WindowProc(message, wParam, lParam) == -1) return -1;
-      control_->WindowMade();
-      return 0;
-    case WM_SIZE:
-      Window::WindowProc(message, wParam, lParam);
-      control_->WindowSized(LOWORD(lParam), HIWORD(lParam));
-      return 0;
-    case WM_DESTROY:
-      control_->WindowGone();
-      break;
-    default:
-      break;
-  }
-  return Window::WindowProc(message, wParam, lParam);
-}
-
 // ---- The control.
 
 DescriptorCtrl::DescriptorCtrl() : window_(this) {}
@@ -51,11 +28,7 @@ void DescriptorCtrl::WindowSized(int width, int height) {
     SetWindowPos(view_.Handle(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void DescriptorCtrl::WindowGone() {
-  view_.DestroyWindow();
-  if (site_) site_->Release();
-  site_ = nullptr;
-}
+void DescriptorCtrl::WindowGone() { view_.DestroyWindow(); }
 
 bool DescriptorCtrl::BindItem() {
   if (item_.p) return true;
@@ -95,35 +68,13 @@ void DescriptorCtrl::ShowDescription() {
 
 HRESULT DescriptorCtrl::CreateControlWindow(HWND parent, const RECT* rect, UINT id,
                                             IControlSite* site, HWND* window) {
-  return GuardedCall("An undescribed exception was caught creating the description window.", [&] {
-    if (!window) return E_INVALIDARG;
-    *window = nullptr;
-    if (!IsWindow(parent) || !rect) return E_INVALIDARG;
-    if (window_.Handle()) return E_UNEXPECTED;
-    site_ = site;
-    if (site_) site_->AddRef();
-    if (!window_.Create(parent, *rect, id,
-                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN)) {
-      if (site_) site_->Release();
-      site_ = nullptr;
-      return E_FAIL;
-    }
-    *window = window_.Handle();
-    return S_OK;
-  });
+  return GuardedCall("An undescribed exception was caught creating the description window.",
+                     [&] { return window_.CreateControlWindow(parent, rect, id, site, window); });
 }
 
-HRESULT DescriptorCtrl::DestroyControlWindow() {
-  if (!window_.Handle()) return S_FALSE;
-  window_.DestroyWindow();
-  return S_OK;
-}
+HRESULT DescriptorCtrl::DestroyControlWindow() { return window_.DestroyControlWindow(); }
 
-HRESULT DescriptorCtrl::GetControlWindow(HWND* window) {
-  if (!window) return E_POINTER;
-  *window = window_.Handle();
-  return S_OK;
-}
+HRESULT DescriptorCtrl::GetControlWindow(HWND* window) { return window_.GetControlWindow(window); }
 
 HRESULT DescriptorCtrl::TakeFocus() {
   if (!view_.Handle()) return E_FAIL;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Common/COM/Face.h"
+#include "Common/UI/ControlWindow.h"
 #include "client/ActionManager/ActionInterfaces.h"
 #include "descriptor/Descriptor/DescriptionView.h"
 #include "platform/com/module/com_object.h"
@@ -16,22 +17,8 @@
 #include "store/interfaces/PelItem.h"
 #include "store/interfaces/PelPersist.h"
 
-class DescriptorCtrl;
-
-// The control's window: the view fills it.
-class DescriptorWnd final : public Window {
- public:
-  explicit DescriptorWnd(DescriptorCtrl* control) : control_(control) {}
-  ~DescriptorWnd() override;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  DescriptorCtrl* control_;
-};
-
-class DescriptorCtrl final : public ComObject<IEmbeddedControl, IPelPersist, IActionControl> {
+class DescriptorCtrl final : public ComObject<IEmbeddedControl, IPelPersist, IActionControl>,
+                             private ControlWindow::Owner {
  public:
   DescriptorCtrl();
 
@@ -59,9 +46,10 @@ class DescriptorCtrl final : public ComObject<IEmbeddedControl, IPelPersist, IAc
   const GUID& ObjectId() const { return objectId_; }
   const std::string& Description() const { return description_; }
 
-  void WindowMade();
-  void WindowSized(int width, int height);
-  void WindowGone();
+  // ControlWindow::Owner
+  void WindowMade() override;
+  void WindowSized(int width, int height) override;
+  void WindowGone() override;
 
  private:
   ~DescriptorCtrl() override;
@@ -74,6 +62,5 @@ class DescriptorCtrl final : public ComObject<IEmbeddedControl, IPelPersist, IAc
   std::string description_;
   DescriptionView view_;
   UINT nextChildId_ = 10;
-  DescriptorWnd window_;
-  IControlSite* site_ = nullptr;
+  ControlWindow window_;
 };

@@ -7,43 +7,26 @@ namespace descriptor {
 
 namespace {
 
-// 12 x 12 pictures on magenta: commit (a green tick), revert (a red arrow turning back).
-const char* const kToolbarXpm[] = {
-    "24 12 3 1",
-    "m c #FF00FF",
-    "g c #208030",
-    "r c #B02020",
-    "mmmmmmmmmmmmmmmmmmmmmmmm",
-    "mmmmmmmmmmgmmmmmrmmmmmmm",
-    "mmmmmmmmmggmmmmrrmmmmmmm",
-    "mmmmmmmmgggmmmrrrrrrrmmm",
-    "mmmmmmmgggmmmrrrrrrrrrmm",
-    "mgmmmmgggmmmmmrrmmmmrrrm",
-    "mggmmgggmmmmmmmrmmmmmrrm",
-    "mgggggggmmmmmmmmmmmmmrrm",
-    "mmgggggmmmmmmmmmmmmmrrrm",
-    "mmmgggmmmmmmmmrrrrrrrrmm",
-    "mmmmgmmmmmmmmmrrrrrrrmmm",
-    "mmmmmmmmmmmmmmmmmmmmmmmm",
-};
-const char* const kToolbarHotXpm[] = {
-    "24 12 3 1",
-    "m c #FF00FF",
-    "g c #30C050",
-    "r c #F03030",
-    "mmmmmmmmmmmmmmmmmmmmmmmm",
-    "mmmmmmmmmmgmmmmmrmmmmmmm",
-    "mmmmmmmmmggmmmmrrmmmmmmm",
-    "mmmmmmmmgggmmmrrrrrrrmmm",
-    "mmmmmmmgggmmmrrrrrrrrrmm",
-    "mgmmmmgggmmmmmrrmmmmrrrm",
-    "mggmmgggmmmmmmmrmmmmmrrm",
-    "mgggggggmmmmmmmmmmmmmrrm",
-    "mmgggggmmmmmmmmmmmmmrrrm",
-    "mmmgggmmmmmmmmrrrrrrrrmm",
-    "mmmmgmmmmmmmmmrrrrrrrmmm",
-    "mmmmmmmmmmmmmmmmmmmmmmmm",
-};
+// 12 x 12 pictures on magenta: commit (a tick), revert (an arrow turning back); the hot set draws
+// the same pixels in brighter colours.
+#define EDITOR_TOOLBAR_PIXELS \
+  "mmmmmmmmmmmmmmmmmmmmmmmm",\
+  "mmmmmmmmmmgmmmmmrmmmmmmm",\
+  "mmmmmmmmmggmmmmrrmmmmmmm",\
+  "mmmmmmmmgggmmmrrrrrrrmmm",\
+  "mmmmmmmgggmmmrrrrrrrrrmm",\
+  "mgmmmmgggmmmmmrrmmmmrrrm",\
+  "mggmmgggmmmmmmmrmmmmmrrm",\
+  "mgggggggmmmmmmmmmmmmmrrm",\
+  "mmgggggmmmmmmmmmmmmmrrrm",\
+  "mmmgggmmmmmmmmrrrrrrrrmm",\
+  "mmmmgmmmmmmmmmrrrrrrrmmm",\
+  "mmmmmmmmmmmmmmmmmmmmmmmm"
+
+const char* const kToolbarXpm[] = {"24 12 3 1", "m c #FF00FF", "g c #208030", "r c #B02020",
+                                   EDITOR_TOOLBAR_PIXELS};
+const char* const kToolbarHotXpm[] = {"24 12 3 1", "m c #FF00FF", "g c #30C050", "r c #F03030",
+                                      EDITOR_TOOLBAR_PIXELS};
 
 }  // namespace
 

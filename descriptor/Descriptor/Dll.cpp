@@ -2,7 +2,7 @@
 // editor and the library's action handler, their registration, and the library's (empty) part in
 // populating a database.
 #include "Common/COM/ClassRegistration.h"
-#include "Common/ReportMacros.h"
+#include "Common/GuardedCall.h"
 #include "client/ActionManager/ActionHandlerObject.h"
 #include "descriptor/Descriptor/DescriptorCtrl.h"
 #include "descriptor/Descriptor/DescriptorIds.h"
@@ -43,19 +43,14 @@ TAMSEL_EXPORT HRESULT DllCanUnloadNow() { return ModuleCanUnloadNow(); }
 // Both controls as the picker registers its classes; the action handler's class key with its
 // ProgID and this library.
 TAMSEL_EXPORT HRESULT DllRegisterServer() {
-  try {
+  return GuardedCall("An undescribed exception was caught registering the Descriptor OCX.", [] {
     if (FAILED(RegisterInprocClass(kDescriptorClass)) || FAILED(RegisterInprocClass(kEditorClass)))
       return SELFREG_E_CLASS;
     ClassRegistration handler(CLSID_DescriptorActionHandler, KEY_ALL_ACCESS);
     handler.RegisterProgID("Pellin.Descriptor.ActionHandler");
     handler.RegisterServer(ClassRegistration::kInprocServer, ClassRegistration::kApartment);
     return S_OK;
-  } catch (const CException& e) {
-    REPORT_EXCEPTION(e);
-  } catch (...) {
-    REPORT_CAUGHT("An undescribed exception was caught registering the Descriptor OCX.");
-  }
-  return E_UNEXPECTED;
+  });
 }
 
 // The controls go; the action handler's keys stay.

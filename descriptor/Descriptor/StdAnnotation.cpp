@@ -24,32 +24,6 @@ class StdAnnotation::PropEvents final : public ComObject<IObjectPropEvents, IKee
   StdAnnotation* control_;
 };
 
-// ---- The window.
-
-StdAnnotationWnd::~StdAnnotationWnd() { DestroyWindow(); }
-
-LRESULT StdAnnotationWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_CREATE:
-      if (Window::WindowProc(message, wParam, lParam) == -1) return -1;
-      control_->WindowMade();
-      return 0;
-    case WM_SIZE:
-      Window::WindowProc(message, wParam, lParam);
-      control_->WindowSized(LOWORD(lParam), HIWORD(lParam));
-      return 0;
-    case WM_SETFOCUS:
-      control_->TakeFocus();
-      return 0;
-    case WM_DESTROY:
-      control_->WindowGone();
-      break;
-    default:
-      break;
-  }
-  return Window::WindowProc(message, wParam, lParam);
-}
-
 // ---- The control.
 
 StdAnnotation::StdAnnotation() : window_(this) {
@@ -86,8 +60,13 @@ void StdAnnotation::WindowGone() {
   StopListening();
   face_.DestroyWindow();  // commits
   hasFocus_ = false;
-  if (site_) site_->Release();
-  site_ = nullptr;
+}
+
+BOOL StdAnnotation::WindowMessage(UINT message, WPARAM, LPARAM, LRESULT* result) {
+  if (message != WM_SETFOCUS) return FALSE;
+  TakeFocus();
+  *result = 0;
+  return TRUE;
 }
 
 void StdAnnotation::ListenToChanges() {
@@ -127,7 +106,7 @@ void StdAnnotation::StopListening() {
 
 void StdAnnotation::FocusChanged(bool gained) {
   hasFocus_ = gained;
-  if (site_) site_->OnFocusChange(gained ? TRUE : FALSE);
+  window_.ReportFocus(gained);
   inputSite_.ReportFocus(NonDelegatingUnknown(), gained);
 }
 
@@ -135,35 +114,13 @@ void StdAnnotation::FocusChanged(bool gained) {
 
 HRESULT StdAnnotation::CreateControlWindow(HWND parent, const RECT* rect, UINT id,
                                            IControlSite* site, HWND* window) {
-  return GuardedCall("An undescribed exception was caught creating the editor's window.", [&] {
-    if (!window) return E_INVALIDARG;
-    *window = nullptr;
-    if (!IsWindow(parent) || !rect) return E_INVALIDARG;
-    if (window_.Handle()) return E_UNEXPECTED;
-    site_ = site;
-    if (site_) site_->AddRef();
-    if (!window_.Create(parent, *rect, id,
-                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN)) {
-      if (site_) site_->Release();
-      site_ = nullptr;
-      return E_FAIL;
-    }
-    *window = window_.Handle();
-    return S_OK;
-  });
+  return GuardedCall("An undescribed exception was caught creating the editor's window.",
+                     [&] { return window_.CreateControlWindow(parent, rect, id, site, window); });
 }
 
-HRESULT StdAnnotation::DestroyControlWindow() {
-  if (!window_.Handle()) return S_FALSE;
-  window_.DestroyWindow();
-  return S_OK;
-}
+HRESULT StdAnnotation::DestroyControlWindow() { return window_.DestroyControlWindow(); }
 
-HRESULT StdAnnotation::GetControlWindow(HWND* window) {
-  if (!window) return E_POINTER;
-  *window = window_.Handle();
-  return S_OK;
-}
+HRESULT StdAnnotation::GetControlWindow(HWND* window) { return window_.GetControlWindow(window); }
 
 HRESULT StdAnnotation::TakeFocus() {
   HWND edit = face_.GetDlgItem(descriptor::kNameEdit);

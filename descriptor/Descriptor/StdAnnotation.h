@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Common/COM/Face.h"
+#include "Common/UI/ControlWindow.h"
 #include "Common/UI/InputSiteHolder.h"
 #include "client/ActionManager/ActionInterfaces.h"
 #include "curator/interfaces/CategoryEvents.h"
@@ -18,23 +19,9 @@
 #include "platform/ui/control_embedding.h"
 #include "store/interfaces/PelPersist.h"
 
-class StdAnnotation;
-
-// The control's window: the form fills it.
-class StdAnnotationWnd final : public Window {
- public:
-  explicit StdAnnotationWnd(StdAnnotation* control) : control_(control) {}
-  ~StdAnnotationWnd() override;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  StdAnnotation* control_;
-};
-
 class StdAnnotation final : public ComObject<IEmbeddedControl, IObjectPropEvents, IPelPersist,
-                                             IActionControl, IInputObject, IObjectWithSite> {
+                                             IActionControl, IInputObject, IObjectWithSite>,
+                            private ControlWindow::Owner {
  public:
   StdAnnotation();
 
@@ -73,9 +60,11 @@ class StdAnnotation final : public ComObject<IEmbeddedControl, IObjectPropEvents
   StdAnnotationFace& Form() { return face_; }
   const GUID& ObjectId() const { return objectId_; }
 
-  void WindowMade();
-  void WindowSized(int width, int height);
-  void WindowGone();
+  // ControlWindow::Owner
+  void WindowMade() override;
+  void WindowSized(int width, int height) override;
+  void WindowGone() override;
+  BOOL WindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
   class PropEvents;
@@ -90,8 +79,7 @@ class StdAnnotation final : public ComObject<IEmbeddedControl, IObjectPropEvents
   InputSiteHolder inputSite_;
   bool hasFocus_ = false;
   UINT nextChildId_ = 10;
-  StdAnnotationWnd window_;
-  IControlSite* site_ = nullptr;
+  ControlWindow window_;
   PropEvents* events_ = nullptr;
   Face<IConnectionPoint> eventPoint_;
   DWORD eventCookie_ = 0;

@@ -1,7 +1,7 @@
 // The entry points of the Scout library: the search control, its property page and the search
 // tool's action handler, their registration, and the library's part in populating a database.
 #include "Common/COM/ClassRegistration.h"
-#include "Common/ReportMacros.h"
+#include "Common/GuardedCall.h"
 #include "client/ActionManager/ActionHandlerObject.h"
 #include "platform/com/com.h"
 #include "platform/com/module/class_factory.h"
@@ -33,18 +33,13 @@ TAMSEL_EXPORT HRESULT DllCanUnloadNow() { return ModuleCanUnloadNow(); }
 // The control and its page as the picker registers its classes; the action handler as a handler
 // class, which the server aggregates into "Alpha Search Tool".
 TAMSEL_EXPORT HRESULT DllRegisterServer() {
-  try {
+  return GuardedCall("An undescribed exception was caught registering the Searcher OCX.", [] {
     if (FAILED(RegisterInprocClass(kControlClass)) || FAILED(RegisterInprocClass(kPageClass)))
       return SELFREG_E_CLASS;
     ClassRegistration handler(CLSID_ScoutActionHandler, KEY_ALL_ACCESS);
     handler.RegisterInprocHandler("Pellin.Scout.ActionHandler");
     return S_OK;
-  } catch (const CException& e) {
-    REPORT_EXCEPTION(e);
-  } catch (...) {
-    REPORT_CAUGHT("An undescribed exception was caught registering the Searcher OCX.");
-  }
-  return E_UNEXPECTED;
+  });
 }
 
 TAMSEL_EXPORT HRESULT DllUnregisterServer() {

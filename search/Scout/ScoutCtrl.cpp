@@ -9,37 +9,6 @@
 #include "platform/ui/window_api.h"
 #include "search/Scout/ScoutIds.h"
 
-// ---- The window.
-
-ScoutWnd::~ScoutWnd() { DestroyWindow(); }
-
-LRESULT ScoutWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_CREATE:
-      if (Window::WindowProc(message, wParam, lParam) == -1) return -1;
-      control_->WindowMade();
-      return 0;
-    case WM_SIZE:
-      Window::WindowProc(message, wParam, lParam);
-      control_->WindowSized(LOWORD(lParam), HIWORD(lParam));
-      return 0;
-    case WM_GETMINMAXINFO:
-      Window::WindowProc(message, wParam, lParam);
-      if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam))
-        info->ptMaxSize = POINT{ScoutCtrl::kMaxWidth, ScoutCtrl::kMaxHeight};
-      return 0;
-    case WM_SETFOCUS:
-      if (HWND first = control_->Face().GetDlgItem(scout::kNamesCheck)) SetFocus(first);
-      return 0;
-    case WM_DESTROY:
-      control_->WindowGone();
-      break;
-    default:
-      break;
-  }
-  return Window::WindowProc(message, wParam, lParam);
-}
-
 // ---- The control.
 
 ScoutCtrl::ScoutCtrl() : window_(this) {
@@ -72,14 +41,27 @@ void ScoutCtrl::WindowSized(int width, int height) {
   MoveWindowIfChanged(face, GetWindowRectInParent(face), RECT{0, 0, width, height});
 }
 
-void ScoutCtrl::WindowGone() {
-  face_.DestroyWindow();
-  if (site_) site_->Release();
-  site_ = nullptr;
+void ScoutCtrl::WindowGone() { face_.DestroyWindow(); }
+
+BOOL ScoutCtrl::WindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
+    case WM_GETMINMAXINFO:
+      window_.DefWindowProc(message, wParam, lParam);
+      if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam))
+        info->ptMaxSize = POINT{kMaxWidth, kMaxHeight};
+      *result = 0;
+      return TRUE;
+    case WM_SETFOCUS:
+      TakeFocus();
+      *result = 0;
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 void ScoutCtrl::FocusChanged(bool gained) {
-  if (site_) site_->OnFocusChange(gained ? TRUE : FALSE);
+  window_.ReportFocus(gained);
   inputSite_.ReportFocus(NonDelegatingUnknown(), gained);
 }
 
@@ -87,35 +69,13 @@ void ScoutCtrl::FocusChanged(bool gained) {
 
 HRESULT ScoutCtrl::CreateControlWindow(HWND parent, const RECT* rect, UINT id, IControlSite* site,
                                        HWND* window) {
-  return GuardedCall("An undescribed exception was caught creating the search window.", [&] {
-    if (!window) return E_INVALIDARG;
-    *window = nullptr;
-    if (!IsWindow(parent) || !rect) return E_INVALIDARG;
-    if (window_.Handle()) return E_UNEXPECTED;
-    site_ = site;
-    if (site_) site_->AddRef();
-    if (!window_.Create(parent, *rect, id,
-                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN)) {
-      if (site_) site_->Release();
-      site_ = nullptr;
-      return E_FAIL;
-    }
-    *window = window_.Handle();
-    return S_OK;
-  });
+  return GuardedCall("An undescribed exception was caught creating the search window.",
+                     [&] { return window_.CreateControlWindow(parent, rect, id, site, window); });
 }
 
-HRESULT ScoutCtrl::DestroyControlWindow() {
-  if (!window_.Handle()) return S_FALSE;
-  window_.DestroyWindow();
-  return S_OK;
-}
+HRESULT ScoutCtrl::DestroyControlWindow() { return window_.DestroyControlWindow(); }
 
-HRESULT ScoutCtrl::GetControlWindow(HWND* window) {
-  if (!window) return E_POINTER;
-  *window = window_.Handle();
-  return S_OK;
-}
+HRESULT ScoutCtrl::GetControlWindow(HWND* window) { return window_.GetControlWindow(window); }
 
 // The search box: what the user came to type into.
 HRESULT ScoutCtrl::TakeFocus() {

@@ -8,32 +8,18 @@
 
 #include <memory>
 
+#include "Common/UI/ControlWindow.h"
 #include "Common/UI/InputSiteHolder.h"
 #include "client/CuratorSessionFace.h"
 #include "platform/com/module/com_object.h"
 #include "platform/shell/input_objects.h"
 #include "platform/ui/control_embedding.h"
 #include "platform/ui/property_pages.h"
-#include "platform/ui/window.h"
 #include "search/Scout/SearchFace.h"
 
-class ScoutCtrl;
-
-// The control's window: the search dialog fills it.
-class ScoutWnd final : public Window {
- public:
-  explicit ScoutWnd(ScoutCtrl* control) : control_(control) {}
-  ~ScoutWnd() override;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  ScoutCtrl* control_;
-};
-
 class ScoutCtrl final
-    : public ComObject<IEmbeddedControl, IInputObject, IObjectWithSite, ISpecifyPropertyPages> {
+    : public ComObject<IEmbeddedControl, IInputObject, IObjectWithSite, ISpecifyPropertyPages>,
+      private ControlWindow::Owner {
  public:
   // The largest size the control asks its host for.
   static constexpr int kMaxWidth = 640;
@@ -64,10 +50,11 @@ class ScoutCtrl final
   SearchFace& Face() { return face_; }
   bool HasSession() const { return sessionOpen_; }
 
-  // From the window.
-  void WindowMade();
-  void WindowSized(int width, int height);
-  void WindowGone();
+  // ControlWindow::Owner
+  void WindowMade() override;
+  void WindowSized(int width, int height) override;
+  void WindowGone() override;
+  BOOL WindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
   ~ScoutCtrl() override;
@@ -78,6 +65,5 @@ class ScoutCtrl final
   SearchFace face_;
   bool sessionOpen_ = false;
   InputSiteHolder inputSite_;
-  ScoutWnd window_;
-  IControlSite* site_ = nullptr;
+  ControlWindow window_;
 };

@@ -1,6 +1,7 @@
 #include "search/Scout/ScoutRegistration.h"
 
 #include "Common/COM/Interface.h"
+#include "Common/GuardedCall.h"
 #include "Common/ReportMacros.h"
 #include "client/AccessRights.h"
 #include "client/PelServices.h"
@@ -30,7 +31,7 @@ std::string SearchIconLocation(const std::string& libraryPath) {
 }
 
 HRESULT RegisterSearchTool(const std::string& iconLocation) {
-  try {
+  return GuardedCall("An undescribed exception was caught registering the Searcher OCX.", [&] {
     const SuggestedRights rights{OwnerID_SearchTools, 0};
     PelServices services;
     services.CreateCategory(ArkID_SearchTools, ArkID_Root, "SearchTools");
@@ -50,10 +51,5 @@ HRESULT RegisterSearchTool(const std::string& iconLocation) {
       if (FAILED(hr)) REPORT_HRESULT(hr);
     }
     return S_OK;
-  } catch (const CException& e) {
-    REPORT_EXCEPTION(e);
-  } catch (...) {
-    REPORT_CAUGHT("An undescribed exception was caught registering the Searcher OCX.");
-  }
-  return E_UNEXPECTED;
+  });
 }

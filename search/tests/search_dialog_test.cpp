@@ -19,6 +19,7 @@
 #include "search/Scout/ScoutIds.h"
 #include "search/Scout/ScoutResources.h"
 #include "search/tests/search_server_fixture.h"
+#include "testsupport/recording_opener.h"
 
 namespace searchtest {
 namespace {
@@ -45,6 +46,18 @@ class SearchDialogTest : public SearchServerTest {
     ASSERT_EQ(host_.Create(CLSID_Scout, frame_.Handle(), RECT{0, 0, 700, 500}, 5), S_OK);
     dialog_ = GetDlgItem(host_.ControlWindow(), 10);
     ASSERT_NE(dialog_, nullptr);
+  }
+  // The control made here, with its window in the frame (one reference); NULL when it fails.
+  ScoutCtrl* MakeOwnControl() {
+    auto* control = new ScoutCtrl;
+    control->AddRef();
+    HWND window = nullptr;
+    RECT rect{0, 0, 700, 500};
+    if (control->CreateControlWindow(frame_.Handle(), &rect, 5, nullptr, &window) != S_OK) {
+      control->Release();
+      return nullptr;
+    }
+    return control;
   }
   HWND Item(int id) const { return GetDlgItem(dialog_, id); }
   std::string Text(int id) const { return WindowText(Item(id)); }
@@ -212,19 +225,14 @@ TEST_F(SearchDialogTest, ALinkOfTheResultPageOpensOutsideAndThePageStays) {
       },
       kWaitMs));
 
-  const std::string bin = home() + "/bin";
-  const std::string opened = home() + "/opened";
-  ASSERT_TRUE(CreateDirectories(bin));
-  ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open",
-                                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + opened +
-                                      ".tmp\"\nmv \"" + opened + ".tmp\" \"" + opened + "\"\n",
-                                  0755));
-  const std::string path = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", (bin + ":" + path).c_str(), 1);
-  view->page()->runJavaScript(QString::fromStdString(link + ".click()"));
-  const bool launched = RunUntil([&] { return std::filesystem::exists(opened); }, kWaitMs);
-  setenv("PATH", path.c_str(), 1);
-  ASSERT_TRUE(launched);
+  std::string opened;
+  {
+    tamsel::testing::RecordingOpener opener(home());
+    ASSERT_TRUE(opener.ok());
+    opened = opener.record();
+    view->page()->runJavaScript(QString::fromStdString(link + ".click()"));
+    ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(opened); }, kWaitMs));
+  }
   std::string url;
   std::getline(std::ifstream(opened), url);
   EXPECT_NE(url.find(idText.substr(1, idText.size() - 2)), std::string::npos) << url;
@@ -242,11 +250,8 @@ TEST_F(SearchDialogTest, AStoppedOrClosedSearchEndsAloneWithWhatItFound) {
   for (int i = 0; i < 12; ++i) Clip(Object(fruit, "Page " + std::to_string(i), ""), big);
   RefreshCache();
 
-  auto* control = new ScoutCtrl;
-  control->AddRef();
-  HWND window = nullptr;
-  RECT rect{0, 0, 700, 500};
-  ASSERT_EQ(control->CreateControlWindow(frame_.Handle(), &rect, 5, nullptr, &window), S_OK);
+  ScoutCtrl* control = MakeOwnControl();
+  ASSERT_NE(control, nullptr);
   SearchFace& face = control->Face();
   SetDlgItemText(face.Handle(), kSearchText, "page");
   SendMessage(face.GetDlgItem(kStartButton), BM_CLICK, 0, 0);
@@ -313,11 +318,8 @@ TEST_F(SearchDialogTest, ASaveWhoseAddingFailedSaysSo) {
   const GUID fruit = Category(ArkID_CategoryTree, "Fruit");
   Object(fruit, "Plum", "");
   RefreshCache();
-  auto* control = new ScoutCtrl;
-  control->AddRef();
-  HWND window = nullptr;
-  RECT rect{0, 0, 700, 500};
-  ASSERT_EQ(control->CreateControlWindow(frame_.Handle(), &rect, 5, nullptr, &window), S_OK);
+  ScoutCtrl* control = MakeOwnControl();
+  ASSERT_NE(control, nullptr);
   dialog_ = control->Face().Handle();
   RunSearch("plum");
   ASSERT_TRUE(IsWindowEnabled(Item(kSaveButton)));
