@@ -13,6 +13,8 @@
 #include "platform/base/messagebox.h"
 #include "platform/ui/control_host.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/property_pages.h"
 #include "platform/ui/window_api.h"
 #include "search/Scout/ResultCategory.h"
 #include "search/Scout/ScoutCtrl.h"
@@ -329,6 +331,42 @@ TEST_F(SearchDialogTest, ASaveWhoseAddingFailedSaysSo) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSaveFailed});
   EXPECT_TRUE(IsWindowEnabled(Item(kSaveButton)));
   control->Release();
+}
+
+// The control lists its one property page; the page, made by its class id as a property frame
+// makes it, shows its template in the frame's window and says its title and size.
+TEST_F(SearchDialogTest, TheControlListsItsPropertyPageWhichShowsInAFrame) {
+  MakeControl();
+  Face<ISpecifyPropertyPages> specify;
+  ASSERT_EQ(host_.Query(&specify.p), S_OK);
+  CAUUID pages{0, nullptr};
+  ASSERT_EQ(specify->GetPages(&pages), S_OK);
+  ASSERT_EQ(pages.cElems, 1u);
+  EXPECT_EQ(pages.pElems[0], CLSID_ScoutPropPage);
+  CoTaskMemFree(pages.pElems);
+
+  Face<IPropertyPage> page;
+  ASSERT_EQ(CoCreateInstance(CLSID_ScoutPropPage, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_OF(IPropertyPage), reinterpret_cast<void**>(&page.p)),
+            S_OK);
+  PROPPAGEINFO info{};
+  ASSERT_EQ(page->GetPageInfo(&info), S_OK);
+  EXPECT_STREQ(info.pszTitle, "General");
+  const RECT size = MapDialogUnits(RECT{0, 0, 250, 62}, 8);
+  EXPECT_EQ(info.size.cx, size.right);
+  EXPECT_EQ(info.size.cy, size.bottom);
+  CoTaskMemFree(info.pszTitle);
+  IUnknown* objects[] = {host_.Unknown()};
+  EXPECT_EQ(page->SetObjects(1, objects), S_OK);
+  const RECT place{10, 10, 10 + size.right, 10 + size.bottom};
+  ASSERT_EQ(page->Activate(frame_.Handle(), &place, TRUE), S_OK);
+  const HWND shown = GetDlgItem(frame_.Handle(), 0);  // the page's window, id 0
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+  EXPECT_EQ(page->Apply(), S_OK);
+  EXPECT_EQ(page->Deactivate(), S_OK);
+  EXPECT_FALSE(IsWindow(shown));
+  EXPECT_EQ(page->SetObjects(0, nullptr), S_OK);
 }
 
 }  // namespace
