@@ -20,4 +20,5 @@ class StopImportingException : public CException {};
 // Path handling.
 class PathException : public CException {};
 class PathError : public PathException {};
-class PathManipulationError : public PathError {};
+class NoRelativePathError : public PathError {};    // no relative path leads from one to the other
+class PathManipulationError : public PathError {};  // a path that cannot be built or resolved

@@ -107,11 +107,16 @@ std::string SchemeOf(std::string_view text) {
 
 bool IsUrl(std::string_view text) { return !SchemeOf(text).empty(); }
 
-bool IsLinkableUrl(std::string_view url) {
+std::string LinkableUrl(std::string_view url) {
   const std::string scheme = SchemeOf(url);
-  return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file" ||
-         scheme == "tamsel";
+  if (scheme == "file") return ToUrl(FromUrl(url));
+  if (scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "mailto" ||
+      scheme == "tamsel")
+    return std::string(url);
+  return {};
 }
+
+bool IsLinkableUrl(std::string_view url) { return !LinkableUrl(url).empty(); }
 
 std::string PercentEncode(std::string_view text, std::string_view kept) {
   static constexpr char kHex[] = "0123456789ABCDEF";

@@ -41,8 +41,12 @@ std::string UniversalPath(std::string_view path);
 std::string SchemeOf(std::string_view text);
 // Whether the text has a scheme.
 bool IsUrl(std::string_view text);
-// Whether a link to the URL may be written into a page: its scheme is http, https, ftp, file or
-// tamsel. Any other scheme (javascript:, data:, ...) and text without one never become links.
+// The URL to write as a link or source when it is taken from stored or outside data: an http,
+// https, ftp, mailto or tamsel URL as given; a file URL made again from the local path it names
+// (ToUrl of FromUrl), never its text. Empty for any other scheme (javascript:, data:, ...), for
+// text without one, and for a file URL that names no local path.
+std::string LinkableUrl(std::string_view url);
+// Whether LinkableUrl gives a URL.
 bool IsLinkableUrl(std::string_view url);
 // The text with every byte but ASCII letters, digits and the `kept` characters written %XX
 // (upper-case hexadecimal digits).

@@ -1,10 +1,17 @@
-// The per-user record of the object database: the key
-// Software\Orvale\Curator\ObjectStores\Primary under HKEY_CURRENT_USER, whose value Path names
-// the database folder.
+// The per-user record of the object database under HKEY_CURRENT_USER: the key
+// Software\Orvale\Curator\ObjectStores\Primary, whose values GUID (the database id), Desc (its
+// description) and Path (the database folder) describe the one database of the user (named
+// "Primary" after its key); the ObjectStores key's value "Last backup" (the newest backup
+// folder); and the key ObjectStores\Web clippings, whose value Path names the folder of web
+// clippings. All values are strings.
 #pragma once
 
+#include <string>
+
 #include "Common/COM/CoTaskString.h"
+#include "Common/COM/guid.h"
 #include "Common/RegistryKey.h"
+#include "Common/files/DOSPathString.h"
 #include "platform/base/hresult.h"
 
 // Whether the record's key exists.
@@ -20,3 +27,31 @@ bool PrimaryDBPathRegExists();
 CoTaskString GetPrimaryDBPath();
 // Whether the record names a folder or file that exists.
 bool PrimaryDBExists();
+
+// Writes "GUID" (the id's text), "Desc" and "Path", in that order, creating the key when missing;
+// a record cut short has no Path and counts as no database. Throws RegKeyError.
+void WritePrimaryDBRecord(const GUID& id, const std::string& description, const std::string& path);
+
+// "Primary".
+std::string PrimaryDBName();
+// The Desc and GUID values (a text that reads as no GUID is reported by the GUID reader and gives
+// GUID_NULL), and the Path value as a path. Throw RegKeyError when the key or value is missing.
+std::string PrimaryDBDesc();
+guid PrimaryDBGuid();
+DOSPathString PrimaryDBPath();
+// PrimaryDBPathRegExists and the path exists on disk.
+bool PrimaryDBPathExists();
+
+// The ObjectStores and Web clippings keys for reading; RegKeyError (REGDB_E_KEYMISSING,
+// "retrieving the ObjectStores Registry key" / "retrieving the Web clippings Registry key") when
+// missing.
+RegistryKey OpenObjectStoresKey();
+RegistryKey OpenWebClippingsKey();
+// Whether the ObjectStores key holds "Last backup"; its value (RegKeyError when missing).
+bool LastBackupExists();
+std::string LastBackupPath();
+// Whether the Web clippings key exists; its Path value (RegKeyError when missing); writing it,
+// the key created when missing.
+bool WebClippingsRegExists();
+std::string WebClippingsPath();
+void SetWebClippingsPath(const std::string& path);

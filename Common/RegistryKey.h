@@ -83,6 +83,21 @@ class RegistryKey {
   // not thrown.
   void DeleteKeyTree(const char* subkey);
 
+  // The values of the open key (RegistryKeyValues.cpp). NumValues throws "querying a key's num
+  // values"; ValueName, the name of the value at index (0-based) read into maxLength characters,
+  // throws "getting a value name" (also when the name is longer); ValueDataAt, the data of the
+  // value at index as text up to its first NUL, throws "querying a key" / "enumerating a key".
+  DWORD NumValues() const;
+  std::string ValueName(DWORD index, DWORD maxLength) const;
+  std::string ValueDataAt(DWORD index) const;
+  // Deletes the value; one that does not exist is no failure. Throws "deleting the value".
+  void DeleteValue(const char* name);
+  // Removes, below this key, the key at the backslash-separated `path` and then each parent on
+  // it, as long as each holds no subkey and no value; a missing tail of the path is passed over
+  // upwards. Nothing for a path that begins with '\' (after a root prefix, which is dropped).
+  // Throws "querying a key", "deleting the subkey" and the open and create errors.
+  void DeleteEmptyKeys(const std::string& path);
+
   HKEY Handle() const { return hkey_; }
   operator HKEY() const { return hkey_; }
   REGSAM Access() const { return access_; }

@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
 #include "bench/bench_support.h"
 #include "bench/bench_items.h"
 #include "bench/populated_server.h"
@@ -40,6 +38,7 @@
 #include "store/interfaces/CoreKinds.h"
 #include "store/interfaces/NamingHandlers.h"
 #include "testsupport/curator_server.h"
+#include "testsupport/populate_database.h"
 #include "testsupport/ui_test.h"
 
 namespace {
@@ -111,9 +110,7 @@ int main(int argc, char** argv) {
   if (!EnsureUiApplication()) return Fail("no application");
   if (FAILED(CoInitialize(nullptr))) return Fail("no runtime");
   {
-    if (!tamsel::setup::PopulateDatabase(
-             tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-             .ok)
+    if (!tamsel::testing::PopulateDatabase(tamsel::testing::InstalledLibraries()).ok)
       return Fail("population failed");
     auto services = std::make_unique<PelServices>();
     if (!services->CreateStockUserTree()) return Fail("no stock user tree");

@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
 #include "bench/bench_support.h"
 #include "bench/populated_server.h"
 #include "client/DataHandling/DataImport.h"
@@ -25,6 +23,7 @@
 #include "platform/ui/clipboard_formats.h"
 #include "platform/ui/memory_data_object.h"
 #include "testsupport/curator_server.h"
+#include "testsupport/populate_database.h"
 
 namespace {
 
@@ -117,8 +116,7 @@ int Run() {
   }
   const std::string home = std::getenv("TAMSEL_HOME");
   if (!tamsel::testing::MakeDatabaseRecord(home + "/database") ||
-      !tamsel::setup::PopulateDatabase(tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-           .ok) {
+      !tamsel::testing::PopulateDatabase(tamsel::testing::InstalledLibraries()).ok) {
     std::fprintf(stderr, "import_bench: cannot make and populate the database\n");
     return 1;
   }

@@ -24,8 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
 #include "bench/bench_support.h"
 #include "bench/populated_server.h"
 #include "client/PelServices.h"
@@ -37,6 +35,7 @@
 #include "platform/com/messages.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/curator_server.h"
+#include "testsupport/populate_database.h"
 #include "userarks/interfaces/UIArks.h"
 
 namespace {
@@ -154,8 +153,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot set up the server: %s\n", failure.c_str());
     return 1;
   }
-  if (!tamsel::setup::PopulateDatabase(tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-           .ok) {
+  if (!tamsel::testing::PopulateDatabase(tamsel::testing::InstalledLibraries()).ok) {
     std::fprintf(stderr, "cannot populate the database\n");
     return 1;
   }

@@ -6,14 +6,13 @@
 #include <cstdio>
 #include <string>
 
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
 #include "bench/bench_support.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"
 #include "curator/interfaces/Curator.h"
 #include "curator/interfaces/TaskControl.h"
 #include "testsupport/curator_server.h"
+#include "testsupport/populate_database.h"
 
 namespace bench {
 
@@ -56,9 +55,7 @@ class PopulatedServer {
       failure = "no runtime";
     else
       started_ = true;
-    if (started_ && !tamsel::setup::PopulateDatabase(
-                         tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-                         .ok)
+    if (started_ && !tamsel::testing::PopulateDatabase(tamsel::testing::InstalledLibraries()).ok)
       failure = "population failed";
     ok_ = failure.empty();
     if (!ok_) std::fprintf(stderr, "%s: %s\n", program, failure.c_str());

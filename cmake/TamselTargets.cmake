@@ -23,7 +23,31 @@ function(tamsel_component name)
     set_target_properties(${name} PROPERTIES
                           LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/test-lib)
   endif()
+  set_property(GLOBAL APPEND PROPERTY TAMSEL_COMPONENTS ${name})
 endfunction()
+
+# Keeps a component out of the installed-components manifest: a test's library that no host may
+# load.
+function(tamsel_unlisted_component name)
+  set_target_properties(${name} PROPERTIES TAMSEL_UNLISTED ON)
+endfunction()
+
+# The installed-components manifest, lib/tamsel-components.list: every component of the build
+# (those of the tests too, from test-lib/), as paths relative to lib/. Hosts load only libraries
+# listed there (platform/base/installed_components.h). Written once the whole tree is configured.
+function(tamsel_write_component_manifest)
+  get_property(components GLOBAL PROPERTY TAMSEL_COMPONENTS)
+  set(content "# The component libraries installed with Tamsel, relative to this folder.\n")
+  foreach(component IN LISTS components)
+    get_target_property(unlisted ${component} TAMSEL_UNLISTED)
+    if(NOT unlisted)
+      string(APPEND content
+        "$<PATH:RELATIVE_PATH,$<TARGET_FILE:${component}>,${PROJECT_BINARY_DIR}/lib>\n")
+    endif()
+  endforeach()
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/lib/tamsel-components.list CONTENT "${content}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tamsel_write_component_manifest)
 
 # A test executable: every test runs in its own process (one CTest test per test case), with
 # TAMSEL_HOME pointing into the build tree unless the fixture gives it a folder of its own, and

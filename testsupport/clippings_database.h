@@ -5,11 +5,10 @@
 #include <string>
 
 #include "Common/COM/HandlerClasses.h"
-#include "Common/RegistryKey.h"
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
+#include "Common/PrimaryDB.h"
 #include "client/StockIds.h"
 #include "testsupport/curator_server.h"
+#include "testsupport/populate_database.h"
 
 namespace tamsel::testing {
 
@@ -19,11 +18,8 @@ namespace tamsel::testing {
 inline bool PopulateWithClippingsFolder(const std::string& clips) {
   MarkHandlerClass(CLSID_UiArkHandler);
   MarkHandlerClass(CLSID_RemovedItemHandler);
-  if (!setup::PopulateDatabase(setup::ComponentFiles(LibraryDir())).ok) return false;
-  RegistryKey clippings;
-  clippings.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
-                       KEY_ALL_ACCESS);
-  clippings.SetString("Path", clips);
+  if (!PopulateDatabase(InstalledLibraries()).ok) return false;
+  SetWebClippingsPath(clips);
   return true;
 }
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "Tools/setup/EntryPoints.h"
+#include "platform/base/hresult.h"
 #include "platform/base/module.h"
 #include "platform/com/com.h"
 #include "platform/registry/registry.h"
@@ -23,8 +23,16 @@ inline std::string Canonical(const char* path) {
 }
 
 // Loads the library, calls the entry point with no arguments and frees the library again, the
-// way an installer does.
-using tamsel::setup::CallEntryPoint;
+// way an installer does; `failed` when the library cannot be loaded or lacks the entry point.
+template <class Result = HRESULT>
+Result CallEntryPoint(const std::string& path, const char* name, Result failed = E_FAIL) {
+  HMODULE module = LoadLibrary(path.c_str());
+  if (!module) return failed;
+  auto entry = reinterpret_cast<Result (*)()>(GetProcAddress(module, name));
+  Result result = entry ? entry() : failed;
+  FreeLibrary(module);
+  return result;
+}
 
 inline bool IsLoaded(const std::string& path) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);

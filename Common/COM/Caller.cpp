@@ -88,8 +88,11 @@ HRESULT Caller::Advise(IUnknown* sink, DWORD* cookie) {
     *cookie = nextCookie_;
     CallerThreadHolder::Instance().Connect(sink);
     sink->AddRef();
-    sinks_[nextCookie_++] = sink;
-    container_->AddRef();
+    sinks_[nextCookie_] = sink;
+    // A container that is not held by anyone now (its holder kept only this point) does not
+    // count the reference: it is not given back either.
+    if (container_->AddRef() == 0) uncounted_.insert(nextCookie_);
+    ++nextCookie_;
     itf->Release();
     return hr;
   } catch (...) {
@@ -104,6 +107,7 @@ HRESULT Caller::Unadvise(DWORD cookie) {
     sinks_.RemoveKey(cookie);
     CallerThreadHolder::Instance().Disconnect(sink);
     sink->Release();
+    if (uncounted_.erase(cookie)) return S_OK;
     // Last: the container (and this connection point with it) may go with this reference.
     container_->Release();
     return S_OK;
@@ -149,6 +153,7 @@ void Caller::Close() {
     sink->Release();
   }
   sinks_.RemoveAll();
+  uncounted_.clear();
 }
 
 void Caller::UnadviseAll() {

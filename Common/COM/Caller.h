@@ -2,10 +2,12 @@
 // (it lives and dies with its container; its own count never frees it). Every advised sink has a
 // caller thread (CallerThreadHolder), keyed by the sink pointer passed to Advise; Fire only queues
 // a copy of the notification on each sink's thread. An advised sink holds a reference on the
-// container until it is unadvised. Used on the container's apartment.
+// container until it is unadvised, when the container counted it (a container that nobody holds
+// at the time of the advise, whose AddRef answers 0, did not). Used on the container's apartment.
 #pragma once
 
 #include <atomic>
+#include <unordered_set>
 
 #include "Common/COM/NotificationBase.h"
 #include "Common/Ptr.h"
@@ -54,6 +56,7 @@ class Caller final : public IConnectionPoint {
   IConnectionPointContainer* container_;
   std::atomic<LONG> refs_{0};
   ValMap<DWORD, IUnknown*> sinks_;
+  std::unordered_set<DWORD> uncounted_;  // cookies whose container reference was not counted
   DWORD nextCookie_ = 1;
   IID iid_;
 };

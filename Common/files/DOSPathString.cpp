@@ -40,7 +40,7 @@ DirHandle OpenFolderAt(int parent, const char* name) {
   return DirHandle(dir);
 }
 
-std::string Canonical(const std::string& path) {
+std::string RealPath(const std::string& path) {
   char resolved[PATH_MAX];
   return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
@@ -166,9 +166,15 @@ std::string DOSPathString::ToFileUrl() const {
   return "file://" + PathText::PercentEncode(path_, "/-_.~");
 }
 
+bool DOSPathString::LiesWithin(const std::string& folder) const {
+  const std::string inner = RealPath(path_);
+  const std::string outer = RealPath(folder);
+  return !inner.empty() && !outer.empty() && IsWithin(inner, outer);
+}
+
 void DOSPathString::CopyFolderTo(const std::string& destination, bool recurse) const {
-  const std::string source = Canonical(path_);
-  const std::string target = Canonical(destination);
+  const std::string source = RealPath(path_);
+  const std::string target = RealPath(destination);
   if (source.empty()) throw DirectoryCopyError(path_, Errno());
   if (target.empty()) throw DirectoryCopyError(path_, Errno());
   if (IsWithin(target, source) || IsWithin(source, target))

@@ -39,6 +39,10 @@ class DirectoryError : public FileError {
   std::string path_;
 };
 
+// A folder that is not there (or is no folder) where one must be.
+class DirectoryMissingError : public DirectoryError {
+  using DirectoryError::DirectoryError;
+};
 class DirectoryCreateError : public DirectoryError {
   using DirectoryError::DirectoryError;
 };
@@ -48,4 +52,15 @@ class DirectoryRemoveError : public DirectoryError {
 // A folder copy that failed or was refused; the path is the source folder's.
 class DirectoryCopyError : public DirectoryError {
   using DirectoryError::DirectoryError;
+};
+
+// Failures about one file; the text is the system's for the code.
+class FileCreationError : public FileError {
+  using FileError::FileError;
+};
+class FileCopyError : public FileError {
+  using FileError::FileError;
+};
+class FileDelError : public FileError {
+  using FileError::FileError;
 };

@@ -12,6 +12,7 @@ namespace {
 struct Level {
   Face<ICategoryEnum> subcats;
   size_t depth;
+  std::set<std::string> given;  // what this enumeration gave so far
 };
 
 // Prints the category; true when it was not listed before.
@@ -32,15 +33,16 @@ Face<ICategoryEnum> SubcatsOf(CategoryFace& category) {
 
 }  // namespace
 
-void PrintCategoryTree(ICategory* top, std::ostream& out) {
+void PrintCategoryTree(ICategory* top, std::ostream& out, size_t maxLines) {
   if (!top) return;
   std::set<std::string> listed;
   CategoryFace start;
   start.category.Attach(top);
   PrintCategory(start, 0, listed, out);
+  size_t lines = 1;
   // Depth first, with the open enumerators on a stack of their own rather than the call stack.
   std::vector<Level> open;
-  open.push_back({SubcatsOf(start), 1});
+  open.push_back({SubcatsOf(start), 1, {}});
   while (!open.empty()) {
     Level& level = open.back();
     CategoryFace next;
@@ -50,7 +52,17 @@ void PrintCategoryTree(ICategory* top, std::ostream& out) {
       open.pop_back();
       continue;
     }
+    // An enumeration that gives a category again would give it for ever.
+    if (!level.given.insert(next.GetID().AsString()).second) {
+      open.pop_back();
+      continue;
+    }
+    if (lines == maxLines) {
+      out << "(the listing stops here: it has " << maxLines << " lines)\n";
+      return;
+    }
     const size_t depth = level.depth;
-    if (PrintCategory(next, depth, listed, out)) open.push_back({SubcatsOf(next), depth + 1});
+    ++lines;
+    if (PrintCategory(next, depth, listed, out)) open.push_back({SubcatsOf(next), depth + 1, {}});
   }
 }

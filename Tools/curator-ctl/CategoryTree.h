@@ -1,11 +1,16 @@
 // The category tree as text: one line per category, "<name> <GUID>", indented by two blanks per
 // level below the starting category. A category reached again (under a second parent) gets one
 // more line with " (listed above)" and its subcategories are not repeated, so every category is
-// listed in full once and a cycle in the stored tree ends the walk instead of looping.
+// listed in full once and a cycle in the stored tree ends the walk instead of looping. A server
+// that does not play by this cannot keep the walk going: an enumeration that gives a category it
+// gave before ends there, and the listing stops after maxLines lines with a line saying so.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 
 #include "curator/interfaces/Category.h"
 
-void PrintCategoryTree(ICategory* top, std::ostream& out);
+constexpr size_t kMaxTreeLines = 1000000;
+
+void PrintCategoryTree(ICategory* top, std::ostream& out, size_t maxLines = kMaxTreeLines);

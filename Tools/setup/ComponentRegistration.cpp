@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/EntryPoints.h"
+#include "admin/shared/AdminExceptions.h"
+#include "admin/shared/PopulateList.h"
 #include "curator/interfaces/CuratorIds.h"
+#include "platform/base/installed_components.h"
 #include "platform/com/local_server.h"
 #include "platform/registry/registry.h"
 
@@ -24,13 +25,37 @@ bool SetClassText(const std::string& subKey, const std::string& text) {
   return rc == ERROR_SUCCESS;
 }
 
+// The installed component libraries of a folder, in the order of their names.
+class InstalledLibraries : public FileList {
+ public:
+  void AddPatterns() override { AddFiles("*.so"); }
+  void AddFile(const std::string& path) override {
+    if (IsInstalledComponent(path)) Append(Ptr<FileEntry>(new FileEntry(path)));
+  }
+  void ProcessEntry(FileEntry&) override {}
+};
+
 }  // namespace
 
 ComponentRegistration RegisterComponentLibraries(const std::string& folder) {
   ComponentRegistration result;
-  for (const std::string& path : ComponentFiles(folder)) {
-    if (!Exports(path, "DllRegisterServer")) continue;
-    HRESULT hr = CallEntryPoint(path, "DllRegisterServer");
+  InstalledLibraries libraries;
+  try {
+    libraries.AddFolder(folder);
+  } catch (const CException&) {
+    return result;  // no folder: nothing registered
+  }
+  for (POSITION p = libraries.GetHeadPosition(); p;) {
+    const std::string& path = libraries.GetNext(p).path;
+    HRESULT hr = E_FAIL;
+    try {
+      hr = static_cast<HRESULT>(PopulateList::EntryPointCall(path, "DllRegisterServer"));
+    } catch (const LibEntryError&) {
+      continue;
+    } catch (const FileError& e) {
+      result.failures.push_back("cannot load " + path + ": " + e.Describe());
+      continue;
+    }
     if (SUCCEEDED(hr)) {
       result.registered.push_back(path);
       continue;

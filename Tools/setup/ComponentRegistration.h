@@ -1,6 +1,7 @@
-// Registration of an installation's components in the user's registry: every component library
-// of the library folder through its own DllRegisterServer, and the database server's two classes
-// as local servers of the server program.
+// Registration of an installation's components in the user's registry: every installed component
+// library of the library folder (platform/base/installed_components.h) through its own
+// DllRegisterServer, and the database server's two classes as local servers of the server
+// program.
 #pragma once
 
 #include <string>
@@ -13,8 +14,9 @@ struct ComponentRegistration {
   std::vector<std::string> failures;    // one line per library whose DllRegisterServer failed
 };
 
-// Calls DllRegisterServer of every library in the folder (ComponentFiles) that exports it; a
-// library without it is left alone. Every library is tried, whatever the others answered.
+// Calls DllRegisterServer of every installed component library ("*.so") in the folder that
+// exports it, in the order of their names; a library without it is left alone. Every library is
+// tried, whatever the others answered.
 ComponentRegistration RegisterComponentLibraries(const std::string& folder);
 
 // Writes HKEY_CLASSES_ROOT\CLSID\{class}\LocalServer32 for the server object and the session

@@ -9,21 +9,19 @@ namespace tamsel::setup {
 
 namespace {
 
-void WriteValues(const char* key, std::initializer_list<std::pair<const char*, std::string>> values) {
+void WriteValues(const char* key,
+                 std::initializer_list<std::pair<const char*, std::string>> values) {
   RegistryKey settings;
   settings.Create(HKEY_LOCAL_MACHINE, key, KEY_ALL_ACCESS);
   for (const auto& [name, value] : values) settings.SetString(name, value);
 }
 
-}  // namespace
-
-bool WriteInstallationSettings(const std::string& shareFolder, std::string* failure) {
+// Writes the values; false, with the reason in *failure, when one cannot be written.
+bool TryWriteValues(const char* key,
+                    std::initializer_list<std::pair<const char*, std::string>> values,
+                    std::string* failure) {
   try {
-    WriteValues("Software\\Orvale\\Style", {{"summaryCSS", shareFolder + "/Style/summary.css"},
-                                            {"summaryImgRoot", shareFolder + "/Style/images"}});
-    WriteValues("Software\\Orvale\\AppInstall",
-                {{"StockDescription docs", shareFolder + "/Documents/StockDescription"},
-                 {"Manual docs", shareFolder + "/Documents/Manual"}});
+    WriteValues(key, values);
     return true;
   } catch (const CException& e) {
     char reason[512];
@@ -35,6 +33,24 @@ bool WriteInstallationSettings(const std::string& shareFolder, std::string* fail
     if (failure) *failure = "cannot write the installation settings";
   }
   return false;
+}
+
+}  // namespace
+
+bool WriteInstallationSettings(const std::string& shareFolder, std::string* failure) {
+  return TryWriteValues("Software\\Orvale\\Style",
+                        {{"summaryCSS", shareFolder + "/Style/summary.css"},
+                         {"summaryImgRoot", shareFolder + "/Style/images"}},
+                        failure) &&
+         TryWriteValues("Software\\Orvale\\AppInstall",
+                        {{"StockDescription docs", shareFolder + "/Documents/StockDescription"},
+                         {"Manual docs", shareFolder + "/Documents/Manual"}},
+                        failure);
+}
+
+bool WriteProgramsFolder(const std::string& libraryFolder, std::string* failure) {
+  return TryWriteValues("Software\\Orvale\\AppInstall", {{"Tamsel programs", libraryFolder}},
+                        failure);
 }
 
 }  // namespace tamsel::setup

@@ -1,23 +1,27 @@
-// tamsel-setup: makes the system usable for the current user. Registers the component libraries
-// of the installation (../lib beside the program's folder) and the database server program (in
-// the program's own folder), and points the pages' style and documents settings at the
-// installation's share folder (../share/tamsel); records the folder of web clippings and registers
+// tamsel-setup: makes the system usable for the current user. Registers the installed component
+// libraries of the installation (../lib beside the program's folder, as its manifest lists them)
+// and the database server program (in the program's own folder), points the pages' style and
+// documents settings at the installation's share folder (../share/tamsel) and records the folder
+// of component libraries in the install record; records the folder of web clippings and registers
 // the browser program for tamsel: links (a desktop entry); when the user has no database, creates
-// the default one and populates it through the components. Run again it only registers again; a
-// database whose population did not finish is populated again. Prints one line per step; ends
-// with 0 when every step succeeded, 1 otherwise.
+// the default one and populates it through the administration's population, printing what the
+// creation wizard would show. Run again it only registers again; a database whose population did
+// not finish is populated again. Ends with 0 when every step succeeded, 1 otherwise.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "Common/COM/guid.h"
+#include "Common/ErrorAndMessage.h"
 #include "Common/PrimaryDB.h"
-#include "Tools/setup/ComponentFiles.h"
 #include "Tools/setup/ComponentRegistration.h"
-#include "Tools/setup/CreateIncompleteFlag.h"
-#include "Tools/setup/DatabaseRecord.h"
 #include "Tools/setup/InstallationSettings.h"
-#include "Tools/setup/Population.h"
 #include "Tools/setup/UserSettings.h"
+#include "Tools/tamsel-setup/PrintedPopulation.h"
+#include "admin/shared/AdminExceptions.h"
+#include "admin/shared/AdminStrings.h"
+#include "admin/shared/DatabaseFolders.h"
+#include "admin/shared/Population.h"
 #include "platform/base/exception.h"
 #include "platform/base/module.h"
 #include "platform/com/com.h"
@@ -48,6 +52,11 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+std::string TextOf(const CException& e) {
+  char text[512];
+  return e.GetErrorMessage(text, sizeof text) ? text : "an undescribed error";
+}
+
 bool RegisterComponents(const Installation& installation) {
   ComponentRegistration libraries = RegisterComponentLibraries(installation.libraryFolder);
   for (const std::string& failure : libraries.failures) Fail(failure);
@@ -74,50 +83,10 @@ bool RegisterServer(const Installation& installation) {
   return true;
 }
 
-// The folder of a database that needs population: a new default one, or the recorded one whose
-// population did not finish. Empty when the database is ready (or on failure, *failed is set).
-std::string DatabaseToPopulate(bool* failed) {
-  if (PrimaryDBRegExists() && PrimaryDBExists()) {
-    const std::string folder = GetPrimaryDBPath().c_str();
-    if (!IsCreateIncomplete(folder)) {
-      std::printf("The category database in %s exists; nothing to create.\n", folder.c_str());
-      return {};
-    }
-    std::printf("The category database in %s was not completely populated; populating it again.\n",
-                folder.c_str());
-    return folder;
-  }
-  const std::string folder = DefaultDatabaseFolder();
-  if (!CreateDatabase(folder)) {
-    *failed = true;
-    Fail("cannot create the category database in " + folder);
-    return {};
-  }
-  std::printf("Created the category database in %s.\n", folder.c_str());
-  return folder;
-}
-
-// Population under the flag "CreateIncomplete", which only success removes. The components reach
-// the database server through activation.
-bool Populate(const Installation& installation, const std::string& folder) {
-  if (!SetCreateIncomplete(folder)) {
-    Fail("cannot write the population flag in " + folder);
-    return false;
-  }
-  PopulationReport report = PopulateDatabase(ComponentFiles(installation.libraryFolder));
-  if (!report.ok) {
-    for (const std::string& line : report.log) Fail(line);
-    Fail("populating the category database failed; run tamsel-setup again");
-    return false;
-  }
-  if (!ClearCreateIncomplete(folder)) Fail("failed to clear the population-incomplete flag");
-  std::printf("Populated the category database with %zu components.\n", report.calls.size());
-  return true;
-}
-
 bool WriteSettings(const Installation& installation) {
   std::string failure;
-  if (!WriteInstallationSettings(installation.shareFolder, &failure)) {
+  if (!WriteInstallationSettings(installation.shareFolder, &failure) ||
+      !WriteProgramsFolder(installation.libraryFolder, &failure)) {
     Fail(failure);
     return false;
   }
@@ -144,16 +113,53 @@ bool WriteUserSettings(const Installation& installation) {
   return true;
 }
 
+// Creates the default database, or populates again the recorded one whose population did not
+// finish; nothing for a database that is ready. The outcomes of the creation wizard, printed.
+bool MakeDatabase() {
+  PrintedPopulation window;
+  try {
+    if (PrimaryDBExists()) {
+      const std::string folder = PrimaryDBPath().Text();
+      if (!IsCreateIncomplete(folder)) {
+        std::printf("The category database in %s exists; nothing to create.\n", folder.c_str());
+        return true;
+      }
+      std::printf(
+          "The category database in %s was not completely populated; populating it again.\n",
+          folder.c_str());
+      Populate(window);
+      return true;
+    }
+    const DOSPathString folder = DatabaseFolderIn(DefaultDatabaseParent());
+    std::printf("Creating the category database in %s.\n", folder.c_str());
+    StewardRecord steward{guid()};
+    CreateDatabase(steward, folder, ClippingsFolderIn(DefaultClippingsParent()), window);
+    return true;
+  } catch (const CancelledException&) {
+    Fail("populating the category database failed; run tamsel-setup again");
+  } catch (const FileCreationError& e) {
+    Fail("The population-incomplete flag could not be created (" + e.Describe() + ")");
+  } catch (const DirectoryCreateError& e) {
+    Fail("Creating the database folder failed;  the system returned the error \"" + e.Describe() +
+         "\"");
+  } catch (const DirectoryError& e) {
+    Fail(ErrorAndMessage::FormatString(kStrPopulationDirectoryError, e.Describe().c_str()));
+  } catch (const RecordWriteError&) {
+    Fail("cannot write the category database record");
+  } catch (const CException& e) {
+    Fail("An undescribed error was caught while database creation: " + TextOf(e));
+  } catch (...) {
+    Fail("An undescribed exception was caught populating the database.");
+  }
+  return false;
+}
+
 int Setup() {
   const Installation installation = ThisInstallation();
   if (!RegisterComponents(installation) || !RegisterServer(installation) ||
       !WriteSettings(installation) || !WriteUserSettings(installation))
     return 1;
-  bool failed = false;
-  const std::string folder = DatabaseToPopulate(&failed);
-  if (failed) return 1;
-  if (folder.empty()) return 0;
-  return Populate(installation, folder) ? 0 : 1;
+  return MakeDatabase() ? 0 : 1;
 }
 
 }  // namespace

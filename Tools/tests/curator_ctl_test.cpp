@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "Common/COM/guid.h"
-#include "Tools/setup/DatabaseRecord.h"
 #include "Tools/tests/tools_fixture.h"
 
 namespace toolstest {
@@ -72,7 +71,7 @@ TEST_F(CuratorCtlTest, WithoutADatabaseSaysSoAndEndsWithOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.record) {
-      ASSERT_TRUE(tamsel::setup::WriteDatabaseRecord(home() + "/gone", guid(GUID_NULL)));
+      ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(home() + "/gone", false));
     }
     ProgramRun run = RunCtl();
     EXPECT_EQ(run.exitCode, 1);

@@ -1,6 +1,7 @@
-// tamsel-setup on a fresh home: registration, the default database record and folder, population
-// through the activated server; a second run that only registers again; a database whose
-// population did not finish is populated again.
+// tamsel-setup on a fresh home: registration (the administration component included), the
+// default database record and folders, creation and population through the administration's
+// population with the activated server; a second run that only registers again; a database whose
+// population did not finish (left so, or cut short by a kill) is populated again.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,14 +10,16 @@
 
 #include "Common/COM/guid.h"
 #include "Common/PrimaryDB.h"
-#include "Tools/setup/CreateIncompleteFlag.h"
-#include "Tools/setup/DatabaseRecord.h"
+#include "Common/files/EmptyFile.h"
 #include "Tools/tests/tools_fixture.h"
+#include "admin/StoreSteward/StewardClasses.h"
+#include "admin/shared/Population.h"
 #include "store/interfaces/CoreKinds.h"
 
 namespace toolstest {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsSupersetOf;
 using ::testing::StartsWith;
@@ -39,6 +42,12 @@ std::string MachineValue(const char* key, const char* name) {
 
 bool IsRegularFile(const std::string& path) { return std::filesystem::is_regular_file(path); }
 
+// The lines of a run that name a library as it registers.
+int RegisteredLines(const ProgramRun& run) {
+  return static_cast<int>(std::count_if(run.lines.begin(), run.lines.end(),
+                                        [](const auto& l) { return l.rfind("  /", 0) == 0; }));
+}
+
 class SetupTest : public ToolsTest {
  protected:
   // The root holds the type categories the components install, by name.
@@ -51,38 +60,59 @@ class SetupTest : public ToolsTest {
                                        {"Name", ArkID_Name},
                                        {"Local Persist Manager", ArkID_LocalPersistManager}}));
   }
+  std::string Clippings() const { return home() + "/documents/ArkClippings"; }
 };
 
 TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   ProgramRun first = RunSetup();
   ASSERT_EQ(first.exitCode, 0) << ::testing::PrintToString(first.lines);
-  EXPECT_THAT(first.lines,
+  ASSERT_GE(first.lines.size(), 10u) << ::testing::PrintToString(first.lines);
+  EXPECT_THAT(std::vector<std::string>(first.lines.begin(), first.lines.begin() + 7),
               ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
                           StartsWith("Pointed the page style and documents at "),
-                          "Web clippings are kept in " + home() + "/data/Orvale/ArkClippings.",
+                          "Web clippings are kept in " + Clippings() + ".",
                           StartsWith("Registered the browser "),
-                          "Created the category database in " + DefaultFolder() + ".",
-                          StartsWith("Populated the category database with ")));
-  // The web clippings folder the envelopes resolve their root through, and the browser's desktop
-  // entry for tamsel: links, inside the home.
-  EXPECT_TRUE(IsDirectory(home() + "/data/Orvale/ArkClippings"));
+                          "Creating the category database in " + DefaultFolder() + ".",
+                          "The database is being initialized..."));
+  EXPECT_EQ(first.lines.back(), "The database has been initialized.");
+  EXPECT_GE(RegisteredLines(first), 10);
+  // The web clippings folder in the documents folder, and the browser's desktop entry for
+  // tamsel: links, inside the home.
+  EXPECT_TRUE(IsDirectory(Clippings()));
   EXPECT_TRUE(IsRegularFile(home() + "/share/applications/tamsel.desktop"));
   EXPECT_TRUE(IsRegularFile(home() + "/share/applications/mimeapps.list"));
 
   EXPECT_EQ(RecordValue("Path"), DefaultFolder());
   EXPECT_EQ(RecordValue("Desc"), "The category database of the current user.");
   EXPECT_NE(guid(RecordValue("GUID")), GUID_NULL);
+  EXPECT_EQ(WebClippingsPath(), Clippings());
   EXPECT_TRUE(IsDirectory(DefaultFolder()));
-  EXPECT_FALSE(tamsel::setup::IsCreateIncomplete(DefaultFolder()));
+  EXPECT_FALSE(IsCreateIncomplete(DefaultFolder()));
   ExpectPopulated();
   StopServer();
-  // The pages' settings name the installed style sheet, images and documents folders.
+  // The pages' settings name the installed style sheet, images and documents folders; the
+  // install record names the library folder population registers from.
   EXPECT_TRUE(IsRegularFile(MachineValue("Software\\Orvale\\Style", "summaryCSS")));
-  EXPECT_TRUE(IsRegularFile(MachineValue("Software\\Orvale\\Style", "summaryImgRoot") +
-                            "/tamsel.gif"));
-  EXPECT_TRUE(IsDirectory(MachineValue("Software\\Orvale\\AppInstall", "Manual docs")));
   EXPECT_TRUE(
-      IsDirectory(MachineValue("Software\\Orvale\\AppInstall", "StockDescription docs")));
+      IsRegularFile(MachineValue("Software\\Orvale\\Style", "summaryImgRoot") + "/tamsel.gif"));
+  EXPECT_TRUE(IsDirectory(MachineValue("Software\\Orvale\\AppInstall", "Manual docs")));
+  EXPECT_TRUE(IsDirectory(MachineValue("Software\\Orvale\\AppInstall", "StockDescription docs")));
+  EXPECT_TRUE(IsRegularFile(MachineValue("Software\\Orvale\\AppInstall", "Tamsel programs") +
+                            "/tamsel-components.list"));
+
+  // The administration component is registered and made by its class id, never aggregated.
+  Face<IStoreSteward> steward;
+  EXPECT_EQ(CoCreateInstance(CLSID_SimpleStoreSteward, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_OF(IStoreSteward), reinterpret_cast<void**>(&steward.p)),
+            S_OK);
+  EXPECT_FALSE(steward.IsEmpty());
+  Face<IUnknown> inner;
+  EXPECT_EQ(CoCreateInstance(CLSID_SimpleStoreSteward, steward.p, CLSCTX_INPROC_SERVER,
+                             IID_IUnknown, reinterpret_cast<void**>(&inner.p)),
+            CLASS_E_NOAGGREGATION);
+  EXPECT_TRUE(inner.IsEmpty());
+  EXPECT_EQ(tamsel::testing::ReadText("Pellin.SimpleStoreSteward\\CLSID", nullptr),
+            GuidToString(CLSID_SimpleStoreSteward));
 
   const std::string databaseID = RecordValue("GUID");
   const auto files = Snapshot(DefaultFolder());
@@ -92,7 +122,8 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
       second.lines,
       ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
                   StartsWith("Pointed the page style and documents at "),
-                  StartsWith("Web clippings are kept in "), StartsWith("Registered the browser "),
+                  "Web clippings are kept in " + Clippings() + ".",
+                  StartsWith("Registered the browser "),
                   "The category database in " + DefaultFolder() + " exists; nothing to create."));
   EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_CuratorSessionSet), 0);
   EXPECT_EQ(RecordValue("GUID"), databaseID);
@@ -102,23 +133,52 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
 // A population that failed or was interrupted leaves the flag: the next run populates again.
 TEST_F(SetupTest, PopulatesAgainADatabaseWhosePopulationDidNotFinish) {
   const std::string folder = home() + "/elsewhere/Category database";
-  ASSERT_TRUE(tamsel::setup::CreateDatabase(folder));
-  ASSERT_TRUE(tamsel::setup::SetCreateIncomplete(folder));
+  ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(folder));
+  CreateEmptyFile(folder + "/CreateIncomplete");
 
   ProgramRun run = RunSetup();
   ASSERT_EQ(run.exitCode, 0) << ::testing::PrintToString(run.lines);
-  EXPECT_THAT(run.lines,
-              ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
-                          StartsWith("Pointed the page style and documents at "),
-                          StartsWith("Web clippings are kept in "),
-                          StartsWith("Registered the browser "),
-                          "The category database in " + folder +
-                              " was not completely populated; populating it again.",
-                          StartsWith("Populated the category database with ")));
+  EXPECT_THAT(run.lines, Contains("The category database in " + folder +
+                                  " was not completely populated; populating it again."));
+  EXPECT_EQ(run.lines.back(), "The database has been initialized.");
   EXPECT_EQ(RecordValue("Path"), folder);
-  EXPECT_FALSE(tamsel::setup::IsCreateIncomplete(folder));
+  EXPECT_FALSE(IsCreateIncomplete(folder));
   ExpectPopulated();
   StopServer();
+}
+
+// Killed while it populates, the setup program leaves the record and the flag; the next run
+// populates the database again, and the one after finds it ready.
+TEST_F(SetupTest, AKillDuringPopulationLeavesTheFlagAndTheNextRunPopulatesAgain) {
+  {
+    tamsel::testing::ChildProcess setup(TAMSEL_SETUP_PATH, {}, /*withErrors=*/true);
+    ASSERT_TRUE(setup.Started());
+    setup.CloseInput();
+    bool populating = false;
+    while (std::optional<std::string> line = setup.ReadLine()) {
+      if (line->rfind("  /", 0) != 0) continue;
+      kill(setup.pid(), SIGKILL);
+      populating = true;
+      break;
+    }
+    ASSERT_TRUE(populating);
+    ASSERT_TRUE(setup.Wait());
+  }
+  EXPECT_EQ(RecordValue("Path"), DefaultFolder());
+  EXPECT_TRUE(IsCreateIncomplete(DefaultFolder()));
+
+  ProgramRun again = RunSetup();
+  ASSERT_EQ(again.exitCode, 0) << ::testing::PrintToString(again.lines);
+  EXPECT_THAT(again.lines, Contains("The category database in " + DefaultFolder() +
+                                    " was not completely populated; populating it again."));
+  EXPECT_FALSE(IsCreateIncomplete(DefaultFolder()));
+  ExpectPopulated();
+  StopServer();
+
+  ProgramRun last = RunSetup();
+  ASSERT_EQ(last.exitCode, 0) << ::testing::PrintToString(last.lines);
+  EXPECT_EQ(last.lines.back(),
+            "The category database in " + DefaultFolder() + " exists; nothing to create.");
 }
 
 // A server program whose path holds a blank is still started by activation; a path the command
@@ -126,7 +186,7 @@ TEST_F(SetupTest, PopulatesAgainADatabaseWhosePopulationDidNotFinish) {
 TEST_F(SetupTest, TheServerProgramIsRegisteredAsACommandLine) {
   std::string failure;
   ASSERT_TRUE(tamsel::testing::RegisterCuratorServer(&failure)) << failure;
-  ASSERT_TRUE(tamsel::setup::CreateDatabase(home() + "/database"));
+  ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(home() + "/database"));
   const std::string program = home() + "/with blank/Curator";
   ASSERT_TRUE(CreateDirectories(home() + "/with blank"));
   std::filesystem::create_symlink(tamsel::testing::CuratorProgram(), program);

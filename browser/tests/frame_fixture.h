@@ -3,18 +3,23 @@
 // user tree, its cache handler started, and the web clippings folder recorded.
 #pragma once
 
+#include <QTreeView>
+#include <QWebEngineScript>
 #include <QWebEngineView>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "Common/RegistryKey.h"
 #include "browser/Tamsel/MainFrame.h"
+#include "client/StockIds.h"
 #include "pageserver/TamselUrl/TamselUrl.h"
 #include "pageserver/tests/server_fixture.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window_api.h"
 #include "platform/web/view/web_engine.h"
 #include "testsupport/ui_test.h"
+#include "testsupport/web_view_input.h"
 
 namespace browsertest {
 
@@ -52,6 +57,17 @@ class FrameTest : public pageservertest::PageServerTest {
     ShowWindow(frame_->Handle(), frame_->ShowState());
     return frame_.get();
   }
+  // Open, once the start page is shown and the tree has loaded; NULL (a failure noted) when not.
+  MainFrame* OpenWithTree() {
+    MainFrame* frame = Open();
+    if (!frame) return nullptr;
+    if (!WaitForTitle("Category Summary for The Category tree") ||
+        !WaitForTreeItem(ArkID_MyNewClips)) {
+      ADD_FAILURE() << "the start page or the tree did not show: " << Title();
+      return nullptr;
+    }
+    return frame;
+  }
   // Destroys the frame (its layouts are stored) and lets the engine settle.
   void Close() {
     if (frame_) frame_->DestroyWindow();
@@ -76,6 +92,18 @@ class FrameTest : public pageservertest::PageServerTest {
     tamsel::testing::RunUntil([] { return false; }, 100);
     return loaded;
   }
+  // The picker's tree view inside the tree pane; NULL (a failure noted) when there is none.
+  QTreeView* PickerTree() const {
+    Window* picker = frame_ ? Window::FromHandle(frame_->Tree().PickerWindow()) : nullptr;
+    auto* tree = picker ? picker->Widget()->findChild<QTreeView*>() : nullptr;
+    if (!tree) ADD_FAILURE() << "the picker's tree is not shown";
+    return tree;
+  }
+  // What a local web server answers for a page of that HTML.
+  static std::string HtmlResponse(const std::string& html) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+           std::to_string(html.size()) + "\r\nConnection: close\r\n\r\n" + html;
+  }
   // The web view inside the HTML view.
   QWebEngineView* WebView() const {
     Window* control = Window::FromHandle(frame_->View().ControlWindow());
@@ -83,11 +111,34 @@ class FrameTest : public pageservertest::PageServerTest {
     if (auto* view = qobject_cast<QWebEngineView*>(control->Widget())) return view;
     return control->Widget()->findChild<QWebEngineView*>();
   }
-  // Runs the script in the page (the page's own world, as a user's click would).
+  // Runs the script in the page's document, in the control's own script world (the page's own
+  // scripts may be off: a clipping's page runs none).
   void RunInPage(const std::string& script) {
     QWebEngineView* view = WebView();
     ASSERT_NE(view, nullptr);
-    view->page()->runJavaScript(QString::fromStdString(script));
+    view->page()->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld);
+  }
+
+  // Opens the frame and shows the clipping's page from the tree, with its header; the frame, or
+  // NULL (a failure noted).
+  MainFrame* OpenOnClipping(const GUID& clipping) {
+    MainFrame* frame = Open();
+    if (!frame) return nullptr;
+    EXPECT_TRUE(WaitForTitle("Category Summary for The Category tree"));
+    frame->Tree().NavigateToObject(clipping);
+    if (!tamsel::testing::RunUntil([&] { return frame->Tree().HeaderInserted(); }, kPageWaitMs)) {
+      ADD_FAILURE() << "the clipping was not shown with its header: " << Shown();
+      return nullptr;
+    }
+    return frame;
+  }
+  QVariant EvaluateInPage(const std::string& script) {
+    QWebEngineView* view = WebView();
+    return tamsel::testing::EvaluateInPage(view ? view->page() : nullptr, script, kPageWaitMs);
+  }
+  // Clicks the element as the user does until the click shows.
+  bool ClickInPageUntil(const std::string& selector, const std::function<bool()>& shown) {
+    return tamsel::testing::ClickElementUntil(WebView(), selector, shown);
   }
 
   std::unique_ptr<MainFrame> frame_;

@@ -34,9 +34,9 @@ bool ClipHeader::Write(bool refresh) {
     properties->AddChild(span, kHtmlAtEnd);
 
     const std::string source = clipping->GetSourceUrl();
-    HtmlNodeRef anchor = PathText::IsLinkableUrl(source)
-                             ? HtmlElement::CreateAnchor(source, source.c_str())
-                             : HtmlElement::Create("a");
+    const std::string link = PathText::LinkableUrl(source);
+    HtmlNodeRef anchor =
+        !link.empty() ? HtmlElement::CreateAnchor(link, source.c_str()) : HtmlElement::Create("a");
     if (clipping->envelope.p->IsLinkOnly() == S_OK) {
       anchor->AddChild(HtmlTextNode::FromText("Refers to this document"), kHtmlAtEnd);
     } else {

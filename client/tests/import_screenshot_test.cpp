@@ -16,6 +16,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/window_api.h"
 #include "testsupport/display_test.h"
+#include "testsupport/screen_pixels.h"
 #include "testsupport/ui_test.h"
 
 namespace {
@@ -48,31 +49,6 @@ class ImportScreenshotTest : public UiTest {
 QWidget* Item(const Dialog& dialog, int id) {
   Window* window = Window::FromHandle(dialog.GetDlgItem(id));
   return window ? window->Widget() : nullptr;
-}
-
-// How many pixels of the widget's area on the shot are near the colour.
-int CountNear(const QImage& shot, const QWidget* widget, QColor colour) {
-  const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-  int count = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QColor pixel = shot.pixelColor(x, y);
-      if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
-              std::abs(pixel.blue() - colour.blue()) <
-          40)
-        ++count;
-    }
-  return count;
-}
-
-// How many pixels of the widget's area on the shot are dark (text).
-int CountDark(const QImage& shot, const QWidget* widget) {
-  const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-  int count = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (shot.pixelColor(x, y).lightness() < 110) ++count;
-  return count;
 }
 
 TEST_F(ImportScreenshotTest, TheDialogDrawsItsProgressAndItsErrorPage) {

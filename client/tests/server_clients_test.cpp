@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "Common/COM/HandlerClasses.h"
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
 #include "client/AccessRights.h"
 #include "client/DataHandling/DataImport.h"
 #include "client/DataHandling/TransferBytes.h"
@@ -24,6 +22,7 @@
 #include "platform/ui/clipboard_formats.h"
 #include "platform/ui/memory_data_object.h"
 #include "store/interfaces/StringToGuidMap.h"
+#include "testsupport/populate_database.h"
 
 namespace {
 
@@ -39,10 +38,9 @@ class ServerClientsTest : public servertest::CuratorServerTest {
     ASSERT_EQ(tamsel::testing::CallEntryPoint(fake, "DllRegisterServer"), S_OK);
     MarkHandlerClass(CLSID_UiArkHandler);
     MarkHandlerClass(CLSID_RemovedItemHandler);
-    std::vector<std::string> libraries =
-        tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir());
+    std::vector<std::string> libraries = tamsel::testing::InstalledLibraries();
     libraries.push_back(fake);
-    ASSERT_TRUE(tamsel::setup::PopulateDatabase(libraries).ok);
+    ASSERT_TRUE(tamsel::testing::PopulateDatabase(libraries).ok);
   }
   void TearDown() override {
     if (Face<ICurator> server = services_.GetCurator(); server.p) ForceShutdown(server.p);
@@ -173,9 +171,9 @@ TEST_F(ServerClientsTest, ClientsAskingAtOnceGetOneProfileOneFileObjectAndOneWeb
 }
 
 // A folder tree dropped on a category of the server program: every file once (a loop through a
-// link, a second link to a file), a FIFO as a file, an Internet shortcut and a desktop web link
-// as web objects of their URLs, a text file as a web object of its file; the same tree again
-// finds the same objects; an identifier bag's category becomes a subcategory.
+// link, a second link to a file), a FIFO left out (no regular file), an Internet shortcut and a
+// desktop web link as web objects of their URLs, a text file as a web object of its file; the
+// same tree again finds the same objects; an identifier bag's category becomes a subcategory.
 TEST_F(ServerClientsTest, ADroppedFolderTreeMakesEachObjectOnceAndADropAgainReusesThem) {
   ASSERT_TRUE(services_.CreateStockUserTree());
   const std::string tree = home() + "/tree";
@@ -211,8 +209,8 @@ TEST_F(ServerClientsTest, ADroppedFolderTreeMakesEachObjectOnceAndADropAgainReus
     return std::make_pair(made, Members(targetId));
   };
   const auto [names, members] = dropTree();
-  EXPECT_THAT(names, ElementsAre("a.bin", "notes about b", "c.bin", "fifo", "page", "web"));
-  EXPECT_EQ(members.size(), 6u);
+  EXPECT_THAT(names, ElementsAre("a.bin", "notes about b", "c.bin", "page", "web"));
+  EXPECT_EQ(members.size(), 5u);
   const auto [namesAgain, membersAgain] = dropTree();
   EXPECT_EQ(namesAgain, names);
   EXPECT_EQ(membersAgain, members);

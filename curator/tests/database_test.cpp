@@ -48,6 +48,7 @@ TEST_F(CuratorTest, PopulatedDatabaseHoldsRootAndTypeCategories) {
 
 TEST_F(CuratorTest, PopulationCallsAgainWhoAsksForIt) {
   std::string probe = tamsel::testing::Canonical(POPULATE_PROBE_PATH);
+  ExpectReport("Populating with \"" + probe + "\" threw TryAgainException");
   tamsel::testing::PopulationReport report = tamsel::testing::PopulateDatabase({probe});
   EXPECT_TRUE(report.ok);
   EXPECT_EQ(report.calls[probe], 2);

@@ -1,7 +1,7 @@
 // The description control against the real server: what it shows for a new control, for objects
 // named by id or as items, for an object that cannot be opened, for a long description (scrolled)
 // and after a rename; the library's entry points and its action handler.
-#include "Tools/setup/EntryPoints.h"
+#include "admin/shared/PopulateList.h"
 #include "client/NamePropBinder.h"
 #include "client/PelItemFace.h"
 #include "descriptor/Descriptor/DescriptorCtrl.h"
@@ -105,8 +105,8 @@ TEST_F(DescriptionControlTest, ALongDescriptionScrollsOverItsHeight) {
 
 TEST_F(DescriptionControlTest, TheLibraryTakesPartInPhaseTenAndItsHandlerNamesNoControl) {
   const std::string library = tamsel::testing::LibraryDir() + "/Descriptor.so";
-  EXPECT_EQ(tamsel::setup::CallEntryPoint<LONG>(library, "PellinRegisterInfo", 0), 0x10);
-  EXPECT_EQ(tamsel::setup::CallEntryPoint<LONG>(library, "PellinRegister", -1), 0);
+  EXPECT_EQ(PopulateList::EntryPointCall(library, "PellinRegisterInfo"), 0x10);
+  EXPECT_EQ(PopulateList::EntryPointCall(library, "PellinRegister"), 0);
   Face<IActionHandler> handler;
   ASSERT_EQ(CoCreateInstance(CLSID_DescriptorActionHandler, nullptr, CLSCTX_INPROC_SERVER,
                              IID_OF(IActionHandler), reinterpret_cast<void**>(&handler.p)),

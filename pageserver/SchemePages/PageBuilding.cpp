@@ -1,6 +1,7 @@
 #include "pageserver/SchemePages/PageBuilding.h"
 
 #include "Common/PathText.h"
+#include "platform/web/request_initiator.h"
 
 namespace {
 
@@ -69,15 +70,20 @@ HtmlNodeRef AppendBodyTable(const HtmlNodeRef& parent) {
 }
 
 HtmlNodeRef CreateDataLink(std::string href, const char* title, std::string key) {
-  if (PathText::IsLinkableUrl(href)) return CreateLink(std::move(href), title, std::move(key));
+  std::string url = PathText::LinkableUrl(href);
+  // A stored tamsel: URL may show its category or object, never act on it.
+  if (PathText::SchemeOf(url) == "tamsel") url = WithoutCommands(url);
+  if (!url.empty()) return CreateLink(std::move(url), title, std::move(key));
   HtmlNodeRef anchor = HtmlElement::Create("a", {}, std::move(key));
   if (title) AddAttribute(anchor, "title", title);
   return anchor;
 }
 
 std::string FileLinkUrl(std::string_view path) {
-  std::string url = PathText::ToUrl(path);
-  return PathText::IsLinkableUrl(url) ? url : std::string();
+  const std::string local =
+      PathText::SchemeOf(path) == "file" ? PathText::FromUrl(path) : std::string(path);
+  if (local.empty() || local.front() != '/') return {};
+  return PathText::ToUrl(local);
 }
 
 HtmlNodeRef WritePageHead(const HtmlNodeRef& root) {

@@ -33,11 +33,11 @@ void AddAttribute(const HtmlNodeRef& node, std::string name, std::string value);
 // Appends the page frame's table "bodyTable" (border, cellpadding and cellspacing 0, width 100%).
 HtmlNodeRef AppendBodyTable(const HtmlNodeRef& parent);
 
-// A link whose target comes from data: CreateLink when the URL's scheme may be linked
-// (PathText::IsLinkableUrl), else an "a" with the title alone, which leads nowhere.
+// A link whose target comes from data: CreateLink to the URL PathText::LinkableUrl makes of it
+// (a tamsel: URL without its commands), else an "a" with the title alone, which leads nowhere.
 HtmlNodeRef CreateDataLink(std::string href, const char* title, std::string key = {});
-// The URL of a file by its path, for an href or src: a path becomes a file URL; a URL whose
-// scheme may not be linked gives the empty text.
+// The URL of a stored file path, for an href or src: the file URL made from the absolute path (or
+// from the path a file URL names); empty for anything else, whatever URL the text may be.
 std::string FileLinkUrl(std::string_view path);
 
 // Appends "head" to the root and into it the meta elements every page carries (name "GENERATOR",

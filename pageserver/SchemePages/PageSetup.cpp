@@ -26,10 +26,24 @@ bool PageSetup::EmbedStyleSheet(const HtmlNodeRef& head, std::string_view path) 
   return true;
 }
 
+bool IsInstalledDocument(const std::string& path) {
+  for (const char* folder : {kDescriptionDocsValue, kManualDocsValue}) {
+    const std::string installed = ReadAppInstallFolder(folder);
+    if (!installed.empty() && DOSPathString(path).LiesWithin(installed)) return true;
+  }
+  return false;
+}
+
 bool PageSetup::EmbedChildFile(const HtmlNodeRef& parent, std::string_view path) {
   if (path.empty() && !parent) return false;
   if (path.empty() || !parent) return true;
   try {
+    // The fragment goes into the page as markup: only the system's own documents may.
+    if (!IsInstalledDocument(std::string(path))) {
+      REPORT_FAILURE("A page embeds no file outside the installed documents: \"%.*s\" refused.",
+                     static_cast<int>(path.size()), path.data());
+      return true;
+    }
     std::optional<std::string> text = ReadWholeFile(std::string(path));
     if (!text) return true;
     std::string fragment = SubstituteAll(*text, kManualRootPlaceholder,

@@ -26,7 +26,8 @@ class PageSetup : public SummaryCreation {
   bool EmbedStyleSheet(const HtmlNodeRef& head, std::string_view path = {});
   // Puts the content of an installed HTML fragment, its placeholders replaced by the file URLs of
   // the installed document folders, into a new "div" appended to the parent. A file that cannot
-  // be read adds nothing. False only when there is neither a path nor a parent.
+  // be read, or that lies outside the installed document folders (refused and logged), adds
+  // nothing. False only when there is neither a path nor a parent.
   bool EmbedChildFile(const HtmlNodeRef& parent, std::string_view path);
   // Appends a span "itemImgHousing" holding an img "itemImg" with the image URL as its source.
   void AddItemImage(const HtmlNodeRef& parent, std::string imageUrl);
@@ -48,5 +49,8 @@ std::string SubstituteAll(std::string_view text, std::string_view placeholder,
                           std::string_view value);
 // The value of the AppInstall key; empty when the key or value is missing.
 std::string ReadAppInstallFolder(const char* valueName);
+// Whether the file lies inside one of the installed document folders ("StockDescription docs",
+// "Manual docs"), links resolved.
+bool IsInstalledDocument(const std::string& path);
 // The file URL of a folder: "file:///" alone for an empty folder.
 std::string FolderFileUrl(const std::string& folder);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "Common/ReportMacros.h"
@@ -87,21 +88,34 @@ void PageThreadProc(const std::shared_ptr<WorkerHold>& hold) {
 
 TamselProtocol::TamselProtocol(IUnknown* outer) : Aggregatable(outer) {}
 
+namespace {
+
+// The bind string of the type; nothing when the host gives none.
+std::optional<std::string> BindString(IInternetBindInfo* bindInfo, ULONG type) {
+  LPSTR text = nullptr;
+  ULONG fetched = 0;
+  if (FAILED(bindInfo->GetBindString(type, &text, 1, &fetched)) || fetched != 1) return {};
+  std::string value = text ? text : "";
+  CoTaskMemFree(text);
+  return value;
+}
+
+}  // namespace
+
 bool TamselProtocol::MayRun(IInternetBindInfo* bindInfo) const {
   if (!IsCommandUrl(url_) || !bindInfo) return true;
-  LPSTR origin = nullptr;
-  ULONG fetched = 0;
-  if (FAILED(bindInfo->GetBindString(BINDSTRING_INITIATOR, &origin, 1, &fetched)) || fetched != 1)
-    return false;
-  const RequestInitiator initiator = RequestInitiator::Page(origin ? origin : "");
-  CoTaskMemFree(origin);
-  return InitiatorMayRequest(url_, initiator);
+  const std::optional<std::string> origin = BindString(bindInfo, BINDSTRING_INITIATOR);
+  const std::optional<std::string> kindName = BindString(bindInfo, BINDSTRING_REQUEST_KIND);
+  const std::optional<RequestKind> kind = RequestKindNamed(kindName.value_or(""));
+  if (!origin || !kind) return false;
+  return InitiatorMayRequest(url_, RequestInitiator{*origin, *kind});
 }
 
 HRESULT TamselProtocol::Start(LPCSTR url, IInternetProtocolSink* sink, IInternetBindInfo* bindInfo,
                               DWORD, ULONG_PTR) {
   try {
     request_ = PageRequest();
+    xmlPage_ = false;
     if (sink) sink->AddRef();
     sink_.Release();
     sink_.p = sink;
@@ -153,6 +167,7 @@ void TamselProtocol::ServeRequest(GUID id) {
   } else if (answer == kServeNoServer) {
     REPORT_FAILURE("TamselProtocol::ServeRequest: no session with the database server for \"%s\".",
                    url_.c_str());
+    xmlPage_ = request_.xml;
     SetPage(FailurePage(request_.xml, kNoServerReason), E_FAIL);
   } else {
     if (introHelp_) RunIntroHelpCommand(*introHelp_);
@@ -162,6 +177,9 @@ void TamselProtocol::ServeRequest(GUID id) {
       diagnostics.WriteDiagnosticsSummary();
       SetPage(std::move(diagnostics.setup.pageText));
     } else {
+      // Only the worker's pages are XML; the diagnostics and no-database pages are HTML whatever
+      // the URL asks.
+      xmlPage_ = request_.xml;
       StartWorker();
     }
   }
@@ -197,7 +215,7 @@ void TamselProtocol::SetPage(std::string text, HRESULT status) {
 void TamselProtocol::ReportMimeType() {
   if (sink_.p)
     sink_.p->ReportProgress(BINDSTATUS_VERIFIEDMIMETYPEAVAILABLE,
-                            request_.xml ? "text/xml" : "text/html");
+                            xmlPage_ ? "text/xml" : "text/html");
 }
 
 HRESULT TamselProtocol::Continue(PROTOCOLDATA* data) {
@@ -298,7 +316,9 @@ HRESULT TamselProtocol::QueryInfo(LPCSTR url, DWORD queryOption, DWORD, LPVOID b
   try {
     if (queryOption == QUERY_CONTENT_TYPE) {
       FacePtr<UrlArguments> pairs = ParseQuery(url ? url : "");
-      const char* type = FindQueryPair(*pairs, kKeyXml) ? "text/xml" : "text/html";
+      const TamselRequestKeys keys = ReadRequestKeys(*pairs);
+      const bool diagnostics = keys.diag && !keys.hasId;
+      const char* type = keys.xml && !diagnostics ? "text/xml" : "text/html";
       return Answer(type, static_cast<LPSTR>(buffer), cbBuffer, pcbBuf);
     }
     DWORD value;

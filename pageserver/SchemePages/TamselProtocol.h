@@ -9,8 +9,9 @@
 // while it runs) and on the sink, and always switches back: a build that fails gives the error
 // page (for XML the empty page), and the request ends with E_FAIL instead of S_OK. A failed page
 // is not kept in the URL cache. Command URLs (cmd=activate/print/explore/email, ClearIntroHelp,
-// ChangeIntroHelp) run only for the program itself or a page of the tamsel: scheme (the initiator
-// the host passes); from anyone else Start refuses them with E_ACCESSDENIED.
+// ChangeIntroHelp) run only for the program's own command or a user's click on a tamsel: page (the
+// initiator and the kind of request the host passes); for anything else Start refuses them with
+// E_ACCESSDENIED.
 #pragma once
 
 #include <string>
@@ -84,6 +85,7 @@ class TamselProtocol final : public Aggregatable<IInternetProtocol, IInternetPro
   HRESULT pageStatus_ = S_OK;
   ULONG readPosition_ = 0;
   bool done_ = false;
+  bool xmlPage_ = false;  // the page served is XML (a worker's page of an XML request)
   PageRequest request_;
   CacheFile cacheFile_;
   FacePtr<UrlArguments> introHelp_;  // the query, while the request is served

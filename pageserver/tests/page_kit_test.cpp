@@ -2,6 +2,7 @@
 // files, the substitution of document folders, the page-building operations, and the no-database,
 // unknown-category and error pages.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -68,8 +69,9 @@ TEST_F(PageKitTest, WithoutStyleSettingsPagesHaveNoStyleSheet) {
 
 TEST_F(PageKitTest, ChildFilesGetTheDocumentFoldersAsFileUrls) {
   SetMachineValue("Software\\Orvale\\AppInstall", "Manual docs", home() + "/Manual docs/a&b");
+  ASSERT_TRUE(CreateDirectories(home() + "/Manual docs/a&b"));
   const std::string fragment =
-      File("help.htm",
+      File("Manual docs/a&b/help.htm",
            "<a href=\"[%ManualRoot%]/x.htm\">m</a>[%ManualRoot%][%DescriptionRoot%]"
            "[%manualroot%]");
   PageSetup setup;
@@ -80,6 +82,26 @@ TEST_F(PageKitTest, ChildFilesGetTheDocumentFoldersAsFileUrls) {
                                "file:///[%manualroot%]</div>\n</body>\n");
   EXPECT_FALSE(setup.EmbedChildFile(HtmlNodeRef(), ""));
   EXPECT_TRUE(setup.EmbedChildFile(body, home() + "/missing.htm"));
+}
+
+// Markup goes into a page only from the installed document folders: a file elsewhere, or one
+// that a link inside a folder leads out of it to, adds nothing.
+TEST_F(PageKitTest, ChildFilesOutsideTheInstalledDocumentsAreRefused) {
+  const std::string docs = home() + "/docs";
+  ASSERT_TRUE(CreateDirectories(docs));
+  SetMachineValue("Software\\Orvale\\AppInstall", "StockDescription docs", docs);
+  const std::string inside = File("docs/help.htm", "<p>installed</p>");
+  const std::string outside = File("notes.htm", "<p>not installed</p>");
+  ASSERT_EQ(symlink(outside.c_str(), (docs + "/leads-out.htm").c_str()), 0);
+  PageSetup setup;
+  for (const std::string& path : {outside, docs + "/leads-out.htm", docs + "/../notes.htm"}) {
+    HtmlNodeRef body = HtmlElement::Create("body");
+    EXPECT_TRUE(setup.EmbedChildFile(body, path));
+    EXPECT_EQ(body->Write(), "<body></body>\n") << path;
+  }
+  HtmlNodeRef body = HtmlElement::Create("body");
+  EXPECT_TRUE(setup.EmbedChildFile(body, inside));
+  EXPECT_EQ(body->Write(), "<body><div><p>installed</p></div>\n</body>\n");
 }
 
 // A value that holds its own placeholder is inserted once: the text it brings in is not searched.
@@ -114,6 +136,48 @@ TEST(PageBuildingTest, SeparatorsFragmentsAndSortKeys) {
   EXPECT_EQ(block->Write(),
             "<div><span class= \"itemImgHousing\" ><img class= \"itemImg\"  src= "
             "\"file:///i/a.gif\" ></span>\n</div>\n");
+}
+
+// What stored paths and addresses become in a page: a stored path is a file URL made from an
+// absolute path, whatever URL its text may be; a stored address keeps an allowed scheme, a file
+// URL is made again from its path, and a tamsel: address loses its commands.
+TEST(PageBuildingTest, StoredPathsAndAddressesBecomeOnlyAllowedLinks) {
+  struct PathCase {
+    const char* path;
+    const char* url;
+  } paths[] = {
+      {"/home/u/a b.png", "file:///home/u/a%20b.png"},
+      {"file:///home/u/a%20b.png", "file:///home/u/a%20b.png"},
+      {"tamsel:navigate?id={05DA78A0-2E0E-11D3-BD4B-00C0F01CA6A0}&cmd=activate&x=.png", ""},
+      {"javascript:alert(1)//.png", ""},
+      {"file://elsewhere/share/a.png", ""},
+      {"relative/a.png", ""},
+      {"", ""},
+  };
+  for (const PathCase& c : paths) EXPECT_EQ(FileLinkUrl(c.path), c.url) << c.path;
+
+  struct LinkCase {
+    const char* address;
+    const char* href;  // NULL: the anchor leads nowhere
+  } links[] = {
+      {"https://example.org/a?b=1&cmd=activate", "https://example.org/a?b=1&amp;cmd=activate"},
+      {"mailto:someone@example.org", "mailto:someone@example.org"},
+      {"tamsel:navigate?id=x&cmd=activate", "tamsel:navigate?id=x"},
+      {"tamsel:navigate?id=x&ClearIntroHelp", "tamsel:navigate?id=x"},
+      {"file:///home/u/a b.htm", "file:///home/u/a%20b.htm"},
+      {"file://elsewhere/share/a.htm", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"data:text/html,<script>alert(1)</script>", nullptr},
+      {"/home/u/a.htm", nullptr},
+  };
+  for (const LinkCase& c : links) {
+    const std::string anchor = CreateDataLink(c.address, "t")->Write();
+    if (c.href)
+      EXPECT_NE(anchor.find(std::string("href= \"") + c.href + "\""), std::string::npos)
+          << c.address << ": " << anchor;
+    else
+      EXPECT_EQ(anchor.find("href"), std::string::npos) << c.address << ": " << anchor;
+  }
 }
 
 TEST_F(PageKitTest, TheNoDatabasePageTellsHowToGetOne) {

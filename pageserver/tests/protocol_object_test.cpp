@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "Common/tests/report_fixture.h"
-#include "Tools/setup/DatabaseRecord.h"
 #include "pageserver/SchemePages/ProtocolSession.h"
 #include "pageserver/SchemePages/SimplePages.h"
 #include "pageserver/tests/recording_sink.h"
@@ -14,6 +13,7 @@
 #include "platform/com/com.h"
 #include "platform/web/url_cache.h"
 #include "testsupport/component_library.h"
+#include "testsupport/curator_server.h"
 #include "testsupport/ui_test.h"
 
 namespace pageservertest {
@@ -39,7 +39,9 @@ class ProtocolObjectTest : public commontest::ReportTest {
     ReportTest::TearDown();
   }
   // A database record whose folder exists, with no server to open it.
-  void RecordWithoutServer() { ASSERT_TRUE(tamsel::setup::CreateDatabase(home() + "/database")); }
+  void RecordWithoutServer() {
+    ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(home() + "/database"));
+  }
 
   int Logged(const std::string& part) const {
     int n = 0;
@@ -61,8 +63,9 @@ TEST_F(ProtocolObjectTest, WithoutADatabaseEveryUrlGetsTheNoDatabasePage) {
     EXPECT_EQ(protocol->Terminate(0), S_OK);
     protocol->Release();
   }
+  // The page is HTML, whatever the URL asks for.
   EXPECT_TRUE(sink_->Has("progress 22 text/html"));
-  EXPECT_TRUE(sink_->Has("progress 22 text/xml"));
+  EXPECT_FALSE(sink_->Has("progress 22 text/xml"));
   // The creation of a database is offered from the loop, after the request, and once.
   EXPECT_TRUE(DatabaseCreationPending());
   EXPECT_TRUE(RunUntil([] { return !DatabaseCreationPending(); }));
@@ -182,20 +185,35 @@ TEST_F(ProtocolObjectTest, ParseUrlAndCombineUrlRespectTheCallersBufferAndAnswer
   info->Release();
 }
 
-TEST_F(ProtocolObjectTest, CommandsRunOnlyForTheProgramAndPagesOfTheScheme) {
+TEST_F(ProtocolObjectTest, CommandsRunOnlyForTheProgramsCommandAndAClickOnAPageOfTheScheme) {
   const std::string command =
       "tamsel:navigate?id={05DA78A0-2E0E-11D3-BD4B-00C0F01CA6A0}&ClearIntroHelp";
   sink_->initiator = "http://127.0.0.1:8080";
+  sink_->kind = "click";
   EXPECT_EQ(StartRequest(protocol_, sink_, command), E_ACCESSDENIED);
   EXPECT_TRUE(sink_->Events().empty());
   sink_->initiator = "null";
   EXPECT_EQ(StartRequest(protocol_, sink_, command + "&cmd=activate"), E_ACCESSDENIED);
   sink_->initiator = "http://127.0.0.1:8080";
   EXPECT_EQ(StartRequest(protocol_, sink_, "tamsel:navigate?cmd=details"), S_OK);
-  for (const char* initiator : {"", "tamsel://navigate"}) {
+  struct Case {
+    const char* initiator;
+    const char* kind;
+    HRESULT answer;
+  } cases[] = {
+      {"", "program", S_OK},
+      {"tamsel://navigate", "click", S_OK},
+      // A page's own request (a sub-resource, a frame, history, a script), the program showing a
+      // stored URL, and a host that says nothing of the kind.
+      {"tamsel://navigate", "page", E_ACCESSDENIED},
+      {"", "page", E_ACCESSDENIED},
+      {"", "", E_ACCESSDENIED},
+  };
+  for (const Case& c : cases) {
     IInternetProtocol* protocol = NewProtocol();
-    sink_->initiator = initiator;
-    EXPECT_EQ(StartRequest(protocol, sink_, command), S_OK) << initiator;
+    sink_->initiator = c.initiator;
+    sink_->kind = c.kind;
+    EXPECT_EQ(StartRequest(protocol, sink_, command), c.answer) << c.initiator << " " << c.kind;
     protocol->Release();
   }
 }
@@ -258,8 +276,8 @@ TEST_F(ProtocolObjectTest, TheLibraryRegistersTheSchemeAndServesOneClass) {
   EXPECT_EQ(Logged("SchemePages DllGetClassObject: asked for CLSID "
                    "{00000000-1111-2222-3333-444444444444}."),
             1);
-  EXPECT_EQ(tamsel::setup::CallEntryPoint(library, "PellinRegisterInfo"), 0x10);
-  EXPECT_EQ(tamsel::setup::CallEntryPoint(library, "PellinRegister"), 0);
+  EXPECT_EQ(tamsel::testing::CallEntryPoint(library, "PellinRegisterInfo"), 0x10);
+  EXPECT_EQ(tamsel::testing::CallEntryPoint(library, "PellinRegister"), 0);
 }
 
 }  // namespace

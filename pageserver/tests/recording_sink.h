@@ -1,6 +1,6 @@
 // A protocol sink and bind information for driving the protocol object in the test's own process:
 // it records what the object reports, keeps what worker threads switch back, and gives the bind
-// flags and initiator a test chooses.
+// flags, initiator and kind of request a test chooses.
 #pragma once
 
 #include <deque>
@@ -40,8 +40,13 @@ class RecordingSink final : public ComObject<IInternetProtocolSink, IInternetBin
     return S_OK;
   }
   HRESULT GetBindString(ULONG type, LPSTR* strings, ULONG count, ULONG* fetched) override {
-    if (type != BINDSTRING_INITIATOR || !strings || count < 1 || !fetched) return E_INVALIDARG;
-    strings[0] = CoTaskStrDup(initiator.c_str());
+    if (!strings || count < 1 || !fetched) return E_INVALIDARG;
+    if (type == BINDSTRING_INITIATOR)
+      strings[0] = CoTaskStrDup(initiator.c_str());
+    else if (type == BINDSTRING_REQUEST_KIND && !kind.empty())
+      strings[0] = CoTaskStrDup(kind.c_str());
+    else
+      return E_INVALIDARG;
     *fetched = 1;
     return S_OK;
   }
@@ -66,7 +71,8 @@ class RecordingSink final : public ComObject<IInternetProtocolSink, IInternetBin
   }
 
   DWORD bindFlags = 0;
-  std::string initiator;  // empty: the program
+  std::string initiator;         // empty: the program
+  std::string kind = "program";  // "program", "click", "page"; empty: none given
   HRESULT switchAnswer = S_OK;
 
  private:

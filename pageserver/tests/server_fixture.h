@@ -5,13 +5,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
-#include "Tools/setup/ComponentFiles.h"
 #include "Tools/setup/InstallationSettings.h"
-#include "Tools/setup/Population.h"
 #include "client/PelItemFace.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"
@@ -19,9 +18,11 @@
 #include "curator/interfaces/TaskControl.h"
 #include "curator/server/tests/server_process_fixture.h"
 #include "pageserver/SchemePages/IntroHelp.h"
+#include "platform/base/files.h"
 #include "store/interfaces/CoreKinds.h"
 #include "store/interfaces/PelItem.h"
 #include "store/interfaces/TypedHandlers.h"
+#include "testsupport/populate_database.h"
 #include "userarks/interfaces/UIArks.h"
 
 namespace pageservertest {
@@ -29,6 +30,30 @@ namespace pageservertest {
 struct Fetched {
   int exitCode = -1;
   std::string output;  // standard output and error
+};
+
+// The desktop's opener stood in for while the object lives: an "xdg-open" first in PATH that
+// writes each address it is given as a line of its log. What a command opens comes there.
+class RecordingOpener {
+ public:
+  explicit RecordingOpener(const std::string& folder)
+      : log_(folder + "/opened.txt"), oldPath_(getenv("PATH") ? getenv("PATH") : "") {
+    const std::string bin = folder + "/bin";
+    EXPECT_TRUE(CreateDirectories(bin));
+    EXPECT_TRUE(WriteFileAtomically(bin + "/xdg-open",
+                                    "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log_ + "'\n", 0755));
+    setenv("PATH", (bin + ":" + oldPath_).c_str(), 1);
+  }
+  ~RecordingOpener() { setenv("PATH", oldPath_.c_str(), 1); }
+  RecordingOpener(const RecordingOpener&) = delete;
+  RecordingOpener& operator=(const RecordingOpener&) = delete;
+
+  // The addresses opened so far, a line each.
+  std::string Log() const { return ReadWholeFile(log_).value_or(""); }
+
+ private:
+  const std::string log_;
+  const std::string oldPath_;
 };
 
 // tamsel-fetch with the arguments, its output as it wrote it.
@@ -57,14 +82,14 @@ class PageServerTest : public servertest::CuratorServerTest {
     CuratorServerTest::TearDown();
   }
 
-  // The database, populated, with the stock user tree and its cache handler started.
-  void MakePopulatedDatabase() {
+  // The database, populated, with the stock user tree and (unless told otherwise) its cache
+  // handler started by the test (else the scheduler starts it with the first session).
+  void MakePopulatedDatabase(bool startCache = true) {
     MakeDatabase();
-    ASSERT_TRUE(tamsel::setup::PopulateDatabase(
-                    tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-                    .ok);
+    ASSERT_TRUE(tamsel::testing::PopulateDatabase(tamsel::testing::InstalledLibraries()).ok);
     services_ = std::make_unique<PelServices>();
     ASSERT_TRUE(services_->CreateStockUserTree());
+    if (!startCache) return;
     IUnknown* handler = services_->GetUICategories(ArkID_CategoryTree);
     ASSERT_NE(handler, nullptr);
     Face<ITaskControl> control;

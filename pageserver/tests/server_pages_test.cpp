@@ -14,6 +14,7 @@
 #include "pageserver/SchemePages/IntroHelp.h"
 #include "pageserver/SchemePages/PageWorkers.h"
 #include "pageserver/SchemePages/ProtocolSession.h"
+#include "pageserver/SchemePages/ShellCommand.h"
 #include "pageserver/SchemePages/WorkerPages.h"
 #include "pageserver/tests/recording_sink.h"
 #include "pageserver/tests/server_fixture.h"
@@ -59,7 +60,8 @@ TEST_F(PageServerTest, FetchServesTheDiagnosticsAndCategoryPages) {
   EXPECT_NE(page.find(">" + GuidToString(object) + "</td>"), std::string::npos);
   EXPECT_EQ(page.find("<style>"), std::string::npos);
 
-  EXPECT_EQ(Fetch({"--head", "tamsel:\\navigate?diag&xml"}).output, "text/xml\n0x00000000\n");
+  // The diagnostics page is HTML, whatever the URL asks for.
+  EXPECT_EQ(Fetch({"--head", "tamsel:\\navigate?diag&xml"}).output, "text/html\n0x00000000\n");
   Fetched file = Fetch({"--file", "tamsel:navigate?diag"});
   ASSERT_EQ(file.exitCode, 0) << file.output;
   EXPECT_EQ(ReadWholeFile(file.output.substr(0, file.output.size() - 1)).value_or(""), page);
@@ -174,27 +176,50 @@ TEST_F(PageServerTest, ClearIntroHelpRemovesTheHelpAndAChangeBringsItBack) {
 
 TEST_F(PageServerTest, CommandsOpenTheFileOrItsFolderThroughTheDesktopNeverAProgram) {
   MakePopulatedDatabase();
-  const std::string bin = home() + "/bin";
-  const std::string log = home() + "/opened.txt";
-  ASSERT_TRUE(CreateDirectories(bin));
-  ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open",
-                                  "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log + "'\n", 0755));
   const std::string path = home() + "/clips/report one.txt";
   ASSERT_TRUE(CreateDirectories(home() + "/clips"));
   ASSERT_TRUE(WriteFileAtomically(path, "report"));
   FacePtr<FileObjectFace> file = MakeFileObjectFace(path);
   ASSERT_EQ(file->GetPath(), path);
-  const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  RecordingOpener opener(home());
 
   for (const char* command : {"activate", "explore", "email", "details", "print"})
     EXPECT_EQ(Fetch({BuildNavigateUrl(file->id, command)}).exitCode, 0) << command;
   EXPECT_EQ(Fetch({Url(NewObjectIn(ArkID_MyNewClips), "&cmd=explore")}).exitCode, 0);
-  setenv("PATH", oldPath.c_str(), 1);
   const std::string fileUrl = "file://" + home() + "/clips/report%20one.txt";
   const std::string expected = fileUrl + "\nfile://" + home() + "/clips\n" + fileUrl + "\n";
-  EXPECT_TRUE(RunUntil([&] { return ReadWholeFile(log).value_or("") == expected; }, 10000))
-      << ReadWholeFile(log).value_or("");
+  EXPECT_TRUE(RunUntil([&] { return opener.Log() == expected; }, 10000)) << opener.Log();
+}
+
+// Regression: "Open in app" and "Open folder" failed without a word when the desktop had nothing
+// to open the file with. Each says what went wrong, and so does an object without a file.
+TEST_F(PageServerTest, OpeningThatFailsSaysWhatWentWrong) {
+  MakePopulatedDatabase();
+  const std::string bin = home() + "/bin";
+  ASSERT_TRUE(CreateDirectories(bin));
+  // The desktop's opener as it answers without an application for the type.
+  ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open", "#!/bin/sh\nexit 3\n", 0755));
+  const std::string path = home() + "/clips/notes.txt";
+  ASSERT_TRUE(CreateDirectories(home() + "/clips"));
+  ASSERT_TRUE(WriteFileAtomically(path, "notes"));
+  FacePtr<FileObjectFace> file = MakeFileObjectFace(path);
+  const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  RunShellCommand(file->id, kCommandActivate);
+  RunShellCommand(file->id, kCommandExplore);
+  RunShellCommand(NewObjectIn(ArkID_MyNewClips), kCommandActivate);
+  RunShellCommand(file->id, kCommandDetails);
+  setenv("PATH", oldPath.c_str(), 1);
+  std::vector<std::string> told;
+  for (const commontest::ShownBox& box : Boxes()) told.push_back(box.caption + ": " + box.text);
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[0], "Open in app: Tamsel could not open \"" + path +
+                         "\": no application on this desktop is set to open it.");
+  EXPECT_EQ(told[1], "Open folder: Tamsel could not open \"" + home() +
+                         "/clips\": no application on this desktop is set to open it.");
+  EXPECT_EQ(told[2],
+            "Open in app: This item stands for no file on this computer, so there is nothing to "
+            "open.");
 }
 
 // The worker's builders of the tests below.

@@ -181,6 +181,15 @@ class SummaryPagesTest : public PageServerTest {
     return id;
   }
 
+  // A file of the installed stock descriptions (their folder moved under the test's home).
+  std::string InstalledHelpFile(const std::string& name, const std::string& content) {
+    const std::string folder = home() + "/installed/StockDescription";
+    RegistryKey install;
+    install.Create(HKEY_LOCAL_MACHINE, "Software\\Orvale\\AppInstall", KEY_ALL_ACCESS);
+    install.SetString("StockDescription docs", folder);
+    return NewFile(folder + "/" + name, content, 0);
+  }
+
   // Makes the file the category's quick help: a link-only web of it becomes the category's
   // description web.
   void GiveQuickHelp(const GUID& category, const std::string& file) {

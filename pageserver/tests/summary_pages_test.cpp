@@ -155,14 +155,34 @@ TEST_F(SummaryPagesTest, AWebClippingOrAnObjectWithoutAnEnvelopeGetsAPageThatSay
   EXPECT_EQ(xml.output, "");
 }
 
+// Regression: the page of a file object in no category of the user's tree called it "your
+// topmost category", and a file of 6 bytes was "6.0 bytes".
+TEST_F(SummaryPagesTest, AnObjectInNoCategorySaysSoAndSmallFilesCountWholeBytes) {
+  MakeFixtureDatabase();
+  constexpr GUID kLoose = MakeGuid("{B00000F1-0000-4000-8000-0000000000F1}");
+  NewFileObject(kLoose, "Loose", NewFile(Files() + "/six.txt", "six b.", 1600000000), {});
+  const std::string page = Fetch({Url(kLoose)}).output;
+  EXPECT_NE(page.find(">This item is in no category</div>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("topmost"), std::string::npos);
+  EXPECT_NE(page.find(">6 bytes</td>"), std::string::npos) << page;
+  // An object in categories lists them.
+  const std::string report = Fetch({Url(kReport)}).output;
+  EXPECT_NE(report.find(">Research</a>"), std::string::npos);
+  EXPECT_EQ(report.find("This item is in no category"), std::string::npos);
+}
+
 // A category's quick help (the file of its description web) stands right after the title
-// separator, its document folders substituted; once removed, the page has none.
+// separator, its document folders substituted; once removed, the page has none. A quick help
+// outside the installed documents is never embedded.
 TEST_F(SummaryPagesTest, AnInstalledQuickHelpStandsAfterTheTitleAndARemovedOneIsGone) {
   MakePopulatedDatabase();
   NewCategoryWithId(kResearch, ArkID_CategoryTree, "Research");
-  const std::string help = NewFile(home() + "/help/research.htm",
-                                   "<p>How to research: [%ManualRoot%]/research.htm</p>", 0);
+  const std::string help =
+      InstalledHelpFile("research.htm", "<p>How to research: [%ManualRoot%]/research.htm</p>");
   GiveQuickHelp(kResearch, help);
+  // A quick help that is no installed document is never embedded.
+  NewCategoryWithId(kArchive, ArkID_CategoryTree, "Archive");
+  GiveQuickHelp(kArchive, NewFile(home() + "/help/archive.htm", "<p>Not installed</p>", 0));
   ASSERT_TRUE(tamsel::testing::RunUntil(
       [] { return CategoryLookup().GetCategoryById(kResearch).p != nullptr; }, 20000));
 
@@ -172,6 +192,12 @@ TEST_F(SummaryPagesTest, AnInstalledQuickHelpStandsAfterTheTitleAndARemovedOneIs
                       manual + "/research.htm</p></div>\n<table class= \"bodyTable\""),
             std::string::npos)
       << page;
+  ASSERT_TRUE(tamsel::testing::RunUntil(
+      [] { return CategoryLookup().GetCategoryById(kArchive).p != nullptr; }, 20000));
+  const std::string archive = Fetch({Url(kArchive)}).output;
+  EXPECT_NE(archive.find("Category Summary for Archive"), std::string::npos) << archive;
+  EXPECT_EQ(archive.find("Not installed"), std::string::npos) << archive;
+  EXPECT_GT(Logged("outside the installed documents"), 0);
   const std::string removed = Fetch({Url(kResearch, "&ClearIntroHelp")}).output;
   EXPECT_EQ(removed.find("How to research"), std::string::npos);
   EXPECT_NE(removed.find("<div class= \"titleSeparator\" >&nbsp;</div>\n<table"),

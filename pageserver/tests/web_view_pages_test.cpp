@@ -4,10 +4,14 @@
 // fixture database as the view draws them.
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <functional>
+#include <memory>
 
+#include "Common/PathText.h"
 #include "client/StockWeb.h"
 #include "pageserver/SchemePages/IntroHelp.h"
 #include "pageserver/tests/summary_fixture.h"
@@ -17,6 +21,7 @@
 #include "platform/web/view/web_engine.h"
 #include "platform/web/view/web_page.h"
 #include "testsupport/ui_test.h"
+#include "testsupport/web_view_input.h"
 
 namespace pageservertest {
 namespace {
@@ -41,6 +46,8 @@ class InWebView : public Base {
     page_ = new WebPage(WebProfile());
   }
   void TearDown() override {
+    if (view_) view_->setPage(nullptr);
+    view_.reset();
     delete page_;
     RunUntil([] { return false; }, 50);
     Base::TearDown();
@@ -72,18 +79,30 @@ class InWebView : public Base {
   // The value of the script, run as the browser control runs its own (in the application's
   // world, beside the page's); an invalid value when none came.
   QVariant Evaluate(const std::string& script) {
-    QVariant value;
-    bool came = false;
-    page_->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld,
-                         [&](const QVariant& v) {
-                           value = v;
-                           came = true;
-                         });
-    RunUntil([&] { return came; }, kViewWaitMs);
-    return value;
+    return tamsel::testing::EvaluateInPage(page_, script, kViewWaitMs);
+  }
+
+  // Shows the page in a view of its own (offscreen), for clicks and pictures.
+  QWebEngineView& View() {
+    if (!view_) {
+      view_ = std::make_unique<QWebEngineView>();
+      view_->setPage(page_);
+      view_->resize(900, 700);
+      view_->show();
+    }
+    return *view_;
+  }
+  // Clicks the element as the user does until the click shows.
+  bool ClickUntil(const std::string& selector, const std::function<bool()>& shown) {
+    return tamsel::testing::ClickElementUntil(&View(), selector, shown);
+  }
+  // Lets the engine and the handler's workers run for a while.
+  static void Settle(int ms = 1000) {
+    RunUntil([] { return false; }, ms);
   }
 
   WebPage* page_ = nullptr;
+  std::unique_ptr<QWebEngineView> view_;
 };
 
 class WebViewPagesTest : public InWebView<PageServerTest> {};
@@ -126,7 +145,9 @@ TEST_F(WebViewPagesTest, EveryFormOfTheGrammarReachesTheHandlerAsItMeans) {
   EXPECT_EQ(Title(), "Category Summary for The Category tree");
 }
 
-TEST_F(WebViewPagesTest, IntroHelpChangesFromATamselPageAndNeverFromAWebPage) {
+// The intro help changes for the user's click on a link of a tamsel: page shown at top level;
+// never for a web page that follows such a link, nor for a tamsel: page's script.
+TEST_F(SummaryWebViewTest, IntroHelpChangesForAUsersClickOnATamselPageOnly) {
   MakePopulatedDatabase();
   const GUID target = NewObjectWithHelp("http://help.example/");
   auto installed = [&] { return HelpInstalled(target); };
@@ -142,12 +163,102 @@ TEST_F(WebViewPagesTest, IntroHelpChangesFromATamselPageAndNeverFromAWebPage) {
   // The page follows its link at once; the refusal ends that navigation with the engine's error.
   Load(QUrl(QString::fromStdString(web.Url("/link"))));
   EXPECT_TRUE(RunUntil([&] { return Shown().rfind("tamsel:", 0) == 0; }, kViewWaitMs)) << Shown();
-  RunUntil([] { return false; }, 500);
+  Settle(500);
   EXPECT_TRUE(installed()) << "a web page ran a command";
 
   ASSERT_TRUE(Load(QUrl("tamsel:navigate?diag")));
   FollowFromPage(command);
-  EXPECT_TRUE(RunUntil([&] { return !installed(); }, kViewWaitMs));
+  Settle(500);
+  EXPECT_TRUE(installed()) << "a script ran a command";
+
+  // An installed quick help's link, clicked.
+  NewCategoryWithId(kResearch, ArkID_CategoryTree, "Research");
+  GiveQuickHelp(kResearch, InstalledHelpFile("research.htm", "<a id=\"clear\" href=\"" + command +
+                                                                 "\">Remove the help</a>"));
+  ASSERT_TRUE(RunUntil([] { return CategoryLookup().GetCategoryById(kResearch).p != nullptr; },
+                       kViewWaitMs));
+  View();
+  ASSERT_TRUE(Load(QUrl(QString::fromStdString("tamsel:navigate?id=" + GuidToString(kResearch)))));
+  EXPECT_TRUE(ClickUntil("#clear", [&] { return !installed(); }));
+}
+
+// A crafted database whose stored file path and stored link are a command URL, and whose quick
+// help loads it: no page runs the command, not as an image, a link, a style sheet, a frame's page
+// or a redirect's target, nor on the way back through history; the user's click on the object
+// page's own "Open in app" runs it once, and the view arrives at the page it acted on.
+TEST_F(SummaryWebViewTest, StoredCommandUrlsNeverActThroughAPageButTheUsersClickDoes) {
+  MakeDatabaseWithClippings();
+  RecordingOpener opener(home());
+  NewCategoryWithId(kResearch, ArkID_CategoryTree, "Research");
+  const std::string report = NewFile(Files() + "/report.txt", "report", 0);
+  NewFileObject(kReport, "Report", report, {kResearch});
+  const std::string objectPage = "tamsel:navigate?id=" + GuidToString(kReport);
+  const std::string command = objectPage + "&cmd=activate";
+  NewFileObject(kPicture, "Picture", command + "&x=.png", {kResearch});
+  NewWebObject(kWebLink, "Stored link", command, nullptr, 0, {kResearch});
+  GiveQuickHelp(kResearch,
+                InstalledHelpFile("research.htm", "<link rel=\"stylesheet\" href=\"" + command +
+                                                      "&css\"><p "
+                                                      "style=\"background: url('" +
+                                                      command +
+                                                      "&bg')\">Help</p><img "
+                                                      "src=\"" +
+                                                      command + "&img\">"));
+  ASSERT_TRUE(RunUntil([] { return CategoryLookup().GetCategoryById(kResearch).p != nullptr; },
+                       kViewWaitMs));
+  View();
+
+  ASSERT_TRUE(Load(QUrl(QString::fromStdString("tamsel:navigate?id=" + GuidToString(kResearch)))));
+  EXPECT_EQ(Title(), "Category Summary for Research");
+  // Neither the thumbnail nor the stored link leads to the command.
+  const QVariantMap page =
+      Evaluate(
+          "({thumbnail: document.querySelector('.imgThumbnail').getAttribute('src'),"
+          " link: document.querySelector('a[title^=\"Refers to: tamsel:\"]').href})")
+          .toMap();
+  // (The store keeps the path as an absolute path: its picture is a file of that name.)
+  EXPECT_EQ(page["thumbnail"].toString().toStdString().rfind("file:///", 0), 0u)
+      << page["thumbnail"].toString().toStdString();
+  EXPECT_EQ(page["link"].toString().toStdString().find("cmd="), std::string::npos)
+      << page["link"].toString().toStdString();
+  Settle();
+  EXPECT_EQ(opener.Log(), "");
+  // The user follows the stored link: the object's page shows, and nothing runs.
+  const std::string reportId = GuidToString(kReport).substr(1, 36);
+  ASSERT_TRUE(ClickUntil("a[title^=\"Refers to: tamsel:\"]", [&] {
+    return Shown().find(reportId) != std::string::npos;
+  })) << Shown();
+  Settle();
+  EXPECT_EQ(opener.Log(), "");
+
+  // Web pages that frame it, load it as an image, or redirect to it.
+  tamsel::testing::LocalHttpServer web;
+  ASSERT_TRUE(web.Listening());
+  web.Page("/frame", "<html><body><iframe src=\"" + command + "\"></iframe><img src=\"" + command +
+                         "&web\"></body></html>");
+  web.Redirect("/redirect", command);
+  web.Page("/back", "<html><body><script>history.back();</script></body></html>");
+  Load(QUrl(QString::fromStdString(web.Url("/frame"))));
+  Load(QUrl(QString::fromStdString(web.Url("/redirect"))));
+  Settle();
+  EXPECT_EQ(opener.Log(), "");
+
+  // The user's click on the object page's "Open in app" opens the file, once.
+  ASSERT_TRUE(Load(QUrl(QString::fromStdString(objectPage))));
+  QSignalSpy loads(page_, &QWebEnginePage::loadFinished);
+  const std::string opened = PathText::ToUrl(report) + "\n";
+  EXPECT_TRUE(ClickUntil("a[title=\"Open this item in its default application\"]",
+                         [&] { return !opener.Log().empty(); }));
+  EXPECT_TRUE(RunUntil([&] { return opener.Log() == opened; }, kViewWaitMs)) << opener.Log();
+  ASSERT_TRUE(RunUntil([&] { return loads.count() > 0; }, kViewWaitMs));
+  EXPECT_EQ(Shown().find("cmd="), std::string::npos) << Shown();
+  EXPECT_NE(Shown().find(reportId), std::string::npos) << Shown();
+  const std::string acted = Shown();
+  // A web page that goes back to it runs nothing again.
+  Load(QUrl(QString::fromStdString(web.Url("/back"))));
+  ASSERT_TRUE(RunUntil([&] { return Shown() == acted; }, kViewWaitMs)) << Shown();
+  Settle();
+  EXPECT_EQ(opener.Log(), opened);
 }
 
 // Without a database the view draws the no-database page with the installed style sheet and logo.
@@ -178,12 +289,11 @@ TEST_F(WebViewPagesTest, TheNoDatabasePageIsDrawnWithTheInstalledStyleAndLogo) {
 // data brings in (a description, an embedded quick help) never runs.
 TEST_F(SummaryWebViewTest, PagesLoadTheirStyleAndImagesAndRunNoScriptFromData) {
   MakeFixtureDatabase();
-  GiveQuickHelp(kResearch,
-                NewFile(home() + "/help/research.htm",
-                        "<p id=\"help\">Help</p><script>document.body.setAttribute('data-ran', "
-                        "'script')</script><img src=\"file:///nowhere.png\" onerror=\""
-                        "document.body.setAttribute('data-ran', 'handler')\">",
-                        0));
+  GiveQuickHelp(kResearch, InstalledHelpFile(
+                               "research.htm",
+                               "<p id=\"help\">Help</p><script>document.body.setAttribute("
+                               "'data-ran', 'script')</script><img src=\"file:///nowhere.png\""
+                               " onerror=\"document.body.setAttribute('data-ran', 'handler')\">"));
   Describe(kAlphaLower, "<script>document.body.setAttribute('data-ran', 'description')</script>");
   QWebEngineView view;
   view.setPage(page_);

@@ -88,7 +88,7 @@ void ProtocolRequest::Begin() {
     protocol_ = nullptr;
     return Finish(FAILED(hr) ? hr : E_NOINTERFACE, true);
   }
-  sink_ = new (std::nothrow) ProtocolSink(channel_, url_, initiator_.origin, options_.needFile);
+  sink_ = new (std::nothrow) ProtocolSink(channel_, url_, initiator_, options_.needFile);
   if (!sink_) return Finish(E_OUTOFMEMORY, true);
   sink_->AddRef();
   IInternetProtocol* protocol = protocol_;

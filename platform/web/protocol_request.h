@@ -3,10 +3,11 @@
 // The host finds the scheme's handler class (protocol_handlers.h), refuses a command URL that the
 // initiator may not ask for (request_initiator.h) with E_ACCESSDENIED, creates one protocol object
 // through the runtime and drives it on the calling thread: Start with the URL, a sink and the bind
-// information; Switch, from whatever thread the handler calls it, answered with Continue on this
-// thread; after each ReportData, Read until S_FALSE (the end) or E_PENDING (more later); then
-// Terminate and Release. Calls into the handler are never nested: what the sink hears while a
-// call runs waits until it returned.
+// information (which tells the handler the initiator's origin and the kind of request); Switch,
+// from whatever thread the handler calls it, answered with Continue on this thread; after each
+// ReportData, Read until S_FALSE (the end) or E_PENDING (more later); then Terminate and Release.
+// Calls into the handler are never nested: what the sink hears while a call runs waits until it
+// returned.
 //
 // The time limit runs from Start's return to the last byte. When it passes, or the caller cancels,
 // the request is answered (INET_E_CONNECTION_TIMEOUT) or dropped, the handler is told to Abort,
@@ -33,7 +34,7 @@ struct ProtocolResult {
   // (no handler for the scheme), the runtime's answer when the class cannot be created,
   // E_ACCESSDENIED (a command URL this initiator may not ask for), INET_E_CONNECTION_TIMEOUT.
   HRESULT status = E_PENDING;
-  std::string mimeType;   // what the handler reported; empty when it reported none
+  std::string mimeType;  // what the handler reported; empty when it reported none
   // The page. On a failure empty, but for a handler that delivered its whole page and then
   // reported a failure: that page is its error page.
   std::string bytes;

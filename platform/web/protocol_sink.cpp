@@ -7,7 +7,7 @@
 #include "platform/web/protocol_request.h"
 
 ProtocolSink::ProtocolSink(std::shared_ptr<SinkChannel> channel, std::string url,
-                           std::string initiator, bool needFile)
+                           RequestInitiator initiator, bool needFile)
     : channel_(std::move(channel)),
       url_(std::move(url)),
       initiator_(std::move(initiator)),
@@ -61,12 +61,13 @@ HRESULT ProtocolSink::GetBindInfo(DWORD* grfBINDF, BINDINFO* bindInfo) {
 HRESULT ProtocolSink::GetBindString(ULONG stringType, LPSTR* strings, ULONG count, ULONG* fetched) {
   if (!strings || !fetched) return E_INVALIDARG;
   *fetched = 0;
-  const std::string* text = nullptr;
-  if (stringType == BINDSTRING_URL) text = &url_;
-  if (stringType == BINDSTRING_INITIATOR) text = &initiator_;
+  const char* text = nullptr;
+  if (stringType == BINDSTRING_URL) text = url_.c_str();
+  if (stringType == BINDSTRING_INITIATOR) text = initiator_.origin.c_str();
+  if (stringType == BINDSTRING_REQUEST_KIND) text = RequestKindName(initiator_.kind);
   if (!text) return E_INVALIDARG;
   if (count == 0) return S_OK;
-  strings[0] = CoTaskStrDup(text->c_str());
+  strings[0] = CoTaskStrDup(text);
   if (!strings[0]) return E_OUTOFMEMORY;
   *fetched = 1;
   return S_OK;

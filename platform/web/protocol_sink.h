@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/com/module/com_object.h"
+#include "platform/web/request_initiator.h"
 #include "platform/web/urlmon.h"
 
 class ProtocolRequest;
@@ -23,7 +24,7 @@ struct SinkChannel {
 
 class ProtocolSink final : public ComObject<IInternetProtocolSink, IInternetBindInfo> {
  public:
-  ProtocolSink(std::shared_ptr<SinkChannel> channel, std::string url, std::string initiator,
+  ProtocolSink(std::shared_ptr<SinkChannel> channel, std::string url, RequestInitiator initiator,
                bool needFile);
 
   HRESULT Switch(PROTOCOLDATA* data) override;
@@ -39,6 +40,6 @@ class ProtocolSink final : public ComObject<IInternetProtocolSink, IInternetBind
 
   const std::shared_ptr<SinkChannel> channel_;
   const std::string url_;
-  const std::string initiator_;
+  const RequestInitiator initiator_;
   const bool needFile_;
 };

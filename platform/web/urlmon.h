@@ -44,8 +44,13 @@ constexpr DWORD BINDF_NEEDFILE = 0x40;
 // Bind strings (GetBindString).
 constexpr ULONG BINDSTRING_URL = 14;
 // The origin of the page that asked for the URL ("scheme://host[:port]", "null" for an opaque
-// origin); the empty text when the program itself asked.
+// origin); the empty text when the program asked (for one of its own commands when the kind says
+// "program").
 constexpr ULONG BINDSTRING_INITIATOR = 0x10000;
+// How the URL was asked for: "program" (a top-level navigation the program started from one of its
+// own commands), "click" (a top-level navigation a user's click on the initiator's page started)
+// or "page" (anything else); platform/web/request_initiator.h.
+constexpr ULONG BINDSTRING_REQUEST_KIND = 0x10001;
 
 // ReportData's flags.
 constexpr DWORD BSCF_FIRSTDATANOTIFICATION = 0x1;

@@ -8,18 +8,27 @@
 //
 // Inside the control, script errors and script dialogs (alert, confirm, prompt) are logged as
 // trace reports and never shown; the browser's own keys (reload, print, find, new window, back and
-// forward ...) are offered to the host and never acted on; a page's new window opens in the
-// user's web browser through UrlHandler's rules unless an event sink cancels it.
+// forward ...) are offered to the host and never acted on. A page's new window opens only for the
+// user's click or key, and only on an address the control navigates to, never acting: a page of a
+// served scheme in the control itself, anything else in the user's web browser through
+// UrlHandler's rules, unless an event sink cancels it. Pages of the user's clippings folder run
+// no script (clipping_pages.h).
 #pragma once
 
 #include "platform/com/unknown.h"
 
 inline constexpr CLSID CLSID_WebBrowser = MakeGuid("{8856F961-340A-11D0-A96B-00C04FD705A2}");
 
+// Navigate's flag for the program's own command: a command URL (platform/web/request_initiator.h)
+// acts. Without it a command URL, a stored one or one handed over by another program, shows the
+// page it would act on and never acts.
+inline constexpr DWORD navProgramCommand = 0x00100000;
+
 struct IWebBrowser2 : IUnknown {
   // Navigates the frame named by targetFrame: "_top", "_self", "" or NULL all name the control's
-  // top frame (the only one that can be named). E_INVALIDARG for an empty URL, one the engine
-  // cannot read, or another frame name. flags are ignored.
+  // top frame (the only one that can be named). Only http, https and ftp URLs, URLs of the served
+  // schemes and file URLs of documents are taken (E_ACCESSDENIED for others). E_INVALIDARG for an
+  // empty URL, one the engine cannot read, or another frame name. flags: navProgramCommand or 0.
   virtual HRESULT Navigate(LPCSTR url, DWORD flags, LPCSTR targetFrame) = 0;
   // The current document (an object answering IHTMLDocument2, IHTMLDocument3 and
   // IOleCommandTarget); S_FALSE and NULL before the first navigation has arrived.

@@ -227,16 +227,10 @@ TEST_F(SearchDialogTest, ALinkOfTheResultPageOpensOutsideAndThePageStays) {
       },
       kWaitMs));
 
-  std::string opened;
-  {
-    tamsel::testing::RecordingOpener opener(home());
-    ASSERT_TRUE(opener.ok());
-    opened = opener.record();
-    view->page()->runJavaScript(QString::fromStdString(link + ".click()"));
-    ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(opened); }, kWaitMs));
-  }
-  std::string url;
-  std::getline(std::ifstream(opened), url);
+  tamsel::testing::RecordingOpener opener(home());
+  view->page()->runJavaScript(QString::fromStdString(link + ".click()"));
+  ASSERT_TRUE(RunUntil([&] { return PathFileExists((home() + "/opened").c_str()); }, kWaitMs));
+  const std::string url = opener.Opened();
   EXPECT_NE(url.find(idText.substr(1, idText.size() - 2)), std::string::npos) << url;
   RunUntil([] { return false; }, 500);
   EXPECT_TRUE(ShowsCategory(temporary)) << ShownUrl();

@@ -1,7 +1,7 @@
 // The search tool in the database: population run twice leaves one of each of its categories,
 // its handler listed once, its rights and its icon; the browser's search action is answered by
 // the handler the server aggregates into "Alpha Search Tool", across processes.
-#include "Tools/setup/EntryPoints.h"
+#include "admin/shared/PopulateList.h"
 #include "client/AccessRights.h"
 #include "client/ActionManager/ActionManager.h"
 #include "client/ActionManager/HostIdentity.h"
@@ -11,6 +11,7 @@
 #include "search/Scout/ScoutIds.h"
 #include "search/Scout/ScoutRegistration.h"
 #include "search/tests/search_server_fixture.h"
+#include "testsupport/populate_database.h"
 
 namespace searchtest {
 namespace {
@@ -36,10 +37,8 @@ class SearchToolTest : public SearchServerTest {
 
 TEST_F(SearchToolTest, PopulationTwiceLeavesOneOfEachCategoryWithItsRightsHandlerAndIcon) {
   const std::string library = tamsel::testing::LibraryDir() + "/Scout.so";
-  EXPECT_EQ(tamsel::setup::CallEntryPoint<LONG>(library, "PellinRegisterInfo", 0), 0x100);
-  ASSERT_TRUE(
-      tamsel::setup::PopulateDatabase(tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-          .ok);
+  EXPECT_EQ(PopulateList::EntryPointCall(library, "PellinRegisterInfo"), 0x100);
+  ASSERT_TRUE(tamsel::testing::PopulateDatabase(tamsel::testing::InstalledLibraries()).ok);
   EXPECT_EQ(Named(ArkID_Root, "SearchTools"), std::vector<GUID>{ArkID_SearchTools});
   EXPECT_EQ(Named(ArkID_SearchTools, "Alpha Search Tool"),
             std::vector<GUID>{ArkID_AlphaSearchTool});

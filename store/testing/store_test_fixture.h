@@ -15,7 +15,6 @@
 
 #include "Common/PrimaryDB.h"
 #include "Common/tests/report_fixture.h"
-#include "Tools/setup/DatabaseRecord.h"
 #include "platform/base/files.h"
 #include "platform/base/guid.h"
 #include "platform/base/unicode.h"
@@ -115,8 +114,8 @@ class StoreTest : public commontest::ReportTest {
     if (makeFolder) {
       ASSERT_TRUE(CreateDirectories(Folder()));
     }
-    ASSERT_TRUE(tamsel::setup::WriteDatabaseRecord(
-        Folder(), MakeGuid("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}")));
+    ASSERT_NO_THROW(WritePrimaryDBRecord(MakeGuid("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}"),
+                                         "The category database of the current user.", Folder()));
   }
 
   // The message texts of the log lines.

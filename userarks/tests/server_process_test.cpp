@@ -5,14 +5,13 @@
 // changes and that last over a restart.
 #include <gtest/gtest.h>
 
-#include "Tools/setup/ComponentFiles.h"
-#include "Tools/setup/Population.h"
 #include "client/PelServices.h"
 #include "curator/interfaces/Sessions.h"
 #include "curator/interfaces/TaskControl.h"
 #include "curator/server/tests/server_process_fixture.h"
 #include "scheduler/interfaces/Scheduler.h"
 #include "testsupport/apartments.h"
+#include "testsupport/populate_database.h"
 #include "userarks/tests/cache_views.h"
 
 namespace userarkstest {
@@ -23,9 +22,7 @@ class CacheServerTest : public servertest::CuratorServerTest {
   void SetUp() override {
     CuratorServerTest::SetUp();
     MakeDatabase();
-    ASSERT_TRUE(tamsel::setup::PopulateDatabase(
-                    tamsel::setup::ComponentFiles(tamsel::testing::LibraryDir()))
-                    .ok);
+    ASSERT_TRUE(tamsel::testing::PopulateDatabase(tamsel::testing::InstalledLibraries()).ok);
     services_ = std::make_unique<PelServices>();
     ASSERT_FALSE(Get(ArkID_CategoryTree).IsEmpty());
   }

@@ -31,7 +31,6 @@
 #include "search/Scout/ScoutIds.h"
 #include "testsupport/clippings_database.h"
 #include "testsupport/local_http_server.h"
-#include "testsupport/recording_opener.h"
 
 namespace {
 
@@ -410,13 +409,17 @@ TEST_F(PageCommandsTest, ExploreOpensTheClippingsFolderAndSourceShowsItsPage) {
   tamsel::testing::LocalServer http({{"/article", Page(kArticle)}});
   const GUID id = ShowArticleClipping(http);
   ASSERT_NE(id, GUID_NULL);
-  std::string opened;
-  {
-    tamsel::testing::RecordingOpener opener(home());
-    ASSERT_TRUE(opener.ok());
-    opened = opener.record();
-    Commands().Execute(kExplore);
-  }
+  const std::string bin = home() + "/bin";
+  const std::string opened = home() + "/opened";
+  ASSERT_TRUE(CreateDirectories(bin));
+  ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open",
+                                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + opened +
+                                      ".tmp\"\nmv \"" + opened + ".tmp\" \"" + opened + "\"\n",
+                                  0755));
+  const std::string path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + path).c_str(), 1);
+  Commands().Execute(kExplore);
+  setenv("PATH", path.c_str(), 1);
   ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(opened); }, 5000));
   const std::string folder = std::filesystem::path(PageFileOf(id)).parent_path().string();
   EXPECT_EQ(ReadFile(opened), PathText::ToUrl(folder) + "\n");

@@ -120,6 +120,7 @@ TEST_F(FileEnvelopeTest, AMissingStockCategoryDoesNotSkipTheOtherHandlers) {
   ExpectReport("An undescribed exception was caught creating a subcat.");
   ExpectReport("returned 0x8000ffff");
   ExpectReport("returned 0x80070057");
+  ExpectReport("Populating with \"" + Canonical(ENVELOPES_LIBRARY_PATH) + "\" failed with");
 
   tamsel::testing::PopulationReport report = PopulateAll();
   EXPECT_FALSE(report.ok);

@@ -727,7 +727,7 @@ def stub_case(world, itf, m, index):
                 et = p.elem_t.cpp()
                 w("      const bool %s_p = r.Flag();" % n)
                 w("      uint32_t %s_n = 0;" % n)
-                w("      r.Count(&%s_n, sizeof(%s));" % (n, et))
+                w("      r.OutCapacity(&%s_n, sizeof(%s));" % (n, et))
                 w("      std::vector<%s> %s_v;" % (et, n))
                 w("      if (%s_p && r.ok()) %s_v.resize(%s_n);" % (n, n, n))
     # size params of in-arrays must agree with the array sent

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <list>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "platform/base/threads.h"
 #include "platform/com/remote/exports.h"
 #include "platform/com/remote/keep_alive.h"
+#include "platform/com/remote/send_backlog.h"
 #include "platform/com/remote/socket.h"
 
 namespace tamsel::remote {
@@ -25,10 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A Hello holds a short name and two numbers: anything longer is not one.
-constexpr size_t kMaxHelloBytes = 256;
-// A frame's buffer grows by at most this much ahead of the bytes that arrived.
-constexpr size_t kReadChunk = 64 * 1024;
+// What a frame waiting in a backlog costs besides its bytes (its buffer and its place).
+constexpr size_t kBacklogEntryBytes = 256;
 // How long a caller reads its own socket before it leaves that to the reader thread.
 constexpr int kCallerReadSpins = 4000;
 // Waits after a failed accept (no descriptor or memory left), doubling up to the longest.
@@ -38,7 +38,10 @@ constexpr DWORD kLongestAcceptBackoffMs = 200;
 struct PeerCount {
   int connections = 0;
   bool refusalReported = false;
+  std::shared_ptr<MemoryBudget> frames;
 };
+
+}  // namespace
 
 struct ConnectionTable {
   std::mutex mutex;
@@ -46,109 +49,41 @@ struct ConnectionTable {
   std::unordered_map<std::string, int> live;                            // open ones per peer
   std::unordered_set<std::string> silenced;       // peers taken for dead: never connected to again
   std::unordered_map<pid_t, PeerCount> admitted;  // connections per peer process
+  std::list<Admission*> greeting;                 // places of connections still greeting, oldest first
   int admittedTotal = 0;
   bool totalRefusalReported = false;
+
+  // Under mutex: a place is given back.
+  void CountOut(Admission& a) {
+    if (!std::exchange(a.counted_, false)) return;
+    greeting.remove(&a);
+    auto it = admitted.find(a.peer_);
+    if (it != admitted.end() && --it->second.connections <= 0) admitted.erase(it);
+    if (--admittedTotal < kMaxConnections) totalRefusalReported = false;
+  }
+  // Under mutex: the oldest connection still greeting is cut off, its place given back; false
+  // when there is none.
+  bool CutOffOldestGreeting() {
+    if (greeting.empty()) return false;
+    Admission* oldest = greeting.front();
+    shutdown(oldest->fd_, SHUT_RDWR);
+    std::fprintf(stderr,
+                 "tamsel_com: cut off a connection of process %ld that had not finished its "
+                 "greeting, to make room for a new one\n",
+                 static_cast<long>(oldest->peer_));
+    CountOut(*oldest);
+    return true;
+  }
 };
+
+namespace {
+
 ConnectionTable& Table() {
   static ConnectionTable* table = new ConnectionTable;  // used by reader threads until exit
   return *table;
 }
 
 DWORD GreetingLimitMs() { return std::min(kGreetingLimitMs, PeerSilenceMs()); }
-
-// Reads exactly size bytes before the deadline; false when the peer is gone, the socket failed or
-// the time is up.
-bool RecvBy(int fd, void* data, size_t size, Clock::time_point deadline) {
-  auto* p = static_cast<char*>(data);
-  while (size) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd pfd{fd, POLLIN, 0};
-    const int ready = poll(&pfd, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
-    const ssize_t n = recv(fd, p, size, MSG_DONTWAIT);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// The peer's Hello, whole, before the deadline.
-bool ReadHello(int fd, std::vector<uint8_t>* frame, Clock::time_point deadline) {
-  uint32_t length = 0;
-  if (!RecvBy(fd, &length, sizeof length, deadline)) return false;
-  if (length < MinimumFrameBytes(FrameType::Hello) - 4 || length > kMaxHelloBytes - 4) return false;
-  frame->resize(4 + length);
-  std::memcpy(frame->data(), &length, 4);
-  return RecvBy(fd, frame->data() + 4, length, deadline) && FrameIsWhole(*frame) &&
-         ReadFrameHeader(*frame).type == FrameType::Hello;
-}
-
-// The body of a frame whose length field has been read; the buffer grows as the bytes come.
-bool ReadBody(int fd, uint32_t length, std::vector<uint8_t>* frame) {
-  frame->resize(4);
-  std::memcpy(frame->data(), &length, 4);
-  size_t got = 0;
-  while (got < length) {
-    const size_t want = std::min<size_t>(length - got, kReadChunk);
-    frame->resize(4 + got + want);
-    if (!RecvAll(fd, frame->data() + 4 + got, want)) return false;
-    got += want;
-  }
-  return true;
-}
-
-bool LengthIsPossible(uint32_t length) {
-  return length >= kFrameHeaderBytes - 4 && length <= kMaxMessageBytes;
-}
-
-enum class Take { Frame, Absent, Failed };
-
-// One whole frame if all of it has arrived already (the reader thread waits for the rest of one
-// that has not): a look at what has arrived tells, and shows a small frame whole.
-Take TakeArrivedFrame(int fd, std::vector<uint8_t>* frame) {
-  uint8_t head[4096];
-  ssize_t n;
-  while ((n = recv(fd, head, sizeof head, MSG_DONTWAIT | MSG_PEEK)) < 0 && errno == EINTR) {
-  }
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Take::Absent;
-  if (n <= 0) return Take::Failed;
-  uint32_t length = 0;
-  if (static_cast<size_t>(n) < sizeof length) return Take::Absent;
-  std::memcpy(&length, head, sizeof length);
-  if (!LengthIsPossible(length)) return Take::Failed;
-  const size_t whole = 4 + size_t{length};
-  int queued = n;
-  if (static_cast<size_t>(n) < whole &&
-      (whole <= sizeof head || ioctl(fd, FIONREAD, &queued) != 0 ||
-       static_cast<size_t>(queued) < whole))
-    return Take::Absent;
-  frame->resize(whole);
-  return RecvAll(fd, frame->data(), whole) && FrameIsWhole(*frame) ? Take::Frame : Take::Failed;
-}
-
-// One whole frame if one has begun to arrive (with onlyArrived: if all of it has); the length is
-// read without waiting, so that no separate look at the socket is needed. A frame that is not
-// whole for its type fails.
-Take TakeFrame(int fd, std::vector<uint8_t>* frame, bool onlyArrived) {
-  if (onlyArrived) return TakeArrivedFrame(fd, frame);
-  uint32_t length = 0;
-  ssize_t n;
-  while ((n = recv(fd, &length, sizeof length, MSG_DONTWAIT)) < 0 && errno == EINTR) {
-  }
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Take::Absent;
-  if (n <= 0) return Take::Failed;
-  if (static_cast<size_t>(n) < sizeof length &&
-      !RecvAll(fd, reinterpret_cast<uint8_t*>(&length) + n, sizeof length - n))
-    return Take::Failed;
-  if (!LengthIsPossible(length) || !ReadBody(fd, length, frame) || !FrameIsWhole(*frame))
-    return Take::Failed;
-  return Take::Frame;
-}
 
 // Enters a connection that finished its greeting; answers the one to use for its peer.
 std::shared_ptr<Connection> Enter(const std::shared_ptr<Connection>& c) {
@@ -174,7 +109,7 @@ void ServeOnNewThread(const std::shared_ptr<Connection>& c) {
 
 }  // namespace
 
-std::unique_ptr<Admission> Admission::Take(pid_t peer, const char* what) {
+std::unique_ptr<Admission> Admission::Take(pid_t peer, int fd, const char* what) {
   ConnectionTable& t = Table();
   std::lock_guard<std::mutex> lock(t.mutex);
   PeerCount& count = t.admitted[peer];
@@ -186,7 +121,11 @@ std::unique_ptr<Admission> Admission::Take(pid_t peer, const char* what) {
                    what, static_cast<long>(peer), count.connections);
     return nullptr;
   }
-  if (t.admittedTotal >= kMaxConnections) {
+  // The reserve is for new clients, which may also take the place of the oldest connection still
+  // greeting.
+  const bool newcomer = count.connections < kReserveShare;
+  const int places = newcomer ? kMaxConnections : kMaxConnections - kReservedConnections;
+  if (t.admittedTotal >= places && !(newcomer && t.CutOffOldestGreeting())) {
     if (count.connections == 0) t.admitted.erase(peer);
     if (!std::exchange(t.totalRefusalReported, true))
       std::fprintf(stderr,
@@ -195,17 +134,25 @@ std::unique_ptr<Admission> Admission::Take(pid_t peer, const char* what) {
                    what, static_cast<long>(peer), t.admittedTotal);
     return nullptr;
   }
-  ++count.connections;
+  PeerCount& placed = t.admitted[peer];  // the cut-off may have changed the table
+  if (!placed.frames) placed.frames = std::make_shared<MemoryBudget>(kFrameBytesPerPeer);
+  ++placed.connections;
   ++t.admittedTotal;
-  return std::unique_ptr<Admission>(new Admission(peer));
+  std::unique_ptr<Admission> admission(new Admission(peer, fd, placed.frames));
+  t.greeting.push_back(admission.get());
+  return admission;
 }
 
 Admission::~Admission() {
   ConnectionTable& t = Table();
   std::lock_guard<std::mutex> lock(t.mutex);
-  auto it = t.admitted.find(peer_);
-  if (it != t.admitted.end() && --it->second.connections <= 0) t.admitted.erase(it);
-  if (--t.admittedTotal < kMaxConnections) t.totalRefusalReported = false;
+  t.CountOut(*this);
+}
+
+void Admission::Greeted() {
+  ConnectionTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.greeting.remove(this);
 }
 
 std::shared_ptr<Connection> Connection::Open(int fd, pid_t peerPid,
@@ -242,27 +189,76 @@ std::shared_ptr<Connection> Connection::Open(int fd, pid_t peerPid,
   }
   c->peer_ = name;
   c->peerPid_ = pid;
+  if (c->admission_) c->admission_->Greeted();
   auto requester = std::make_shared<Requester>();
   requester->endpoint = c->peer_;
   requester->pid = pid;
   std::weak_ptr<Connection> weak = c;
   requester->reply = [weak](std::vector<uint8_t>&& frame) {
-    if (auto conn = weak.lock()) {
-      const FrameHeader h = ReadFrameHeader(frame);
-      conn->Send(frame, FrameType::Reply, h.callId);
-    }
+    auto conn = weak.lock();
+    return conn && conn->Send(frame, FrameType::Reply, ReadFrameHeader(frame).callId);
   };
+  requester->outArrays = std::make_shared<MemoryBudget>(kOutArrayBytesPerConnection);
   c->requester_ = requester;
   return c;
 }
 
-Connection::~Connection() { close(fd_); }
+Connection::~Connection() {
+  admission_.reset();  // before the descriptor goes: a cut-off shuts down the descriptor it names
+  close(fd_);
+}
 
 bool Connection::Send(std::vector<uint8_t>& frame, FrameType type, uint32_t callId) {
   SealFrame(frame, type, callId);
   std::lock_guard<std::mutex> lock(sendMutex_);
   if (closed_.load()) return false;
-  return SendAll(fd_, frame.data(), frame.size());
+  size_t sent = 0;
+  if (backlog_.empty()) {
+    const ssize_t n = SendNow(fd_, frame.data(), frame.size());
+    if (n < 0) {
+      shutdown(fd_, SHUT_RDWR);
+      return false;
+    }
+    sent = static_cast<size_t>(n);
+    if (sent == frame.size()) return true;
+  } else if (backlogBytes_ >= kMaxSendBacklogBytes) {
+    std::fprintf(stderr,
+                 "tamsel_com: process %lu does not read what it is sent (%zu bytes wait); "
+                 "disconnected\n",
+                 static_cast<unsigned long>(peerPid_), backlogBytes_);
+    shutdown(fd_, SHUT_RDWR);
+    return false;
+  }
+  backlog_.emplace_back(frame.begin() + static_cast<ptrdiff_t>(sent), frame.end());
+  backlogBytes_ += frame.size() - sent + kBacklogEntryBytes;
+  if (!backlogWatched_) {
+    backlogWatched_ = SendBacklogWhenWritable(shared_from_this());
+    if (!backlogWatched_) shutdown(fd_, SHUT_RDWR);
+  }
+  return backlogWatched_;
+}
+
+bool Connection::SendBacklog() {
+  std::lock_guard<std::mutex> lock(sendMutex_);
+  while (!closed_.load() && !backlog_.empty()) {
+    std::vector<uint8_t>& front = backlog_.front();
+    const ssize_t n = SendNow(fd_, front.data(), front.size());
+    if (n < 0) {
+      shutdown(fd_, SHUT_RDWR);
+      break;
+    }
+    backlogBytes_ -= static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < front.size()) {
+      front.erase(front.begin(), front.begin() + n);
+      return true;
+    }
+    backlogBytes_ -= kBacklogEntryBytes;
+    backlog_.pop_front();
+  }
+  backlog_.clear();
+  backlogBytes_ = 0;
+  backlogWatched_ = false;
+  return false;
 }
 
 HRESULT Connection::Request(FrameType type, std::vector<uint8_t>& frame,
@@ -316,12 +312,25 @@ void Connection::ReadWhileWaiting(const std::shared_ptr<PendingCall>& call) {
   }
 }
 
+std::shared_ptr<ChargedFrame> Connection::NewInFrame() const {
+  return std::make_shared<ChargedFrame>(peerFrames_);
+}
+
+void Connection::ReportOverBudget() {
+  if (!overBudgetReported_.exchange(true))
+    std::fprintf(stderr,
+                 "tamsel_com: process %lu sent more than its frames may hold in memory; "
+                 "disconnected\n",
+                 static_cast<unsigned long>(peerPid_));
+}
+
 Connection::Read Connection::ReadOneIfReady() {
-  std::vector<uint8_t> frame;
-  switch (TakeFrame(fd_, &frame, true)) {
+  std::shared_ptr<ChargedFrame> frame = NewInFrame();
+  switch (TakeFrame(fd_, *frame, true)) {
     case Take::Absent:
       return Read::Nothing;
     case Take::Failed:  // closed or malformed: the reader thread ends the connection
+      if (frame->overBudget) ReportOverBudget();
       shutdown(fd_, SHUT_RDWR);
       return Read::Nothing;
     case Take::Frame:
@@ -330,9 +339,9 @@ Connection::Read Connection::ReadOneIfReady() {
   return Dispatch(std::move(frame));
 }
 
-Connection::Read Connection::Dispatch(std::vector<uint8_t>&& frame) {
+Connection::Read Connection::Dispatch(std::shared_ptr<ChargedFrame> frame) {
   framesIn_.store(framesIn_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-  const FrameHeader h = ReadFrameHeader(frame);
+  const FrameHeader h = ReadFrameHeader(frame->bytes);
   if (h.type == FrameType::Reply) {
     std::shared_ptr<PendingCall> call;
     {
@@ -342,7 +351,8 @@ Connection::Read Connection::Dispatch(std::vector<uint8_t>&& frame) {
       call = std::move(it->second);
       pending_.erase(it);
     }
-    CompleteCall(call.get(), S_OK, std::move(frame));
+    CompleteCall(call.get(), S_OK, std::move(frame->bytes));
+    frame->charge.Clear();  // the caller holds the reply now
     return Read::Reply;
   }
   if (h.type == FrameType::Hello) {  // only once, at the start
@@ -353,8 +363,9 @@ Connection::Read Connection::Dispatch(std::vector<uint8_t>&& frame) {
   // (the peer asks again).
   if (h.type == FrameType::Ping) TrySendSignal(FrameType::Pong);
   if (h.type == FrameType::Ping || h.type == FrameType::Pong) return Read::Nothing;
-  // Requests are queued for their apartments, never run here.
-  ServeRequest(std::move(frame), requester_);
+  // Requests are queued for their apartments, never run here; the frame's memory stays charged
+  // until the request is done.
+  ServeRequest(std::shared_ptr<std::vector<uint8_t>>(frame, &frame->bytes), requester_);
   return Read::Request;
 }
 
@@ -373,7 +384,7 @@ bool Connection::TrySendSignal(FrameType type) {
   std::vector<uint8_t> frame = NewFrame();
   SealFrame(frame, type, 0);
   std::unique_lock<std::mutex> lock(sendMutex_, std::try_to_lock);
-  if (!lock || closed_.load()) return false;
+  if (!lock || closed_.load() || !backlog_.empty()) return false;
   ssize_t n;
   while ((n = send(fd_, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL)) < 0 &&
          errno == EINTR) {
@@ -390,10 +401,13 @@ void Connection::Serve() {
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, -1) < 0 && errno != EINTR) break;
     std::lock_guard<std::mutex> reading(readMutex_);
-    std::vector<uint8_t> frame;
-    const Take take = TakeFrame(fd_, &frame, false);
+    std::shared_ptr<ChargedFrame> frame = NewInFrame();
+    const Take take = TakeFrame(fd_, *frame, false);
     if (take == Take::Absent) continue;  // a waiting caller took it
-    if (take == Take::Failed) break;
+    if (take == Take::Failed) {
+      if (frame->overBudget) ReportOverBudget();
+      break;
+    }
     Dispatch(std::move(frame));
   }
   Close();
@@ -403,6 +417,8 @@ void Connection::Close() {
   {
     std::lock_guard<std::mutex> lock(sendMutex_);
     closed_.store(true);
+    backlog_.clear();
+    backlogBytes_ = 0;
   }
   shutdown(fd_, SHUT_RDWR);
   std::unordered_map<uint32_t, std::shared_ptr<PendingCall>> waiting;
@@ -438,7 +454,7 @@ std::shared_ptr<Connection> ConnectVia(const std::string& socketPath, const std:
     close(fd);
     return nullptr;
   }
-  std::unique_ptr<Admission> admission = Admission::Take(pid, socketPath.c_str());
+  std::unique_ptr<Admission> admission = Admission::Take(pid, fd, socketPath.c_str());
   if (!admission) {
     close(fd);
     return nullptr;
@@ -512,7 +528,7 @@ void AcceptLoop(int listenFd, const std::string& what) {
       close(fd);
       continue;
     }
-    std::unique_ptr<Admission> admission = Admission::Take(pid, what.c_str());
+    std::unique_ptr<Admission> admission = Admission::Take(pid, fd, what.c_str());
     if (!admission) {
       close(fd);
       continue;

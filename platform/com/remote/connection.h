@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,30 +22,52 @@
 #include <vector>
 
 #include "platform/com/remote/apartment_calls.h"
+#include "platform/com/remote/frame_reader.h"
+#include "platform/com/remote/memory_budget.h"
 #include "platform/com/remote/router.h"
 
 namespace tamsel::remote {
 
 // How many connections may be open at once: to one peer process, and to all together (greetings
-// under way included).
+// under way included). The last kReservedConnections places go only to a process that has fewer
+// than kReserveShare open (a new client: one connection per server, and one more for a moment when
+// it reaches a second class of the server).
 constexpr int kMaxConnectionsPerPeer = 16;
 constexpr int kMaxConnections = 256;
+constexpr int kReservedConnections = 64;
+constexpr int kReserveShare = 2;
+// Bytes that may wait in a connection's backlog before another frame is added (each frame counted
+// with 256 bytes more for its keeping); a peer whose backlog holds more when one comes is
+// disconnected.
+constexpr size_t kMaxSendBacklogBytes = 8u << 20;
 // The longest a greeting may take as a whole (shorter when the silence bound is shorter).
 constexpr DWORD kGreetingLimitMs = 10000;
 
 // A place among the process's connections to a peer process, held while the connection lives.
 class Admission {
  public:
-  // A place for another connection of process `peer`; NULL (reported on stderr, naming `what`)
-  // when the peer or the process has as many as it may.
-  static std::unique_ptr<Admission> Take(pid_t peer, const char* what);
+  // A place for another connection (socket fd) of process `peer`; NULL (reported on stderr,
+  // naming `what`) when the peer or the process has as many as it may. A new client (fewer than
+  // kReserveShare open) is given a place while the oldest connection still greeting can be cut
+  // off to make room.
+  static std::unique_ptr<Admission> Take(pid_t peer, int fd, const char* what);
   ~Admission();
   Admission(const Admission&) = delete;
   Admission& operator=(const Admission&) = delete;
 
+  // The greeting is done: the connection is no longer cut off to make room for another.
+  void Greeted();
+  // The memory budget of the peer process's frames.
+  const std::shared_ptr<MemoryBudget>& PeerFrames() const { return frames_; }
+
  private:
-  explicit Admission(pid_t peer) : peer_(peer) {}
+  Admission(pid_t peer, int fd, std::shared_ptr<MemoryBudget> frames)
+      : peer_(peer), fd_(fd), frames_(std::move(frames)) {}
+  friend struct ConnectionTable;
   pid_t peer_;
+  int fd_;
+  std::shared_ptr<MemoryBudget> frames_;
+  bool counted_ = true;  // false once cut off (counted out then)
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {
@@ -65,8 +88,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // long as OutgoingCallBoundMs says.
   HRESULT Request(FrameType type, std::vector<uint8_t>& frame, std::vector<uint8_t>* reply,
                   DWORD timeoutMs = 0);
-  // Sends a sealed frame; false when the connection is closed.
+  // Seals and sends a frame, or queues what the socket does not take now; false when the
+  // connection is closed, or is closed now because its backlog is over its bound.
   bool Send(std::vector<uint8_t>& frame, FrameType type, uint32_t callId);
+  // Sends on what waits in the backlog, as much as the socket takes now. True while some is left
+  // (the backlog's thread keeps the connection); false when all went or the connection closed.
+  bool SendBacklog();
+  int Socket() const { return fd_; }
   // Ends the connection (the reader thread finishes the work).
   void Shutdown();
   // The peer is taken for dead: this connection ends as above, and no new connection to the
@@ -83,13 +111,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
  private:
   Connection(int fd, std::unique_ptr<Admission> admission)
-      : fd_(fd), admission_(std::move(admission)) {}
+      : fd_(fd),
+        peerFrames_(admission ? admission->PeerFrames() : nullptr),
+        admission_(std::move(admission)) {}
   void Close();
   enum class Read { Nothing, Reply, Request };
   // With readMutex_ held: reads one frame if one has begun to arrive and hands it on. Nothing
   // when none is there (or the socket failed: the reader thread finds that out too).
   Read ReadOneIfReady();
-  Read Dispatch(std::vector<uint8_t>&& frame);
+  Read Dispatch(std::shared_ptr<ChargedFrame> frame);
+  std::shared_ptr<ChargedFrame> NewInFrame() const;
+  // Reports (once) a peer whose frame did not fit its memory budget.
+  void ReportOverBudget();
   // The caller of a request reads the socket itself for a while, rather than wait for the
   // reader thread to wake up.
   void ReadWhileWaiting(const std::shared_ptr<PendingCall>& call);
@@ -99,13 +132,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
   DWORD peerPid_ = 0;
   std::atomic<bool> closed_{false};
   std::atomic<uint32_t> framesIn_{0};  // written by whoever holds readMutex_
-  std::mutex sendMutex_;
-  std::mutex readMutex_;  // whoever holds it reads from fd_
+  std::mutex sendMutex_;   // guards the socket's sending side and the backlog
+  std::deque<std::vector<uint8_t>> backlog_;  // bytes the socket has not taken yet, in order
+  size_t backlogBytes_ = 0;
+  bool backlogWatched_ = false;  // the backlog's thread has the connection
+  std::mutex readMutex_;         // whoever holds it reads from fd_
   std::mutex pendingMutex_;
   std::unordered_map<uint32_t, std::shared_ptr<PendingCall>> pending_;
   uint32_t nextCallId_ = 1;
   std::shared_ptr<Requester> requester_;
-  std::unique_ptr<Admission> admission_;  // given back when the connection ends
+  std::shared_ptr<MemoryBudget> peerFrames_;  // the budget of the peer process's frames
+  std::unique_ptr<Admission> admission_;      // given back when the connection ends
+  std::atomic<bool> overBudgetReported_{false};
 };
 
 // The connection to an endpoint's process: the open one, or a new one. NULL when it cannot be

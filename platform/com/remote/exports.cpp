@@ -387,7 +387,10 @@ HRESULT ExportTable::Invoke(uint64_t oid, REFIID iid, uint32_t method, uint64_t 
       reply.buffer().size() >= resultAt + sizeof(HRESULT)) {
     HRESULT result;
     std::memcpy(&result, reply.buffer().data() + resultAt, sizeof result);
-    if (SUCCEEDED(result)) RecordLock(lockedObject, caller, static_cast<IClassFactory*>(itf));
+    if (SUCCEEDED(result)) {
+      RecordLock(lockedObject, caller, static_cast<IClassFactory*>(itf));
+      if (reply.target()) reply.target()->locks.push_back(lockedObject);
+    }
   }
   itf->Release();
   if (status == S_OK && !reply.ok()) status = reply.status();
@@ -520,6 +523,37 @@ void ExportTable::DropHolder(const std::string& holder) {
     }
   }
   for (Aftermath& a : work) Dispatch(std::move(a));
+}
+
+void ExportTable::Uncharge(const MarshalTarget& target) {
+  for (uint64_t oid : target.references) Release(oid, target.endpoint, 1);
+  for (IUnknown* identity : target.locks) {
+    IClassFactory* factory = nullptr;
+    ApartmentId apartment = kMta;
+    {
+      ExportState& s = State();
+      std::lock_guard<std::mutex> guard(s.mutex);
+      auto held = s.locks.find(target.endpoint);
+      if (held != s.locks.end()) {
+        auto record = held->second.find(identity);
+        if (record != held->second.end()) {
+          factory = record->second.factory;
+          factory->AddRef();
+          apartment = record->second.apartment;
+        }
+      }
+    }
+    if (!factory) continue;  // given back already, with everything the holder had
+    if (TakeLockRecord(identity, target.endpoint, FALSE) == S_OK) {
+      Aftermath a;
+      a.apartment = apartment;
+      a.factory = factory;  // the reference taken above
+      a.unlocks = 1;
+      Dispatch(std::move(a));
+    } else {
+      factory->Release();
+    }
+  }
 }
 
 HRESULT ExportTable::Disconnect(IUnknown* obj) {

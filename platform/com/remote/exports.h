@@ -59,6 +59,9 @@ class ExportTable {
   HRESULT Claim(uint64_t oid, const std::string& from, const std::string& to, uint32_t count);
   // Everything the holder held: its process died or closed its last connection.
   void DropHolder(const std::string& holder);
+  // What writing charged to target's receiver (references, server locks) is taken back: the
+  // bytes never reached it (its connection is gone, its caller gave up, or the reply failed).
+  void Uncharge(const MarshalTarget& target);
 
   // CoDisconnectObject: drops every reference others hold on obj; later calls fail.
   HRESULT Disconnect(IUnknown* obj);

@@ -42,12 +42,14 @@ void WireWriter::Interface(IUnknown* p, REFIID iid) {
     owner = self;
     oid = m->Oid();
     holder = receiver;
+    if (target_) target_->references.push_back(oid);
   } else {
     // The receiver's account is charged at once, so nothing is left over if it dies.
     HRESULT hr = Exports().Export(p, receiver, 1, &oid);
     if (FAILED(hr)) return Fail(hr);
     owner = self;
     holder = receiver;
+    if (target_) target_->references.push_back(oid);
   }
   Pod(kObjectReference);
   Pod(oid);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <random>
 
 #include "platform/com/remote/class_table.h"
@@ -56,6 +57,15 @@ void ReplyStatus(const std::shared_ptr<Requester>& from, uint32_t callId, HRESUL
   from->reply(MakeReply(callId, status, NewFrame(kReplyHeaderBytes)));
 }
 
+// Sends a reply whose writing charged target's receiver. What it charged is taken back at once
+// when the reply carries none of it (the call failed) or cannot reach the requester: nobody
+// else would ever give it back.
+void Answer(const std::shared_ptr<Requester>& from, std::vector<uint8_t>&& reply, HRESULT status,
+            const MarshalTarget& target) {
+  const bool delivered = from->reply(std::move(reply));
+  if (!delivered || status != S_OK) Exports().Uncharge(target);
+}
+
 }  // namespace
 
 const std::string& SelfEndpoint() {
@@ -72,8 +82,8 @@ std::vector<uint8_t> MakeReply(uint32_t callId, HRESULT status, std::vector<uint
   return frame;
 }
 
-void ServeRequest(std::vector<uint8_t>&& frameIn, const std::shared_ptr<Requester>& from) {
-  auto frame = std::make_shared<std::vector<uint8_t>>(std::move(frameIn));
+void ServeRequest(std::shared_ptr<std::vector<uint8_t>> frame,
+                  const std::shared_ptr<Requester>& from) {
   const FrameHeader h = ReadFrameHeader(*frame);
   const uint32_t callId = h.callId;
   const bool local = from->endpoint == SelfEndpoint();
@@ -88,14 +98,16 @@ void ServeRequest(std::vector<uint8_t>&& frameIn, const std::shared_ptr<Requeste
       if (!Exports().ApartmentOf(c.oid, &apartment))
         return ReplyStatus(from, callId, RPC_E_DISCONNECTED);
       auto run = [frame, from, c, callId, local] {
+        std::optional<OutArrayAllowance> allowance;
+        if (from->outArrays) allowance.emplace(*from->outArrays, frame->size());
         WireReader args(frame->data() + kCallHeaderBytes, frame->size() - kCallHeaderBytes,
-                        local ? nullptr : &from->endpoint);
+                        local ? nullptr : &from->endpoint, allowance ? &*allowance : nullptr);
         MarshalTarget target{from->endpoint};
         WireWriter reply(&target);
         reply.buffer().resize(kReplyHeaderBytes);
         const HRESULT status = Exports().Invoke(c.oid, c.iid, c.method, c.causality, from->pid,
                                                 from->endpoint, args, reply);
-        from->reply(MakeReply(callId, status, std::move(reply.buffer())));
+        Answer(from, MakeReply(callId, status, std::move(reply.buffer())), status, target);
       };
       return RunIn(apartment, {run, abandon}, local);
     }
@@ -163,7 +175,8 @@ void ServeRequest(std::vector<uint8_t>&& frameIn, const std::shared_ptr<Requeste
         reply.buffer().resize(kReplyHeaderBytes);
         reply.Interface(itf, iid);
         itf->Release();
-        from->reply(MakeReply(callId, reply.status(), std::move(reply.buffer())));
+        const HRESULT status = reply.status();
+        Answer(from, MakeReply(callId, status, std::move(reply.buffer())), status, target);
       };
       return RunIn(apartment,
                    {run,
@@ -194,10 +207,13 @@ HRESULT Transact(const std::string& endpoint, FrameType type, std::vector<uint8_
     from->pid = static_cast<DWORD>(getpid());
     std::weak_ptr<PendingCall> weak = call;
     from->reply = [weak](std::vector<uint8_t>&& r) {
-      if (auto c = weak.lock()) CompleteCall(c.get(), S_OK, std::move(r));
+      auto c = weak.lock();
+      if (!c || c->done.load()) return false;
+      CompleteCall(c.get(), S_OK, std::move(r));
+      return true;
     };
     SealFrame(frame, type, 1);
-    ServeRequest(std::vector<uint8_t>(frame), from);
+    ServeRequest(std::make_shared<std::vector<uint8_t>>(frame), from);
     HRESULT status = WaitForCall(call.get(), [] {});
     if (status == S_OK) *reply = std::move(call->reply);
     return status;
@@ -213,9 +229,9 @@ void SendOneWay(const std::string& endpoint, FrameType type, std::vector<uint8_t
     auto from = std::make_shared<Requester>();
     from->endpoint = endpoint;
     from->pid = static_cast<DWORD>(getpid());
-    from->reply = [](std::vector<uint8_t>&&) {};
+    from->reply = [](std::vector<uint8_t>&&) { return true; };
     SealFrame(frame, type, 0);
-    ServeRequest(std::move(frame), from);
+    ServeRequest(std::make_shared<std::vector<uint8_t>>(std::move(frame)), from);
     return;
   }
   // A release needs no new connection: when none is open, the owner has let go of everything

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/com/remote/frames.h"
+#include "platform/com/remote/memory_budget.h"
 #include "platform/com/remote/wire.h"
 
 namespace tamsel::remote {
@@ -16,17 +17,24 @@ namespace tamsel::remote {
 // This process's endpoint name ("p<pid>-<random>"); its socket is listening from the first call.
 const std::string& SelfEndpoint();
 
-// Who sent a request: the endpoint that holds the references a reply carries, its process id
-// and where the reply frame goes.
+// Who sent a request: the endpoint that holds the references a reply carries, its process id,
+// where the reply frame goes, and what its requests may make callees allocate.
 struct Requester {
   std::string endpoint;
   DWORD pid = 0;
-  std::function<void(std::vector<uint8_t>&&)> reply;
+  // Sends a reply frame; false when it cannot reach the requester any more (its connection is
+  // gone, or the caller in this process gave up): what the reply charged to it is taken back.
+  std::function<bool(std::vector<uint8_t>&&)> reply;
+  // The budget of the out-arrays its requests make callees fill (memory_budget.h); NULL for a
+  // requester in this process.
+  std::shared_ptr<MemoryBudget> outArrays;
 };
 
 // Serves one request frame (Call, QueryInterface, AddRef, Release, Claim, GetClassObject) from
-// `from`: in the object's apartment where it must, replying through from->reply.
-void ServeRequest(std::vector<uint8_t>&& frame, const std::shared_ptr<Requester>& from);
+// `from`: in the object's apartment where it must, replying through from->reply. The frame is
+// held (and with it whatever its memory is charged) until the request is done.
+void ServeRequest(std::shared_ptr<std::vector<uint8_t>> frame,
+                  const std::shared_ptr<Requester>& from);
 
 // Sends a request frame (header space reserved at its start) to the process of `endpoint` and
 // waits for the reply frame; requests for this process's own endpoint are served here. The answer

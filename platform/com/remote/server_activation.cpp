@@ -1,8 +1,9 @@
 // Activation of a class served by a local server program: one running server per user and class.
-// The client holds the class's activation lock (a lock file in the runtime folder) while it looks
-// for the server's socket and, when nobody answers there, starts the program with /Embedding and
-// waits until the class is published, the program ends, or the time limit passes. The wait for
-// the lock and for the server's answers counts against the same limit.
+// A client asks the server at the class's socket first; when nobody answers there, it takes the
+// class's activation lock (a lock file in the runtime folder), asks once more and, when nobody
+// answers still, starts the program with /Embedding and waits until the class is published, the
+// program ends, or the time limit passes. The wait for the lock and for the server's answers
+// counts against the same limit.
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -185,15 +186,18 @@ HRESULT GetLocalServerObject(REFCLSID clsid, const std::string& commandLine, REF
   };
   const std::string folder = RuntimeFolder();
   if (folder.empty()) return CO_E_SERVER_EXEC_FAILURE;
-  FileLock lock(folder + "/" + ClassSocketName(clsid) + ".lock", true, limitMs);
-  if (!lock.Held()) return CO_E_SERVER_EXEC_FAILURE;
   // A server is given as long to answer as any peer is before it counts as silent.
   auto ask = [&] {
     const DWORD timeoutMs = std::min(left(), PeerSilenceMs());
     const HRESULT hr = timeoutMs ? AskServer(clsid, riid, ppv, timeoutMs) : RPC_E_TIMEOUT;
     return hr == RPC_E_TIMEOUT ? CO_E_SERVER_EXEC_FAILURE : hr;
   };
+  // A running server is asked at once: the lock only keeps clients from starting two.
   HRESULT hr = ask();
+  if (!NobodyServes(hr)) return hr;
+  FileLock lock(folder + "/" + ClassSocketName(clsid) + ".lock", true, left());
+  if (!lock.Held()) return CO_E_SERVER_EXEC_FAILURE;
+  hr = ask();  // another client may have started one meanwhile
   if (!NobodyServes(hr)) return hr;
   int alive = -1;
   hr = StartServer(commandLine, &alive);

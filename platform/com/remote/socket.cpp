@@ -155,6 +155,19 @@ bool SendAll(int fd, const void* data, size_t size) {
   return true;
 }
 
+ssize_t SendNow(int fd, const void* data, size_t size) {
+  const auto* p = static_cast<const char*>(data);
+  size_t sent = 0;
+  while (sent < size) {
+    const ssize_t n = send(fd, p + sent, size - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) return -1;
+    sent += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(sent);
+}
+
 bool RecvAll(int fd, void* data, size_t size) {
   auto* p = static_cast<char*>(data);
   while (size) {

@@ -1,6 +1,7 @@
 #include "platform/com/remote/wire.h"
 
 #include "platform/base/taskmem.h"
+#include "platform/com/remote/memory_budget.h"
 
 namespace tamsel::remote {
 
@@ -53,11 +54,12 @@ bool WireReader::Flag() {
   return ok() && v == 1;
 }
 
-bool WireReader::Count(uint32_t* n, size_t elementSize) {
+bool WireReader::OutCapacity(uint32_t* n, size_t elementSize) {
   *n = 0;
   uint32_t v = 0;
   if (!Pod(v)) return false;
-  if (elementSize && static_cast<uint64_t>(v) * elementSize > kMaxMessageBytes) {
+  const uint64_t bytes = static_cast<uint64_t>(v) * elementSize;
+  if (bytes > kMaxMessageBytes || (allowance_ && !allowance_->Take(bytes))) {
     failed_ = true;
     return false;
   }

@@ -19,14 +19,21 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the wire format is lit
 namespace tamsel::remote {
 
 // Whom a marshalled interface pointer is for: the endpoint of the receiving process (this
-// process's own endpoint for a transfer between apartments).
+// process's own endpoint for a transfer between apartments). Also what writing charged to the
+// receiver's account here, so that it can be taken back (ExportTable::Uncharge) when the bytes
+// never reach the receiver.
 struct MarshalTarget {
+  explicit MarshalTarget(std::string receiver) : endpoint(std::move(receiver)) {}
   std::string endpoint;
+  std::vector<uint64_t> references;  // one reference on each of these objects
+  std::vector<IUnknown*> locks;      // one server lock on each of these class objects (identity)
 };
+
+class OutArrayAllowance;
 
 class WireWriter {
  public:
-  explicit WireWriter(const MarshalTarget* target = nullptr) : target_(target) {}
+  explicit WireWriter(MarshalTarget* target = nullptr) : target_(target) {}
 
   void Bytes(const void* data, size_t size);
   template <class T>
@@ -57,11 +64,11 @@ class WireWriter {
   bool ok() const { return status_ == S_OK; }
 
   std::vector<uint8_t>& buffer() { return buf_; }
-  const MarshalTarget* target() const { return target_; }
+  MarshalTarget* target() const { return target_; }
 
  private:
   std::vector<uint8_t> buf_;
-  const MarshalTarget* target_;
+  MarshalTarget* target_;
   HRESULT status_ = S_OK;
 };
 
@@ -69,9 +76,11 @@ class WireReader {
  public:
   WireReader() = default;
   // `peer`: the endpoint of the process the bytes came from (it outlives the reader); NULL for
-  // bytes this process wrote.
-  WireReader(const uint8_t* data, size_t size, const std::string* peer = nullptr)
-      : p_(data), end_(data + size), peer_(peer) {}
+  // bytes this process wrote. `allowance`: what the out-arrays of the request may take (it
+  // outlives the reader); NULL for no bound but the frame limit.
+  WireReader(const uint8_t* data, size_t size, const std::string* peer = nullptr,
+             OutArrayAllowance* allowance = nullptr)
+      : p_(data), end_(data + size), peer_(peer), allowance_(allowance) {}
 
   bool Bytes(void* out, size_t size);
   template <class T>
@@ -84,9 +93,9 @@ class WireReader {
     return true;
   }
   bool Flag();
-  // A count of elements the callee is to fill; refused when the elements would exceed the limit
-  // of one message.
-  bool Count(uint32_t* n, size_t elementSize);
+  // The capacity of an out-array the callee is to fill; refused when its elements would exceed
+  // the limit of one message or what the request may make the callee allocate (its allowance).
+  bool OutCapacity(uint32_t* n, size_t elementSize);
   // A view into the buffer (valid while the buffer lives), or NULL.
   const char* String();
   // Task-allocated copies (NULL for NULL); the receiver owns them.
@@ -111,6 +120,7 @@ class WireReader {
   const uint8_t* p_ = nullptr;
   const uint8_t* end_ = nullptr;
   const std::string* peer_ = nullptr;
+  OutArrayAllowance* allowance_ = nullptr;
   bool failed_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -190,6 +191,24 @@ TEST_F(DialogTest, TheMessageBoxAnswersWithTheButtonPressedAndHasTheStyleDefault
     box->button(QMessageBox::Yes)->click();
   });
   EXPECT_EQ(ShowMessageBox(nullptr, "Proceed?", "Tamsel", MB_YESNO), IDYES);
+}
+
+// Markup in a message (a name or address from stored data) showed as formatted text with live
+// links that opened outside the system's URL rules.
+TEST_F(DialogTest, AMessageBoxShowsMarkupAsText) {
+  const std::string text = "<b>bold</b> <a href=\"file:///etc/passwd\">link</a> &amp; <img src=x>";
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text().toStdString(), text);
+    EXPECT_FALSE(label->openExternalLinks());
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(ShowMessageBox(nullptr, text.c_str(), "<i>Tamsel</i>", MB_OK), IDOK);
 }
 
 TEST_F(DialogTest, TheOffscreenPlatformKeepsTheTestsMessageBoxHook) {

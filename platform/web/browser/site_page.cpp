@@ -1,39 +1,37 @@
 #include "platform/web/browser/site_page.h"
 
-#include <QPointer>
-#include <QTimer>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineUrlRequestInfo>
 
 #include "Common/ReportMacros.h"
+#include "platform/web/browser/clipping_pages.h"
 
-namespace {
+SitePage::SitePage(QWebEngineProfile* profile) : WebPage(profile) {
+  connect(this, &QWebEnginePage::newWindowRequested, this, &SitePage::OnNewWindowRequested);
+  // The settings follow the page shown: set when its navigation is accepted (so that the next
+  // page's own script runs from its start, and a clipping's never does), and set again when a
+  // page arrives or a load ends, for a navigation that never arrived.
+  connect(this, &QWebEnginePage::urlChanged, this,
+          [this](const QUrl& url) { SetClippingPageSettings(this, IsClippingPage(url)); });
+  connect(this, &QWebEnginePage::loadFinished, this,
+          [this] { SetClippingPageSettings(this, IsClippingPage(url())); });
+}
 
-// Stands in for a new window: takes the first URL the window is sent to, hands it to the opener
-// and goes. A window that is never sent anywhere goes after a while.
-class NewWindowCatcher final : public WebPage {
- public:
-  NewWindowCatcher(QWebEngineProfile* profile, SitePage* opener)
-      : WebPage(profile), opener_(opener) {
-    QTimer::singleShot(30000, this, &QObject::deleteLater);
+void SitePage::InterceptRequest(QWebEngineUrlRequestInfo& info) {
+  WebPage::InterceptRequest(info);
+  if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
+  if (IsClippingPage(info.firstPartyUrl()) && !ClippingPageMayLoad(info.requestUrl())) {
+    REPORT_TRACE("WebBrowser: a page of the clippings folder may not load %s.",
+                 info.requestUrl().toString().toUtf8().constData());
+    info.block(true);
   }
+}
 
- protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-    if (!caught_) {
-      caught_ = true;
-      if (opener_ && opener_->newWindow) opener_->newWindow(url);
-      deleteLater();
-    }
-    return false;
-  }
-
- private:
-  QPointer<SitePage> opener_;
-  bool caught_ = false;
-};
-
-}  // namespace
-
-SitePage::SitePage(QWebEngineProfile* profile) : WebPage(profile) {}
+bool SitePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+  if (!WebPage::acceptNavigationRequest(url, type, isMainFrame)) return false;
+  if (isMainFrame) SetClippingPageSettings(this, IsClippingPage(url));
+  return true;
+}
 
 void SitePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                         int line, const QString& source) {
@@ -60,6 +58,14 @@ bool SitePage::javaScriptPrompt(const QUrl& origin, const QString& message, cons
   return false;
 }
 
-QWebEnginePage* SitePage::createWindow(WebWindowType) {
-  return new NewWindowCatcher(profile(), this);
+QWebEnginePage* SitePage::createWindow(WebWindowType) { return nullptr; }
+
+void SitePage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
+  const QUrl url = request.requestedUrl();
+  if (!request.isUserInitiated() || IsClippingPage(this->url())) {
+    REPORT_TRACE("WebBrowser: a new window for %s was not opened (no user asked, or a clipping).",
+                 url.toString().toUtf8().constData());
+    return;
+  }
+  if (newWindow && !url.isEmpty()) newWindow(url);
 }

@@ -17,6 +17,7 @@
 #include "platform/web/browser/document_commands.h"
 #include "platform/web/browser/html_document.h"
 #include "platform/web/browser/site_page.h"
+#include "platform/web/request_initiator.h"
 #include "platform/web/view/web_engine.h"
 
 namespace {
@@ -36,6 +37,24 @@ QUrl NavigationTarget(std::string text) {
   if (!text.empty() && text[0] == '/') return QUrl::fromLocalFile(QString::fromStdString(text));
   QUrl url(QString::fromUtf8(text.c_str()));
   return url.isValid() && !url.scheme().isEmpty() ? url : QUrl();
+}
+
+// The addresses the control goes to: http, https and ftp URLs, URLs of the served schemes, and
+// file URLs of documents on this machine (neither programs nor desktop entries).
+bool IsNavigableAddress(const QUrl& url) {
+  const std::string scheme = url.scheme().toLower().toStdString();
+  if (scheme == "http" || scheme == "https" || scheme == "ftp" || IsServedScheme(scheme))
+    return true;
+  if (scheme != "file" || !url.host().isEmpty()) return false;
+  const std::string path = url.toLocalFile().toStdString();
+  return !path.empty() && UrlHandler::IsDocumentPath(path);
+}
+
+// A URL of a served scheme without its commands: what a navigation that may not act shows.
+QUrl ShownWithoutActing(const QUrl& url) {
+  const std::string text = EngineUrlText(url);
+  if (!IsServedScheme(url.scheme().toLower().toStdString()) || !IsCommandUrl(text)) return url;
+  return QUrl(QString::fromStdString(WithoutCommands(text)));
 }
 
 bool IsTopFrame(LPCSTR target) {
@@ -122,11 +141,23 @@ void WebBrowserControl::OnLoadFinished() {
 }
 
 void WebBrowserControl::OnNewWindow(const QUrl& url) {
+  if (!IsNavigableAddress(url)) {
+    REPORT_TRACE("WebBrowser: no window opens on %s.", url.toString().toUtf8().constData());
+    return;
+  }
+  // A page's window never acts: a served scheme's page shows here, anything else opens in the
+  // user's web browser.
+  const QUrl shown = ShownWithoutActing(url);
+  const std::string text = EngineUrlText(shown);
   AddRef();
-  const std::string text = EngineUrlText(url);
   BOOL cancel = FALSE;
   events_.Fire([&](DWebBrowserEvents2* sink) { sink->NewWindow2(text.c_str(), &cancel); });
-  if (!cancel) UrlHandler(text).Launch();
+  if (!cancel) {
+    if (IsServedScheme(shown.scheme().toLower().toStdString()))
+      page_->load(shown);
+    else
+      UrlHandler(text).Launch();
+  }
   Release();
 }
 
@@ -143,11 +174,15 @@ void WebBrowserControl::OnNavigationRequest(QWebEngineNavigationRequest& request
   Release();
 }
 
-HRESULT WebBrowserControl::Navigate(LPCSTR url, DWORD, LPCSTR targetFrame) {
+HRESULT WebBrowserControl::Navigate(LPCSTR url, DWORD flags, LPCSTR targetFrame) {
   if (!url || !*url || !IsTopFrame(targetFrame)) return E_INVALIDARG;
   const QUrl target = NavigationTarget(url);
   if (target.isEmpty()) return E_INVALIDARG;
-  page_->load(target);
+  if (!IsNavigableAddress(target)) return E_ACCESSDENIED;
+  if (flags & navProgramCommand)
+    page_->LoadCommand(target);
+  else
+    page_->load(ShownWithoutActing(target));
   return S_OK;
 }
 

@@ -144,7 +144,10 @@ TEST_F(ProtocolHostTest, LateWorkerThatHoldsOnlyTheSinkFindsItsObjectAlive) {
   EXPECT_EQ(counts.lateSwitchRefused, 0);
 }
 
-TEST_F(ProtocolHostTest, CommandUrlsNeedTheProgramOrAPageOfTheirScheme) {
+// A command runs for the program's own command and for a user's click on a page of the URL's
+// scheme; never for what a page asks by itself, whoever the page is, nor for the program showing
+// data (an empty origin of the page kind).
+TEST_F(ProtocolHostTest, CommandUrlsNeedTheProgramsCommandOrAClickOnAPageOfTheirScheme) {
   const std::string command =
       "tamtest://sync?id={05DA78A0-2E0E-11D3-BD4B-00C0F01CA6A0}&cmd=activate";
   ProtocolOptions options;
@@ -155,14 +158,18 @@ TEST_F(ProtocolHostTest, CommandUrlsNeedTheProgramOrAPageOfTheirScheme) {
       {RequestInitiator::Page("http://127.0.0.1:8080"), E_ACCESSDENIED},
       {RequestInitiator::Page("null"), E_ACCESSDENIED},
       {RequestInitiator::Page("file://"), E_ACCESSDENIED},
-      {RequestInitiator::Page("tamsel://navigate"), E_ACCESSDENIED},
-      {RequestInitiator::Page("tamtest://sync"), S_OK},
+      {RequestInitiator::Page("tamtest://sync"), E_ACCESSDENIED},
+      {RequestInitiator::Page(""), E_ACCESSDENIED},
+      {RequestInitiator::Click("http://127.0.0.1:8080"), E_ACCESSDENIED},
+      {RequestInitiator::Click("tamsel://navigate"), E_ACCESSDENIED},
+      {RequestInitiator::Click("tamtest://sync"), S_OK},
       {RequestInitiator::Program(), S_OK},
   };
   LONG ran = 0;
   for (const Case& c : cases) {
     ProtocolResult result = FetchProtocolUrl(command, c.initiator, options);
-    EXPECT_EQ(result.status, c.status) << c.initiator.origin;
+    EXPECT_EQ(result.status, c.status)
+        << c.initiator.origin << " " << RequestKindName(c.initiator.kind);
     if (SUCCEEDED(c.status)) ++ran;
     EXPECT_EQ(ProtocolCounts().commands, ran) << c.initiator.origin;
   }
@@ -195,6 +202,23 @@ TEST(CommandUrls, AreThoseThatOpenThingsOrChangeIntroHelp) {
   for (const Case& c : cases) EXPECT_EQ(IsCommandUrl(c.url), c.command) << c.url;
 }
 
+TEST(CommandUrls, WithoutTheirCommandsNameThePageTheyActOn) {
+  struct Case {
+    const char* url;
+    const char* page;
+  } cases[] = {
+      {"tamsel://navigate/?id={05DA78A0-2E0E-11D3-BD4B-00C0F01CA6A0}&cmd=activate",
+       "tamsel://navigate/?id={05DA78A0-2E0E-11D3-BD4B-00C0F01CA6A0}"},
+      {"tamsel:navigate?CMD=Print&id=x&printer", "tamsel:navigate?id=x&printer"},
+      {"tamsel:navigate?cmd=details&cmd=explore", "tamsel:navigate?cmd=details"},
+      {"tamsel:navigate?id=x&ClearIntroHelp&ChangeIntroHelp=y", "tamsel:navigate?id=x"},
+      {"tamsel://sync/?cmd=activate", "tamsel://sync/"},
+      {"tamsel:navigate?id=x&cmd=details", "tamsel:navigate?id=x&cmd=details"},
+      {"http://example.org/?a=1", "http://example.org/?a=1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutCommands(c.url), c.page) << c.url;
+}
+
 TEST_F(ProtocolHostTest, AFileIsKeptOnlyWhenTheHostAsksForOne) {
   const std::string url = "tamtest://sync/kept";
   ProtocolResult plain = Fetch(url);
@@ -216,7 +240,8 @@ TEST_F(ProtocolHostTest, AFileIsKeptOnlyWhenTheHostAsksForOne) {
 TEST_F(ProtocolHostTest, SinkChecksWhoCallsIt) {
   auto channel = std::make_shared<SinkChannel>();
   channel->threadId = GetCurrentThreadId();
-  auto* sink = new ProtocolSink(channel, "tamtest://sync", "http://127.0.0.1:1", true);
+  auto* sink = new ProtocolSink(channel, "tamtest://sync",
+                                RequestInitiator::Click("http://127.0.0.1:1"), true);
   sink->AddRef();
 
   BINDINFO info{};
@@ -233,6 +258,9 @@ TEST_F(ProtocolHostTest, SinkChecksWhoCallsIt) {
   ASSERT_EQ(sink->GetBindString(BINDSTRING_INITIATOR, &text, 1, &fetched), S_OK);
   ASSERT_EQ(fetched, 1u);
   EXPECT_STREQ(text, "http://127.0.0.1:1");
+  CoTaskMemFree(text);
+  ASSERT_EQ(sink->GetBindString(BINDSTRING_REQUEST_KIND, &text, 1, &fetched), S_OK);
+  EXPECT_STREQ(text, "click");
   CoTaskMemFree(text);
   EXPECT_EQ(sink->GetBindString(12345, &text, 1, &fetched), E_INVALIDARG);
 

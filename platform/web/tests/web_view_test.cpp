@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
+#include <functional>
 
 #include "platform/base/files.h"
 #include "platform/web/tests/local_http_server.h"
@@ -15,7 +16,31 @@ using tamsel::testing::ProtocolCounts;
 using tamsel::testing::RunUntil;
 using tamsel::testing::TakeText;
 
-class WebViewControlTest : public tamsel::testing::WebViewTest {};
+class WebViewControlTest : public tamsel::testing::WebViewTest {
+ protected:
+  // The control's view; NULL without one.
+  QWebEngineView* View() {
+    Window* control = host_.ControlWindow() ? Window::FromHandle(host_.ControlWindow()) : nullptr;
+    QWidget* widget = control ? control->Widget() : nullptr;
+    if (!widget) return nullptr;
+    if (auto* view = qobject_cast<QWebEngineView*>(widget)) return view;
+    return widget->findChild<QWebEngineView*>();
+  }
+  // Clicks into the page at the point, as the user does.
+  void ClickPage(QPoint at = QPoint(40, 40)) {
+    QWebEngineView* view = View();
+    ASSERT_TRUE(view && view->focusProxy());
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+  }
+  // Clicks until the click shows: a page just loaded may not take input yet. Whether it showed.
+  bool ClickPageUntil(const std::function<bool()>& shown) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      ClickPage();
+      if (RunUntil(shown, 3000)) return true;
+    }
+    return false;
+  }
+};
 
 TEST_F(WebViewControlTest, ShowsHandlerPagesAndTellsItsHost) {
   // Before the first navigation there is no document.
@@ -64,37 +89,79 @@ TEST_F(WebViewControlTest, ShowsHandlerPagesAndTellsItsHost) {
 
 }  // namespace
 
-// A command URL asked for by a web page is refused with the engine's error page, and so is a
-// redirect into one; the same URL followed from a page of its own scheme, or asked for by the
-// program, runs.
-TEST_F(WebViewControlTest, CommandUrlsOnlyForTheProgramAndPagesOfTheirScheme) {
+// A command URL acts only for the program's own command and for a user's click on a page of its
+// scheme shown at top level; a command that ran is answered with the page it acted on, so history
+// never runs it again. A web page's link, a redirect, a frame, a script, history and the
+// program's plain navigation never act.
+TEST_F(WebViewControlTest, CommandUrlsActOnlyForTheProgramsCommandOrAUsersClick) {
   tamsel::testing::LocalHttpServer web;
   ASSERT_TRUE(web.Listening());
   const std::string command = "tamtest://sync/?cmd=activate";
+  const std::string acted = "tamtest://sync/";
   web.Page("/link", "<html><head><title>web page</title></head><body><a id=\"go\" href=\"" +
                         command +
                         "\">go</a><script>window.onload = function() {"
                         "document.getElementById('go').click(); };</script></body></html>");
   web.Redirect("/redirect", command);
+  web.Page("/frames",
+           "<html><head><title>frames</title></head><body style=\"margin: 0\">"
+           "<iframe src=\"tamtest://links/\" style=\"width: 600px; height: 400px; "
+           "border: 0\"></iframe><iframe src=\"" +
+               command + "\"></iframe></body></html>");
+  web.Page("/back",
+           "<html><head><title>back</title></head><body><script>"
+           "window.onload = function() { history.back(); };</script></body></html>");
 
   NavigateAndWait(web.Url("/link"));
-  EXPECT_TRUE(events_->Has("navigate " + web.Url("/link")));
   // The page followed its link: the command was refused and the error page shows.
   ASSERT_TRUE(RunUntil([&] { return events_->Has("complete " + command); }, kViewWaitMs));
   EXPECT_NE(BodyHtml().find("ERR_ACCESS_DENIED"), std::string::npos) << BodyHtml();
-  EXPECT_EQ(ProtocolCounts().commands, 0);
-
   NavigateAndWait(web.Url("/redirect"));
-  EXPECT_EQ(ProtocolCounts().commands, 0);
   EXPECT_NE(LocationName(), "Command page");
-
+  // A page of the scheme whose script follows its command link.
   NavigateAndWait("tamtest://launch");
-  ASSERT_TRUE(RunUntil([&] { return LocationName() == "Command page"; }, kViewWaitMs));
-  EXPECT_EQ(LocationUrl(), command);
+  ASSERT_TRUE(RunUntil([&] { return LocationUrl() == command; }, kViewWaitMs)) << LocationUrl();
+  EXPECT_NE(LocationName(), "Command page");
+  // A page of the scheme framed by a web page never loads, so a click in it does nothing.
+  const LONG starts = ProtocolCounts().starts;
+  NavigateAndWait(web.Url("/frames"));
+  RunUntil([] { return false; }, 500);
+  ClickPage();
+  RunUntil([] { return false; }, 1000);
+  EXPECT_EQ(LocationUrl(), web.Url("/frames"));
+  EXPECT_EQ(ProtocolCounts().starts, starts);
+  // The program's plain navigation shows the page the command would act on.
+  NavigateAndWait(command);
+  EXPECT_EQ(LocationUrl(), acted);
+  EXPECT_EQ(ProtocolCounts().commands, 0);
+
+  // The program's own command acts, and arrives at the page it acted on.
+  const int before = events_->completes;
+  ASSERT_EQ(browser_->Navigate(command.c_str(), navProgramCommand, "_top"), S_OK);
+  ASSERT_TRUE(RunUntil([&] { return events_->completes > before; }, kViewWaitMs));
+  EXPECT_EQ(ProtocolCounts().commands, 1);
+  EXPECT_EQ(LocationUrl(), acted);
+  // A web page that goes back to it runs nothing again.
+  NavigateAndWait(web.Url("/back"));
+  ASSERT_TRUE(RunUntil([&] { return LocationUrl() == acted; }, kViewWaitMs)) << LocationUrl();
+  RunUntil([] { return false; }, 500);
   EXPECT_EQ(ProtocolCounts().commands, 1);
 
-  NavigateAndWait(command);
-  EXPECT_EQ(LocationName(), "Command page");
+  // The user's click on the command link of a page of the scheme acts.
+  NavigateAndWait("tamtest://links");
+  ASSERT_TRUE(ClickPageUntil([&] { return ProtocolCounts().commands >= 2; }));
+  EXPECT_EQ(ProtocolCounts().commands, 2);
+  ASSERT_TRUE(RunUntil([&] { return LocationUrl() == acted; }, kViewWaitMs)) << LocationUrl();
+  // A click on a web page's command link does not.
+  web.Page("/plain-link",
+           "<html><head><title>plain</title></head><body style=\"margin: 0\">"
+           "<a href=\"" +
+               command +
+               "\" style=\"display: block; height: 400px\">"
+               "go</a></body></html>");
+  NavigateAndWait(web.Url("/plain-link"));
+  ASSERT_TRUE(ClickPageUntil([&] { return LocationUrl() == command; })) << LocationUrl();
+  RunUntil([] { return false; }, 300);
   EXPECT_EQ(ProtocolCounts().commands, 2);
 }
 
@@ -135,17 +202,20 @@ TEST_F(WebViewControlTest, TellsBeforeTheTopFrameNavigatesAndStaysWhenTheSinkCan
 }
 
 // Script dialogs answer "cancel" without showing anything, a new window is offered to the host
-// (whose sink cancels it here), the browser's own keys never reach the page while other keys do,
-// and the view draws the page.
+// (whose sink cancels it here) only for the user's click, the browser's own keys never reach the
+// page while other keys do, and the view draws the page.
 TEST_F(WebViewControlTest, KeepsThePageToItselfAndDraws) {
   NavigateAndWait("tamtest://dialogs");
   ASSERT_TRUE(RunUntil([&] { return LocationName() != "dialogs page"; }, kViewWaitMs));
   EXPECT_EQ(LocationName(), "declined null");
 
+  // The page's script opens no window; the user's click on its link does.
   NavigateAndWait("tamtest://popup");
-  ASSERT_TRUE(
-      RunUntil([&] { return events_->Has("window http://127.0.0.1:9/elsewhere"); }, kViewWaitMs));
+  RunUntil([] { return false; }, 500);
+  EXPECT_FALSE(events_->Has("window http://127.0.0.1:9/elsewhere"));
+  ASSERT_TRUE(ClickPageUntil([&] { return events_->Has("window http://127.0.0.1:9/elsewhere"); }));
   EXPECT_EQ(LocationUrl(), "tamtest://popup/");
+  EXPECT_EQ(ProtocolCounts().commands, 0);
 
   NavigateAndWait("tamtest://keys");
   frame_.Widget()->activateWindow();

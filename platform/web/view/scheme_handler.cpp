@@ -6,6 +6,8 @@
 #include <QWebEngineUrlScheme>
 
 #include "platform/web/protocol_request.h"
+#include "platform/web/request_initiator.h"
+#include "platform/web/view/command_grants.h"
 #include "platform/web/view/web_engine.h"
 
 namespace {
@@ -26,19 +28,23 @@ QWebEngineUrlRequestJob::Error JobErrorOf(HRESULT status) {
 }  // namespace
 
 void ProtocolSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
-  const QUrl initiator = job->initiator();
-  RequestInitiator from = initiator.isEmpty()
-                              ? RequestInitiator::Program()
-                              : RequestInitiator::Page(initiator.toString().toStdString());
+  const std::string url = EngineUrlText(job->requestUrl());
+  const RequestInitiator from = TakeRequestInitiator(url, OriginText(job->initiator()));
   ProtocolOptions options;
   options.timeLimitMs = ViewProtocolTimeLimit();
   QPointer<QWebEngineUrlRequestJob> guarded(job);
-  ProtocolRequest* request = ProtocolRequest::Start(
-      EngineUrlText(job->requestUrl()), from, options, [guarded](const ProtocolResult& result) {
+  ProtocolRequest* request =
+      ProtocolRequest::Start(url, from, options, [guarded, url](const ProtocolResult& result) {
         if (!guarded) return;
         // A failure that came with the handler's own error page shows that page.
         if (FAILED(result.status) && result.bytes.empty()) {
           guarded->fail(JobErrorOf(result.status));
+          return;
+        }
+        // A command that ran is answered with the page it acted on, so that no history entry,
+        // reload or copied address runs it again.
+        if (SUCCEEDED(result.status) && IsCommandUrl(url)) {
+          guarded->redirect(QUrl(QString::fromStdString(WithoutCommands(url))));
           return;
         }
         auto* body = new QBuffer(guarded);

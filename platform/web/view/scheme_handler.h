@@ -4,8 +4,10 @@
 #include <QWebEngineUrlSchemeHandler>
 
 // Serves one scheme through the protocol host: each job becomes a protocol request with the job's
-// initiator; its bytes and MIME type answer the job, a failure fails it (the engine shows its
-// error page). A job the engine drops cancels its request.
+// initiator and the kind its page noted (command_grants.h); its bytes and MIME type answer the
+// job, a failure fails it (the engine shows its error page). A command that ran is answered with a
+// redirect to the page it acted on (the URL without its commands). A job the engine drops cancels
+// its request.
 class ProtocolSchemeHandler final : public QWebEngineUrlSchemeHandler {
  public:
   using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;

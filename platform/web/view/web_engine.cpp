@@ -17,6 +17,7 @@
 #include "platform/web/protocol_handlers.h"
 #include "platform/web/protocol_request.h"
 #include "platform/web/view/scheme_handler.h"
+#include "platform/web/view/user_input.h"
 
 namespace {
 
@@ -65,12 +66,19 @@ std::vector<std::string> PrepareWebEngine() {
   return prepared;
 }
 
+bool IsServedScheme(const std::string& scheme) {
+  std::lock_guard<std::mutex> lock(schemesMutex);
+  const std::vector<std::string>& prepared = PreparedSchemes();
+  return std::binary_search(prepared.begin(), prepared.end(), scheme);
+}
+
 QWebEngineProfile* WebProfile() {
   static QWebEngineProfile* profile = nullptr;
   QCoreApplication* app = QCoreApplication::instance();
   if (!qobject_cast<QApplication*>(app) || QThread::currentThread() != app->thread())
     return nullptr;
   if (profile) return profile;
+  WatchUserInput();
   profile = new QWebEngineProfile(QStringLiteral("Tamsel"), app);
   QObject::connect(profile, &QObject::destroyed, [] { profile = nullptr; });
   profile->setPersistentStoragePath(QString::fromStdString(DataFolder() + "/WebEngine"));

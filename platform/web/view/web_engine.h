@@ -4,9 +4,9 @@
 // registered with the engine as a hierarchical scheme ("scheme://host/path?query"; the forms
 // "scheme:name" and "scheme:\name" become "scheme://name/") whose pages may load file: images and
 // style sheets, and is served through the pluggable-protocol host (protocol_request.h) with the
-// requesting page's origin as the initiator. The empty initiator of a navigation stands for the
-// program itself; every page of the profile must be a WebPage (web_page.h), which refuses
-// redirects into command URLs.
+// requesting page's origin as the initiator and the kind of request its page noted. Every page of
+// the profile must be a WebPage (web_page.h), which notes the navigations that may run commands
+// and refuses redirects into command URLs and frames of other origins.
 #pragma once
 
 #include <string>
@@ -21,6 +21,9 @@ class QWebEngineProfile;
 // QApplication exists (before EnsureUiApplication); later it changes nothing and answers empty.
 // The schemes registered, sorted; schemes the engine serves itself (http, file ...) are left out.
 std::vector<std::string> PrepareWebEngine();
+
+// Whether the scheme (lower-case) is one PrepareWebEngine registered.
+bool IsServedScheme(const std::string& scheme);
 
 // The profile every view of the process uses, made on first use on the user-interface thread
 // (NULL elsewhere, or without a QApplication): cookies and storage under the per-user data

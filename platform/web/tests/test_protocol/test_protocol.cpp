@@ -58,9 +58,19 @@ std::string PageFor(const std::string& url, const std::string& host) {
            "document.title = (confirm('sure?') ? 'confirmed' : 'declined') + ' ' + answer;"
            "</script></body></html>";
   if (host == "popup")
-    return "<html><head><title>popup page</title></head><body><a id=\"w\" target=\"_blank\" "
-           "href=\"http://127.0.0.1:9/elsewhere\">w</a><script>window.onload = function() {"
-           "document.getElementById('w').click(); };</script></body></html>";
+    return "<html><head><title>popup page</title></head><body style=\"margin: 0\"><a id=\"w\" "
+           "target=\"_blank\" href=\"http://127.0.0.1:9/elsewhere\" style=\"display: block; "
+           "height: 400px\">w</a><script>window.onload = function() {"
+           "document.getElementById('w').click(); window.open('tamtest://sync/?cmd=activate'); "
+           "};</script></body></html>";
+  if (host == "links") {
+    // A command link over the whole page (its target from the query: "to=..."), no script.
+    size_t at = url.find("to=");
+    std::string to = at == std::string::npos ? "tamtest://sync/?cmd=activate" : url.substr(at + 3);
+    return "<html><head><title>links page</title></head><body style=\"margin: 0\"><a id=\"go\" "
+           "href=\"" +
+           to + "\" style=\"display: block; height: 400px\">go</a></body></html>";
+  }
   if (host == "keys")
     return "<html><head><title>keys page</title></head><body><p>keys</p><script>"
            "document.onkeydown = function(e) { document.title += ' ' + e.key; };"

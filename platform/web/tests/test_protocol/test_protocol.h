@@ -10,7 +10,10 @@
 //   select     a page that selects its paragraph when it has loaded
 //   launch     a page that follows its link to the command URL tamtest://sync?cmd=activate
 //   dialogs    a page that shows an alert, a prompt and a confirm and puts the answers in its title
-//   popup      a page that opens a link in a new window
+//   popup      a page whose script opens a link in a new window and a command URL in another;
+//              the link fills the page, for a click
+//   links      a page whose only link, over the whole page, leads to "to=..." (the command URL
+//              tamtest://sync/?cmd=activate without it); no script
 //   keys       a page that adds each key pressed to its title
 //   edit       two paragraphs to select and edit
 //   red        a page all red

@@ -1,0 +1,92 @@
+// Population against the real server with the probe libraries: the phases in order, the flag
+// set while the libraries register and cleared at the end, libraries that ask to be called
+// again or fail and the retry list, a cancelled retry list, and a library the manifest does not
+// list, which is never loaded.
+#include "admin/shared/AdminExceptions.h"
+#include "admin/tests/population_fixture.h"
+
+namespace admintest {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsSupersetOf;
+using ::testing::Not;
+
+std::string Probe(const std::string& name) {
+  return tamsel::testing::Canonical(PROBE_FOLDER) + "/probe_" + name + ".so";
+}
+
+class ProbePopulationTest : public PopulationTest {
+ protected:
+  void SetUp() override {
+    PopulationTest::SetUp();
+    SetInstallValue("Test programs", PROBE_FOLDER);
+  }
+};
+
+TEST_F(ProbePopulationTest, PhasesRegisterInOrderUnderTheFlag) {
+  tamsel::testing::RecordingPopulationWindow window;
+  Populate(window);
+  // Phase 0x4, then 0x10 (the 0x110 library among them), 0x100 (it again), 0x1000; each call
+  // made while the flag was there.
+  EXPECT_EQ(Env("PROBE_CALLS"), "b4+flag,c10+flag,d110+flag,d110+flag,a1000+flag");
+  EXPECT_THAT(window.states,
+              ElementsAre(PopulationWindow::kPopulating, PopulationWindow::kPopulated));
+  EXPECT_THAT(window.notes,
+              ElementsAre("\"" + Probe("gnoregister") + "\" doesn't support PellinRegister"));
+  EXPECT_TRUE(window.retryLists.empty());
+  EXPECT_FALSE(IsCreateIncomplete(Database()));
+  EXPECT_THAT(Env("PROBE_LOADED"), Not(HasSubstr("unlisted")));
+  // Masks 0 and 1 register nothing; 0 is reported.
+  EXPECT_THAT(LogText(), HasSubstr("Failed \"phaseAtNext != 0\"."));
+  EXPECT_THAT(Env("PROBE_CALLS"), Not(HasSubstr("e0")));
+  EXPECT_THAT(Env("PROBE_CALLS"), Not(HasSubstr("f1")));
+  // What the libraries did, they did in the server's database.
+  EXPECT_THAT(RootNames(), IsSupersetOf({"b4 1", "c10 1", "d110 1", "d110 2", "a1000 1"}));
+}
+
+TEST_F(ProbePopulationTest, TheRetryListHoldsWhatAskedToBeCalledAgainOrFailed) {
+  setenv("PROBE_ANSWERS_c10", "1", 1);
+  setenv("PROBE_ANSWERS_d110", "-2147467259,-2147467259", 1);  // E_FAIL in both phases
+  tamsel::testing::RecordingPopulationWindow window;
+  Populate(window);
+  ASSERT_EQ(window.retryLists.size(), 1u);
+  EXPECT_THAT(window.retryLists[0], ElementsAre(Probe("c10") + " (returned 0x00000001)",
+                                                Probe("d110") + " (returned 0x80004005)",
+                                                Probe("d110") + " (returned 0x80004005)"));
+  EXPECT_THAT(window.notes,
+              Contains("Populating with \"" + Probe("c10") + "\" threw TryAgainException"));
+  // Retry calls only those, in the same order.
+  EXPECT_EQ(Env("PROBE_CALLS"),
+            "b4+flag,c10+flag,d110+flag,d110+flag,a1000+flag,c10+flag,d110+flag,d110+flag");
+  EXPECT_FALSE(IsCreateIncomplete(Database()));
+  EXPECT_THAT(window.states, ElementsAre(2, 3));
+}
+
+TEST_F(ProbePopulationTest, ACancelledRetryListLeavesTheFlag) {
+  setenv("PROBE_ANSWERS_b4", "1,1,1", 1);
+  tamsel::testing::RecordingPopulationWindow window;
+  window.retry = [](const FileList&) { return false; };
+  EXPECT_THROW(Populate(window), CancelledException);
+  EXPECT_TRUE(IsCreateIncomplete(Database()));
+  EXPECT_THAT(window.states, ElementsAre(2));
+  EXPECT_THAT(window.retryLists, ElementsAre(ElementsAre(Probe("b4") + " (returned 0x00000001)")));
+}
+
+TEST_F(PopulationTest, WithoutProgramsNothingRegistersAndPopulationEnds) {
+  SetInstallValue("Manual docs", home() + "/no docs here");
+  tamsel::testing::RecordingPopulationWindow window;
+  Populate(window);
+  EXPECT_TRUE(window.items.empty());
+  EXPECT_THAT(window.states, ElementsAre(2, 3));
+  EXPECT_FALSE(IsCreateIncomplete(Database()));
+  EXPECT_THAT(LogText(), HasSubstr("couldn't find any \"programs\" entries in AppInstall."));
+  // A documents folder without StockWebProps.xml is passed over.
+  EXPECT_THAT(LogText(), HasSubstr("cannot read the props file " + home() +
+                                   "/no docs here/StockWebProps.xml"));
+}
+
+}  // namespace
+}  // namespace admintest

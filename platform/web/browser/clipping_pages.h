@@ -1,0 +1,22 @@
+// The pages of the user's clippings folder (the web-clippings folder recorded in the registry:
+// HKEY_CURRENT_USER\Software\Orvale\Curator\ObjectStores\Web clippings, "Path"): stored web
+// pages, which the control shows with page script off, without access from them to other files,
+// and with no request of theirs going anywhere but the clippings folder. The control's own
+// document access runs in its own script world and keeps working.
+#pragma once
+
+class QUrl;
+class QWebEnginePage;
+
+// Whether the URL is a file URL of a file inside the clippings folder, as written or with its
+// links resolved.
+bool IsClippingPage(const QUrl& url);
+
+// Whether a page of the clippings folder may load the URL as part of itself (an image, a style
+// sheet, a frame): a file of the clippings folder (links resolved), or data the page holds itself
+// (data:).
+bool ClippingPageMayLoad(const QUrl& url);
+
+// Sets the page's script and local-content settings for a page of the clippings folder, or back
+// to the engine's defaults for any other page.
+void SetClippingPageSettings(QWebEnginePage* page, bool clipping);

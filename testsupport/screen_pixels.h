@@ -1,0 +1,45 @@
+// Counting pixels of a screenshot, for the tests that prove what a window drew.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+#include <cstdlib>
+
+namespace tamsel::testing {
+
+// The widget's area on the screen.
+inline QRect ScreenArea(const QWidget* widget) {
+  return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// How many pixels of the area are near the colour (the red, green and blue differences summed
+// below `tolerance`).
+inline int CountNear(const QImage& shot, const QRect& area, QColor colour, int tolerance = 40) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor pixel = shot.pixelColor(x, y);
+      if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+              std::abs(pixel.blue() - colour.blue()) <
+          tolerance)
+        ++count;
+    }
+  return count;
+}
+inline int CountNear(const QImage& shot, const QWidget* widget, QColor colour) {
+  return CountNear(shot, ScreenArea(widget), colour);
+}
+
+// How many pixels of the widget's area are dark (text and lines).
+inline int CountDark(const QImage& shot, const QWidget* widget) {
+  const QRect area = ScreenArea(widget);
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (shot.pixelColor(x, y).lightness() < 110) ++count;
+  return count;
+}
+
+}  // namespace tamsel::testing

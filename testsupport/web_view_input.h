@@ -1,0 +1,59 @@
+// A test's hands on a web view: a script run in the page's document as the control runs its own
+// (the application's world, beside the page's scripts, which may be off), and a click on an
+// element as the user makes it (a mouse click into the view's input widget).
+#pragma once
+
+#include <QTest>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "testsupport/ui_test.h"
+
+namespace tamsel::testing {
+
+// The value of the script; an invalid value when none came within the time.
+inline QVariant EvaluateInPage(QWebEnginePage* page, const std::string& script,
+                               int timeoutMs = 20000) {
+  if (!page) return {};
+  auto answer = std::make_shared<std::optional<QVariant>>();
+  page->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld,
+                      [answer](const QVariant& value) { *answer = value; });
+  RunUntil([&] { return answer->has_value(); }, timeoutMs);
+  return answer->value_or(QVariant());
+}
+
+// Clicks the middle of the first element the selector finds (brought into sight first); false
+// when the view shows no such element.
+inline bool ClickElement(QWebEngineView* view, const std::string& selector) {
+  if (!view) return false;
+  const QVariantList at =
+      EvaluateInPage(view->page(),
+                     "(e => { if (!e) return []; e.scrollIntoView(); const r = "
+                     "e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / "
+                     "2]; })(document.querySelector('" +
+                         selector + "'))")
+          .toList();
+  QWidget* input = view->focusProxy();
+  if (at.size() != 2 || !input) return false;
+  QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
+  return true;
+}
+
+// Clicks the element until the click shows (a page just loaded may not take input yet), waiting
+// a while after each click; whether it showed.
+inline bool ClickElementUntil(QWebEngineView* view, const std::string& selector,
+                              const std::function<bool()>& shown, int attempts = 5) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (ClickElement(view, selector) && RunUntil(shown, 3000)) return true;
+    if (attempt + 1 < attempts) RunUntil([] { return false; }, 200);
+  }
+  return false;
+}
+
+}  // namespace tamsel::testing
