@@ -61,6 +61,14 @@ bool Write(const std::string& path, const std::string& text, unsigned mode, std:
   return true;
 }
 
+// The actions of a .category file: its menu, its binding page, its drop window.
+std::string CategoryActions(const ShellPrograms& programs) {
+  return std::string("\n[Desktop Action menu]\nName=") + kMenuName + "\n" +
+         Exec(programs.host, "menu %f") + "\n[Desktop Action bindings]\nName=" + kBindingName +
+         "\n" + Exec(programs.host, "properties %f") + "\n[Desktop Action drop]\nName=" +
+         kDropName + "\n" + Exec(programs.host, "drop %f");
+}
+
 }  // namespace
 
 std::string UnboundCategoryFile() {
@@ -109,19 +117,8 @@ std::string CategoryDesktopEntry(const ShellPrograms& programs) {
          "MimeType=" +
          kCategoryMimeType +
          ";\n"
-         "Actions=menu;bindings;drop;\n"
-         "\n"
-         "[Desktop Action menu]\n"
-         "Name=" +
-         kMenuName + "\n" + Exec(programs.host, "menu %f") +
-         "\n"
-         "[Desktop Action bindings]\n"
-         "Name=" +
-         kBindingName + "\n" + Exec(programs.host, "properties %f") +
-         "\n"
-         "[Desktop Action drop]\n"
-         "Name=" +
-         kDropName + "\n" + Exec(programs.host, "drop %f");
+         "Actions=menu;bindings;drop;\n" +
+         CategoryActions(programs);
 }
 
 std::string AddDesktopEntry(const ShellPrograms& programs) {
@@ -160,19 +157,8 @@ std::string KdeCategoryServiceMenu(const ShellPrograms& programs) {
          std::string(kCategoryMimeType) +
          ";\n"
          "Actions=menu;bindings;drop;\n"
-         "X-KDE-Submenu=Tamsel\n"
-         "\n"
-         "[Desktop Action menu]\n"
-         "Name=" +
-         kMenuName + "\n" + Exec(programs.host, "menu %f") +
-         "\n"
-         "[Desktop Action bindings]\n"
-         "Name=" +
-         kBindingName + "\n" + Exec(programs.host, "properties %f") +
-         "\n"
-         "[Desktop Action drop]\n"
-         "Name=" +
-         kDropName + "\n" + Exec(programs.host, "drop %f");
+         "X-KDE-Submenu=Tamsel\n" +
+         CategoryActions(programs);
 }
 
 std::string NautilusScript(const ShellPrograms& programs, const std::string& verb,

@@ -4,82 +4,22 @@
 // scripts run as GNOME Files runs them, the KDE service menus and the "New" menu's template. The
 // launcher and the host are stand-ins that write down how they were started.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Tools/setup/FileManagerIntegration.h"
 #include "Tools/setup/UserSettings.h"
 #include "platform/base/files.h"
-#include "platform/base/threads.h"
+#include "Tools/tests/desktop_programs.h"
 #include "testsupport/tamsel_home.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace tamsel::setup;
-
-// The program's exit status with the environment; -1 when it ran past the time limit. Its
-// output goes to *output when given.
-int RunProgram(const std::vector<std::string>& command, const std::vector<std::string>& env,
-        std::string* output = nullptr, const std::string& folder = "") {
-  std::vector<std::string> words = command;
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> settings = env;
-  std::vector<char*> envp;
-  for (std::string& setting : settings) envp.push_back(setting.data());
-  envp.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) return -2;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
-    return -2;
-  }
-  std::string text;
-  char chunk[512];
-  ssize_t n;
-  while ((n = read(out[0], chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(n));
-  close(out[0]);
-  if (output) *output = text;
-  for (int waited = 0; waited < 1500; ++waited) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-    Sleep(10);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
-}
-
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string rest = path ? path : "";
-  for (size_t start = 0; start <= rest.size();) {
-    const size_t colon = std::min(rest.find(':', start), rest.size());
-    const std::string dir = rest.substr(start, colon - start);
-    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    start = colon + 1;
-  }
-  return false;
-}
+using toolstest::OnPath;
+using toolstest::RunProgram;
 
 class FileManagerIntegration : public tamsel::testing::TamselTest {
  protected:
