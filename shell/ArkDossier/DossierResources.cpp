@@ -229,17 +229,6 @@ constexpr char kDropConfirmationHtml[] =
     "ArkDossier is bound to.&nbsp; </p>\r\n<p>You can view and work with the ArkDossier's primary "
     "Category by activating this\r\nfile, typically by double-clicking.</p>";
 
-// The stored properties of an HTML button that shows the text without a button face.
-std::string TextKnob(const char* html) {
-  MarkupKnobState text;
-  text.buttonType = kKnobNone;
-  text.borderStyle = kKnobBorderNone;
-  text.content = html;
-  text.colorType = kKnobColorStandard;
-  text.sizeConstraint = kKnobFreeSize;
-  return EncodeKnobState(text);
-}
-
 void AddResources(ResourceTable& r) {
   r.Menu(IDR_DOSSIER_MENU,
          {{"StdMenu",
@@ -270,14 +259,14 @@ void AddResources(ResourceTable& r) {
                           335,
                           193,
                           {{DialogItem::Embedded, IDC_DIALOG_TEXT, "", 7, 7, 321, 158, 0,
-                            CLSID_MarkupKnob, TextKnob(kNoBindingsHtml)},
+                            CLSID_MarkupKnob, EncodeTextKnob(kNoBindingsHtml)},
                            {DialogItem::DefPushButton, IDOK, "OK", 278, 172, 50, 14}}});
   r.Dialog(IDD_DROP_CONFIRMATION,
            DialogTemplate{"Drop Confirmation",
                           275,
                           115,
                           {{DialogItem::Embedded, IDC_DIALOG_TEXT, "", 7, 7, 261, 76, 0,
-                            CLSID_MarkupKnob, TextKnob(kDropConfirmationHtml)},
+                            CLSID_MarkupKnob, EncodeTextKnob(kDropConfirmationHtml)},
                            {DialogItem::DefPushButton, IDOK, "Proceed with the Add", 66, 94, 90,
                             14},
                            {DialogItem::PushButton, IDCANCEL, "Cancel the Add", 162, 94, 90,
