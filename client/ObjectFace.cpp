@@ -51,6 +51,7 @@ Interface<IPelItem> ObjectFace::CreateNew(const GUID& category) {
       pelItem.Release();
     } else {
       id = made;
+      isCategory_ = false;  // an object made in a category is no category itself
     }
   }
   opened = !pelItem.IsEmpty();

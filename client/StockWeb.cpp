@@ -163,6 +163,11 @@ FacePtr<StockWeb> MakeStockWeb(std::string_view folderText, std::string_view sou
                                int firstFlag, int secondFlag) {
   // Finding and making run in one process at a time, so that the second finds the first's.
   FindOrCreateLock lock("objects");
+  return FindOrMakeStockWeb(folderText, sourceText, firstFlag, secondFlag);
+}
+
+FacePtr<StockWeb> FindOrMakeStockWeb(std::string_view folderText, std::string_view sourceText,
+                                     int firstFlag, int secondFlag) {
   FacePtr<StockWeb> face(new StockWeb(sourceText));
   if (face->envelope.IsEmpty() && !sourceText.empty() && face->BindToSource(sourceText, true)) {
     face->Bind(folderText, sourceText, firstFlag == 1, secondFlag == 1);

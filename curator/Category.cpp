@@ -147,6 +147,7 @@ void* Category::OwnInterface(REFIID iid) {
     return static_cast<IConnectionPointContainer*>(this);
   if (iid == IID_OF(ISubcatOrder)) return static_cast<ISubcatOrder*>(this);
   if (iid == IID_OF(IObjectRecheck)) return static_cast<IObjectRecheck*>(this);
+  if (iid == IID_OF(ICategoryMembers)) return static_cast<ICategoryMembers*>(this);
   return nullptr;
 }
 
@@ -368,6 +369,13 @@ void Category::Save() {
   // A list not used since the category was read has nothing to write.
   for (StoredList* stored : {&objects_, &parents_, &subcats_, &handlers_})
     SaveList(handler, *stored);
+}
+
+void Category::SaveChange() {
+  if (curator_.SavesHeld())
+    curator_.SaveLater(this);
+  else
+    Save();
 }
 
 void Category::SaveList(IGuidHandler* handler, StoredList& stored) {

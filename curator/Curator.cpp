@@ -33,6 +33,8 @@ HRESULT Curator::QueryInterface(REFIID iid, void** out) {
       *out = static_cast<ICurator*>(this);
     } else if (iid == IID_OF(ICuratorAdmin)) {
       *out = static_cast<ICuratorAdmin*>(this);
+    } else if (iid == IID_OF(IObjectMaking)) {
+      *out = static_cast<IObjectMaking*>(this);
     } else {
       *out = nullptr;
       return E_NOINTERFACE;
@@ -288,6 +290,27 @@ void Curator::OnTimer(UINT_PTR id) {
       break;
     default:
       break;
+  }
+}
+
+void Curator::SaveLater(Category* category) {
+  if (saveLater_.emplace(category->Id(), category).second) category->AddRef();
+}
+
+void Curator::ReleaseSaves() {
+  if (--savesHeld_ > 0) return;
+  std::map<GUID, Category*, GuidLess> waiting;
+  waiting.swap(saveLater_);
+  for (auto& [id, category] : waiting) {
+    try {
+      category->Save();
+    } catch (const CException& e) {
+      REPORT_EXCEPTION(e);
+    } catch (...) {
+      REPORT_CAUGHT("Category(%s): caught an unnamed exception while saving a batch's changes.",
+                    GuidToString(id).c_str());
+    }
+    category->Release();
   }
 }
 

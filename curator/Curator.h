@@ -41,7 +41,7 @@ inline constexpr time_t kCommitOverdue = 10;
 // A released category older than this (seconds) is destroyed by the sweep.
 inline constexpr time_t kReleasedAgeLimit = 10;
 
-class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
+class Curator : public ICurator, public ICuratorAdmin, public IObjectMaking, private TimerOwner {
  public:
   // host: the program's hooks (NULL: none); kept, not owned. clock: see ReleasedCategoryCache.
   explicit Curator(CuratorHost* host = nullptr, std::function<time_t()> clock = nullptr);
@@ -63,6 +63,9 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // ICuratorAdmin
   HRESULT ForceShutdown() override;
 
+  // IObjectMaking (CuratorObjectMaking.cpp): a client's batch of objects, made here.
+  HRESULT MakeObjects(const char* request, char** record) override;
+
   // Opens the persistence chain (once) and sets the timers. Throws AbortException when there is
   // no persistence manager. Idempotent.
   void Start();
@@ -80,6 +83,22 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // A commit point of the store now: everything the categories and objects changed since the last
   // one is stored as one transaction. Taken between calls, never inside one.
   void CommitNow();
+  // While saves are held (a client's batch of changes runs), AddObject leaves a category's lists
+  // to be saved once when the outermost hold ends, instead of after every object; the saves are
+  // done before the batch's call returns, so no commit point falls between. Holds nest.
+  class HeldSaves {
+   public:
+    explicit HeldSaves(Curator& curator) : curator_(curator) { ++curator_.savesHeld_; }
+    ~HeldSaves() { curator_.ReleaseSaves(); }
+    HeldSaves(const HeldSaves&) = delete;
+    HeldSaves& operator=(const HeldSaves&) = delete;
+
+   private:
+    Curator& curator_;
+  };
+  bool SavesHeld() const { return savesHeld_ > 0; }
+  // Keeps a reference on the category until its lists are saved at the end of the hold.
+  void SaveLater(Category* category);
   // Tells the store whether the category tree reaches the object (see IStorageReach): an object
   // nothing reaches is no part of a commit point.
   void SetReached(const GUID& id, bool reached);
@@ -131,6 +150,8 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   Category* LoadCategory(const GUID& id);
   void ReleaseListMakers();
   void OpenPersistenceChain();
+  // Ends one hold; the outermost saves the categories left to it.
+  void ReleaseSaves();
 
   CuratorHost defaultHost_;
   CuratorHost* host_;
@@ -149,6 +170,8 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   bool commitDue_ = false;
   time_t lastCommit_;
   uint64_t handlerInstallations_ = 0;
+  int savesHeld_ = 0;
+  std::map<GUID, Category*, GuidLess> saveLater_;  // one reference each
   std::atomic<LONG> refs_{0};
 };
 

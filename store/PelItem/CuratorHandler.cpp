@@ -24,6 +24,7 @@ CuratorHandler::CuratorHandler() {
 
 CuratorHandler::~CuratorHandler() {
   if (ICuratorAdmin* admin = adminFace_.exchange(nullptr)) admin->Release();
+  if (IObjectMaking* making = makingFace_.exchange(nullptr)) making->Release();
   server_.Release();
 }
 
@@ -60,22 +61,35 @@ HRESULT CuratorHandler::CreateBaseCategory(GUID id, ICategory** out) {
   return server ? server->CreateBaseCategory(id, out) : E_FAIL;
 }
 
-HRESULT CuratorHandler::ForceShutdown() {
-  ICuratorAdmin* admin = adminFace_.load();
-  if (!admin && server_.p) {
+template <class I>
+I* CuratorHandler::ServerFace(std::atomic<I*>& face) {
+  I* kept = face.load();
+  if (!kept && server_.p) {
     // The threads of the multithreaded apartment share the handler: the first face kept wins.
-    FaceQI<ICuratorAdmin> asked(server_.p);
+    FaceQI<I> asked(server_.p);
     if (asked.p) {
-      ICuratorAdmin* expected = nullptr;
-      if (adminFace_.compare_exchange_strong(expected, asked.p)) asked.p = nullptr;  // kept
-      admin = adminFace_.load();
+      I* expected = nullptr;
+      if (face.compare_exchange_strong(expected, asked.p)) asked.p = nullptr;  // kept
+      kept = face.load();
     }
   }
+  return kept;
+}
+
+HRESULT CuratorHandler::ForceShutdown() {
+  ICuratorAdmin* admin = ServerFace(adminFace_);
   if (!admin) {
     REPORT_COM_FAILURE("CuratorHandler::ForceShutdown: adminFace==NULL.");
     return E_FAIL;
   }
   return admin->ForceShutdown();
+}
+
+HRESULT CuratorHandler::MakeObjects(const char* request, char** record) {
+  if (record) *record = nullptr;
+  if (!ServerFor("MakeObjects")) return E_FAIL;
+  IObjectMaking* making = ServerFace(makingFace_);
+  return making ? making->MakeObjects(request, record) : E_NOTIMPL;
 }
 
 void RegisterCuratorHandler() {

@@ -2,7 +2,7 @@
 // (CLSID_Curator) with a context that includes CLSCTX_INPROC_HANDLER gets this object, one per
 // apartment of the calling thread (the threads of the multithreaded apartment share one). It holds
 // that apartment's one connection to the real server object, made when the handler is made, and
-// forwards ICurator and ICuratorAdmin to it.
+// forwards ICurator, ICuratorAdmin and IObjectMaking to it.
 //
 // Without a server (it could not be reached when the handler was made) every call is reported
 // and answers E_FAIL; the next handler made on the thread tries again. Every IID the handler does
@@ -15,7 +15,8 @@
 #include "Common/COM/SingletonFactory.h"
 #include "curator/interfaces/Curator.h"
 
-class CuratorHandler final : public SingletonObject<CuratorHandler, ICurator, ICuratorAdmin> {
+class CuratorHandler final
+    : public SingletonObject<CuratorHandler, ICurator, ICuratorAdmin, IObjectMaking> {
  public:
   // The handler's factory reports no lifetimes.
   static constexpr bool kSingletonFactoryReports = false;
@@ -34,6 +35,10 @@ class CuratorHandler final : public SingletonObject<CuratorHandler, ICurator, IC
   // ICuratorAdmin: the server's, through its ICuratorAdmin (asked for on the first call).
   HRESULT ForceShutdown() override;
 
+  // IObjectMaking: the server's, through its IObjectMaking (asked for on the first call);
+  // E_NOTIMPL, without a report, for a server that does not answer it.
+  HRESULT MakeObjects(const char* request, char** record) override;
+
  protected:
   ~CuratorHandler() override;
   void* FindInterface(REFIID iid) override;
@@ -41,9 +46,13 @@ class CuratorHandler final : public SingletonObject<CuratorHandler, ICurator, IC
  private:
   // The server, or NULL after a report naming the method.
   ICurator* ServerFor(const char* method);
+  // The server's face I, asked for on first need and kept in `face`; NULL when it has none.
+  template <class I>
+  I* ServerFace(std::atomic<I*>& face);
 
   Interface<ICurator> server_;
-  std::atomic<ICuratorAdmin*> adminFace_{nullptr};  // one reference once set
+  std::atomic<ICuratorAdmin*> adminFace_{nullptr};   // one reference once set
+  std::atomic<IObjectMaking*> makingFace_{nullptr};  // one reference once set
 };
 
 // Writes HKEY_CLASSES_ROOT\CLSID\{CLSID_Curator}\InprocHandler32 = this library's full path.
