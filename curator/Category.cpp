@@ -372,7 +372,7 @@ void Category::Save() {
 }
 
 void Category::SaveChange() {
-  if (curator_.SavesHeld())
+  if (curator_.InBatch())
     curator_.SaveLater(this);
   else
     Save();
@@ -459,7 +459,8 @@ void Category::Notify(const CategoryChange& change) {
     REPORT_CAUGHT("Category(%s): caught an unnamed exception while notifying clients.",
                   GuidToString(id_).c_str());
   }
-  threads.WakeAll();
+  // A batch wakes the threads once, at its end.
+  if (!curator_.InBatch()) threads.WakeAll();
 }
 
 void Category::FireUpward(const CategoryChange& change, const Ptr<NotificationBase>& notification,

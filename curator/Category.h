@@ -91,7 +91,7 @@ class Category : public ICategory,
   HRESULT RecheckObjects() override;
 
   // ICategoryMembers (CategoryMembers.cpp): each entry added by AddObject or AddSubcat, with the
-  // saves held (Curator::HeldSaves), so that the lists are saved once for the batch.
+  // server in a batch (Curator::Batch), so that the lists are saved once for the batch.
   HRESULT AddMembers(ULONG count, const GUID* ids, const BYTE* kinds, char** record) override;
 
   // For the server object.
@@ -100,7 +100,7 @@ class Category : public ICategory,
   LONG RefCount() const { return refs_; }
   // Writes the name when it changed and every list whose changed flag is set. Never commits.
   void Save();
-  // Save, or, while the server holds saves, the category left to be saved at the hold's end.
+  // Save, or, while a batch runs, the category left to be saved at the batch's end.
   void SaveChange();
   // Commits the handlers aggregated into the category (IPelPersist::Commit), so that handlers
   // that keep state of their own write it at the server's commit points. A failure is the

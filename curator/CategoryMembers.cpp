@@ -23,7 +23,7 @@ HRESULT Category::AddMembers(ULONG count, const GUID* ids, const BYTE* kinds, ch
   try {
     std::vector<HRESULT> results(count, E_FAIL);
     {
-      Curator::HeldSaves held(curator_);
+      Curator::Batch batch(curator_);
       for (ULONG i = 0; i < count; ++i) {
         bool subcategory = kinds[i] == kCategoryKind;
         if (kinds[i] == kUnknownKind) {

@@ -262,14 +262,22 @@ void Curator::CommitHandlers() {
       live.push_back(category);
     }
   }
-  for (Category* category : live) {
+  auto commit = [](Category* category) {
     try {
       category->CommitHandlers();
     } catch (...) {
       REPORT_CAUGHT("An undescribed exception was caught committing a category's handlers.");
     }
+  };
+  for (Category* category : live) {
+    commit(category);
     category->Release();
   }
+  // A released category keeps its handlers until it is destroyed: what they changed before its
+  // release belongs to this commit point as well. The lock keeps other threads' releases from
+  // evicting a category under the walk.
+  CriticalSectionLock lock(categoryLock_);
+  released_.ForEach(commit);
 }
 
 void Curator::OnTimer(UINT_PTR id) {
@@ -297,8 +305,8 @@ void Curator::SaveLater(Category* category) {
   if (saveLater_.emplace(category->Id(), category).second) category->AddRef();
 }
 
-void Curator::ReleaseSaves() {
-  if (--savesHeld_ > 0) return;
+void Curator::EndBatch() {
+  if (--batches_ > 0) return;
   std::map<GUID, Category*, GuidLess> waiting;
   waiting.swap(saveLater_);
   for (auto& [id, category] : waiting) {
@@ -312,6 +320,7 @@ void Curator::ReleaseSaves() {
     }
     category->Release();
   }
+  CallerThreadHolder::Instance().WakeAll();
 }
 
 Category* Curator::FindCategory(const GUID& id) {

@@ -77,27 +77,30 @@ class Curator : public ICurator, public ICuratorAdmin, public IObjectMaking, pri
   // A commit point when the last one is kCommitOverdue old: a server that calls keep busy without
   // a pause (no idle time, no timer) still stores that often. Called between two calls.
   void CommitIfOverdue();
-  // Commits the handlers aggregated into the live categories (Category::CommitHandlers).
+  // Commits the handlers aggregated into the live categories and into the released categories
+  // the server still keeps (Category::CommitHandlers).
   void CommitHandlers();
   void MarkCommitDue() { commitDue_ = true; }
   // A commit point of the store now: everything the categories and objects changed since the last
   // one is stored as one transaction. Taken between calls, never inside one.
   void CommitNow();
-  // While saves are held (a client's batch of changes runs), AddObject leaves a category's lists
-  // to be saved once when the outermost hold ends, instead of after every object; the saves are
-  // done before the batch's call returns, so no commit point falls between. Holds nest.
-  class HeldSaves {
+  // While a client's batch of changes runs (its call), AddObject leaves a category's lists to be
+  // saved once when the outermost batch ends, instead of after every object, and the caller
+  // threads that deliver the changes' events are woken once at its end, instead of for every
+  // change. Both happen before the batch's call returns, so no commit point falls between.
+  // Batches nest.
+  class Batch {
    public:
-    explicit HeldSaves(Curator& curator) : curator_(curator) { ++curator_.savesHeld_; }
-    ~HeldSaves() { curator_.ReleaseSaves(); }
-    HeldSaves(const HeldSaves&) = delete;
-    HeldSaves& operator=(const HeldSaves&) = delete;
+    explicit Batch(Curator& curator) : curator_(curator) { ++curator_.batches_; }
+    ~Batch() { curator_.EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
 
    private:
     Curator& curator_;
   };
-  bool SavesHeld() const { return savesHeld_ > 0; }
-  // Keeps a reference on the category until its lists are saved at the end of the hold.
+  bool InBatch() const { return batches_ > 0; }
+  // Keeps a reference on the category until its lists are saved at the end of the batch.
   void SaveLater(Category* category);
   // Tells the store whether the category tree reaches the object (see IStorageReach): an object
   // nothing reaches is no part of a commit point.
@@ -150,8 +153,8 @@ class Curator : public ICurator, public ICuratorAdmin, public IObjectMaking, pri
   Category* LoadCategory(const GUID& id);
   void ReleaseListMakers();
   void OpenPersistenceChain();
-  // Ends one hold; the outermost saves the categories left to it.
-  void ReleaseSaves();
+  // Ends one batch; the outermost saves the categories left to it and wakes the caller threads.
+  void EndBatch();
 
   CuratorHost defaultHost_;
   CuratorHost* host_;
@@ -170,7 +173,7 @@ class Curator : public ICurator, public ICuratorAdmin, public IObjectMaking, pri
   bool commitDue_ = false;
   time_t lastCommit_;
   uint64_t handlerInstallations_ = 0;
-  int savesHeld_ = 0;
+  int batches_ = 0;
   std::map<GUID, Category*, GuidLess> saveLater_;  // one reference each
   std::atomic<LONG> refs_{0};
 };

@@ -3,9 +3,47 @@
 #include "Common/COM/CoTaskString.h"
 #include "Common/ReportMacros.h"
 #include "client/ObjectMaking.h"
+#include "client/StringToGuidMapFace.h"
 #include "curator/Curator.h"
+#include "envelopes/interfaces/Envelopes.h"
+#include "store/interfaces/CoreKinds.h"
 
 namespace curator {
+
+namespace {
+
+// The indexes that a web envelope's store commits each time (paths, wrapped webs, clippings):
+// held while the batch runs, so that each writes its whole image once, at the end.
+class HeldIndexCommits {
+ public:
+  HeldIndexCommits() {
+    for (const GUID& category : {ArkID_UNCToObjMap, ArkID_WebsWrapped, ArkID_ClippingTable}) {
+      StringToGuidMapFace index(guid{category});
+      Face<IIndexCommitHold> hold;
+      if (!index.IsBound() ||
+          FAILED(index.Map()->QueryInterface(IID_OF(IIndexCommitHold),
+                                             reinterpret_cast<void**>(&hold.p))) ||
+          FAILED(hold->HoldCommits())) {
+        hold.p = nullptr;
+        continue;
+      }
+      holds_.push_back(std::move(hold));
+    }
+  }
+  ~HeldIndexCommits() {
+    for (Face<IIndexCommitHold>& hold : holds_) {
+      const HRESULT hr = hold->ReleaseCommits();
+      if (FAILED(hr)) REPORT_HRESULT(hr);
+    }
+  }
+  HeldIndexCommits(const HeldIndexCommits&) = delete;
+  HeldIndexCommits& operator=(const HeldIndexCommits&) = delete;
+
+ private:
+  std::vector<Face<IIndexCommitHold>> holds_;
+};
+
+}  // namespace
 
 HRESULT Curator::MakeObjects(const char* request, char** record) {
   if (!record) return E_INVALIDARG;
@@ -14,8 +52,10 @@ HRESULT Curator::MakeObjects(const char* request, char** record) {
     std::vector<ObjectOrder> orders;
     if (!request || !DecodeObjectOrders(request, &orders) || orders.size() > kMaxObjectOrders)
       return E_INVALIDARG;
-    // The categories the new objects join save their lists once, at the end.
-    HeldSaves held(*this);
+    // The categories the new objects join save their lists once, at the end, and so do the
+    // indexes their stores commit.
+    Batch batch(*this);
+    HeldIndexCommits indexes;
     ObjectMaker maker;
     std::vector<MadeObject> made;
     made.reserve(orders.size());

@@ -151,8 +151,24 @@ HRESULT StringToGuidMap::SetObject(IPropertySet* iPropSet, GUID objectID) {
 }
 
 HRESULT StringToGuidMap::Commit() {
+  if (commitHolds_ > 0) {
+    commitKept_ = true;
+    return S_OK;
+  }
   Save();
   return changed_ ? E_FAIL : S_OK;
+}
+
+HRESULT StringToGuidMap::HoldCommits() {
+  ++commitHolds_;
+  return S_OK;
+}
+
+HRESULT StringToGuidMap::ReleaseCommits() {
+  if (commitHolds_ <= 0) return E_UNEXPECTED;
+  if (--commitHolds_ > 0 || !commitKept_) return S_OK;
+  commitKept_ = false;
+  return Commit();
 }
 
 HRESULT StringToGuidMap::Revert() {
