@@ -32,6 +32,7 @@
 #include "client/PelServices.h"
 #include "client/StockWeb.h"
 #include "curator/interfaces/Category.h"
+#include "curator/interfaces/Curator.h"
 
 class DataImport : public ImportEngine {
  public:
@@ -150,6 +151,10 @@ class DataImport : public ImportEngine {
   FolderOptions folderOptions;
   // What reads pages for their titles (its cache is the local URL cache).
   DownloadAgent downloads;
+
+ protected:
+  // The server's making of batches; empty where the server does not answer it.
+  virtual Face<IObjectMaking> ObjectMakingServer();
 
  private:
   // Marks an import as running for its scope (unless the import is gone by its end).

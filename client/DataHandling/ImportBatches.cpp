@@ -8,7 +8,6 @@
 #include "Common/ReportMacros.h"
 #include "client/DataHandling/DataImport.h"
 #include "client/FindOrCreateLock.h"
-#include "curator/interfaces/Curator.h"
 
 LONG DataImport::ImportPathsFrom(const std::vector<std::string>& paths, LONG first,
                                  size_t& batch) {
@@ -75,13 +74,8 @@ std::vector<MadeObject> DataImport::MakeOrders(const std::vector<ObjectOrder>& o
 bool DataImport::MakeOrdersInServer(const std::vector<ObjectOrder>& orders,
                                     std::vector<MadeObject>& made) {
   if (!makeInBatches) return false;
-  Face<ICurator> curator = services_.GetCurator();
-  Face<IObjectMaking> server;
-  if (!curator.p || FAILED(curator->QueryInterface(IID_OF(IObjectMaking),
-                                                   reinterpret_cast<void**>(&server.p)))) {
-    server.p = nullptr;
-    return false;
-  }
+  Face<IObjectMaking> server = ObjectMakingServer();
+  if (!server.p) return false;
   CoTaskString record;
   const HRESULT hr = server->MakeObjects(EncodeObjectOrders(orders).c_str(), &record.taskMem);
   if (FAILED(hr)) {
@@ -95,6 +89,15 @@ bool DataImport::MakeOrdersInServer(const std::vector<ObjectOrder>& orders,
     return false;
   }
   return true;
+}
+
+Face<IObjectMaking> DataImport::ObjectMakingServer() {
+  Face<ICurator> curator = services_.GetCurator();
+  Face<IObjectMaking> server;
+  if (!curator.p || FAILED(curator->QueryInterface(IID_OF(IObjectMaking),
+                                                   reinterpret_cast<void**>(&server.p))))
+    server.p = nullptr;
+  return server;
 }
 
 std::vector<HRESULT> DataImport::AddEntries(ICategory* category, ICategoryMembers* members,
