@@ -12,8 +12,9 @@ namespace curator {
 
 namespace {
 
-// The indexes that a web envelope's store commits each time (paths, wrapped webs, clippings):
-// held while the batch runs, so that each writes its whole image once, at the end.
+// The indexes that a web envelope's store commits each time (paths, wrapped webs, clippings),
+// writing the whole image: their commits are held while the batch runs, so that each is written
+// once, at the server's next commit point.
 class HeldIndexCommits {
  public:
   HeldIndexCommits() {
@@ -52,8 +53,8 @@ HRESULT Curator::MakeObjects(const char* request, char** record) {
     std::vector<ObjectOrder> orders;
     if (!request || !DecodeObjectOrders(request, &orders) || orders.size() > kMaxObjectOrders)
       return E_INVALIDARG;
-    // The categories the new objects join save their lists once, at the end, and so do the
-    // indexes their stores commit.
+    // The categories the new objects join save their lists once, at the end; the indexes their
+    // stores commit are written at the next commit point.
     Batch batch(*this);
     HeldIndexCommits indexes;
     ObjectMaker maker;

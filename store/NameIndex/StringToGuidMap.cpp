@@ -151,10 +151,7 @@ HRESULT StringToGuidMap::SetObject(IPropertySet* iPropSet, GUID objectID) {
 }
 
 HRESULT StringToGuidMap::Commit() {
-  if (commitHolds_ > 0) {
-    commitKept_ = true;
-    return S_OK;
-  }
+  if (commitHolds_ > 0) return S_OK;
   Save();
   return changed_ ? E_FAIL : S_OK;
 }
@@ -166,9 +163,8 @@ HRESULT StringToGuidMap::HoldCommits() {
 
 HRESULT StringToGuidMap::ReleaseCommits() {
   if (commitHolds_ <= 0) return E_UNEXPECTED;
-  if (--commitHolds_ > 0 || !commitKept_) return S_OK;
-  commitKept_ = false;
-  return Commit();
+  --commitHolds_;
+  return S_OK;
 }
 
 HRESULT StringToGuidMap::Revert() {

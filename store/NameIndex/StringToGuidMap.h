@@ -8,7 +8,7 @@
 // cannot be read whole and sound is never written over: after such a load the index keeps
 // working in memory, but Commit answers E_FAIL and nothing is saved until a later load of the
 // bound property succeeds. Unsaved changes are saved when the object is destroyed. While commits
-// are held (IIndexCommitHold), Commit only notes that one is wanted.
+// are held (IIndexCommitHold), Commit writes nothing.
 #pragma once
 
 #include "Common/COM/Face.h"
@@ -55,5 +55,4 @@ class StringToGuidMap final
   bool changed_ = false;     // set by every change, cleared by a completed save or load
   bool loadFailed_ = false;  // the bound property holds an image that could not be read
   int commitHolds_ = 0;
-  bool commitKept_ = false;  // a Commit came while held
 };

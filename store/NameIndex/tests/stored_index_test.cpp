@@ -148,8 +148,8 @@ TEST_F(StoredIndexTest, CommitAndRevertAnswers) {
 }
 
 // While commits are held (a server batch of many objects, each of whose stores commits the
-// index), a commit only waits: the image is written once, when the last hold ends.
-TEST_F(StoredIndexTest, HeldCommitsWriteTheImageOnceWhenTheLastHoldEnds) {
+// index), a commit writes nothing: the image waits for the index's next commit after the holds.
+TEST_F(StoredIndexTest, HeldCommitsWriteNothingAndTheNextCommitWritesTheImage) {
   IStringToGuidMap* index = BoundIndex();
   IPelPersist* persist = PersistOf(index);
   Face<IIndexCommitHold> hold;
@@ -162,17 +162,14 @@ TEST_F(StoredIndexTest, HeldCommitsWriteTheImageOnceWhenTheLastHoldEnds) {
   EXPECT_EQ(persist->Commit(), S_OK);
   EXPECT_FALSE(set->Has(kObject)) << "held";
   EXPECT_EQ(hold->ReleaseCommits(), S_OK);
+  EXPECT_EQ(persist->Commit(), S_OK);
   EXPECT_FALSE(set->Has(kObject)) << "held once more";
   EXPECT_EQ(hold->ReleaseCommits(), S_OK);
-  ASSERT_TRUE(set->Has(kObject)) << "written at the last release";
+  EXPECT_FALSE(set->Has(kObject)) << "the release writes nothing";
+  EXPECT_EQ(persist->Commit(), S_OK);
+  ASSERT_TRUE(set->Has(kObject)) << "written at the next commit";
   // What was written is what a revert returns to.
   index->Map("unsaved", B);
-  EXPECT_EQ(persist->Revert(), S_OK);
-  EXPECT_EQ(Dump(index), "n -> A | A <- n");
-  // A hold without a commit in it writes nothing.
-  ASSERT_EQ(hold->HoldCommits(), S_OK);
-  index->Map("left", C);
-  EXPECT_EQ(hold->ReleaseCommits(), S_OK);
   EXPECT_EQ(persist->Revert(), S_OK);
   EXPECT_EQ(Dump(index), "n -> A | A <- n");
   hold.Release();
