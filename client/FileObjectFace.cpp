@@ -34,7 +34,9 @@ bool FileObjectFace::BindToEnvelope() { return BindInterface(envelope); }
 
 bool FileObjectFace::CreateForPath(std::string_view path) {
   Close();
-  if (!CreateNew(ArkID_FileEnvelope).IsEmpty() && BindToEnvelope()) SetPath(path);
+  if (CreateNew(ArkID_FileEnvelope).IsEmpty()) return false;
+  TakeHandlerOf(ArkID_FileEnvelope, IID_OF(IFileEnvelope));
+  if (BindToEnvelope()) SetPath(path);
   return !envelope.IsEmpty();
 }
 

@@ -58,6 +58,10 @@ Interface<IPelItem> ObjectFace::CreateNew(const GUID& category) {
   return pelItem;
 }
 
+void ObjectFace::TakeHandlerOf(const GUID& category, REFIID iid) {
+  if (!pelItem.IsEmpty()) pelItem.p->AggregateHandler(category, -1, iid);
+}
+
 Interface<IPelItem> ObjectFace::GetPelItem() {
   EnsureOpen();
   return pelItem;

@@ -48,7 +48,9 @@ bool StockWeb::BindToEnvelope() { return BindInterface(envelope); }
 
 bool StockWeb::CreateForSource(std::string_view text) {
   Close();
-  if (!CreateNew(ArkID_WebEnvelope).IsEmpty() && BindToEnvelope()) {
+  if (CreateNew(ArkID_WebEnvelope).IsEmpty()) return false;
+  TakeHandlerOf(ArkID_WebEnvelope, IID_OF(IWebEnvelope));
+  if (BindToEnvelope()) {
     const std::string value(text);
     Check(envelope.p->SetFolderPath(value.c_str()));
     Check(envelope.p->SetSourceUrl(value.c_str()));
