@@ -6,7 +6,7 @@
 //
 // The reader checks every value against the bytes present, and every count against the least
 // bytes its items take, before anything is allocated; a record that does not parse whole is
-// refused whole by its decoder.
+// refused whole by its decoder. The records are written up in docs/formats/batch-records.md.
 #pragma once
 
 #include <cstdint>

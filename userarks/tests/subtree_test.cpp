@@ -14,10 +14,6 @@ namespace {
 
 class SubtreeTest : public UserArksTest {
  protected:
-  GUID NewNamedSubcat(const GUID& parent, const char* name) {
-    Face<ICategory> child = NewSubcat(Get(parent), name);
-    return child.p ? IdOf(child) : GUID_NULL;
-  }
   // What the cache's own entry of the id answers, in the record's form.
   static SubtreeEntry Answers(IUIArks* handler, const GUID& id) {
     SubtreeEntry read;

@@ -62,6 +62,11 @@ class UserArksTest : public curatortest::CuratorTest {
       face.p = nullptr;
     return face;
   }
+  // A new subcategory of the parent with the name; GUID_NULL when it cannot be made.
+  GUID NewNamedSubcat(const GUID& parent, const char* name) {
+    Face<ICategory> child = NewSubcat(Get(parent), name);
+    return child.p ? IdOf(child) : GUID_NULL;
+  }
   // Starts the handler: it hears the changes of the categories below its own from now on.
   void StartHandler() {
     Face<ITaskControl> control = HandlerAs<ITaskControl>();

@@ -15,10 +15,6 @@ namespace {
 
 class CacheTest : public UserArksTest {
  protected:
-  GUID NewNamedSubcat(const GUID& parent, const char* name) {
-    Face<ICategory> child = NewSubcat(Get(parent), name);
-    return child.p ? IdOf(child) : GUID_NULL;
-  }
   int RebuildsReported() { return CountLogged("ArkCache not present.  Rebuilding."); }
 };
 
