@@ -176,15 +176,18 @@ class DataImport : public ImportEngine {
   using FileId = std::pair<uint64_t, uint64_t>;  // device and inode
   // What ImportPath makes of a path that the index of paths does not know.
   enum class PathKind { kShortcut, kInternetShortcut, kPage, kFile };
-  // The most orders an import hands the server at once; a run starts with one and doubles, so
-  // that the first items show at once and an abort soon takes effect.
-  static constexpr size_t kMostOrdersAtOnce = 256;
+  // The most orders an import hands the server at once. A run starts with one and doubles while
+  // the server makes a run in less than half of kRunMs (it halves when a run takes longer than
+  // that), so that the first items show at once, the progress moves on about ten times a second
+  // and an abort soon takes effect.
+  static constexpr size_t kMostOrdersAtOnce = kMaxObjectOrders;
+  static constexpr double kRunMs = 100;
 
   static PathKind KindOfPath(const std::string& path);
   // Imports the path at `first` as ImportPath does, with its two progress steps; or, where the
   // objects are made in batches and it and the paths after it are files or pages, a run of at
-  // most `batch` of them in one request (ImportBatches.cpp), after which `batch` doubles. The
-  // index after the paths imported.
+  // most `batch` of them in one request (ImportBatches.cpp), after which `batch` is sized for the
+  // next run. The index after the paths imported.
   LONG ImportPathsFrom(const std::vector<std::string>& paths, LONG first, size_t& batch);
   // The order that imports the path as ImportPath would: a file's, or a page's (named by its
   // title); false for a path that is imported otherwise.

@@ -1,6 +1,7 @@
 // The import of runs of files and pages as batches that the server makes in one request each,
 // and the adding of entries to a category in batches.
 #include <algorithm>
+#include <chrono>
 
 #include "Common/COM/CoTaskString.h"
 #include "Common/ClientExceptions.h"
@@ -27,14 +28,20 @@ LONG DataImport::ImportPathsFrom(const std::vector<std::string>& paths, LONG fir
   // The run steps the bar twice for each path, as one by one: once before it, the rest after.
   const LONG end = first + static_cast<LONG>(orders.size());
   dialog_.Step(paths[start], first + 1, true);
+  const auto started = std::chrono::steady_clock::now();
   const std::vector<MadeObject> made = MakeOrders(orders);
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   for (size_t i = 0; i < made.size(); ++i) {
     if (made[i].how != MadeHow::kNone)
       AddObject(made[i].id);
     else
       REPORT_FAILURE("No object could be made for \"%s\".", orders[i].text.c_str());
   }
-  batch = std::min(batch * 2, kMostOrdersAtOnce);
+  if (ms < kRunMs / 2 && orders.size() == batch)
+    batch = std::min(batch * 2, kMostOrdersAtOnce);
+  else if (ms > kRunMs)
+    batch = std::max<size_t>(batch / 2, 1);
   dialog_.Advance(paths[static_cast<size_t>(end) - 1], end, 2 * (end - first) - 1);
   return end;
 }
