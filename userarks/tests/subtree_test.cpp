@@ -52,11 +52,7 @@ class SubtreeTest : public UserArksTest {
 };
 
 TEST_F(SubtreeTest, EachEntryComesOnceBreadthFirstAsTheCacheAnswersIt) {
-  const GUID work = NewNamedSubcat(ArkID_Favorites, "Work");
-  const GUID shared = NewNamedSubcat(work, "Shared");
-  ASSERT_EQ(Get(ArkID_MyNewClips)->AddSubcat(shared), S_OK);
-  const GUID object = NewObject();
-  ASSERT_EQ(Get(shared)->AddObject(object), S_OK);
+  const auto [work, shared, object] = MakeSharedTree();
   Face<IUIArks> handler = Handler();
   Face<ICacheSubtree> subtrees = HandlerAs<ICacheSubtree>();
   ASSERT_NE(subtrees.p, nullptr);

@@ -67,6 +67,18 @@ class UserArksTest : public curatortest::CuratorTest {
     Face<ICategory> child = NewSubcat(Get(parent), name);
     return child.p ? IdOf(child) : GUID_NULL;
   }
+  // Work under Favorites, Shared under Work and under My New Clips, and an object in Shared.
+  struct SharedTree {
+    GUID work, shared, object;
+  };
+  SharedTree MakeSharedTree() {
+    SharedTree tree{NewNamedSubcat(ArkID_Favorites, "Work"), GUID_NULL, GUID_NULL};
+    tree.shared = NewNamedSubcat(tree.work, "Shared");
+    EXPECT_EQ(Get(ArkID_MyNewClips)->AddSubcat(tree.shared), S_OK);
+    tree.object = NewObject();
+    EXPECT_EQ(Get(tree.shared)->AddObject(tree.object), S_OK);
+    return tree;
+  }
   // Starts the handler: it hears the changes of the categories below its own from now on.
   void StartHandler() {
     Face<ITaskControl> control = HandlerAs<ITaskControl>();

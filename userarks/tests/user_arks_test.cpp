@@ -19,11 +19,7 @@ class CacheTest : public UserArksTest {
 };
 
 TEST_F(CacheTest, FirstBindingBuildsEveryCategoryBelowAndStoresTheCache) {
-  const GUID work = NewNamedSubcat(ArkID_Favorites, "Work");
-  const GUID shared = NewNamedSubcat(work, "Shared");
-  ASSERT_EQ(Get(ArkID_MyNewClips)->AddSubcat(shared), S_OK);
-  const GUID object = NewObject();
-  ASSERT_EQ(Get(shared)->AddObject(object), S_OK);
+  const auto [work, shared, object] = MakeSharedTree();
   EXPECT_EQ(StoredCache(), "");
 
   Face<IUIArks> handler = Handler();
