@@ -5,7 +5,6 @@
 
 #include "platform/base/unicode.h"
 #include "platform/ui/clipboard_formats.h"
-#include "platform/ui/drop_files.h"
 
 namespace ShellSelection {
 
@@ -18,13 +17,11 @@ bool Files(IDataObject* data, std::vector<std::string>* files) {
   if (FAILED(data->GetData(&format, &medium))) return false;
   bool read = medium.tymed == TYMED_HGLOBAL && medium.hGlobal;
   if (read) {
-    const HDROP drop = medium.hGlobal;
-    const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-      // The name's length first, so that no name is cut.
-      std::string name(DragQueryFile(drop, i, nullptr, 0), '\0');
-      DragQueryFile(drop, i, name.data(), static_cast<UINT>(name.size() + 1));
-      files->push_back(std::move(name));
+    // The whole list at once, each name whole however long.
+    if (const void* block = GlobalLock(medium.hGlobal)) {
+      *files = FilesOfDropFiles(
+          std::string(static_cast<const char*>(block), GlobalSize(medium.hGlobal)));
+      GlobalUnlock(medium.hGlobal);
     }
   }
   ReleaseStgMedium(&medium);
