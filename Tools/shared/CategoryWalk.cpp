@@ -42,7 +42,9 @@ void CategoryWalk::Walk(ICategory* start) {
     if (onCategory && !onCategory(category)) continue;
 
     Face<IObjectEnum> objects;
-    if (FAILED(category->ListDecreed(&objects.p)) || !objects.p) {
+    if (!withObjects) {
+      // Categories only.
+    } else if (FAILED(category->ListDecreed(&objects.p)) || !objects.p) {
       objects.p = nullptr;
       ++failures;
     } else {

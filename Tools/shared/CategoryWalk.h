@@ -25,6 +25,9 @@ class CategoryWalk {
   // Called for each object the walk meets that was not visited yet (objects are marked visited
   // before the call). Exceptions from it are the caller's: the walk does not catch them.
   std::function<void(const GUID&)> onObject;
+  // Whether the categories' object lists are read at all (a walk over categories alone saves the
+  // calls).
+  bool withObjects = true;
 
   // Walks from `start` (NULL: nothing). A category whose id, objects or subcategories cannot be
   // listed is counted in failures and the walk goes on with the rest.
