@@ -11,7 +11,7 @@
 #include "platform/ui/ui_application.h"
 
 int main() {
-  if (!EnsureUiApplication()) {
+  if (!DisplayNamed() || !EnsureUiApplication()) {
     std::fprintf(stderr, "StoreMigrator: there is no display to show the window on\n");
     return 1;
   }

@@ -1,7 +1,7 @@
 // The resources of StorePanel: its strings, pictures and the templates of the management and the
 // repair dialogs.
 #include "Tools/StorePanel/StorePanelIds.h"
-#include "Tools/StorePanel/StorePanelImages.h"
+#include "Tools/shared/DatabaseImages.h"
 #include "platform/base/messagebox.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/resources.h"

@@ -111,14 +111,6 @@ int Inquire(const std::string& name, const std::string& iconFolder) {
   return 0;
 }
 
-bool DisplayNamed() {
-  for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(variable);
-    if (value && *value) return true;
-  }
-  return false;
-}
-
 int Open(const std::string& name, LONG index) {
   if (!DisplayNamed() || !EnsureUiApplication())
     return Fail(4, "there is no display to show the applet on");

@@ -1,6 +1,6 @@
-// The applet's own pictures, as XPM: the database (icon 5000), the groups of the management
-// dialog (7001 creation and destruction, 7002 the archive of backups), the window's small icon
-// (7005) and the header picture on the dialog's white band (bitmap 7004).
+// The database tools' own pictures, as XPM: the database (the applet's icon 5000 and the creation
+// launcher's icon 132), the groups of the management dialog (7001 creation and destruction, 7002
+// the archive of backups), its window's small icon (7005) and its header picture (bitmap 7004).
 #pragma once
 
 inline const char* const kDatabaseIcon[] = {
