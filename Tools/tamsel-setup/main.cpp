@@ -3,7 +3,9 @@
 // and the database server program (in the program's own folder), points the pages' style and
 // documents settings at the installation's share folder (../share/tamsel) and records the folder
 // of component libraries in the install record; records the folder of web clippings and registers
-// the browser program for tamsel: links (a desktop entry); when the user has no database, creates
+// the browser program for tamsel: links (a desktop entry) and puts the database management applet
+// into the desktop's settings and the upgrade program among the applications (desktop entries
+// too); when the user has no database, creates
 // the default one and populates it through the administration's population, printing what the
 // creation wizard would show. Run again it only registers again; a database whose population did
 // not finish is populated again. Ends with 0 when every step succeeded, 1 otherwise.
@@ -16,6 +18,7 @@
 #include "Common/PrimaryDB.h"
 #include "Tools/setup/ComponentRegistration.h"
 #include "Tools/setup/InstallationSettings.h"
+#include "Tools/setup/ToolEntries.h"
 #include "Tools/setup/UserSettings.h"
 #include "Tools/tamsel-setup/PrintedPopulation.h"
 #include "admin/shared/AdminExceptions.h"
@@ -32,6 +35,7 @@ namespace fs = std::filesystem;
 using namespace tamsel::setup;
 
 struct Installation {
+  std::string programFolder;
   std::string libraryFolder;
   std::string serverProgram;
   std::string shareFolder;
@@ -41,7 +45,7 @@ struct Installation {
 Installation ThisInstallation() {
   std::error_code error;
   const fs::path programFolder = fs::path(ModuleFileName(nullptr)).parent_path();
-  return {fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
+  return {programFolder.string(), fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
           (programFolder / "Curator").string(),
           fs::weakly_canonical(programFolder / ".." / "share" / "tamsel", error).string(),
           (programFolder / "Tamsel").string()};
@@ -94,6 +98,23 @@ bool WriteSettings(const Installation& installation) {
   return true;
 }
 
+// The database management in the desktop's settings and the upgrade program among the
+// applications, when the build has them.
+bool WriteToolEntries(const Installation& installation) {
+  const fs::path folder(installation.programFolder);
+  if (!fs::is_regular_file(folder / "tamsel-applet") || !fs::is_regular_file(folder / "StoreMigrator"))
+    return true;
+  std::string failure;
+  if (!RegisterToolDesktopEntries(installation.programFolder, &failure)) {
+    Fail(failure);
+    return false;
+  }
+  std::printf("Put the database management into the desktop's settings and Tamsel Update among "
+              "the applications, in %s.\n",
+              DesktopDataHome().c_str());
+  return true;
+}
+
 // The folder of web clippings, and the browser's desktop entry with the tamsel: link handler.
 bool WriteUserSettings(const Installation& installation) {
   std::string failure;
@@ -103,14 +124,15 @@ bool WriteUserSettings(const Installation& installation) {
     return false;
   }
   std::printf("Web clippings are kept in %s.\n", clippings.c_str());
-  if (!fs::is_regular_file(installation.browserProgram)) return true;
-  if (!RegisterBrowserDesktopEntry(installation.browserProgram, &failure)) {
-    Fail(failure);
-    return false;
+  if (fs::is_regular_file(installation.browserProgram)) {
+    if (!RegisterBrowserDesktopEntry(installation.browserProgram, &failure)) {
+      Fail(failure);
+      return false;
+    }
+    std::printf("Registered the browser %s for tamsel: links in %s.\n",
+                installation.browserProgram.c_str(), DesktopDataHome().c_str());
   }
-  std::printf("Registered the browser %s for tamsel: links in %s.\n",
-              installation.browserProgram.c_str(), DesktopDataHome().c_str());
-  return true;
+  return WriteToolEntries(installation);
 }
 
 // Creates the default database, or populates again the recorded one whose population did not
