@@ -17,12 +17,14 @@
 #include "Common/PrimaryDB.h"
 #include "Common/tests/report_fixture.h"
 #include "Tools/shared/IndexEntries.h"
+#include "admin/shared/InstallRecord.h"
 #include "client/FileObjectFace.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"
 #include "curator/interfaces/Category.h"
 #include "curator/interfaces/Curator.h"
 #include "curator/interfaces/CuratorIds.h"
+#include "platform/base/files.h"
 #include "platform/base/taskmem.h"
 #include "store/interfaces/CoreKinds.h"
 #include "testsupport/clippings_database.h"
@@ -41,6 +43,13 @@ class DatabaseTest : public commontest::ReportTest {
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     ASSERT_TRUE(tamsel::testing::PopulateWithClippingsFolder(home() + "/Clips"));
     ASSERT_TRUE(PelServices().CreateStockUserTree());
+    // The install record as an installation leaves it: the component libraries and a documents
+    // folder (without stock webs unless a test puts some there).
+    RegistryKey record;
+    record.Create(HKEY_LOCAL_MACHINE, kInstallRecordKey, KEY_ALL_ACCESS);
+    record.SetString("Tamsel programs", tamsel::testing::LibraryDir());
+    record.SetString("Stock docs", home() + "/docs");
+    ASSERT_TRUE(CreateDirectories(home() + "/docs"));
   }
   void TearDown() override {
     StopServer();

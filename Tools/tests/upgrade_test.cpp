@@ -44,11 +44,7 @@ class UpgradeTest : public DatabaseTest {
     ASSERT_EQ(tamsel::testing::CallEntryPoint(tamsel::testing::Canonical(RETIRED_HANDLERS_PATH),
                                               "DllRegisterServer"),
               S_OK);
-    // A documents folder with one stock web.
-    RegistryKey record;
-    record.Create(HKEY_LOCAL_MACHINE, kInstallRecordKey, KEY_ALL_ACCESS);
-    record.SetString("Stock docs", Docs());
-    ASSERT_TRUE(CreateDirectories(Docs()));
+    // The documents folder with one stock web.
     ASSERT_TRUE(WriteFileAtomically(Docs() + "/intro.htm", "<p>intro</p>"));
     ASSERT_TRUE(WriteFileAtomically(
         Docs() + "/StockWebProps.xml",
