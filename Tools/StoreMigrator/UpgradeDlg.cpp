@@ -1,13 +1,16 @@
 #include "Tools/StoreMigrator/UpgradeDlg.h"
 
 #include "Tools/StoreMigrator/UpgradeResources.h"
+#include "platform/com/messages.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_api.h"
 
 namespace {
 
-// Posted to the dialog for each step, so that the loop runs between the steps.
-constexpr UINT WM_RUN_UPGRADE_STEP = WM_APP + 102;
+// Each tick runs one step: between them the loop runs, paints and moves the bar (a timer's
+// message comes only when nothing else waits).
+constexpr UINT_PTR kStepTimer = 102;
+constexpr UINT kStepPeriodMs = 10;
 
 constexpr char kUpdated[] = "Your database has been updated. Thank you for using Tamsel.";
 constexpr char kServerUnreachable[] =
@@ -51,7 +54,7 @@ void UpgradeDlg::OnCancel() {
 }
 
 LRESULT UpgradeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_RUN_UPGRADE_STEP) {
+  if (message == WM_TIMER && wParam == kStepTimer) {
     RunNextStep();
     return 0;
   }
@@ -72,17 +75,17 @@ void UpgradeDlg::OnStartOrClose() {
   ::SendMessage(bar, PBM_STEPIT, 0, 0);
   running_ = true;
   EnableWindow(GetDlgItem(IDC_START_UPGRADE), FALSE);
-  PostMessage(WM_RUN_UPGRADE_STEP);
+  SetTimer(Handle(), kStepTimer, kStepPeriodMs, nullptr);
 }
 
 void UpgradeDlg::RunNextStep() {
   if (!running_) return;
   upgrade_.RunStep(next_++);
   ::SendMessage(GetDlgItem(IDC_UPGRADE_PROGRESS), PBM_STEPIT, 0, 0);
-  if (next_ < DatabaseUpgrade::kStepCount)
-    PostMessage(WM_RUN_UPGRADE_STEP);
-  else
+  if (next_ >= DatabaseUpgrade::kStepCount) {
+    KillTimer(Handle(), kStepTimer);
     Complete();
+  }
 }
 
 void UpgradeDlg::Complete() {
