@@ -1,17 +1,12 @@
 #include "Tools/StorePanel/MainDlg.h"
 
-#include <sys/stat.h>
-
 #include <QPainter>
 
-#include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
-#include "Tools/StorePanel/DatabaseFiles.h"
+#include "Tools/StorePanel/PanelState.h"
 #include "Tools/StorePanel/RepairDlg.h"
-#include "Tools/StorePanel/SizeText.h"
 #include "Tools/StorePanel/StoreActions.h"
 #include "Tools/StorePanel/StorePanelIds.h"
-#include "client/Stringer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/images.h"
 #include "platform/ui/resources.h"
@@ -20,8 +15,6 @@
 namespace {
 
 constexpr int kWhiteBandHeight = 64;
-constexpr char kNoneRecorded[] = "<none recorded>";
-constexpr char kBackupProps[] = "BackupProps.xml";
 
 }  // namespace
 
@@ -124,52 +117,23 @@ void MainDlg::Refresh() {
 }
 
 void MainDlg::ReadState() {
-  const bool record = PrimaryDBRegExists();
-  const bool folder = PrimaryDBExists();
-  const bool present = record || folder;
-  SetDlgItemText(Handle(), IDC_BUILD, present ? "&Destroy..." : "&Create...");
-  buildText_ = present ? "Destroys the database completely." : "Builds the database from scratch.";
+  const PanelState state = ReadPanelState();
+  SetDlgItemText(Handle(), IDC_BUILD, state.Present() ? "&Destroy..." : "&Create...");
+  buildText_ = state.Present() ? "Destroys the database completely."
+                               : "Builds the database from scratch.";
   for (int id : {IDC_WARNING_FRAME, IDC_WARNING})
-    ShowWindow(GetDlgItem(id), present ? SW_SHOW : SW_HIDE);
-
-  recordState_ = record ? "exists" : "doesn't exist";
-  guidText_ = record ? PrimaryDBGuid().AsString() : "--";
-  location_ = record ? PrimaryDBPath().Text() : "--";
-
-  folderState_ = folder ? "exists" : "doesn't exist";
-  fileCount_ = "--";
-  spaceUsed_ = "--";
-  if (folder) {
-    if (std::optional<DatabaseFiles> files = CountDatabaseFiles(PrimaryDBPath().Text())) {
-      fileCount_ = std::to_string(files->count);
-      spaceUsed_ = SizeText(files->bytes, 1);
-    }
-  }
-
-  const bool ready = record && folder;
+    ShowWindow(GetDlgItem(id), state.Present() ? SW_SHOW : SW_HIDE);
+  recordState_ = state.recordState;
+  guidText_ = state.guidText;
+  location_ = state.location;
+  folderState_ = state.folderState;
+  fileCount_ = state.fileCount;
+  spaceUsed_ = state.spaceUsed;
   for (int id : {IDC_BACKUP, IDC_BACKUP_TEXT, IDC_REPAIR, IDC_REPAIR_TEXT})
-    EnableWindow(GetDlgItem(id), ready);
+    EnableWindow(GetDlgItem(id), state.Ready());
   EnableWindow(GetDlgItem(IDC_RESTORE), TRUE);
-
-  ReadLastBackup();
-}
-
-void MainDlg::ReadLastBackup() {
-  try {
-    struct stat status {};
-    if (LastBackupExists()) {
-      const std::string folder = LastBackupPath();
-      if (stat((folder + "/" + kBackupProps).c_str(), &status) == 0) {
-        backupDate_ = Stringer::FormatTime(status.st_mtime, "%x %X");
-        backupFolder_ = folder;
-        return;
-      }
-    }
-    backupDate_ = kNoneRecorded;
-    backupFolder_ = kNoneRecorded;
-  } catch (const RegKeyError&) {
-    // Left as they were.
-  }
+  if (state.backupDate) backupDate_ = *state.backupDate;
+  if (state.backupFolder) backupFolder_ = *state.backupFolder;
 }
 
 void MainDlg::OnCreateOrDestroy() {

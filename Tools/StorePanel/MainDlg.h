@@ -26,9 +26,8 @@ class MainDlg : public Dialog {
 
  private:
   void ShowPictures();
-  // Refresh's steps; they stop at the first exception, leaving what they filled.
+  // What Refresh writes into the members and controls; an exception leaves them as they were.
   void ReadState();
-  void ReadLastBackup();
   void OnCreateOrDestroy();
   void OnBackup();
   void OnRestore();

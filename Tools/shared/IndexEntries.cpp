@@ -58,8 +58,9 @@ IndexPass DropDeadEntries(const GUID& index) {
   std::vector<IndexEntry> entries;
   pass.bound = ReadIndexEntries(face.Map(), false, &entries);
   pass.entries = static_cast<int>(entries.size());
+  StoreProbe store;
   for (const IndexEntry& entry : entries) {
-    switch (OpenStoredObject(entry.id)) {
+    switch (store.Check(entry.id)) {
       case Presence::kThere:
         break;
       case Presence::kGone:

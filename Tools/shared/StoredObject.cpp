@@ -1,5 +1,6 @@
 #include "Tools/shared/StoredObject.h"
 
+#include "client/CuratorFace.h"
 #include "platform/base/taskmem.h"
 #include "platform/com/com.h"
 #include "store/interfaces/CoreKinds.h"
@@ -33,4 +34,24 @@ std::optional<std::string> ReadObjectName(IPelItem* item) {
   std::string name = text ? text : "";
   CoTaskMemFree(text);
   return name;
+}
+
+StoreProbe::StoreProbe() {
+  CuratorFace server;
+  FaceQI<ICategory> carrier = server.GetCategoryIDed(guid(ArkID_LocalPersistManager));
+  if (carrier.IsEmpty() || FAILED(carrier->QueryInterface(IID_OF(IPersistenceManager),
+                                                          reinterpret_cast<void**>(&store_.p))))
+    store_.p = nullptr;
+}
+
+Presence StoreProbe::Check(const GUID& id) {
+  if (store_.IsEmpty()) return Presence::kUnknown;
+  Face<IPropertySet> set;
+  const HRESULT hr = store_->OpenObject(nullptr, id, &set.p);
+  if (hr == STG_E_FILENOTFOUND) return Presence::kGone;
+  if (FAILED(hr) || !set.p) {
+    set.p = nullptr;
+    return Presence::kUnknown;
+  }
+  return Presence::kThere;
 }

@@ -9,6 +9,7 @@
 
 #include "Common/COM/Face.h"
 #include "store/interfaces/PelItem.h"
+#include "store/interfaces/PersistenceManager.h"
 
 enum class Presence {
   kThere,    // the object opened
@@ -18,6 +19,19 @@ enum class Presence {
 
 // Opens the object; with kThere, *item (when given) holds it.
 Presence OpenStoredObject(const GUID& id, Face<IPelItem>* item = nullptr);
+
+// Tells whether stored objects exist with one call to the server's persistence manager each,
+// where opening an object with its handlers takes several.
+class StoreProbe {
+ public:
+  // Binds the persistence manager of the server (none when the server cannot be had: every
+  // object is then kUnknown).
+  StoreProbe();
+  Presence Check(const GUID& id);
+
+ private:
+  Face<IPersistenceManager> store_;
+};
 
 // The object's name through its name handler (ArkID_Name, IName); nothing when the handler or
 // the name cannot be had. An object without a name gives an empty text.
