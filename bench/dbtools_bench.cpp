@@ -29,11 +29,11 @@
 #include "Tools/shared/DatabaseRepair.h"
 #include "admin/shared/InstallRecord.h"
 #include "bench/populated_server.h"
-#include "platform/base/files.h"
 #include "client/CuratorFace.h"
 #include "client/StockIds.h"
-#include "client/Stringer.h"
 #include "client/StringToGuidMapFace.h"
+#include "client/Stringer.h"
+#include "platform/base/files.h"
 #include "store/interfaces/CoreKinds.h"
 #include "store/interfaces/NamingHandlers.h"
 
@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
   const std::vector<GUID> categories = MakeCategories(categoryCount);
   if (categories.empty()) return Fail("the categories could not be made");
   if (!MakeObjects(objects, categories)) return Fail("the objects could not be made");
-  std::printf("made %d objects in %d categories: %.0f ms\n", objects, categoryCount, MsSince(start));
+  std::printf("made %d objects in %d categories: %.0f ms\n", objects, categoryCount,
+              MsSince(start));
 
   size_t walked = 0;
   const double walkMs = WalkMs(&walked);
@@ -183,8 +184,8 @@ int main(int argc, char** argv) {
     refreshMs += MsSince(start);
     duMs += DuMs(folder);
   }
-  std::printf("%-52s %10.2f ms (%s files, %s)\n", "management dialog's refresh", refreshMs / kRounds,
-              state.fileCount.c_str(), state.spaceUsed.c_str());
+  std::printf("%-52s %10.2f ms (%s files, %s)\n", "management dialog's refresh",
+              refreshMs / kRounds, state.fileCount.c_str(), state.spaceUsed.c_str());
   std::printf("%-52s %10.2f ms\n", "du -sb of the database folder", duMs / kRounds);
 
   std::printf("repair / walk: %.1f; upgrade / walk: %.1f; refresh / du -sb: %.2f\n",

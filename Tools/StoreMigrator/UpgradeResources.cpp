@@ -16,13 +16,13 @@ TAMSEL_RESOURCES([](ResourceTable& r) {
            "Your database already conforms to the latest version of Tamsel. Upgrading is not "
            "required, though no damage will result if you happen to continue.");
   r.Dialog(IDD_UPGRADE,
-           DialogTemplate{"Tamsel Update",
-                          191,
-                          83,
-                          {{DialogItem::Static, IDC_UPGRADE_MESSAGE, "", 7, 7, 177, 38},
-                           {DialogItem::DefPushButton, IDC_START_UPGRADE, "Start Upgrade", 67, 48,
-                            57, 14},
-                           {DialogItem::Progress, IDC_UPGRADE_PROGRESS, "", 7, 68, 177, 9}}});
+           DialogTemplate{
+               "Tamsel Update",
+               191,
+               83,
+               {{DialogItem::Static, IDC_UPGRADE_MESSAGE, "", 7, 7, 177, 38},
+                {DialogItem::DefPushButton, IDC_START_UPGRADE, "Start Upgrade", 67, 48, 57, 14},
+                {DialogItem::Progress, IDC_UPGRADE_PROGRESS, "", 7, 68, 177, 9}}});
 });
 
 }  // namespace

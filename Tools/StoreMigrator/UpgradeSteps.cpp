@@ -96,9 +96,10 @@ bool RetireEarlierLayout(CuratorFace& server) {
   for (const GUID& moved : {ArkID_RemovedItems, ArkID_SavedSearches}) {
     if (!ListsSubcat(earlier, moved)) continue;
     if (tree.IsEmpty() || !ListsSubcat(tree, moved)) {
-      REPORT_FAILURE("The category %s stays under the earlier layout: The Category tree does not "
-                     "hold it yet.",
-                     GuidToString(moved).c_str());
+      REPORT_FAILURE(
+          "The category %s stays under the earlier layout: The Category tree does not "
+          "hold it yet.",
+          GuidToString(moved).c_str());
       done = false;
       continue;
     }

@@ -12,8 +12,9 @@ TAMSEL_EXPORT LONG CPlApplet(HWND, UINT message, LPARAM, LPARAM lParam2) {
       return 1;
     case CPL_INQUIRE: {
       auto* info = reinterpret_cast<CPLINFO*>(lParam2);
-      if (info) *info = CPLINFO{static_cast<int>(IDI_DATABASE), static_cast<int>(IDS_APPLET_NAME),
-                                static_cast<int>(IDS_APPLET_INFO), 0};
+      if (info)
+        *info = CPLINFO{static_cast<int>(IDI_DATABASE), static_cast<int>(IDS_APPLET_NAME),
+                        static_cast<int>(IDS_APPLET_INFO), 0};
       return 0;
     }
     case CPL_DBLCLK: {

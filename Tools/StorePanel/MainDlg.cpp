@@ -68,8 +68,7 @@ LRESULT MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // The white band behind the header picture.
       RECT client{};
       GetClientRect(Handle(), &client);
-      PaintPainter(wParam)->fillRect(0, 0, client.right - client.left, kWhiteBandHeight,
-                                     Qt::white);
+      PaintPainter(wParam)->fillRect(0, 0, client.right - client.left, kWhiteBandHeight, Qt::white);
       return 0;
     }
     case WM_SHOWWINDOW: {
@@ -119,8 +118,8 @@ void MainDlg::Refresh() {
 void MainDlg::ReadState() {
   const PanelState state = ReadPanelState();
   SetDlgItemText(Handle(), IDC_BUILD, state.Present() ? "&Destroy..." : "&Create...");
-  buildText_ = state.Present() ? "Destroys the database completely."
-                               : "Builds the database from scratch.";
+  buildText_ =
+      state.Present() ? "Destroys the database completely." : "Builds the database from scratch.";
   for (int id : {IDC_WARNING_FRAME, IDC_WARNING})
     ShowWindow(GetDlgItem(id), state.Present() ? SW_SHOW : SW_HIDE);
   recordState_ = state.recordState;

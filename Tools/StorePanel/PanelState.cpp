@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "Common/PrimaryDB.h"
 #include "Common/PathText.h"
+#include "Common/PrimaryDB.h"
 #include "Tools/StorePanel/DatabaseFiles.h"
 #include "Tools/StorePanel/SizeText.h"
 

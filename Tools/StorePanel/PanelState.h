@@ -6,8 +6,8 @@
 #include <string>
 
 struct PanelState {
-  bool record = false;  // the record's key exists
-  bool folder = false;  // its Path names something that exists
+  bool record = false;      // the record's key exists
+  bool folder = false;      // its Path names something that exists
   std::string recordState;  // "exists" / "doesn't exist"
   std::string guidText;     // the record's GUID, "--" without a record
   std::string location;     // the record's Path, "--" without a record

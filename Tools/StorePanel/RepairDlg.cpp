@@ -55,7 +55,8 @@ BOOL RepairDlg::OnCmdMsg(UINT id, int code) {
 BOOL RepairDlg::PreTranslateMessage(MSG* msg) {
   // Once finished, Return presses "Done", the default button then.
   if (finished_ && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
-    SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(IDOK)));
+    SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(IDOK)));
     return TRUE;
   }
   return Dialog::PreTranslateMessage(msg);

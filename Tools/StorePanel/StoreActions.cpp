@@ -44,7 +44,8 @@ Face<IStoreSteward> CreateSteward(HWND owner) {
   if (FAILED(hr) || !steward.p) {
     steward.p = nullptr;
     REPORT_HRESULT(hr);
-    ShowAppletMessage(owner, IDS_NO_ADMIN_OBJECT, static_cast<unsigned long>(static_cast<DWORD>(hr)));
+    ShowAppletMessage(owner, IDS_NO_ADMIN_OBJECT,
+                      static_cast<unsigned long>(static_cast<DWORD>(hr)));
   }
   return steward;
 }

@@ -83,8 +83,7 @@ bool WriteEntry(const std::string& folder, const char* name, const std::string& 
 
 std::optional<AppletInquiry> InquireApplet(const std::string& host, const std::string& library,
                                            const std::string& iconFolder) {
-  const std::optional<std::string> output =
-      ProgramOutput({host, "--inquire", library, iconFolder});
+  const std::optional<std::string> output = ProgramOutput({host, "--inquire", library, iconFolder});
   if (!output) return std::nullopt;
   const std::string line = output->substr(0, output->find('\n'));
   size_t at = 0;

@@ -12,9 +12,9 @@
 HRESULT RebuildCategoryCache();
 
 struct RepairOutcome {
-  HRESULT cache = E_FAIL;  // the rebuild's answer
-  IndexPass paths;         // the file-path index (ArkID_UNCToObjMap)
-  IndexPass uris;          // the URI index (ArkID_URIToObjMap)
+  HRESULT cache = E_FAIL;    // the rebuild's answer
+  IndexPass paths;           // the file-path index (ArkID_UNCToObjMap)
+  IndexPass uris;            // the URI index (ArkID_URIToObjMap)
   bool namesBound = false;   // "Named Objects" and "The Category tree" could be had
   int namesWritten = 0;      // objects whose name was written
   int objectsGone = 0;       // objects listed in a category that the store does not hold

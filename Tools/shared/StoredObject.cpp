@@ -24,8 +24,7 @@ Presence OpenStoredObject(const GUID& id, Face<IPelItem>* item) {
 std::optional<std::string> ReadObjectName(IPelItem* item) {
   if (!item || FAILED(item->AggregateHandler(ArkID_Name, -1, IID_OF(IName)))) return std::nullopt;
   Face<IName> names;
-  if (FAILED(item->QueryInterface(IID_OF(IName), reinterpret_cast<void**>(&names.p))) ||
-      !names.p) {
+  if (FAILED(item->QueryInterface(IID_OF(IName), reinterpret_cast<void**>(&names.p))) || !names.p) {
     names.p = nullptr;
     return std::nullopt;
   }

@@ -45,7 +45,8 @@ struct Installation {
 Installation ThisInstallation() {
   std::error_code error;
   const fs::path programFolder = fs::path(ModuleFileName(nullptr)).parent_path();
-  return {programFolder.string(), fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
+  return {programFolder.string(),
+          fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
           (programFolder / "Curator").string(),
           fs::weakly_canonical(programFolder / ".." / "share" / "tamsel", error).string(),
           (programFolder / "Tamsel").string()};
@@ -102,16 +103,18 @@ bool WriteSettings(const Installation& installation) {
 // applications, when the build has them.
 bool WriteToolEntries(const Installation& installation) {
   const fs::path folder(installation.programFolder);
-  if (!fs::is_regular_file(folder / "tamsel-applet") || !fs::is_regular_file(folder / "StoreMigrator"))
+  if (!fs::is_regular_file(folder / "tamsel-applet") ||
+      !fs::is_regular_file(folder / "StoreMigrator"))
     return true;
   std::string failure;
   if (!RegisterToolDesktopEntries(installation.programFolder, &failure)) {
     Fail(failure);
     return false;
   }
-  std::printf("Put the database management into the desktop's settings and Tamsel Update among "
-              "the applications, in %s.\n",
-              DesktopDataHome().c_str());
+  std::printf(
+      "Put the database management into the desktop's settings and Tamsel Update among "
+      "the applications, in %s.\n",
+      DesktopDataHome().c_str());
   return true;
 }
 

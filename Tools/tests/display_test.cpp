@@ -2,6 +2,8 @@
 // starts the management dialog (through the applet host, in a process of its own), whose white
 // band and state texts the screenshots show; and the upgrade dialog before and after an upgrade,
 // its bar run full. Screenshots are kept in build/test-output.
+#include "testsupport/display_test.h"
+
 #include <signal.h>
 
 #include <QGuiApplication>
@@ -20,7 +22,6 @@
 #include "Tools/tests/panel_fixture.h"
 #include "client/Stringer.h"
 #include "platform/base/files.h"
-#include "testsupport/display_test.h"
 #include "testsupport/ui_test.h"
 
 namespace dbtoolstest {
@@ -173,8 +174,7 @@ TEST_F(ManagementDisplayTest, TheSettingsEntryStartsTheManagementDialog) {
               strip.width() * strip.height());
     EXPECT_NE(shot->pixelColor(window.right() - 20, window.top() + 70), QColor(Qt::white));
     // The header picture's databases are drawn on it.
-    EXPECT_GT(CountWhere(*shot, band,
-                         [](QColor c) { return c.blue() > 150 && c.red() < 120; }),
+    EXPECT_GT(CountWhere(*shot, band, [](QColor c) { return c.blue() > 150 && c.red() < 120; }),
               500);
   }
   // The state texts: the value column of the first line reads "doesn't exist" without a record
@@ -184,8 +184,7 @@ TEST_F(ManagementDisplayTest, TheSettingsEntryStartsTheManagementDialog) {
   const RECT sizeUnits = MapDialogUnits(RECT{108, 102, 262, 110}, 8);
   auto cell = [](const QImage& shot, const RECT& r) {
     const QRect window = Drawn(shot);
-    return QRect(window.left() + r.left, window.top() + r.top, r.right - r.left,
-                 r.bottom - r.top);
+    return QRect(window.left() + r.left, window.top() + r.top, r.right - r.left, r.bottom - r.top);
   };
   const int noneRecord = DarkExtent(none, cell(none, units));
   const int readyRecord = DarkExtent(ready, cell(ready, units));

@@ -128,9 +128,9 @@ TEST_F(LaunchersTest, CreationIsNeededWithoutARecordAFolderOrAFinishedPopulation
 
 TEST_F(LaunchersTest, WipeLauncherWithoutADatabaseShowsItsHtmlButtons) {
   for (const char* library : {MARKUPKNOB_LIBRARY_PATH, MARKUPSTYLER_LIBRARY_PATH})
-    ASSERT_EQ(tamsel::testing::CallEntryPoint(tamsel::testing::Canonical(library),
-                                              "DllRegisterServer"),
-              S_OK);
+    ASSERT_EQ(
+        tamsel::testing::CallEntryPoint(tamsel::testing::Canonical(library), "DllRegisterServer"),
+        S_OK);
   // A record whose folder is missing counts as no database, and stays.
   ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(Folder(), false));
   std::vector<std::string> contents;

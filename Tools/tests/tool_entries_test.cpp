@@ -71,7 +71,8 @@ TEST_F(ToolEntriesTest, TheEntriesAreWrittenAndValid) {
       std::filesystem::path(TAMSEL_APPLET_PATH).parent_path().string(), &failure))
       << failure;
   const std::string applications = tamsel::setup::DesktopDataHome() + "/applications";
-  const std::string settings = ReadWholeFile(applications + "/tamsel-database.desktop").value_or("");
+  const std::string settings =
+      ReadWholeFile(applications + "/tamsel-database.desktop").value_or("");
   EXPECT_THAT(settings, HasSubstr("\nName=Orvale database\n"));
   EXPECT_THAT(settings, HasSubstr("\nCategories=Settings;\n"));
   EXPECT_THAT(settings, HasSubstr(" StorePanel.so\n"));

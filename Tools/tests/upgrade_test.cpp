@@ -75,8 +75,8 @@ class UpgradeTest : public DatabaseTest {
 
     Face<IHandlerSchedule> scheduler = Scheduler();
     ASSERT_NE(scheduler.p, nullptr);
-    CriteriaRecord run{0, MakeGuid("{11111111-2222-3333-4444-555555555555}"), 0, 0, GUID_NULL,
-                       -1, 0};
+    CriteriaRecord run{0, MakeGuid("{11111111-2222-3333-4444-555555555555}"), 0, 0, GUID_NULL, -1,
+                       0};
     GUID schedule = ScheduleID_EarlierLayout;
     ASSERT_EQ(scheduler->Schedule(TargetSpec{ArkID_EarlierLayout, IID_UIArks},
                                   CriteriaList{1, 1, &run}, &schedule),
@@ -271,8 +271,8 @@ TEST_F(UpgradeTest, BringsTheEarlierLayoutToTheCurrentOneStepByStep) {
             S_OK);
   EXPECT_EQ(runs->RunNow(ScheduleID_EarlierLayout, 0), PEL_E_NOSUCHSCHEDULE);
   // 8: the stock tree is complete.
-  for (const GUID& stock : {ArkID_User, ArkID_VisibleObjects, ArkID_Favorites, ArkID_MyNewClips,
-                            ArkID_BitBucket})
+  for (const GUID& stock :
+       {ArkID_User, ArkID_VisibleObjects, ArkID_Favorites, ArkID_MyNewClips, ArkID_BitBucket})
     EXPECT_FALSE(Category(stock).IsEmpty()) << Text(stock);
   // 9: the names tidied and the unnamed indexed.
   EXPECT_FALSE(Listed(ArkID_NamedObjects, gone_));

@@ -97,11 +97,10 @@ int Inquire(const std::string& name, const std::string& iconFolder) {
   const std::string stem = std::filesystem::path(library.Path()).stem().string();
   for (size_t index = 0; index < applets.size(); ++index) {
     const CPLINFO& info = applets[index];
-    const std::string icon =
-        iconFolder.empty()
-            ? std::string()
-            : WriteIcon(library.Module(), info.idIcon, iconFolder,
-                        stem + "-" + std::to_string(index));
+    const std::string icon = iconFolder.empty()
+                                 ? std::string()
+                                 : WriteIcon(library.Module(), info.idIcon, iconFolder,
+                                             stem + "-" + std::to_string(index));
     std::printf("%zu\t%s\t%s\t%s\n", index,
                 OneLine(LoadStringText(library.Module(), static_cast<UINT>(info.idName))).c_str(),
                 OneLine(LoadStringText(library.Module(), static_cast<UINT>(info.idInfo))).c_str(),

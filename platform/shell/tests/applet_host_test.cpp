@@ -53,9 +53,9 @@ class AppletHostTest : public tamsel::testing::TamselTest {
 TEST_F(AppletHostTest, OpensTheAppletAskedForInTheControlPanelsOrder) {
   std::string output;
   ASSERT_EQ(Host({PROBE_APPLET_PATH, "1"}, &output), 0) << output;
-  EXPECT_THAT(Messages(), ElementsAre("INIT", "GETCOUNT", "INQUIRE 0", "INQUIRE 1", "DBLCLK 1 101",
-                                      "apartment", "ui", "dialog ended 7", "STOP 0 100",
-                                      "STOP 1 101", "EXIT"));
+  EXPECT_THAT(Messages(),
+              ElementsAre("INIT", "GETCOUNT", "INQUIRE 0", "INQUIRE 1", "DBLCLK 1 101", "apartment",
+                          "ui", "dialog ended 7", "STOP 0 100", "STOP 1 101", "EXIT"));
   // The first applet by default.
   std::filesystem::remove(Log());
   ASSERT_EQ(Host({PROBE_APPLET_PATH}, &output), 0) << output;

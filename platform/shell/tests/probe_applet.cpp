@@ -19,8 +19,8 @@
 
 namespace {
 
-const char* const kProbeIconXpm[] = {"4 4 2 1", "  c #FFFFFF", "x c #C00000",
-                                     "xxxx",    "x  x",        "x  x",        "xxxx"};
+const char* const kProbeIconXpm[] = {"4 4 2 1", "  c #FFFFFF", "x c #C00000", "xxxx",
+                                     "x  x",    "x  x",        "xxxx"};
 
 TAMSEL_RESOURCES([](ResourceTable& r) {
   r.String(11, "First probe");
