@@ -5,9 +5,9 @@
 #include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
 #include "Tools/shared/DatabaseImages.h"
+#include "Tools/shared/StewardAccess.h"
 #include "admin/shared/Population.h"
 #include "client/CuratorSessionFace.h"
-#include "client/StoreSteward.h"
 #include "platform/com/com.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -22,8 +22,6 @@ constexpr char kOlderStores[] = "Software\\Greyfen\\Curator\\ObjectStores";
 constexpr char kOlderVendor[] = "Software\\Greyfen";
 constexpr char kOlderTree[] = "Curator";
 constexpr UINT IDI_READY = 132;
-// In-process, local or remote server.
-constexpr DWORD kStewardContext = 0x15;
 
 TAMSEL_RESOURCES([](ResourceTable& r) { r.Icon(IDI_READY, ImageSource::FromXpm(kDatabaseIcon)); });
 
@@ -62,15 +60,9 @@ void CreateDatabase() {
 // A database whose population was cut short: the administration component populates it again
 // (opening a session would find record and folder in place and populate nothing).
 void PopulateAgain() {
-  Face<IStoreSteward> steward;
-  HRESULT hr = CoCreateInstance(CLSID_SimpleStoreSteward, nullptr, kStewardContext,
-                                IID_OF(IStoreSteward), reinterpret_cast<void**>(&steward.p));
-  if (FAILED(hr) || !steward.p) {
-    steward.p = nullptr;
-    REPORT_HRESULT(hr);
-    return;
-  }
-  hr = steward->PopulateWithDlg();
+  Face<IStoreSteward> steward = CreateStoreSteward();
+  if (steward.IsEmpty()) return;
+  const HRESULT hr = steward->PopulateWithDlg();
   if (FAILED(hr)) REPORT_HRESULT(hr);
 }
 

@@ -1,37 +1,8 @@
 // BuildLauncher: makes sure the current user has a ready database, carrying over the database
 // record of an older installation first; installation scripts run it for each user. It has no
 // main window: the administration component's wizard, or the notice that nothing is needed, is
-// all it shows (without a display it says so on standard error). It always ends with 0.
-#include <cstdio>
-
-#include "Common/KivModule.h"
+// all it shows. It always ends with 0.
 #include "Tools/BuildLauncher/BuildLaunch.h"
-#include "platform/com/com.h"
-#include "platform/ui/ui_application.h"
+#include "Tools/shared/LauncherProgram.h"
 
-namespace {
-
-class BuildLauncherApp : public KivModule {
- public:
-  BOOL InitInstance() override {
-    if (!InitInstanceWithTranslator()) return FALSE;
-    const bool runtime = SUCCEEDED(CoInitialize(nullptr));
-    RunBuildLauncher();
-    if (runtime) CoUninitialize();
-    // Everything is done: no message loop follows.
-    return FALSE;
-  }
-};
-
-}  // namespace
-
-int main() {
-  if (!DisplayNamed() || !EnsureUiApplication()) {
-    std::fprintf(stderr, "BuildLauncher: there is no display to show the window on\n");
-    return 0;
-  }
-  BuildLauncherApp app;
-  app.InitInstance();
-  app.ExitInstance();
-  return 0;
-}
+int main() { return RunLauncherProgram("BuildLauncher", &RunBuildLauncher); }

@@ -8,8 +8,8 @@
 #include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
 #include "Tools/StorePanel/StorePanelIds.h"
+#include "Tools/shared/StewardAccess.h"
 #include "client/CuratorSessionFace.h"
-#include "client/StoreSteward.h"
 #include "platform/base/messagebox.h"
 #include "platform/com/com.h"
 #include "platform/ui/resources.h"
@@ -17,8 +17,6 @@
 namespace {
 
 constexpr char kClientName[] = "Orvale Control Panel applet";
-// In-process, local or remote server.
-constexpr DWORD kStewardContext = 0x15;
 
 // The component runtime for the duration of one action; message 25 when it cannot be had.
 class ActionRuntime {
@@ -36,17 +34,13 @@ class ActionRuntime {
   HRESULT result_;
 };
 
-// The administration object; message 15 (and a report) when it cannot be made.
+// The administration object; message 15 when it cannot be made.
 Face<IStoreSteward> CreateSteward(HWND owner) {
-  Face<IStoreSteward> steward;
-  const HRESULT hr = CoCreateInstance(CLSID_SimpleStoreSteward, nullptr, kStewardContext,
-                                      IID_OF(IStoreSteward), reinterpret_cast<void**>(&steward.p));
-  if (FAILED(hr) || !steward.p) {
-    steward.p = nullptr;
-    REPORT_HRESULT(hr);
+  HRESULT hr = S_OK;
+  Face<IStoreSteward> steward = CreateStoreSteward(&hr);
+  if (steward.IsEmpty())
     ShowAppletMessage(owner, IDS_NO_ADMIN_OBJECT,
                       static_cast<unsigned long>(static_cast<DWORD>(hr)));
-  }
   return steward;
 }
 

@@ -3,7 +3,7 @@
 #include "Common/COM/Face.h"
 #include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
-#include "client/StoreSteward.h"
+#include "Tools/shared/StewardAccess.h"
 #include "htmlkit/MarkupKnob/KnobState.h"
 #include "platform/base/messagebox.h"
 #include "platform/com/com.h"
@@ -11,8 +11,6 @@
 
 namespace {
 
-// In-process, local or remote server.
-constexpr DWORD kStewardContext = 0x15;
 constexpr char kNoAdministration[] =
     "Couldn't contact the database administration tool.\nPlease repair the installation with the "
     "Setup program.";
@@ -53,15 +51,11 @@ void RunWipeLauncher() {
     dialog.DoModal(nullptr);
     return;
   }
-  Face<IStoreSteward> steward;
-  HRESULT hr = CoCreateInstance(CLSID_SimpleStoreSteward, nullptr, kStewardContext,
-                                IID_OF(IStoreSteward), reinterpret_cast<void**>(&steward.p));
-  if (FAILED(hr) || !steward.p) {
-    steward.p = nullptr;
-    REPORT_HRESULT(hr);
+  Face<IStoreSteward> steward = CreateStoreSteward();
+  if (steward.IsEmpty()) {
     MessageBox(nullptr, kNoAdministration, "WipeLauncher", MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  hr = steward->Destroy();
+  const HRESULT hr = steward->Destroy();
   if (FAILED(hr)) REPORT_HRESULT(hr);
 }

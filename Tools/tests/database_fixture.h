@@ -18,6 +18,7 @@
 #include "Common/tests/report_fixture.h"
 #include "Tools/shared/IndexEntries.h"
 #include "admin/shared/InstallRecord.h"
+#include "admin/tests/server_access.h"
 #include "client/FileObjectFace.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"
@@ -62,27 +63,10 @@ class DatabaseTest : public commontest::ReportTest {
 
   std::string Folder() const { return home() + "/database"; }
 
-  static Face<ICurator> Server() {
-    Face<ICurator> server;
-    if (FAILED(CoCreateInstance(CLSID_Curator, nullptr, CLSCTX_LOCAL_SERVER, IID_OF(ICurator),
-                                reinterpret_cast<void**>(&server.p))))
-      server.p = nullptr;
-    return server;
-  }
+  static Face<ICurator> Server() { return admintest::Server(); }
   // ICuratorAdmin::ForceShutdown (the store commits what it holds), then waits until the server's
   // process has gone.
-  static void StopServer() {
-    const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
-    if (!pid) return;
-    {
-      Face<ICurator> server = Server();
-      Face<ICuratorAdmin> admin;
-      if (server.p && SUCCEEDED(server->QueryInterface(IID_OF(ICuratorAdmin),
-                                                       reinterpret_cast<void**>(&admin.p))))
-        admin->ForceShutdown();
-    }
-    if (!tamsel::testing::WaitUntilGone(pid, 20000)) kill(pid, SIGKILL);
-  }
+  static void StopServer() { admintest::StopServer(); }
 
   static Face<ICategory> Category(const GUID& id) {
     Face<ICategory> category;

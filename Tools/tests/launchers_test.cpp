@@ -27,18 +27,8 @@ constexpr char kOlderStores[] = "Software\\Greyfen\\Curator\\ObjectStores";
 constexpr char kStores[] = "Software\\Orvale\\Curator\\ObjectStores";
 constexpr char kRecordGuid[] = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
 
-class LaunchersTest : public commontest::ReportTest {
+class LaunchersTest : public ToolUiTest {
  protected:
-  void SetUp() override {
-    ReportTest::SetUp();
-    Configure(0, 8);
-    ASSERT_TRUE(EnsureUiApplication());  // before the runtime starts its loop
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
-  }
-  void TearDown() override {
-    CoUninitialize();
-    ReportTest::TearDown();
-  }
   std::string Folder() const { return home() + "/database"; }
   static bool KeyExists(const char* path) {
     RegistryKey user;

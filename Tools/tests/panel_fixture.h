@@ -9,7 +9,9 @@
 #include <map>
 #include <string>
 
+#include "Common/tests/report_fixture.h"
 #include "Tools/StorePanel/StorePanelIds.h"
+#include "platform/com/com.h"
 #include "platform/shell/applet_library.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -46,6 +48,22 @@ inline DialogView ReadDialog(Dialog& dialog) {
 inline void Click(Dialog& dialog, int id) {
   if (HWND button = dialog.GetDlgItem(id)) SendMessage(button, BM_CLICK, 0, 0);
 }
+
+// The tools' tests with windows and without a server: reports recorded, the user-interface layer
+// made before the runtime starts on the test's thread.
+class ToolUiTest : public commontest::ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    Configure(0, 8);
+    ASSERT_TRUE(EnsureUiApplication());  // before the runtime starts its loop
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  }
+  void TearDown() override {
+    CoUninitialize();
+    ReportTest::TearDown();
+  }
+};
 
 // The applet library, started as the host starts it.
 class AppletUser {

@@ -28,19 +28,15 @@ using ::testing::HasSubstr;
 
 constexpr char kRecordGuid[] = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
 
-class StorePanelTest : public commontest::ReportTest {
+class StorePanelTest : public ToolUiTest {
  protected:
   void SetUp() override {
-    ReportTest::SetUp();
-    Configure(0, 8);
-    ASSERT_TRUE(EnsureUiApplication());  // before the runtime starts its loop
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    ToolUiTest::SetUp();
     applet_.Start();
   }
   void TearDown() override {
     applet_.library.Exit();
-    CoUninitialize();
-    ReportTest::TearDown();
+    ToolUiTest::TearDown();
   }
   std::string Folder() const { return home() + "/database"; }
   void WriteFile(const std::string& path, size_t bytes) {
