@@ -322,6 +322,18 @@ TEST_F(UpgradeTest, ACurrentDatabaseSaysUpgradingIsNotRequiredAndStaysAsItWas) {
   EXPECT_EQ(Dump(), before);
 }
 
+TEST_F(UpgradeTest, ADatabaseWithoutAVersionGetsTheCategoryAndTheVersion) {
+  ASSERT_EQ(Root()->ForgetSubcat(ArkID_Version), S_OK);
+  StopServer();
+  ASSERT_TRUE(Category(ArkID_Version).IsEmpty());
+  const Said said = RunDialog(true);
+  EXPECT_EQ(said.first, kPressStart);
+  EXPECT_EQ(said.last, kUpdated);
+  EXPECT_TRUE(Holds(ArkID_Root, ArkID_Version));
+  EXPECT_EQ(NameOf(Category(ArkID_Version)), "Version");
+  EXPECT_EQ(Version(), "2.0");
+}
+
 TEST_F(UpgradeTest, WithoutAServerItSaysSoAndStampsNothing) {
   MakeEarlierLayout();
   StopServer();
