@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fnmatch.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -17,13 +19,20 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-// The names in the current folder that match, sorted.
+// The names in the current folder that match, sorted. DirectoryError when it cannot be read.
 std::vector<std::string> Matches(const std::string& pattern) {
   const std::string wildcard = pattern == "*.*" ? "*" : pattern;
   std::vector<std::string> names;
-  std::unique_ptr<DIR, DirCloser> dir(opendir(Directory::Current().c_str()));
-  if (!dir) return names;
-  while (dirent* entry = readdir(dir.get())) {
+  const std::string folder = Directory::Current();
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  if (!dir) throw DirectoryError(folder);
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(dir.get());
+    if (!entry) {
+      if (errno != 0) throw DirectoryError(folder);
+      break;
+    }
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (fnmatch(wildcard.c_str(), name.c_str(), 0) == 0) names.push_back(name);

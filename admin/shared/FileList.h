@@ -33,7 +33,8 @@ class FileList {
   void AddFolder(const std::string& folder);
   // AddFile for every entry of the current folder whose name matches the wildcard pattern, in
   // the order of their names, with its full path. A failing AddFile is reported ("FileList::
-  // AddFiles: ..." with the file's name) and the search goes on.
+  // AddFiles: ..." with the file's name) and the search goes on. DirectoryError when the folder
+  // cannot be read.
   void AddFiles(const std::string& pattern);
   void Append(Ptr<FileEntry> entry) { entries_.AddTail(entry); }
 

@@ -1,0 +1,195 @@
+#include "admin/shared/CopyList.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "Common/files/DOSPathString.h"
+#include "Common/files/Directory.h"
+#include "Common/files/FileCopy.h"
+#include "admin/shared/BackupProps.h"
+#include "platform/base/syserror.h"
+
+namespace {
+
+// A folder's entry is marked so that processing makes a folder.
+class CopyEntry final : public FileEntry {
+ public:
+  CopyEntry(std::string relativePath, bool folder)
+      : FileEntry(std::move(relativePath)), folder(folder) {}
+  bool folder;
+};
+
+std::string Trimmed(const std::string& path) {
+  std::string full = Directory::Resolve(path);
+  while (full.size() > 1 && full.back() == '/') full.pop_back();
+  return full;
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now; false (errno set) when the close reports a failure.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Reads until the buffer is full or the file ends; the bytes read, -1 (errno) on failure.
+ssize_t ReadFull(int fd, char* into, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = read(fd, into + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// Copies in the kernel where it can, else through a buffer. The bytes copied, -1 (errno) on failure.
+int64_t CopyContent(int in, int out) {
+  int64_t copied = 0;
+  for (;;) {
+    const ssize_t n = copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
+    if (n > 0) {
+      copied += n;
+      continue;
+    }
+    if (n == 0) return copied;
+    if (errno == EINTR) continue;
+    if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+      return CopyBytes(in, out);
+    return -1;
+  }
+}
+
+// Compares the copy with its source, the copy read from the medium (its cached pages dropped first,
+// which the flush before made clean).
+void CompareFiles(const std::string& source, const std::string& copy) {
+  Descriptor a(open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  Descriptor b(open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (a.get() < 0 || b.get() < 0) throw FileError();
+  struct stat sa {}, sb {};
+  if (fstat(a.get(), &sa) != 0 || fstat(b.get(), &sb) != 0) throw FileError();
+  if (!S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
+    throw FileError(static_cast<DWORD>(ERROR_INVALID_DATA));
+  posix_fadvise(b.get(), 0, 0, POSIX_FADV_DONTNEED);
+  static thread_local std::vector<char> bufferA(size_t{1} << 16), bufferB(size_t{1} << 16);
+  for (;;) {
+    const ssize_t n = ReadFull(a.get(), bufferA.data(), bufferA.size());
+    const ssize_t m = ReadFull(b.get(), bufferB.data(), bufferB.size());
+    if (n < 0 || m < 0) throw FileError();
+    if (n != m || std::memcmp(bufferA.data(), bufferB.data(), static_cast<size_t>(n)) != 0)
+      throw FileError(static_cast<DWORD>(ERROR_INVALID_DATA));
+    if (n == 0) return;
+  }
+}
+
+}  // namespace
+
+void CopyOneFile(const std::string& from, const std::string& to) {
+  Descriptor in(open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (in.get() < 0) throw FileCopyError();
+  struct stat st {};
+  if (fstat(in.get(), &st) != 0) throw FileCopyError();
+  if (!S_ISREG(st.st_mode)) throw FileCopyError(static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  Descriptor out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (out.get() < 0) throw FileCopyError();
+  const int64_t copied = CopyContent(in.get(), out.get());
+  if (copied < 0) throw FileCopyError();
+  // A file that changed size while it was copied is no copy of it.
+  if (copied != st.st_size) throw FileCopyError(static_cast<DWORD>(ERROR_READ_FAULT));
+  if (!out.Close()) throw FileCopyError();
+}
+
+CopyList::CopyList(const std::string& sourceRoot, const std::string& destinationRoot)
+    : source_(Trimmed(sourceRoot)), destination_(Trimmed(destinationRoot)) {}
+
+void CopyList::AddTree() {
+  listingFailure_.reset();
+  AddFolder(source_);
+  if (listingFailure_) throw *listingFailure_;
+}
+
+std::vector<std::string> CopyList::RelativePaths() const {
+  std::vector<std::string> paths;
+  paths.reserve(static_cast<size_t>(Count()));
+  for (POSITION at = GetHeadPosition(); at;) paths.push_back(GetNext(at).path);
+  return paths;
+}
+
+void CopyList::AddFile(const std::string& path) {
+  try {
+    const std::string relative =
+        path.size() > source_.size() + 1 ? path.substr(source_.size() + 1) : path;
+    if (LeavesOut(relative)) return;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) throw FileError();
+    if (S_ISDIR(st.st_mode)) {
+      Append(Ptr<FileEntry>(new CopyEntry(relative, true)));
+      AddFolder(path);
+    } else if (S_ISREG(st.st_mode)) {
+      Append(Ptr<FileEntry>(new CopyEntry(relative, false)));
+    } else {
+      throw FileError(static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    }
+  } catch (const DirectoryError& e) {
+    if (!listingFailure_) listingFailure_ = e;
+    throw;
+  } catch (const FileError& e) {
+    if (!listingFailure_) listingFailure_ = DirectoryError(path, e.Code());
+    throw;
+  }
+}
+
+void CopyList::Begin() { DOSPathString(destination_).EnsureExists(); }
+
+void CopyList::ProcessEntry(FileEntry& entry) {
+  const std::string from = source_ + "/" + entry.path;
+  const std::string to = destination_ + "/" + entry.path;
+  if (static_cast<CopyEntry&>(entry).folder) {
+    if (mkdir(to.c_str(), 0700) != 0) throw FileCopyError();
+    return;
+  }
+  CopyOneFile(from, to);
+}
+
+ReadBackList::ReadBackList(const CopyList& copies)
+    : source_(copies.SourceRoot()), destination_(copies.DestinationRoot()) {
+  for (POSITION at = copies.GetHeadPosition(); at;) {
+    FileEntry& entry = copies.GetNext(at);
+    Append(Ptr<FileEntry>(&entry));
+  }
+}
+
+void ReadBackList::ProcessEntry(FileEntry& entry) {
+  const std::string copy = destination_ + "/" + entry.path;
+  if (static_cast<CopyEntry&>(entry).folder) {
+    struct stat st {};
+    if (lstat(copy.c_str(), &st) != 0) throw FileError();
+    if (!S_ISDIR(st.st_mode)) throw FileError(static_cast<DWORD>(ERROR_INVALID_DATA));
+    return;
+  }
+  CompareFiles(source_ + "/" + entry.path, copy);
+}
+
+bool RestoreList::LeavesOut(const std::string& relativePath) const {
+  return relativePath == kBackupPropsFile || relativePath == kRegistryPartFile;
+}
