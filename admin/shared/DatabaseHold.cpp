@@ -15,7 +15,7 @@
 namespace {
 
 // How long a server asked to stop before the work started is waited for at first.
-constexpr DWORD kClosingWaitMs = 3000;
+constexpr DWORD kClosingWaitMs = 500;
 constexpr char kBackupCopyValue[] = "Backup being made";
 
 // Removes a leftover folder (or a link left under its name, which is not followed).

@@ -72,8 +72,12 @@ void Remove(OperationWindow& window, bool destroy, bool alsoBackupAndClippings) 
   if (destroy) {
     DeletePrimaryDBRecord(alsoBackupAndClippings);
   } else if (PrimaryDBPathRegExists()) {
-    // Written again: every process that found the folder looks for it afresh.
-    PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", PrimaryDBPath().Text());
+    // The Path taken out and written again: every process that found the folder looks for it
+    // afresh (a record without Path names no database either).
+    const std::string path = PrimaryDBPath().Text();
+    RegistryKey record = PrimaryDBKey(KEY_ALL_ACCESS);
+    record.DeleteValue("Path");
+    record.SetString("Path", path);
   }
   RemoveFolderWithRetries(aside, window, kPurgeRemoving);
   window.SetOutputState(kPurgeDone);
