@@ -33,3 +33,6 @@ class CancelledException : public CException {};
 class RecordWriteError : public CException {};
 // An administration operation failed, and the user was told why; nothing it changed remains.
 class OperationFailed : public CException {};
+// An operation refused what the user chose before its work began (the user was told why): the
+// wizard may let the user choose again.
+class OperationRefused : public OperationFailed {};

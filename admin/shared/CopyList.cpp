@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -63,6 +64,10 @@ ssize_t ReadFull(int fd, char* into, size_t size) {
   return static_cast<ssize_t>(done);
 }
 
+// Files up to this size are copied through a buffer: for them that is quicker than the kernel's
+// copy.
+constexpr off_t kSmallFile = 256 << 10;
+
 // Copies in the kernel where it can, else through a buffer. The bytes copied, -1 (errno) on failure.
 int64_t CopyContent(int in, int out) {
   int64_t copied = 0;
@@ -80,17 +85,25 @@ int64_t CopyContent(int in, int out) {
   }
 }
 
-// Compares the copy with its source, the copy read from the medium (its cached pages dropped first,
-// which the flush before made clean).
-void CompareFiles(const std::string& source, const std::string& copy) {
+// Opens a copy to be read back from the medium: its cached pages (clean after the flush) dropped,
+// and the medium asked for them. -1 (errno) when it cannot be opened.
+int OpenFromMedium(const std::string& copy) {
+  const int fd = open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return fd;
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  return fd;
+}
+
+// Compares the copy, open as copyFd (taken over), with its source.
+void CompareFiles(const std::string& source, int copyFd) {
+  Descriptor b(copyFd);
   Descriptor a(open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  Descriptor b(open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (a.get() < 0 || b.get() < 0) throw FileError();
   struct stat sa {}, sb {};
   if (fstat(a.get(), &sa) != 0 || fstat(b.get(), &sb) != 0) throw FileError();
   if (!S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
     throw FileError(static_cast<DWORD>(ERROR_INVALID_DATA));
-  posix_fadvise(b.get(), 0, 0, POSIX_FADV_DONTNEED);
   static thread_local std::vector<char> bufferA(size_t{1} << 16), bufferB(size_t{1} << 16);
   for (;;) {
     const ssize_t n = ReadFull(a.get(), bufferA.data(), bufferA.size());
@@ -112,7 +125,8 @@ void CopyOneFile(const std::string& from, const std::string& to) {
   if (!S_ISREG(st.st_mode)) throw FileCopyError(static_cast<DWORD>(ERROR_NOT_SUPPORTED));
   Descriptor out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (out.get() < 0) throw FileCopyError();
-  const int64_t copied = CopyContent(in.get(), out.get());
+  const int64_t copied = st.st_size <= kSmallFile ? CopyBytes(in.get(), out.get())
+                                                  : CopyContent(in.get(), out.get());
   if (copied < 0) throw FileCopyError();
   // A file that changed size while it was copied is no copy of it.
   if (copied != st.st_size) throw FileCopyError(static_cast<DWORD>(ERROR_READ_FAULT));
@@ -175,7 +189,24 @@ ReadBackList::ReadBackList(const CopyList& copies)
     : source_(copies.SourceRoot()), destination_(copies.DestinationRoot()) {
   for (POSITION at = copies.GetHeadPosition(); at;) {
     FileEntry& entry = copies.GetNext(at);
+    index_[&entry] = order_.size();
+    order_.push_back(&entry);
     Append(Ptr<FileEntry>(&entry));
+  }
+}
+
+ReadBackList::~ReadBackList() {
+  for (const auto& [index, fd] : opened_) close(fd);
+}
+
+void ReadBackList::ReadAhead(size_t from) {
+  readAheadTo_ = std::max(readAheadTo_, from);
+  const size_t end = std::min(order_.size(), from + kReadAhead);
+  for (; readAheadTo_ < end; ++readAheadTo_) {
+    const FileEntry& entry = *order_[readAheadTo_];
+    if (static_cast<const CopyEntry&>(entry).folder) continue;
+    const int fd = OpenFromMedium(destination_ + "/" + entry.path);
+    if (fd >= 0) opened_[readAheadTo_] = fd;
   }
 }
 
@@ -187,7 +218,16 @@ void ReadBackList::ProcessEntry(FileEntry& entry) {
     if (!S_ISDIR(st.st_mode)) throw FileError(static_cast<DWORD>(ERROR_INVALID_DATA));
     return;
   }
-  CompareFiles(source_ + "/" + entry.path, copy);
+  const size_t index = index_.at(&entry);
+  ReadAhead(index);
+  int fd = -1;
+  if (auto opened = opened_.find(index); opened != opened_.end()) {
+    fd = opened->second;
+    opened_.erase(opened);
+  } else {
+    fd = OpenFromMedium(copy);
+  }
+  CompareFiles(source_ + "/" + entry.path, fd);
 }
 
 bool RestoreList::LeavesOut(const std::string& relativePath) const {

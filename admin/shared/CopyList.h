@@ -7,7 +7,9 @@
 // description out.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ class CopyList : public FileList {
   void Begin() override;
 
  protected:
+  bool InodeOrder() const override { return true; }
   // Whether an entry of the source is left out (relative path); none by default.
   virtual bool LeavesOut(const std::string& relativePath) const {
     (void)relativePath;
@@ -63,15 +66,27 @@ class ReadBackList final : public FileList {
  public:
   // The copy list's entries, taken before it is processed.
   explicit ReadBackList(const CopyList& copies);
+  ~ReadBackList() override;
 
   void AddPatterns() override {}
   void AddFile(const std::string& path) override { (void)path; }
   // FileError: ERROR_INVALID_DATA when the copy differs from its source, else the system's code.
+  // The copies of the entries that follow are asked for from the medium meanwhile, so that their
+  // reads overlap.
   void ProcessEntry(FileEntry& entry) override;
 
  private:
+  static constexpr size_t kReadAhead = 64;
+  // Opens the copies of the entries from `from` on (up to kReadAhead of them), drops what of them
+  // is cached and asks the medium for them.
+  void ReadAhead(size_t from);
+
   std::string source_;
   std::string destination_;
+  std::vector<const FileEntry*> order_;
+  std::unordered_map<const FileEntry*, size_t> index_;
+  std::map<size_t, int> opened_;  // copies asked for, by index
+  size_t readAheadTo_ = 0;
 };
 
 // Copies the regular file `from` into the new file `to` (mode 0600; one already there is never

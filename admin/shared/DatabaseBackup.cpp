@@ -148,7 +148,7 @@ void BackUpDatabase(const std::string& parent, const std::string& name, Operatio
   std::string refused = WhyNotABackupTarget(parent, name);
   if (!refused.empty()) {
     window.ShowMessage(refused, MB_ICONEXCLAMATION);
-    throw OperationFailed();
+    throw OperationRefused();
   }
   DatabaseHold hold(kBackupAction);
   const std::string database = PrimaryDBPath().Text();
@@ -160,7 +160,7 @@ void BackUpDatabase(const std::string& parent, const std::string& name, Operatio
     refused = WhyNotABackupTarget(parent, name);
     if (!refused.empty()) {
       window.ShowMessage(refused, MB_ICONEXCLAMATION);
-      throw OperationFailed();
+      throw OperationRefused();
     }
     struct stat st {};
     if (lstat(copy.c_str(), &st) == 0)

@@ -29,6 +29,7 @@ std::string WhyNotABackupTarget(const std::string& parent, const std::string& na
 
 // Backs the database the record names up into parent/name and records it as "Last backup". The
 // window goes through kBackupCopying and kBackupDone. Throws CancelException (the database in
-// use, after the notice), OperationFailed (after its message: nothing under the name, no "Last
-// backup"), RegKeyError (no record).
+// use, after the notice), OperationRefused (a target WhyNotABackupTarget refuses, after its
+// message), OperationFailed (after its message: nothing under the name, no "Last backup"),
+// RegKeyError (no record).
 void BackUpDatabase(const std::string& parent, const std::string& name, OperationWindow& window);

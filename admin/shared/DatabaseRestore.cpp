@@ -187,6 +187,7 @@ void RestoreDatabase(const RestoreRequest& request, OperationWindow& window) {
   const bool existing = PrimaryDBPathExists();
   const std::string copy = MarkedSibling(database, SiblingMark::kRestoreCopy);
   const std::string ready = MarkedSibling(database, SiblingMark::kRestoreReady);
+  bool started = false;
   try {
     if (WhyNotABackupFolder(request.backupFolder).size())
       throw RestoreRefusal(kStrBackupFolderMissing);
@@ -199,6 +200,7 @@ void RestoreDatabase(const RestoreRequest& request, OperationWindow& window) {
     } else {
       PrepareNewFolder(database);
     }
+    started = true;
     window.SetOutputState(kRestoreCopying);
     try {
       MakeReadyCopy(request.backupFolder, copy, ready, window);
@@ -233,6 +235,7 @@ void RestoreDatabase(const RestoreRequest& request, OperationWindow& window) {
     }
   } catch (const RestoreRefusal& refusal) {
     window.ShowMessage(refusal.message, MB_ICONEXCLAMATION);
+    if (!started) throw OperationRefused();
     throw OperationFailed();
   }
   window.SetOutputState(kRestoreDone);

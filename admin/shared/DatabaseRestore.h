@@ -39,6 +39,7 @@ struct RestoreRequest {
 // as it is), or into a new database with the backup's id. Under the database hold, the leftovers
 // of earlier crashes removed first. The window goes through kRestoreCopying, kRestoreRemoving
 // (over a database) and kRestoreDone, and may cancel while the copy is made. Throws
-// CancelException (in use after the notice, or cancelled: nothing changed), OperationFailed
-// (after its message: nothing changed).
+// CancelException (in use after the notice, or cancelled: nothing changed), OperationRefused
+// (the backup or the database folder refused before the copy began, after its message),
+// OperationFailed (after its message: nothing changed).
 void RestoreDatabase(const RestoreRequest& request, OperationWindow& window);

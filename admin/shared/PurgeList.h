@@ -22,6 +22,9 @@ class PurgeList final : public FileList {
   // pass ends as it would have.
   BOOL End() override;
 
+ protected:
+  bool InodeOrder() const override { return true; }
+
  private:
   std::string root_;
 };

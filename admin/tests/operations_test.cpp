@@ -406,7 +406,9 @@ TEST_F(OperationsTest, ABackupIsTakenOnlyWithADescriptionOfVersionOneAndARealId)
     SCOPED_TRACE(c.folder);
     GUID found = GUID_NULL;
     EXPECT_EQ(CheckChosenBackup(c.folder, &found), c.message);
-    if (!c.id.empty()) EXPECT_EQ(guid(found).AsString(), c.id);
+    if (!c.id.empty()) {
+      EXPECT_EQ(guid(found).AsString(), c.id);
+    }
   }
   // Both descriptions: the older one is read.
   const std::string both = withProps("both", model.at(kBackupPropsFile).bytes);
@@ -449,12 +451,15 @@ TEST_F(OperationsTest, OnlyAFolderThatLooksLikeADatabaseIsRemovedOrReplaced) {
       RecordingOperationWindow window;
       EXPECT_THROW(operation(window), OperationFailed);
       ASSERT_EQ(window.messages.size(), 1u);
-      if (!holdsTheTest || window.messages[0] != kStrFoldersNest)
+      if (!holdsTheTest || window.messages[0] != kStrFoldersNest) {
         EXPECT_THAT(window.messages[0], HasSubstr("does not look like a category database"));
+      }
       EXPECT_EQ(RecordValue("Path"), folder);
       EXPECT_EQ(RecordValue("GUID"), id);
     }
-    if (!holdsTheTest) EXPECT_TRUE(SamePicture(PictureOf(folder), before));
+    if (!holdsTheTest) {
+      EXPECT_TRUE(SamePicture(PictureOf(folder), before));
+    }
   }
   EXPECT_TRUE(Exists(Database() + "/store.journal"));
 }
