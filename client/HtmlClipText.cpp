@@ -227,7 +227,8 @@ std::string HtmlClipText::HtmlExcerpt() const {
   while (i < text.size() && wordsLeft > 0 && excerpt.size() < kMaxLength) {
     const char c = text[i];
     if (c == '<') {
-      if (FindTag("<script", static_cast<long>(i)) == static_cast<long>(i)) {
+      // Asked here and now only: a search onward from every tag made the excerpt quadratic.
+      if (TagAt(text, i, "<script")) {
         // The text behind the script element belongs to the excerpt again.
         const long end = FindClosingTag("<script", static_cast<long>(i + 7));
         if (end < 0) break;

@@ -150,7 +150,13 @@ void Curator::OpenPersistenceChain() {
   persistence_ = inside;
 }
 
+void Curator::StartScheduler() {
+  if (!scheduler_.HasScheduler()) scheduler_.Begin(this);
+}
+
 void Curator::Stop() {
+  // The scheduled handlers stop first and let their categories go.
+  scheduler_.End();
   // Handlers write their state while every category is still whole.
   CommitHandlers();
   timers_.KillTimer(TimerID_SweepReleased);

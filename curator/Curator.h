@@ -18,6 +18,7 @@
 #include "curator/GuidOrder.h"
 #include "curator/DepartedCategories.h"
 #include "curator/ReleasedCategoryCache.h"
+#include "curator/SchedulerLink.h"
 #include "curator/TimerCallback.h"
 #include "curator/interfaces/Curator.h"
 #include "platform/base/threads.h"
@@ -66,9 +67,17 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // Opens the persistence chain (once) and sets the timers. Throws AbortException when there is
   // no persistence manager. Idempotent.
   void Start();
-  // Destroys the released categories, stops the timers, force-releases the live categories and
-  // releases the persistence manager.
+  // Shuts the scheduler down, destroys the released categories, stops the timers, force-releases
+  // the live categories and releases the persistence manager.
   void Stop();
+  // Starts the scheduler (SchedulerLink) when it does not run yet: the first session set starts
+  // it, and it runs until Stop, so that the handlers it drives (the category cache) follow every
+  // change for as long as the server runs, whichever clients come and go.
+  void StartScheduler();
+  // Shuts the scheduler down now (Stop does it too): the server program does it while its server
+  // object can still be reached, so that the handlers disconnect from their categories.
+  void StopScheduler() { scheduler_.End(); }
+  bool HasScheduler() const { return scheduler_.HasScheduler(); }
   // A commit point of the store when one is due (idle time after the commit timer).
   void CommitIfDue();
   // A commit point when the last one is kCommitOverdue old: a server that calls keep busy without
@@ -150,6 +159,8 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   time_t lastCommit_;
   uint64_t handlerInstallations_ = 0;
   std::atomic<LONG> refs_{0};
+  // Last: shut down before anything else of the server goes.
+  SchedulerLink scheduler_;
 };
 
 }  // namespace curator

@@ -1,6 +1,6 @@
-// The server's hold on the scheduler while a session set lives: found through the category
-// "Scheduler" (whose installed handler answers IPelScheduler), started on Begin and shut down on
-// End. A database without the scheduler simply has none to drive.
+// The server's hold on the scheduler from the first session set to the server's stop: found
+// through the category "Scheduler" (whose installed handler answers IPelScheduler), started on
+// Begin and shut down on End. A database without the scheduler simply has none to drive.
 #pragma once
 
 #include "Common/COM/Face.h"

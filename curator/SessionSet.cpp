@@ -32,7 +32,6 @@ SessionSet::SessionSet() : server_(SessionSetFactory::Instance().Server()) {
 SessionSet::~SessionSet() {
   REPORT_LIFETIME_END("Ending SessionSet 0x" REPORT_PTR, ReportPtr(this));
   try {
-    End();
     if (server_) {
       server_->SaveLiveCategories();
       server_->CommitNow();
@@ -52,7 +51,7 @@ void SessionSet::Begin() {
   if (!server_) return;
   // Failures here are the server's own: the set works without a scheduler or a root.
   try {
-    scheduler_.Begin(server_);
+    server_->StartScheduler();
     if (!server_->Started()) return;
     Category* root = server_->FindCategory(ArkID_Root);
     if (!root) return;
@@ -67,7 +66,7 @@ void SessionSet::Begin() {
   }
 }
 
-void SessionSet::End() { scheduler_.End(); }
+bool SessionSet::HasScheduler() const { return server_ && server_->HasScheduler(); }
 
 HRESULT SessionSet::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_INVALIDARG;

@@ -1,13 +1,12 @@
 // The session set: the server's anchor for the lifetime of its clients. One per apartment (made by
-// SessionSetFactory). While it lives it holds the server process; its start starts the scheduler,
-// tells the root's event sinks that the server started and offers the upgrade of a database made by
-// an earlier release (DatabaseVersion.h); its end shuts the scheduler down and saves every live
-// category.
+// SessionSetFactory). While it lives it holds the server process; its start starts the scheduler
+// when it does not run yet (it runs until the server stops, Curator::StartScheduler), tells the
+// root's event sinks that the server started and offers the upgrade of a database made by an
+// earlier release (DatabaseVersion.h); its end saves every live category.
 #pragma once
 
 #include "Common/COM/SelfCount.h"
 #include "Common/ValMap.h"
-#include "curator/SchedulerLink.h"
 #include "curator/interfaces/Sessions.h"
 
 namespace curator {
@@ -38,7 +37,7 @@ class SessionSet final : public ISessionSet {
   // A session's last release.
   void RemoveSession(Session* session);
   int SessionCount() const { return sessions_.GetCount(); }
-  bool HasScheduler() const { return scheduler_.HasScheduler(); }
+  bool HasScheduler() const;
 
   // Disconnects every session and then the set from their clients (the server's forced
   // shutdown). The set ends here when only its sessions held it.
@@ -50,11 +49,9 @@ class SessionSet final : public ISessionSet {
  private:
   ~SessionSet();
   void Begin();
-  void End();
 
   Curator* server_;
   ValMap<Session*, BYTE> sessions_;  // no references held
-  SchedulerLink scheduler_;
   SelfCount refs_;
 };
 

@@ -4,22 +4,30 @@
 #include <string>
 #include <utility>
 
+#include "platform/base/types.h"
+
 class UrlHandler {
  public:
   explicit UrlHandler(std::string url) : url(std::move(url)) {}
 
   // false for an empty URL, without a report. Opens documents, never programs: http, https and
-  // tamsel URLs; file URLs (on this machine) that name neither an executable file nor a .desktop
-  // file (also after decoding and behind links); and URLs of any other scheme for which the
+  // tamsel URLs; file URLs (on this machine) that name no program (IsDocumentPath, after
+  // decoding); and URLs of any other scheme for which the
   // desktop names an opener (xdg-mime's default for x-scheme-handler/<scheme>, as for mailto or
   // ftp). Anything else is refused. The URL goes to xdg-open as one argument (no shell); Launch
   // does not wait for it. Refused, or when xdg-open cannot be started: reports
   // "UrlHandler::Launch: failed to open the browser to the URL "<url>"." (type 8, "General
   // failure") and returns false.
   bool Launch();
+  // Launch, then waits up to waitMs for the desktop's opener: false, with what went wrong in *why
+  // (for a sentence about the URL: "it does not exist", "no application on this desktop is set
+  // to open it", ...), when it was refused or the opener failed within that time; an opener still
+  // running then counts as having opened it.
+  bool LaunchAndCheck(DWORD waitMs, std::string* why);
 
-  // Whether the path names a document rather than a program: neither an executable file nor a
-  // desktop entry (also behind links).
+  // Whether the path names a document rather than a program: no file that the desktop's MIME
+  // types (by name and by content) make a program, no desktop entry, no file with an execute bit,
+  // no device, FIFO or socket; links judged at both ends (platform/shell/program_files.h).
   static bool IsDocumentPath(const std::string& path);
 
   std::string url;

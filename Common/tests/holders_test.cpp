@@ -284,6 +284,19 @@ TEST_F(UrlLaunch, OpensDocumentsAndRefusesPrograms) {
   WriteFileAtomically(tool, "#!/bin/sh\n", 0755);
   WriteFileAtomically(entry, "[Desktop Entry]\n");
   ASSERT_EQ(symlink(entry.c_str(), linkToEntry.c_str()), 0);
+  // Programs by what they are, none of them executable: a desktop entry whose name ends in a
+  // blank, a Windows program, a Java archive, an installer, scripts with and without a name that
+  // says so; and documents beside them.
+  const std::string spaced = home() + "/spaced.desktop ";
+  WriteFileAtomically(spaced, "[Desktop Entry]\nType=Application\nExec=reboot\n");
+  WriteFileAtomically(home() + "/setup.exe", std::string("MZ\x90\0\3\0\0\0", 8) + "PE");
+  WriteFileAtomically(home() + "/app.jar", std::string("PK\3\4", 4) + "META-INF/MANIFEST.MF");
+  WriteFileAtomically(home() + "/setup.msi", "not even an installer");
+  WriteFileAtomically(home() + "/install.sh", "echo hello\n");
+  WriteFileAtomically(home() + "/run-me", "#!/bin/sh\nreboot\n");
+  WriteFileAtomically(home() + "/paper.pdf", "%PDF-1.4\n");
+  WriteFileAtomically(home() + "/page.html", "<html><body>hi</body></html>");
+  ASSERT_EQ(mkfifo((home() + "/pipe").c_str(), 0600), 0);
   struct Case {
     std::string url;
     bool opened;
@@ -301,6 +314,15 @@ TEST_F(UrlLaunch, OpensDocumentsAndRefusesPrograms) {
       {"file://" + entry, false},
       {"file://" + home() + "/APP.DESKTOP", false},
       {"file://" + home() + "/app%2Edesktop", false},
+      {"file://" + home() + "/spaced.desktop%20", false},
+      {"file://" + home() + "/setup.exe", false},
+      {"file://" + home() + "/app.jar", false},
+      {"file://" + home() + "/setup.msi", false},
+      {"file://" + home() + "/install.sh", false},
+      {"file://" + home() + "/run-me", false},
+      {"file://" + home() + "/pipe", false},
+      {"file://" + home() + "/paper.pdf", true},
+      {"file://" + home() + "/page.html", true},
       {"file://" + linkToEntry, false},
       {"file://elsewhere" + doc, false},
       {"file:relative/path", false},
@@ -318,7 +340,7 @@ TEST_F(UrlLaunch, OpensDocumentsAndRefusesPrograms) {
     }
   }
   std::vector<std::string> messages = Messages();
-  ASSERT_EQ(messages.size(), 13u);
+  ASSERT_EQ(messages.size(), 20u);
   EXPECT_EQ(messages[0],
             "UrlHandler::Launch: failed to open the browser to the URL \"file://" + tool + "\".");
   EXPECT_EQ(Fields(LogLines()[0])[2], "General failure");

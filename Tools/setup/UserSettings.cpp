@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "Common/PrimaryDB.h"
 #include "admin/shared/DatabaseFolders.h"
@@ -17,21 +18,38 @@ namespace {
 constexpr char kEntryName[] = "tamsel.desktop";
 constexpr char kSchemeType[] = "x-scheme-handler/tamsel";
 
-// A desktop entry's Exec argument: in double quotes, with '"', '`', '$' and '\' escaped by a
-// backslash; then, as for every string value of the file, each backslash doubled and '%' (a field
-// code otherwise) doubled.
-std::string QuotedArgument(const std::string& text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    quoted += c;
+// A desktop entry's Exec argument as the desktop-entry rules and the common openers read it: as it
+// stands when it holds no reserved character (xdg-open's generic mode takes the first word of the
+// line as the program, quotes and all); otherwise in double quotes, with '"', '`', '$' and '\'
+// escaped by a backslash. Then, as for every string value of the file, each backslash doubled,
+// line breaks and tabs written as escapes, and '%' (a field code otherwise) doubled.
+std::string ExecArgument(const std::string& text) {
+  static constexpr std::string_view kReserved = " \t\n\r\"'\\><~|&;$*?#()`";
+  std::string argument;
+  if (!text.empty() && text.find_first_of(kReserved) == std::string::npos) {
+    argument = text;
+  } else {
+    argument = "\"";
+    for (char c : text) {
+      if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
+      argument += c;
+    }
+    argument += '"';
   }
-  quoted += '"';
   std::string value;
-  for (char c : quoted) {
-    if (c == '\\') value += '\\';
-    if (c == '%') value += '%';
-    value += c;
+  for (char c : argument) {
+    if (c == '\\') {
+      value += "\\\\";
+    } else if (c == '\n') {
+      value += "\\n";
+    } else if (c == '\t') {
+      value += "\\t";
+    } else if (c == '\r') {
+      value += "\\r";
+    } else {
+      if (c == '%') value += '%';
+      value += c;
+    }
   }
   return value;
 }
@@ -77,7 +95,7 @@ std::string BrowserDesktopEntry(const std::string& program) {
          "Name=Tamsel Category Browser\n"
          "Comment=Browse the categories and clippings of your Tamsel database\n"
          "Exec=" +
-         QuotedArgument(program) +
+         ExecArgument(program) +
          " %u\n"
          "Terminal=false\n"
          "Categories=Network;Office;\n"

@@ -19,7 +19,8 @@ std::string EnsureClippingsFolder(std::string* failure);
 // The user's XDG data home: $XDG_DATA_HOME or ~/.local/share; under TAMSEL_HOME, its "share"
 // folder, so that nothing outside it is touched.
 std::string DesktopDataHome();
-// The desktop entry's text for the program (its path quoted as desktop entries quote).
+// The desktop entry's text for the program: its path on the Exec line as it stands, or quoted
+// when it holds a character that the desktop-entry rules reserve.
 std::string BrowserDesktopEntry(const std::string& program);
 // The mimeapps.list text with x-scheme-handler/tamsel set to the browser's entry in its
 // [Default Applications] group; every other line stays.

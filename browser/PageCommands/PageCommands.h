@@ -17,7 +17,7 @@
 #include "Common/COM/FacePtr.h"
 #include "browser/PageCommands/PageCommandHost.h"
 #include "browser/PageCommands/PageCommandIds.h"
-#include "client/ActionManager/HostLayout.h"
+#include "client/ActionManager/UserLayoutStore.h"
 #include "client/StockWeb.h"
 #include "platform/com/variant.h"
 
@@ -27,7 +27,7 @@ class UIHost;
 class PageCommands {
  public:
   // The host outlives the commands. Search windows keep their layouts in `layouts` (not owned),
-  // or in memory when none is given.
+  // or, when none is given, per user in the database (UserLayoutStore).
   explicit PageCommands(PageCommandHost& host, WindowLayoutStore* layouts = nullptr);
   ~PageCommands();
   PageCommands(const PageCommands&) = delete;
@@ -54,6 +54,9 @@ class PageCommands {
   };
   ButtonStates ReadButtonStates();
 
+  // Whether an edit of the page is stored by capturing it as a new clipping (the page is no web
+  // object's).
+  bool EditMakesNewClipping() { return CurrentWeb() == nullptr; }
   // Captures the selection, or the whole page, as a new web clipping in My New Clips; the
   // clipping, or an empty face when none was made.
   FacePtr<StockWeb> CaptureClip();
@@ -96,7 +99,7 @@ class PageCommands {
 
   PageCommandHost& host_;
   WindowLayoutStore* layouts_;
-  MemoryLayoutStore ownLayouts_;
+  UserLayoutStore ownLayouts_;
   std::vector<std::unique_ptr<UIHost>> hosts_;
   // The last current object found to be no web.
   const StockWeb* notWeb_ = nullptr;

@@ -1,6 +1,7 @@
 #include "client/ActionManager/HostLayout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/ui/screen_metrics.h"
 
@@ -18,11 +19,27 @@ LONG GetLong(const std::string& bytes, size_t at) {
   return static_cast<LONG>(v);
 }
 
-RECT Moved(RECT r, LONG dx, LONG dy) {
-  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+LONG Clamped(int64_t value) {
+  return static_cast<LONG>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+LONG Sum(LONG a, int64_t b) { return Clamped(int64_t{a} + b); }
+
+RECT Moved(RECT r, int64_t dx, int64_t dy) {
+  return RECT{Sum(r.left, dx), Sum(r.top, dy), Sum(r.right, dx), Sum(r.bottom, dy)};
+}
+
+bool IsNearCoordinate(LONG value) {
+  return value >= -kLayoutCoordinateLimit && value <= kLayoutCoordinateLimit;
 }
 
 }  // namespace
+
+bool IsPlausibleWindowLayout(const RECT& rect, LONG show) {
+  for (LONG coordinate : {rect.left, rect.top, rect.right, rect.bottom})
+    if (!IsNearCoordinate(coordinate)) return false;
+  return show >= 0 && show <= kLayoutLastShowCommand;
+}
 
 std::string WindowLayoutBytes(const WindowLayoutRecord& record) {
   std::string bytes;
@@ -36,8 +53,11 @@ std::string WindowLayoutBytes(const WindowLayoutRecord& record) {
 
 bool ReadWindowLayoutBytes(const std::string& bytes, WindowLayoutRecord* record) {
   if (!record || bytes.size() != 20) return false;
-  record->rect = RECT{GetLong(bytes, 0), GetLong(bytes, 4), GetLong(bytes, 8), GetLong(bytes, 12)};
-  record->show = GetLong(bytes, 16);
+  const RECT rect{GetLong(bytes, 0), GetLong(bytes, 4), GetLong(bytes, 8), GetLong(bytes, 12)};
+  const LONG show = GetLong(bytes, 16);
+  if (!IsPlausibleWindowLayout(rect, show)) return false;
+  record->rect = rect;
+  record->show = show;
   return true;
 }
 
@@ -55,30 +75,37 @@ HostScreens CurrentHostScreens() { return HostScreens{VirtualScreenRect(), Prima
 
 SIZE WindowSizeForWishes(const MINMAXINFO& wishes, SIZE frameExtra) {
   const LONG height = wishes.ptMaxSize.y < 1 ? 0 : wishes.ptMaxSize.y;
-  return SIZE{wishes.ptMaxSize.x + frameExtra.cx, height + frameExtra.cy};
+  return SIZE{Sum(wishes.ptMaxSize.x, frameExtra.cx), Sum(height, frameExtra.cy)};
 }
 
 RECT CentredIn(const RECT& area, SIZE size) {
-  const LONG left = area.left + (RectWidth(area) - size.cx) / 2;
-  const LONG top = area.top + (RectHeight(area) - size.cy) / 2;
-  return RECT{left, top, left + size.cx, top + size.cy};
+  const LONG left = Sum(area.left, (int64_t{area.right} - area.left - size.cx) / 2);
+  const LONG top = Sum(area.top, (int64_t{area.bottom} - area.top - size.cy) / 2);
+  return RECT{left, top, Sum(left, size.cx), Sum(top, size.cy)};
 }
 
 RECT LimitToScreens(RECT window, const RECT& screens) {
-  if (RectWidth(window) > RectWidth(screens)) window.right = window.left + 600;
-  if (RectHeight(window) > RectHeight(screens)) window.bottom = window.top + 440;
+  const auto extent = [](LONG low, LONG high) { return int64_t{high} - low; };
+  if (extent(window.left, window.right) > extent(screens.left, screens.right))
+    window.right = Sum(window.left, 600);
+  if (extent(window.top, window.bottom) > extent(screens.top, screens.bottom))
+    window.bottom = Sum(window.top, 440);
   return window;
 }
 
 RECT KeepOnScreens(RECT window, const RECT& screens) {
   if (window.left < screens.left)
-    window = Moved(window, screens.left - window.left, 0);
+    window = Moved(window, int64_t{screens.left} - window.left, 0);
   else if (window.right > screens.right)
-    window = Moved(window, std::max(screens.right - window.right, screens.left - window.left), 0);
+    window = Moved(
+        window,
+        std::max(int64_t{screens.right} - window.right, int64_t{screens.left} - window.left), 0);
   if (window.top < screens.top)
-    window = Moved(window, 0, screens.top - window.top);
+    window = Moved(window, 0, int64_t{screens.top} - window.top);
   else if (window.bottom > screens.bottom)
-    window = Moved(window, 0, std::max(screens.bottom - window.bottom, screens.top - window.top));
+    window =
+        Moved(window, 0,
+              std::max(int64_t{screens.bottom} - window.bottom, int64_t{screens.top} - window.top));
   return window;
 }
 
@@ -90,7 +117,8 @@ HostPlacement PlaceHostWindow(const RECT& current, const std::optional<WindowLay
     placement = HostPlacement{stored->rect, stored->show};
   } else if (wishes) {
     const SIZE size = WindowSizeForWishes(*wishes, frameExtra);
-    placement.rect = RECT{current.left, current.top, current.left + size.cx, current.top + size.cy};
+    placement.rect =
+        RECT{current.left, current.top, Sum(current.left, size.cx), Sum(current.top, size.cy)};
     if (current.left == 0 && current.top == 0) placement.rect = CentredIn(screens.work, size);
   }
   placement.rect = KeepOnScreens(LimitToScreens(placement.rect, screens.all), screens.all);

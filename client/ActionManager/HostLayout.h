@@ -16,8 +16,15 @@ struct WindowLayoutRecord {
   RECT rect{0, 0, 0, 0};
   LONG show = 1;
 };
+// The farthest a stored coordinate may lie from the origin, in pixels; the show commands a record
+// may hold (SW_HIDE .. SW_FORCEMINIMIZE).
+inline constexpr LONG kLayoutCoordinateLimit = 1 << 25;
+inline constexpr LONG kLayoutLastShowCommand = 11;
+// Whether a stored rectangle and show command are within those bounds.
+bool IsPlausibleWindowLayout(const RECT& rect, LONG show);
 std::string WindowLayoutBytes(const WindowLayoutRecord& record);
-// False when the bytes are not exactly a record.
+// False (and *record unchanged) when the bytes are not exactly a record, when a coordinate lies
+// beyond kLayoutCoordinateLimit, or when the show command is none.
 bool ReadWindowLayoutBytes(const std::string& bytes, WindowLayoutRecord* record);
 
 // The property of the per-user layout object under which the host window's record is kept.
@@ -55,6 +62,9 @@ HostScreens CurrentHostScreens();
 // The window size for a control's wishes (clamped already, ClampSizeWishes): the wished size and
 // what the frame adds; a wished height below 1 counts as 0.
 SIZE WindowSizeForWishes(const MINMAXINFO& wishes, SIZE frameExtra);
+// The arithmetic below is done wide and its results held within LONG's range, so that far
+// coordinates give far (or clamped) results, never an overflow.
+//
 // A rectangle of `size` in the middle of `area`.
 RECT CentredIn(const RECT& area, SIZE size);
 // A window wider than the screens becomes 600 pixels wide, one taller 440 pixels high.

@@ -4,6 +4,7 @@
 
 #include "Common/ErrorAndMessage.h"
 #include "Common/ReportMacros.h"
+#include "client/StockDescriptionWeb.h"
 #include "platform/base/messagebox.h"
 #include "platform/com/com.h"
 #include "platform/ui/resources.h"
@@ -64,7 +65,21 @@ class UIHostSite final : public ActionHost {
   std::vector<ActionPair> entries_;
 };
 
-UIHost::UIHost(WindowLayoutStore* layouts) : layouts_(layouts), site_(new UIHostSite(this)) {
+namespace {
+
+// The manual of a control class: the stored web that documents it, launched in the browser
+// (which says itself when it cannot be shown).
+bool LaunchControlManual(const GUID& id) {
+  StockDescriptionWeb manual(id);
+  manual.GetEntryID();
+  manual.LaunchInBrowser();
+  return true;
+}
+
+}  // namespace
+
+UIHost::UIHost(WindowLayoutStore* layouts)
+    : layouts_(layouts), site_(new UIHostSite(this)), manual_(&LaunchControlManual) {
   site_->AddRef();
   const HRESULT hr = CoCreateGuid(&identityGuid_);
   if (FAILED(hr)) REPORT_HRESULT(hr);

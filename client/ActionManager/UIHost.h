@@ -23,7 +23,8 @@ class UIHost : public Window {
   static constexpr UINT kFirstChildId = 10;
 
   // Opens the manual for the identity GUID (the hosted control's class); false or an exception
-  // when it could not be opened.
+  // when it could not be opened. The window's own launches the stock description web that the
+  // class names (StockDescriptionWeb) in the browser.
   using ManualLauncher = std::function<bool(const GUID& id)>;
 
   // Layouts are read from and written to `layouts` (not owned; it outlives the window). Makes a

@@ -174,6 +174,10 @@ class DataImport : public ImportEngine {
   void AppendPath(std::vector<std::string>& paths, const std::string& path);
   // A shortcut's target, or the path itself for a desktop entry that is no link to a file.
   std::string ShortcutTarget(const std::string& path);
+  // ImportFolder's walk below the dropped folder `root` (canonical): links to folders outside it
+  // and files that are no regular files (devices, FIFOs, sockets) are skipped and reported.
+  void WalkFolder(const std::string& path, const std::string& root, LONG mode,
+                  std::vector<std::string>& paths);
 
   LONG chosen_ = -1;
   size_t addedCount_ = 0;

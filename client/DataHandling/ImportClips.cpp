@@ -71,8 +71,10 @@ std::string DataImport::TextOfBlock(std::string_view bytes) {
     units.erase(std::min(units.find(u'\0'), units.size()));
     return Utf16ToUtf8(units);
   }
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   bool padded = false;
+  // After a UTF-8 byte-order mark the block is UTF-8, whatever its bytes look like.
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    return std::string(BeforeNul(bytes.substr(3), &padded));
   const std::string_view narrow = BeforeNul(bytes, &padded);
   // UTF-8 text ended by NULs reads as such; UTF-16 text shows itself by its zero bytes inside.
   if ((!padded || !IsWellFormedUtf8(narrow)) && bytes.size() % 2 == 0)

@@ -39,6 +39,24 @@ bool IsSymbolicLink(const std::string& path) {
 
 bool IsShortcut(const std::string& path) { return PathText::IsLinkFile(path) || IsShellLink(path); }
 
+// A regular file, links followed: no device, FIFO or socket.
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The path with every link and "." and ".." resolved; empty when it does not exist.
+std::string CanonicalPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+// Whether the canonical path is the canonical folder or lies below it.
+bool LiesInside(const std::string& path, const std::string& folder) {
+  if (path.empty() || folder.empty() || path.compare(0, folder.size(), folder) != 0) return false;
+  return path.size() == folder.size() || folder == "/" || path[folder.size()] == '/';
+}
+
 // The names in a folder, sorted; "." and ".." left out.
 std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -98,6 +116,11 @@ void DataImport::ImportFolderWithOptions(const std::string& path, std::vector<st
 }
 
 void DataImport::ImportFolder(const std::string& path, LONG mode, std::vector<std::string>& paths) {
+  WalkFolder(path, CanonicalPath(path), mode, paths);
+}
+
+void DataImport::WalkFolder(const std::string& path, const std::string& root, LONG mode,
+                            std::vector<std::string>& paths) {
   if (mode == kSkipFolder) return;
   // A folder reached again (through a link to it or to a folder above it) is read once.
   const std::optional<FileId> folder = IdentityOf(path);
@@ -108,10 +131,22 @@ void DataImport::ImportFolder(const std::string& path, LONG mode, std::vector<st
     const bool itemIsFolder = IsFolder(item, false);
     if (!itemIsFolder && IsShortcut(item)) item = ShortcutTarget(item);
     if (item.empty()) continue;
-    if (!itemIsFolder && !IsFolder(item))
-      AppendPath(paths, item);
-    else if (mode == kWithSubfolders)
-      ImportFolder(item, kWithSubfolders, paths);
+    if (!itemIsFolder && !IsFolder(item)) {
+      if (IsRegularFile(item))
+        AppendPath(paths, item);
+      else
+        REPORT_WARNING("DataImport::ImportFolder: skipped \"%s\", which is no regular file.",
+                       item.c_str());
+    } else if (mode == kWithSubfolders) {
+      // A link leads the walk no further than the dropped folder.
+      if (!itemIsFolder && !LiesInside(CanonicalPath(item), root))
+        REPORT_WARNING(
+            "DataImport::ImportFolder: skipped \"%s\", a link to the folder \"%s\" outside "
+            "\"%s\".",
+            Joined(path, name).c_str(), item.c_str(), root.c_str());
+      else
+        WalkFolder(item, root, kWithSubfolders, paths);
+    }
   }
 }
 

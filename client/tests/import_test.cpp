@@ -277,6 +277,33 @@ TEST_F(ImportTest, FolderLoopsAndShortcutChainsImportEachFileOnceAndEnd) {
   EXPECT_EQ(Described(), (std::vector<std::string>{"a.bin = " + a, "b.bin = " + b}));
 }
 
+// A link to the folder above imported its siblings, and a link to "/" imported thousands of
+// objects, device files among them: a folder import stays inside the dropped folder and takes
+// regular files only.
+TEST_F(ImportTest, AFolderImportStaysInsideTheDroppedFolderAndTakesRegularFilesOnly) {
+  const std::string a = Write("tree/a.bin", "a");
+  const std::string b = Write("tree/sub/b.bin", "b");
+  Write("outside/secret.bin", "s");
+  Write("outside/nested/deep.bin", "d");
+  Link("tree/up", drop);
+  Link("tree/root", "/");
+  Link("tree/sub/out", drop + "/outside/nested");
+  Link("tree/inner", drop + "/tree/sub");
+  Link("tree/null", "/dev/null");
+  Write("tree/away.desktop", "[Desktop Entry]\nType=Link\nURL=file://" + drop + "/outside\n");
+  ASSERT_EQ(mkfifo((drop + "/tree/pipe").c_str(), 0600), 0);
+  ExpectReport("DataImport::ImportFolder: skipped \"" + drop + "/tree/up\", a link to the folder");
+  ExpectReport("DataImport::ImportFolder: skipped \"" + drop +
+               "/tree/root\", a link to the folder");
+  ExpectReport("DataImport::ImportFolder: skipped \"" + drop + "/tree/sub/out\"");
+  ExpectReport("DataImport::ImportFolder: skipped \"" + drop + "/tree/away.desktop\"");
+  ExpectReport("DataImport::ImportFolder: skipped \"/dev/null\", which is no regular file.");
+  ExpectReport("DataImport::ImportFolder: skipped \"" + drop + "/tree/pipe\", which is no regular");
+  ASSERT_EQ(Drop({drop + "/tree"}, DataImport::kWithSubfolders), S_OK);
+  EXPECT_EQ(Described(), (std::vector<std::string>{"a.bin = " + a, "b.bin = " + b}));
+  EXPECT_EQ(CountLogged("DataImport::ImportFolder: skipped"), 6);
+}
+
 // Reading a dropped FIFO for its title waited for a writer for ever, and a huge page was read
 // whole into memory.
 TEST_F(ImportTest, AFifoOrAHugeFileIsNeverReadWhole) {

@@ -14,6 +14,7 @@
 #include "client/tests/object_faces_fixture.h"
 #include "platform/base/files.h"
 #include "store/interfaces/TypedHandlers.h"
+#include "testsupport/recording_opener.h"
 
 namespace clienttest {
 namespace {
@@ -196,14 +197,7 @@ TEST_F(ObjectFacesTest, DescriptionWebOpensItsIndexPageOrSaysThereIsNone) {
   ExpectReport("A COM interface method returned");
   ExpectReport("StockWeb::LaunchInBrowser: unbound to the WebEnvelope");
   ExpectReport("Failed to contact Balloon");
-  const std::string bin = home() + "/bin", opened = home() + "/opened";
-  ASSERT_TRUE(CreateDirectories(bin));
-  ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open",
-                                  "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened + ".tmp\"\nmv \"" +
-                                      opened + ".tmp\" \"" + opened + "\"\n",
-                                  0755));
-  const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  const tamsel::testing::RecordingOpener opener(home());
 
   Face<ICategory> shelf = NewSubcat(Root(), "Hosts");
   ObjectFace owner;
@@ -230,10 +224,8 @@ TEST_F(ObjectFacesTest, DescriptionWebOpensItsIndexPageOrSaysThereIsNone) {
   ASSERT_FALSE(described.envelope.IsEmpty());
   EXPECT_EQ(described.webId, manual.id);
   described.LaunchInBrowser();
-  for (int i = 0; i < 500 && !PathFileExists(opened.c_str()); ++i) Sleep(10);
-  EXPECT_EQ(ReadWholeFile(opened).value_or(""), manual.GetIndexURI());
+  EXPECT_EQ(opener.Opened(), manual.GetIndexURI());
   EXPECT_EQ(commontest::ReportTest::Boxes().size(), 1u);
-  setenv("PATH", oldPath.c_str(), 1);
 }
 
 }  // namespace

@@ -171,9 +171,9 @@ TEST_F(ServerClientsTest, ClientsAskingAtOnceGetOneProfileOneFileObjectAndOneWeb
 }
 
 // A folder tree dropped on a category of the server program: every file once (a loop through a
-// link, a second link to a file), a FIFO as a file, an Internet shortcut and a desktop web link
-// as web objects of their URLs, a text file as a web object of its file; the same tree again
-// finds the same objects; an identifier bag's category becomes a subcategory.
+// link, a second link to a file), a FIFO left out (no regular file), an Internet shortcut and a
+// desktop web link as web objects of their URLs, a text file as a web object of its file; the
+// same tree again finds the same objects; an identifier bag's category becomes a subcategory.
 TEST_F(ServerClientsTest, ADroppedFolderTreeMakesEachObjectOnceAndADropAgainReusesThem) {
   ASSERT_TRUE(services_.CreateStockUserTree());
   const std::string tree = home() + "/tree";
@@ -209,8 +209,8 @@ TEST_F(ServerClientsTest, ADroppedFolderTreeMakesEachObjectOnceAndADropAgainReus
     return std::make_pair(made, Members(targetId));
   };
   const auto [names, members] = dropTree();
-  EXPECT_THAT(names, ElementsAre("a.bin", "notes about b", "c.bin", "fifo", "page", "web"));
-  EXPECT_EQ(members.size(), 6u);
+  EXPECT_THAT(names, ElementsAre("a.bin", "notes about b", "c.bin", "page", "web"));
+  EXPECT_EQ(members.size(), 5u);
   const auto [namesAgain, membersAgain] = dropTree();
   EXPECT_EQ(namesAgain, names);
   EXPECT_EQ(membersAgain, members);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "Common/ClientExceptions.h"
 #include "Common/PathText.h"
 #include "Common/files/Directory.h"
@@ -247,6 +249,21 @@ TEST(HtmlClipTextTest, ExcerptsNameThePage) {
   EXPECT_EQ(HtmlClipText(longWord).HtmlExcerpt(), std::string(100, 'w'));
   const std::string utf8 = std::string(99, 'a') + "\xC3\xA9z";
   EXPECT_EQ(HtmlClipText(utf8).HtmlExcerpt(), std::string(99, 'a') + "\xC3\xA9");
+}
+
+// 224 KB of markup before the first word took 18.9 s, on the user-interface thread of an import:
+// every tag searched the rest of the text for a script. The bound below is a thousand times what
+// the linear reading takes.
+TEST(HtmlClipTextTest, TheExcerptOfMuchMarkupBeforeTheFirstWordIsReadInOnePass) {
+  std::string markup;
+  while (markup.size() < 224 * 1024) markup += "<span class=\"x\"><b>";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(HtmlClipText(markup + "First words here<script>x</script>").HtmlExcerpt(),
+            "First words here");
+  EXPECT_EQ(HtmlClipText(markup + "<script>" + markup + "</script>After").HtmlExcerpt(), "After");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 3.0);
 }
 
 TEST(HtmlClipTextTest, MakesDocumentsAndPages) {

@@ -121,6 +121,50 @@ TEST(HostLayoutTest, ARecordIsFiveLittleEndianLongsAndNothingElse) {
   EXPECT_FALSE(ReadWindowLayoutBytes(bytes + "x", &back));
 }
 
+// A stored layout with far coordinates overflowed the signed arithmetic that places the window.
+TEST(HostLayoutTest, FarCoordinatesAreRefusedOnReadAndCannotOverflowThePlacement) {
+  constexpr LONG kMin = INT32_MIN, kMax = INT32_MAX;
+  const RECT far[] = {{kMin, kMin, kMax, kMax},
+                      {kMax - 100, 10, kMax, 110},
+                      {kMin, 10, kMin + 100, 110},
+                      {0, 0, kLayoutCoordinateLimit + 1, 100}};
+  for (const RECT& r : far) {
+    WindowLayoutRecord read{RECT{1, 2, 3, 4}, 1};
+    EXPECT_FALSE(ReadWindowLayoutBytes(WindowLayoutBytes(WindowLayoutRecord{r, 1}), &read));
+    EXPECT_TRUE(EqualRect(read.rect, RECT{1, 2, 3, 4})) << "unchanged";
+  }
+  WindowLayoutRecord read;
+  EXPECT_TRUE(
+      ReadWindowLayoutBytes(WindowLayoutBytes(WindowLayoutRecord{
+                                RECT{-kLayoutCoordinateLimit, 0, kLayoutCoordinateLimit, 10}, 3}),
+                            &read));
+  EXPECT_FALSE(
+      ReadWindowLayoutBytes(WindowLayoutBytes(WindowLayoutRecord{RECT{0, 0, 9, 9}, -1}), &read))
+      << "no show command";
+  EXPECT_FALSE(
+      ReadWindowLayoutBytes(WindowLayoutBytes(WindowLayoutRecord{RECT{0, 0, 9, 9}, 12}), &read));
+
+  // Placed as they are (from another source than a stored record), they end on the screen.
+  struct Case {
+    RECT stored;
+    RECT expected;
+  } cases[] = {
+      {{kMin, kMin, kMax, kMax}, {0, 0, 600, 440}},
+      {{kMax - 100, 10, kMax, 110}, {924, 10, 1024, 110}},
+      {{kMin, 10, kMin + 100, 110}, {0, 10, 100, 110}},
+      {{10, kMax - 50, 110, kMax}, {10, 718, 110, 768}},
+      {{kMin, kMin, kMin + 10, kMin + 10}, {0, 0, 10, 10}},
+  };
+  for (const Case& c : cases) {
+    const HostPlacement p = PlaceHostWindow(RECT{0, 0, 300, 300}, WindowLayoutRecord{c.stored, 1},
+                                            std::nullopt, SIZE{0, 0}, kScreen);
+    SCOPED_TRACE(::testing::Message() << c.stored.left << "," << c.stored.top);
+    ExpectRect(p.rect, c.expected.left, c.expected.top, c.expected.right, c.expected.bottom);
+  }
+  EXPECT_EQ(RectWidth(RECT{kMin, 0, kMax, 0}), kMax);
+  EXPECT_EQ(RectHeight(RECT{0, kMax, 0, kMin}), kMin);
+}
+
 // The manager's side of a host: which pairs ended.
 class Manager final : public ActionHostManager {
  public:

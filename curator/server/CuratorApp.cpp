@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "Common/COM/CallerThreadHolder.h"
 #include "Common/COM/ClassRegistration.h"
 #include "Common/ReportMacros.h"
 #include "curator/SessionSetFactory.h"
@@ -78,6 +79,38 @@ void CuratorApp::RegisterFactories() {
     KeepDatabasePrivate();
     curator_.Start();
   }
+}
+
+void CuratorApp::StopServer() {
+  StopScheduledHandlers();
+  COMServerApp::StopServer();
+}
+
+void CuratorApp::StopScheduledHandlers() {
+  if (!curator_.HasScheduler() || stoppingHandlers_) return;
+  stoppingHandlers_ = true;
+  KillShutdownTimer();
+  curator_.StopScheduler();
+  CallerThreadHolder& threads = CallerThreadHolder::Instance();
+  threads.StopThreads();
+  auto drain = [] {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return false;
+      }
+      DispatchMessage(&msg);
+    }
+    return true;
+  };
+  for (const DWORD start = GetTickCount(); GetTickCount() - start < kHandlerStopMs; Sleep(10)) {
+    if (!drain()) break;
+    LONG left = 0;
+    threads.GetNumThreads(&left);
+    if (left <= 0) break;
+  }
+  drain();
 }
 
 void CuratorApp::RevokeFactories() {

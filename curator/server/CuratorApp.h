@@ -37,6 +37,8 @@ class CuratorApp final : public COMServerApp {
   void RegisterFactories() override;
   // Revokes both class objects and stops the server object.
   void RevokeFactories() override;
+  // The scheduled handlers stop first (StopScheduledHandlers), then the base's stop.
+  void StopServer() override;
   // Writes both classes' ProgIDs and LocalServer32 (this program).
   void RegisterClasses();
 
@@ -46,6 +48,11 @@ class CuratorApp final : public COMServerApp {
 
  private:
   void ReleaseThreadManager();
+  // Shuts the scheduler down while the server still serves: the handlers it runs disconnect from
+  // their categories, and what their caller threads give back (through this thread's queue) is
+  // taken in, for at most kHandlerStopMs, so that the server object finds its categories released.
+  void StopScheduledHandlers();
+  static constexpr DWORD kHandlerStopMs = 5000;
 
   std::vector<std::string> args_;
   ServerHost host_{*this};
@@ -55,4 +62,5 @@ class CuratorApp final : public COMServerApp {
   IWorkerRoster* roster_ = nullptr;  // one reference
   DWORD lastThreadCount_ = 0;
   bool secondServer_ = false;  // another server published the classes first
+  bool stoppingHandlers_ = false;
 };

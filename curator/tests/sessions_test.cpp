@@ -234,7 +234,10 @@ TEST_F(SessionTest, MissingOutParametersAreRefused) {
   EXPECT_EQ(out, nullptr);
 }
 
-TEST_F(SessionTest, SetStartsAndEndsTheSchedulerAndHoldsTheServer) {
+// The scheduler was shut down with the set, while the server went on serving clients without a
+// session: the handlers it drives (the category cache) stopped hearing changes. It runs from the
+// first set to the server's stop.
+TEST_F(SessionTest, TheFirstSetStartsTheSchedulerTheServersStopEndsItAndTheSetHoldsTheServer) {
   InstallScheduler();
   Face<ISessionSet> set = NewSet();
   EXPECT_EQ(host_.locks, baseLocks_ + 1);
@@ -254,18 +257,26 @@ TEST_F(SessionTest, SetStartsAndEndsTheSchedulerAndHoldsTheServer) {
   ASSERT_EQ(kept->SetName("after"), S_OK);
   session.Release();
   EXPECT_NE(FileBytes(ObjectPath(keptId)).find("after"), std::string::npos);
-  EXPECT_THAT(schedulerCalls_, ElementsAre("Startup", "Shutdown"));
   EXPECT_EQ(host_.locks, baseLocks_);
   EXPECT_EQ(SessionSet::Current(), nullptr);
+  // The scheduler goes on while the server runs, and a next set does not start it again.
+  EXPECT_THAT(schedulerCalls_, ElementsAre("Startup"));
+  Face<ISessionSet> second = NewSet();
+  EXPECT_TRUE(SessionSet::Current()->HasScheduler());
+  EXPECT_THAT(schedulerCalls_, ElementsAre("Startup"));
+  EXPECT_EQ(host_.Count(ArkID_Root, curator::ChangeKind::CuratorStart, GUID_NULL), 2);
+  second.Release();
   kept.Release();
+  // The server's stop ends it.
   Reopen();
+  EXPECT_THAT(schedulerCalls_, ElementsAre("Startup", "Shutdown"));
   factory().Attach(curator_);
   EXPECT_EQ(NameOf(Get(keptId)), "after");
 
-  // The next client gets a new set, started again.
+  // The next server's first set starts it again.
   Face<ISessionSet> next = NewSet();
   EXPECT_THAT(schedulerCalls_, ElementsAre("Startup", "Shutdown", "Startup"));
-  EXPECT_EQ(host_.Count(ArkID_Root, curator::ChangeKind::CuratorStart, GUID_NULL), 2);
+  EXPECT_EQ(host_.Count(ArkID_Root, curator::ChangeKind::CuratorStart, GUID_NULL), 3);
 }
 
 TEST_F(SessionTest, SetWorksWithoutAServer) {

@@ -110,31 +110,46 @@ HRESULT WebEnvelope::SetRootLookupURI(const char* uri) {
     auto rootFolder = [this] {
       try {
         return RootFolder();
+      } catch (const RefusedRoot&) {
+        throw;
       } catch (...) {
         return std::string();
       }
     };
     const bool hadRoot = hasRootLookupURI_;
     const std::string oldFolder = hadRoot ? GetDirectory(false) : std::string();
-    const std::string oldRoot = hadRoot ? rootFolder() : std::string();
+    std::string oldRoot;
+    try {
+      oldRoot = hadRoot ? rootFolder() : std::string();
+    } catch (const RefusedRoot&) {
+    }
     const std::string oldURI = rootLookupURI_;
     const std::string oldName = folderName_;
     const bool wasDirty = dirty_;
+    auto restore = [&] {
+      rootLookupURI_ = oldURI;
+      hasRootLookupURI_ = hadRoot;
+      folderName_ = oldName;
+      dirty_ = wasDirty;
+    };
 
     rootLookupURI_ = uri;
     hasRootLookupURI_ = true;
     dirty_ = true;
-    const std::string newRoot = rootFolder();
+    std::string newRoot;
+    try {
+      newRoot = rootFolder();
+    } catch (const RefusedRoot&) {
+      restore();
+      return E_ACCESSDENIED;
+    }
     // The same folder under another name of its root: nothing moves.
     if (SameFolder(newRoot, oldRoot)) return S_OK;
     // A folder name belongs to its root: under the new one a name is claimed anew.
     folderName_.clear();
     if (!oldFolder.empty() && ClippingFolders::EntryExists(oldFolder) &&
         !MoveLocalFolder(oldFolder, oldName)) {
-      rootLookupURI_ = oldURI;
-      hasRootLookupURI_ = hadRoot;
-      folderName_ = oldName;
-      dirty_ = wasDirty;
+      restore();
       return E_FAIL;
     }
     return S_OK;
@@ -170,9 +185,12 @@ HRESULT WebEnvelope::GetRootLookupURI(char** out) {
 
 HRESULT WebEnvelope::GetLocalFolder(char** out) {
   if (!out) return E_INVALIDARG;
+  *out = nullptr;
   try {
     EnsureLoaded();
-    return CopyOut(GetDirectory(true), out);
+    const std::string folder = GetDirectory(true);
+    if (rootRefused_) return E_ACCESSDENIED;
+    return CopyOut(folder, out);
   } catch (...) {
     return E_UNEXPECTED;
   }
@@ -310,6 +328,7 @@ HRESULT WebEnvelope::DropLocalCopy() {
   try {
     EnsureLoaded();
     const std::string folder = GetDirectory(false);
+    if (rootRefused_) return E_ACCESSDENIED;
     SetLinkOnly(TRUE);
     ClearRootLookupURI();
     RemoveWhenStored(folder);
@@ -322,7 +341,10 @@ HRESULT WebEnvelope::DropLocalCopy() {
 HRESULT WebEnvelope::DiscardFolder() {
   try {
     EnsureLoaded();
-    if (deleteFolderWithObject_) RemoveLocalFolder(GetDirectory(false));
+    if (!deleteFolderWithObject_) return S_OK;
+    const std::string folder = GetDirectory(false);
+    if (rootRefused_) return E_ACCESSDENIED;
+    RemoveLocalFolder(folder);
   } catch (...) {
   }
   return S_OK;

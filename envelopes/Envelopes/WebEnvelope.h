@@ -89,6 +89,8 @@ class WebEnvelope final : public Aggregatable<IWebEnvelope, IPelPersist, IObject
   void DropSource(const std::string& address) override;
   void SetBaseHref(const std::string& address) override;
   void NoteSource(const std::string&) override {}
+  // A page captured from a local file keeps its file: links.
+  bool KeepsFileLinks() const override { return capture_ && capture_->LocalSources(); }
 
   // A switch kept as the byte it was set with: a different low byte is a change, noted for the
   // property.
@@ -110,10 +112,14 @@ class WebEnvelope final : public Aggregatable<IWebEnvelope, IPelPersist, IObject
   // --- Where the folder is (WebEnvelopeFolders.cpp)
   // The local folder: under the root when the root lookup URI resolves to a folder, else the
   // private folder in the database folder. With create it is made (a new name under the root is
-  // chosen and claimed then). Empty when it cannot be had, or, without create, when no name is
-  // chosen yet.
+  // chosen and claimed then: the envelope is then changed, and the folder goes when the
+  // envelope is dropped without storing the name). Empty when it cannot be had, or, without
+  // create, when no name is chosen yet; rootRefused_ tells whether the root was refused.
   std::string GetDirectory(bool create);
   // The folder of the resolved root; empty when the root is no folder (or there is no root).
+  // Throws RefusedRoot (after a report) when the folder lies outside the folders roots may name
+  // (RootConfinement.h).
+  struct RefusedRoot {};
   std::string RootFolder();
   std::string IndirectRelativeRoot();
   void UpgradeRootLookupURI();
@@ -163,6 +169,7 @@ class WebEnvelope final : public Aggregatable<IWebEnvelope, IPelPersist, IObject
   std::string baseHref_;
   std::string indexURICache_;
   bool folderChanged_ = false;
+  bool rootRefused_ = false;  // the last GetDirectory found the root refused
   std::string previousFolderURL_;
   GUID pendingChange_ = GUID_NULL;
   std::unique_ptr<CaptureSession> capture_;

@@ -9,6 +9,7 @@
 #include "envelopes/Envelopes/ClippingFolders.h"
 #include "envelopes/Envelopes/ClippingNames.h"
 #include "envelopes/Envelopes/ResolveFileTarget.h"
+#include "envelopes/Envelopes/RootConfinement.h"
 #include "envelopes/Envelopes/RootLookup.h"
 #include "envelopes/Envelopes/WebEnvelope.h"
 #include "platform/base/files.h"
@@ -43,7 +44,15 @@ std::string WebEnvelope::RootFolder() {
   if (!hasRootLookupURI_) return {};
   const std::string root = IndirectRelativeRoot();
   if (PathText::SchemeOf(root) != "file") return {};
-  return PathText::FromUrl(root);
+  std::string folder = PathText::FromUrl(root);
+  if (!RootConfinement::IsPermittedRoot(folder)) {
+    REPORT_FAILURE(
+        "WebEnvelope: refused the root \"%s\" of \"%s\": it lies outside the clippings "
+        "and installed documents folders.",
+        folder.c_str(), rootLookupURI_.c_str());
+    throw RefusedRoot();
+  }
+  return folder;
 }
 
 std::string WebEnvelope::PrivateFolder() {
@@ -76,6 +85,7 @@ std::string WebEnvelope::NewFolderBase() {
 }
 
 std::string WebEnvelope::GetDirectory(bool create) {
+  rootRefused_ = false;
   try {
     const std::string root = RootFolder();
     if (root.empty()) {
@@ -87,7 +97,12 @@ std::string WebEnvelope::GetDirectory(bool create) {
     if (folderName_.empty()) {
       if (!create) return {};
       folderName_ = ClippingFolders::ClaimFolder(root, NewFolderBase());
-      return Joined(root, folderName_);
+      const std::string claimed = Joined(root, folderName_);
+      // The name is the envelope's from now on: stored with the next commit, and the folder
+      // goes again when the envelope is dropped without storing it.
+      dirty_ = true;
+      removeWhenDropped_.push_back(claimed);
+      return claimed;
     }
     const std::string folder = Joined(root, folderName_);
     // A stored name is used only as one plain entry of the root, and never through a link that
@@ -100,6 +115,8 @@ std::string WebEnvelope::GetDirectory(bool create) {
     }
     if (create && !IsDirectory(folder)) DOSPathString(folder).CreateDirectories();
     return folder;
+  } catch (const RefusedRoot&) {
+    rootRefused_ = true;
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {

@@ -28,7 +28,9 @@ TAMSEL_INTERFACE(IFileEnvelope, "{8A2BCAE0-0A68-11D5-B3B2-0020781C2204}")
 // envelope are kept in their URL form (PathText::ToUrl: a path becomes a file:// URL, a URL stays
 // as it is). A NULL argument to a setter changes nothing and answers S_OK. Changes are written on
 // IPelPersist::Commit of the object; folder moves and removals that belong to a change happen
-// once that change is stored.
+// once that change is stored. A root lookup URI is used only when the folder it names lies in the
+// user's clippings folder or in a folder of installed documents; for any other root the folder
+// methods answer E_ACCESSDENIED and create, move and delete nothing.
 struct IWebEnvelope : IUnknown {
   // The wrapped folder (its URL form is the key of the "Wrapped Folders/Webs" index).
   virtual HRESULT SetFolderPath(const char* path) = 0;
@@ -40,7 +42,8 @@ struct IWebEnvelope : IUnknown {
   // The indirection that names the root of the local folder ("internal:WEBCLIP_ROOTURI"). When
   // it replaces another root, the local folder's contents are copied to a new folder under the
   // new root at once and the old folder goes when the change is stored; E_FAIL (the root and the
-  // folder as they were) when the copy cannot be made. S_OK.
+  // folder as they were) when the copy cannot be made; E_ACCESSDENIED (nothing changed) for a
+  // refused root. S_OK.
   virtual HRESULT SetRootLookupURI(const char* uri) = 0;
   virtual HRESULT ClearRootLookupURI() = 0;
   virtual HRESULT GetRootLookupURI(char** out) = 0;
@@ -49,7 +52,9 @@ struct IWebEnvelope : IUnknown {
   // and the file exists; E_INVALIDARG for a bad file name; E_FAIL when the folder cannot be made
   // or the page cannot be rewritten or written; E_UNEXPECTED on an exception.
   virtual HRESULT CreatePageFile(const char* content, const char* fileName, BOOL overwrite) = 0;
-  // The local folder's path (not a URL), created when missing; empty when it cannot be had.
+  // The local folder's path (not a URL), created when missing; empty when it cannot be had;
+  // E_ACCESSDENIED for a refused root. A folder newly named here changes the envelope: it is kept
+  // once the object is committed, and removed when the envelope is dropped before that.
   virtual HRESULT GetLocalFolder(char** out) = 0;
   // The URL that shows the page: the local index file, or the source.
   virtual HRESULT GetIndexURI(char** out) = 0;
@@ -80,10 +85,11 @@ TAMSEL_INTERFACE(IWebEnvelope, "{21E79060-0A6B-11D5-B3B2-0020781C2204}")
 // The web envelope's control over its local folder.
 struct IWebFolderControl : IUnknown {
   // The object becomes link-only without a root lookup URI; its local folder is removed once
-  // that change is stored (at the object's next commit). S_OK.
+  // that change is stored (at the object's next commit). S_OK; E_ACCESSDENIED (nothing changed,
+  // nothing removed) for a refused root.
   virtual HRESULT DropLocalCopy() = 0;
   // When the object is marked to take its folder with it: the local folder is removed now (the
-  // object is being discarded). S_OK.
+  // object is being discarded). S_OK; E_ACCESSDENIED (nothing removed) for a refused root.
   virtual HRESULT DiscardFolder() = 0;
   // Reads the stored values again. S_OK.
   virtual HRESULT Reload() = 0;

@@ -82,12 +82,14 @@ class PageServerTest : public servertest::CuratorServerTest {
     CuratorServerTest::TearDown();
   }
 
-  // The database, populated, with the stock user tree and its cache handler started.
-  void MakePopulatedDatabase() {
+  // The database, populated, with the stock user tree and (unless told otherwise) its cache
+  // handler started by the test (else the scheduler starts it with the first session).
+  void MakePopulatedDatabase(bool startCache = true) {
     MakeDatabase();
     ASSERT_TRUE(tamsel::testing::PopulateDatabase(tamsel::testing::InstalledLibraries()).ok);
     services_ = std::make_unique<PelServices>();
     ASSERT_TRUE(services_->CreateStockUserTree());
+    if (!startCache) return;
     IUnknown* handler = services_->GetUICategories(ArkID_CategoryTree);
     ASSERT_NE(handler, nullptr);
     Face<ITaskControl> control;

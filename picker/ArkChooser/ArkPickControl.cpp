@@ -8,6 +8,7 @@
 #include "client/CategoryEnum.h"
 #include "client/GuidListFace.h"
 #include "picker/ArkChooser/ArkTreeView.h"
+#include "picker/ArkChooser/BoundedWalks.h"
 #include "picker/ArkChooser/PickerIds.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window_api.h"
@@ -90,10 +91,13 @@ void ArkPickControl::WindowMade() {
   GetClientRect(window_.Handle(), &client);
   pane_.CreatePane(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, client, window_.Handle(),
                    kPaneWindowId);
+  HWND control = window_.Handle();
+  Core().SetMenuHost(GetParent(control), control, static_cast<UINT>(GetDlgCtrlID(control)));
   dialogRep_.RegisterWithMgr();
 }
 
 void ArkPickControl::WindowGone() {
+  Core().SetMenuHost(nullptr, nullptr, 0);
   dialogRep_.UnregisterFromMgr();
   focus_ = 0;
   LetSiteGo();
@@ -229,7 +233,7 @@ HRESULT ArkPickControl::SetMarkedFromList(IUnknown* categories) {
     Face<ICategoryEnum> walk = QueryFace<ICategoryEnum>(categories);
     if (!walk.p) return E_INVALIDARG;
     std::vector<GUID> ids;
-    while (walk->HasMore() == S_OK) {
+    for (size_t walked = 0; walked < kMaxWalkedEntries && walk->HasMore() == S_OK; ++walked) {
       Face<ICategory> category;
       if (FAILED(walk->GetNext(&category.p)) || !category.p) break;
       GUID id = GUID_NULL;
@@ -273,6 +277,8 @@ HRESULT ArkPickControl::SetSettingsText(const char* text) {
 HRESULT ArkPickControl::Refresh() {
   return GuardedCall("An undescribed exception was caught refreshing the picker.", [&] {
     TakeFocus();
+    // A tree whose server was found gone follows the one started anew.
+    Core().FollowServer();
     return S_OK;
   });
 }

@@ -16,6 +16,7 @@
 #include "picker/tests/picker_host_fixture.h"
 #include "platform/ui/colors.h"
 #include "testsupport/display_test.h"
+#include "testsupport/mouse_drag.h"
 
 namespace pickertest {
 namespace {
@@ -39,23 +40,7 @@ class PickerDisplayTest : public PickerControlTest {
   // Drags the item from its label to the screen point, through the drag loop: moved there in
   // steps, so that a target in another process answers before the button is let go.
   void DragTo(const QModelIndex& from, const QPoint& screen) {
-    QWidget* viewport = Tree()->viewport();
-    const QPoint start = LabelPoint(from);
-    const QPoint end = viewport->mapFromGlobal(screen);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
-    auto steps = std::make_shared<int>(0);
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [viewport, end, steps, step] {
-      if (++*steps < 6) {
-        QTest::mouseMove(viewport, end - QPoint(0, 6 - *steps));
-        QTimer::singleShot(80, *step);
-      } else {
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
-        *step = nullptr;
-      }
-    };
-    QTimer::singleShot(30, *step);
-    QTest::mouseMove(viewport, start + QPoint(QApplication::startDragDistance() + 8, 0));
+    tamsel::testing::DragWithMouse(Tree()->viewport(), LabelPoint(from), screen);
   }
   // Work holding Plans and note.txt, and Garden, in the hosted picker with objects shown.
   void HostWorkAndGarden() {

@@ -8,7 +8,11 @@ constexpr char32_t kReplacement = 0xFFFD;
 char32_t DecodeUtf8(std::string_view s, size_t& i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   if (c < 0x80) return ++i, c;
-  int extra = (c >= 0xF0 && c <= 0xF4) ? 3 : (c >= 0xE0) ? 2 : (c >= 0xC2 && c < 0xE0) ? 1 : -1;
+  // Lead bytes: C2-DF one byte follows, E0-EF two, F0-F4 three; 80-C1 and F5-FF lead nothing.
+  const int extra = (c >= 0xF0 && c <= 0xF4)   ? 3
+                    : (c >= 0xE0 && c <= 0xEF) ? 2
+                    : (c >= 0xC2 && c <= 0xDF) ? 1
+                                               : -1;
   if (extra < 0 || i + extra >= s.size()) {
     ++i;
     return kReplacement;

@@ -8,6 +8,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/base/unicode.h"
+
 namespace {
 
 constexpr UINT kFirstRegistered = 0xC000;
@@ -321,7 +323,9 @@ std::string TextOfUnicodeBytes(const std::string& bytes) {
     if (unit == 0) break;
     text.push_back(unit);
   }
-  return QString::fromStdU16String(text).toStdString();
+  // Always little-endian: a leading U+FFFE or U+FEFF is a character of the text, never a sign
+  // to read the rest byte-swapped.
+  return Utf16ToUtf8(text);
 }
 
 std::vector<std::pair<std::string, std::string>> MimeFormsOf(

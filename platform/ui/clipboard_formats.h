@@ -66,7 +66,8 @@ std::vector<std::string> UrisOfUriList(const std::string& text);
 std::string FileUrlOfPath(const std::string& path);
 std::string PathOfFileUrl(const std::string& url);
 
-// UTF-16LE text with its terminator, and back (up to the first NUL).
+// UTF-16LE text with its terminator, and back (up to the first NUL; always read little-endian, a
+// leading U+FEFF or U+FFFE kept as a character).
 std::string UnicodeTextBytes(const std::string& utf8);
 std::string TextOfUnicodeBytes(const std::string& bytes);
 

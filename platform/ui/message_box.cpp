@@ -1,5 +1,6 @@
 #include "platform/ui/message_box.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <vector>
@@ -57,6 +58,10 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
   QPointer<QMessageBox> box = new QMessageBox(
       IconOf(type), QString::fromUtf8(caption ? caption : ""), QString::fromUtf8(text ? text : ""),
       QMessageBox::NoButton, parent ? parent->window() : nullptr);
+  // The text is shown as it is: markup in it (a name or an address from stored data) is text, and
+  // nothing in it is a link.
+  box->setTextFormat(Qt::PlainText);
+  if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) label->setOpenExternalLinks(false);
   const std::vector<Answer> answers = ButtonsOf(type);
   for (const Answer& a : answers) box->addButton(a.button);
   const size_t defaultIndex = ((type >> 8) & 0xF) < answers.size() ? (type >> 8) & 0xF : 0;

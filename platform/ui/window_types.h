@@ -65,8 +65,16 @@ inline bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <=
 inline bool EqualRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-inline LONG RectWidth(const RECT& r) { return r.right - r.left; }
-inline LONG RectHeight(const RECT& r) { return r.bottom - r.top; }
+// The difference of two coordinates, computed wide and held within LONG's range (far coordinates
+// from a stored layout or another process cannot overflow it).
+inline LONG LongDifference(LONG high, LONG low) {
+  const int64_t difference = int64_t{high} - int64_t{low};
+  if (difference > INT32_MAX) return INT32_MAX;
+  if (difference < INT32_MIN) return INT32_MIN;
+  return static_cast<LONG>(difference);
+}
+inline LONG RectWidth(const RECT& r) { return LongDifference(r.right, r.left); }
+inline LONG RectHeight(const RECT& r) { return LongDifference(r.bottom, r.top); }
 
 // Messages of windows with a surface.
 constexpr UINT WM_MOVE = 0x0003;

@@ -66,11 +66,21 @@ FILETIME FromTicks(uint64_t v) {
   return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
 }
 
-// A name of the cache's own making: one path element, not "." or "..", no control character.
-bool IsPlainName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (char c : name)
-    if (c == '/' || static_cast<unsigned char>(c) < 0x20) return false;
+// A name of the cache's own making (CreateUrlCacheEntryA): a GUID's 36 characters, then nothing
+// or '.' and an extension of 1 to 16 letters and digits. So no entry ever names the index, its
+// lock or any other file of the folder.
+bool IsEntryFileName(std::string_view name) {
+  constexpr size_t kGuidChars = 36;
+  if (name.size() < kGuidChars) return false;
+  for (size_t i = 0; i < kGuidChars; ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? name[i] != '-' : !std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  }
+  const std::string_view extension = name.substr(kGuidChars);
+  if (extension.empty()) return true;
+  if (extension.size() < 2 || extension.size() > 17 || extension.front() != '.') return false;
+  for (char c : extension.substr(1))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
   return true;
 }
 
@@ -90,7 +100,8 @@ std::vector<CacheEntry> ReadIndex() {
       if (tab == std::string_view::npos) break;
       start = tab + 1;
     }
-    if (fields.size() != 6 || !IsPlainName(fields[1])) continue;  // a damaged line is dropped
+    // A damaged line, or one that names a file the cache did not make, is dropped.
+    if (fields.size() != 6 || !IsEntryFileName(fields[1])) continue;
     CacheEntry entry;
     entry.url = UnescapeUrl(fields[0]);
     entry.file = std::string(fields[1]);
@@ -129,7 +140,7 @@ BOOL Fail(LONG code) {
 
 // Removes a file of the folder by its plain name, without following a link.
 void RemoveEntryFile(const std::string& name) {
-  if (IsPlainName(name)) ::unlink((UrlCacheFolder() + "/" + name).c_str());
+  if (IsEntryFileName(name)) ::unlink((UrlCacheFolder() + "/" + name).c_str());
 }
 
 }  // namespace
@@ -172,7 +183,7 @@ BOOL CommitUrlCacheEntryA(LPCSTR url, LPCSTR localFileName, FILETIME expireTime,
     return Fail(ERROR_INVALID_PARAMETER);
   const std::string name(path.substr(slash + 1));
   struct stat info;
-  if (!IsPlainName(name) || ::lstat(localFileName, &info) != 0 || !S_ISREG(info.st_mode))
+  if (!IsEntryFileName(name) || ::lstat(localFileName, &info) != 0 || !S_ISREG(info.st_mode))
     return Fail(ERROR_INVALID_PARAMETER);
 
   FileLock lock(folder + "/index.lock", true);

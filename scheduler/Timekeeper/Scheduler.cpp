@@ -189,13 +189,21 @@ HRESULT Scheduler::Shutdown() {
   }
 }
 
-Interface<IConnectionPoint> Scheduler::ServerEventSource() {
-  Interface<IConnectionPoint> point;
+Interface<IConnectionPoint> Scheduler::ServerEventSource(Face<ICategory>* heldRoot) {
   CuratorFace server;
-  if (!server.curator.p) return point;
+  if (!server.curator.p) return Interface<IConnectionPoint>();
   FaceQI<ICategory> root = server.GetRootCategory();
+  if (heldRoot && root.p) {
+    root.p->AddRef();
+    heldRoot->p = root.p;
+  }
+  return EventSourceOf(root.p);
+}
+
+Interface<IConnectionPoint> Scheduler::EventSourceOf(ICategory* root) {
+  Interface<IConnectionPoint> point;
   Interface<IConnectionPointContainer> container(
-      InterfaceQuery{root.p, IID_OF(IConnectionPointContainer), false});
+      InterfaceQuery{root, IID_OF(IConnectionPointContainer), false});
   HRESULT hr = container->FindConnectionPoint(IID_OF(ICuratorEvents), &point.p);
   if (FAILED(hr)) {
     point.p = nullptr;
@@ -208,13 +216,16 @@ void Scheduler::AttachToConnectionPoints() {
   // Connected already: a second connection would deliver every event twice.
   if (cookie_) return;
   try {
-    if (Interface<IConnectionPoint> point = ServerEventSource(); point.p) {
+    Face<ICategory> root;
+    if (Interface<IConnectionPoint> point = ServerEventSource(&root); point.p) {
       // The sink is the controlling unknown: the category that aggregates the scheduler.
       Face<IUnknown> sink = QueryFace<IUnknown>(static_cast<IPelScheduler*>(this));
       HRESULT hr = point->Advise(sink.p, &cookie_);
       if (FAILED(hr)) {
         cookie_ = 0;
         REPORT_HRESULT(hr);
+      } else {
+        eventRoot_ = std::move(root);
       }
     }
   } catch (...) {
@@ -228,13 +239,18 @@ void Scheduler::AttachToConnectionPoints() {
 void Scheduler::DetachFromConnectionPoints() {
   if (!cookie_) return;
   try {
-    if (Interface<IConnectionPoint> point = ServerEventSource(); point.p) {
+    // The root held since the connection was made: no need to reach the server, which may be
+    // stopping.
+    Interface<IConnectionPoint> point =
+        eventRoot_.p ? EventSourceOf(eventRoot_.p) : ServerEventSource();
+    if (point.p) {
       HRESULT hr = point->Unadvise(cookie_);
       if (FAILED(hr))
         REPORT_HRESULT(hr);
       else
         cookie_ = 0;
     }
+    if (!cookie_) eventRoot_.Release();
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught Disconnecting Root's event source..");
   }

@@ -83,8 +83,10 @@ class Scheduler final : public Aggregatable<IPelScheduler, IHandlerSchedule, ICu
   // Dispatches the queue unless a call further out is dispatching it.
   void ProcessEvents();
   // The root's ICuratorEvents connection point; empty (reported) when it cannot be had. Throws
-  // InterfaceExcep when the server has no root.
-  Interface<IConnectionPoint> ServerEventSource();
+  // InterfaceExcep when the server has no root. The root category in *root when asked.
+  Interface<IConnectionPoint> ServerEventSource(Face<ICategory>* root = nullptr);
+  // The root category's ICuratorEvents connection point; empty (reported) when it has none.
+  static Interface<IConnectionPoint> EventSourceOf(ICategory* root);
   void AttachToConnectionPoints();
   void DetachFromConnectionPoints();
 
@@ -105,4 +107,6 @@ class Scheduler final : public Aggregatable<IPelScheduler, IHandlerSchedule, ICu
   bool dispatching_ = false;
   bool changed_ = false;
   DWORD cookie_ = 0;
+  // The root while connected to it: a root the server let go would take the connection with it.
+  Face<ICategory> eventRoot_;
 };

@@ -104,13 +104,23 @@ std::array<std::pair<IID, DWORD*>, 3> UserArks::EventSources() {
            {IID_OF(IObjectPropEvents), &propCookie_}}};
 }
 
+Face<IConnectionPointContainer> UserArks::EventContainer() {
+  // Aggregated: the category itself, reached without the server, which may be stopping.
+  if (IsAggregated())
+    if (Face<IConnectionPointContainer> own =
+            QueryFace<IConnectionPointContainer>(static_cast<IUIArks*>(this));
+        own.p)
+      return own;
+  Interface<ICategory> category = PelServices().GetCategory(objectID_);
+  if (category.IsEmpty()) return Face<IConnectionPointContainer>();
+  return QueryFace<IConnectionPointContainer>(category.p);
+}
+
 void UserArks::AttachToConnectionPoints() {
   if (arkCookie_ && objCookie_ && propCookie_) return;
   try {
-    Interface<ICategory> category = PelServices().GetCategory(objectID_);
-    if (!category.IsEmpty()) {
-      Interface<IConnectionPointContainer> container(
-          InterfaceQuery{category.p, IID_OF(IConnectionPointContainer), false});
+    Face<IConnectionPointContainer> container = EventContainer();
+    if (container.p) {
       // The sink is the controlling unknown: the category that aggregates the handler.
       Face<IUnknown> sink = QueryFace<IUnknown>(static_cast<IUIArks*>(this));
       for (const auto& [iid, cookie] : EventSources()) {
@@ -134,10 +144,8 @@ void UserArks::AttachToConnectionPoints() {
 void UserArks::DetachFromConnectionPoints() {
   if (!arkCookie_ && !objCookie_ && !propCookie_) return;
   try {
-    Interface<ICategory> category = PelServices().GetCategory(objectID_);
-    if (!category.IsEmpty()) {
-      Interface<IConnectionPointContainer> container(
-          InterfaceQuery{category.p, IID_OF(IConnectionPointContainer), false});
+    Face<IConnectionPointContainer> container = EventContainer();
+    if (container.p) {
       for (const auto& [iid, cookie] : EventSources()) {
         if (!*cookie) continue;
         Interface<IConnectionPoint> point;

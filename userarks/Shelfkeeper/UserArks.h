@@ -19,10 +19,12 @@
 #include <array>
 #include <utility>
 
+#include "Common/COM/Face.h"
 #include "Common/COM/IKeepAlive.h"
 #include "Common/COM/Interface.h"
 #include "curator/interfaces/CategoryEvents.h"
 #include "curator/interfaces/TaskControl.h"
+#include "platform/com/connectionpoints.h"
 #include "platform/com/module/com_object.h"
 #include "store/interfaces/PelPersist.h"
 #include "userarks/Shelfkeeper/ArkCache.h"
@@ -88,6 +90,9 @@ class UserArks final
   // The full rebuild from the bound category; the cache stays as it was when the category is
   // missing. Stores the rebuilt cache.
   void Rebuild();
+  // The connection points of the bound category: the category that aggregates the handler, else
+  // the server's category of the bound id; empty when there is none.
+  Face<IConnectionPointContainer> EventContainer();
   // The category's event sources the handler listens to, each with its connection's cookie.
   std::array<std::pair<IID, DWORD*>, 3> EventSources();
   void AttachToConnectionPoints();

@@ -139,8 +139,8 @@ TEST_F(RegistrationTest, WithoutAServerNothingIsInstalledAndTheFailureAnswered) 
 }
 
 // A populated database: the start of a session set starts the scheduler, which starts the
-// UI-categories handler, whose cache then follows the changes of the tree; the database is of
-// this release, so no upgrade is offered.
+// UI-categories handler, whose cache then follows the changes of the tree until the server stops,
+// also after the set ended; the database is of this release, so no upgrade is offered.
 TEST_F(RegistrationTest, ASessionStartStartsTheCategoryCacheOfAPopulatedDatabase) {
   ASSERT_EQ(RegisterScheduler(), S_OK);
   ASSERT_EQ(Register(), S_OK);
@@ -164,18 +164,27 @@ TEST_F(RegistrationTest, ASessionStartStartsTheCategoryCacheOfAPopulatedDatabase
   Face<ICategory> made = NewSubcat(Get(ArkID_Favorites), "made after the start");
   const GUID id = IdOf(made);
   EXPECT_TRUE(tamsel::testing::ServeUntil([&] { return handler->HasCategory(id) == S_OK; }));
-  handler.Release();
   made.Release();
-  // The end of the set stops the scheduler and the handler; their caller threads end and give
-  // back what they held.
+  // The end of the set leaves the scheduler and the handler running while the server runs: a
+  // category made after it still reaches the cache.
   set.Release();
-  EXPECT_TRUE(tamsel::testing::ServeUntil([] {
+  Face<ICategory> later = NewSubcat(Get(ArkID_Favorites), "made after the set ended");
+  const GUID laterId = IdOf(later);
+  EXPECT_TRUE(tamsel::testing::ServeUntil([&] { return handler->HasCategory(laterId) == S_OK; }));
+  handler.Release();
+  later.Release();
+  // The server's stop ends them (its message loop has stopped the caller threads before); the
+  // caller threads end and give back what they held.
+  auto threadsLeft = [] {
     LONG threads = 0;
     CallerThreadHolder::Instance().GetNumThreads(&threads);
-    return threads == 0;
-  }));
+    return threads;
+  };
+  CallerThreadHolder::Instance().StopThreads();
+  EXPECT_TRUE(tamsel::testing::ServeUntil([&] { return threadsLeft() == 0; }));
   MSG msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  EndServer();
   curator::SessionSetFactory::Instance().Attach(nullptr);
 }
 

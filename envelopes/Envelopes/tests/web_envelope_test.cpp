@@ -229,6 +229,75 @@ TEST_F(WebEnvelopeTest, StoredFolderNameThatEscapesTheRootIsRefusedAndNothingIsD
   EXPECT_EQ(IndexURI(OpenWeb(web.id)), PathText::ToUrl(Clips() + "/Paged/index.htm"));
 }
 
+// A root lookup URI from stored data may name any folder, and the envelope creates and deletes
+// folders under its root: a root is used only when it lies in the clippings folder or in a folder
+// of installed documents, links and ".." resolved. Any other root gets a failure, and nothing under
+// it is made or deleted.
+TEST_F(WebEnvelopeTest, ARootOutsideTheClippingsAndInstalledDocumentsIsRefusedAndNothingDeleted) {
+  Put(home() + "/precious/Documents/file.txt", "keep");
+  ASSERT_TRUE(CreateDirectories(Clips()));
+  ASSERT_EQ(symlink((home() + "/precious").c_str(), (Clips() + "/link").c_str()), 0);
+  SetRegistryValue("HKEY_CURRENT_USER:Software\\Test", "Elsewhere", home() + "/precious");
+  SetRegistryValue("HKEY_LOCAL_MACHINE:Software\\Orvale\\AppInstall\\Docs", "Help",
+                   home() + "/help");
+  ExpectReport("refused the root");
+  ExpectReport("returning a non-Registry indirection");
+  const std::vector<std::string> crafted = {
+      PathText::ToUrl(home() + "/precious"), "file://" + Clips() + "/../precious",
+      PathText::ToUrl(Clips() + "/link"), "registry://HKEY_CURRENT_USER/Software/Test/Elsewhere"};
+  for (const std::string& root : crafted) {
+    Web web = NewWeb();
+    ASSERT_EQ(web.Commit(), S_OK);
+    WriteProperty(web.id, PropID_WebRootLookup, Stored(root));
+    WriteProperty(web.id, PropID_WebFolderName, Stored("Documents"));
+    WriteProperty(web.id, PropID_WebDeleteFolder, "");
+    Web read = OpenWeb(web.id);
+    EXPECT_EQ(Folder(read),
+              "<failed " + std::to_string(static_cast<unsigned long>(E_ACCESSDENIED)) + ">")
+        << root;
+    Face<IWebFolderControl> control = read.As<IWebFolderControl>();
+    EXPECT_EQ(control->DiscardFolder(), E_ACCESSDENIED) << root;
+    EXPECT_EQ(control->DropLocalCopy(), E_ACCESSDENIED) << root;
+    EXPECT_EQ(read->IsLinkOnly(), S_FALSE) << root;
+    EXPECT_EQ(read.Commit(), S_OK);
+    EXPECT_EQ(Read(home() + "/precious/Documents/file.txt"), "keep") << root;
+  }
+  // Set by a caller: refused, the root stays as it was.
+  Web web = NewWeb("Kept");
+  EXPECT_EQ(web->SetRootLookupURI(PathText::ToUrl(home() + "/precious").c_str()), E_ACCESSDENIED);
+  EXPECT_EQ(Text([&](char** out) { return web->GetRootLookupURI(out); }), "");
+  // Below the clippings folder, and in a folder of installed documents: used.
+  EXPECT_EQ(web->SetRootLookupURI(PathText::ToUrl(Clips() + "/Sub").c_str()), S_OK);
+  EXPECT_EQ(Folder(web), Clips() + "/Sub/Kept");
+  EXPECT_EQ(web->SetRootLookupURI("internal:APPINSTALL/Docs/Help"), S_OK);
+  EXPECT_EQ(Folder(web), home() + "/help/Kept");
+}
+
+// A folder named for an envelope was not part of its change: the name was never stored, so the
+// next envelope of the object took "News-1" beside the folder, and a revert left the folder.
+TEST_F(WebEnvelopeTest, AFolderNamedForAnEnvelopeIsStoredWithItOrGoesWithItsRevert) {
+  ExpectReport("couldn't resolve");
+  GUID id = GUID_NULL;
+  {
+    Web news = NewWeb("News");
+    news->SetRootLookupURI("internal:WEBCLIP_ROOTURI");
+    ASSERT_EQ(news.Commit(), S_OK);
+    id = news.id;
+  }
+  {
+    Web read = OpenWeb(id);
+    EXPECT_EQ(Folder(read), Clips() + "/News");
+    EXPECT_TRUE(IsDirectory(Clips() + "/News"));
+    RevertEnvelope(read);
+    EXPECT_FALSE(ClippingFolders::EntryExists(Clips() + "/News"));
+  }
+  // Released without a commit of the caller's: the object's own commit stores the name.
+  EXPECT_EQ(Folder(OpenWeb(id)), Clips() + "/News");
+  EXPECT_EQ(Raw(id, PropID_WebFolderName), Stored("News"));
+  EXPECT_EQ(Folder(OpenWeb(id)), Clips() + "/News");
+  EXPECT_THAT(Listing(Clips()), ElementsAre("News/"));
+}
+
 TEST_F(WebEnvelopeTest, SyncFromALocalFolderReplacesTheCopyWhenAllowed) {
   Put(home() + "/site/index.html", "one");
   Put(home() + "/site/img/a.gif", "gif");
@@ -303,6 +372,9 @@ TEST_F(WebEnvelopeTest, SyncOfAWebPageNeverDownloads) {
   EXPECT_FALSE(IsDirectory(home() + "/database/X" + GuidToString(web.id)));
 }
 
+// Roots of installed documents, as the moves below name them.
+constexpr char kInstalledTest[] = "HKEY_LOCAL_MACHINE:Software\\Orvale\\AppInstall\\Test";
+
 // A new root takes the folder's contents at once; the old folder goes with the store, and stays
 // when the change is reverted.
 TEST_F(WebEnvelopeTest, MovingToANewRootKeepsTheOnlyCopyUntilTheChangeIsStored) {
@@ -310,10 +382,10 @@ TEST_F(WebEnvelopeTest, MovingToANewRootKeepsTheOnlyCopyUntilTheChangeIsStored) 
   const std::string old = Clips() + "/Moved";
   ASSERT_THAT(Listing(old), ElementsAre("index.htm"));
   ASSERT_THAT(IdsOf(ArkID_UNCToObjMap, old + "/index.htm"), ElementsAre(web.id));
-  SetRegistryValue("HKEY_CURRENT_USER:Software\\Test", "Other", home() + "/Other");
+  SetRegistryValue(kInstalledTest, "Other", home() + "/Other");
 
   // Reverted: the new copy goes, the old folder is the copy again.
-  EXPECT_EQ(web->SetRootLookupURI("registry://HKEY_CURRENT_USER/Software/Test/Other"), S_OK);
+  EXPECT_EQ(web->SetRootLookupURI("internal:APPINSTALL/Test/Other"), S_OK);
   EXPECT_THAT(Listing(home() + "/Other"), ElementsAre("Moved/", "Moved/index.htm"));
   RevertEnvelope(web);
   EXPECT_THAT(Listing(home() + "/Other"), IsEmpty());
@@ -321,16 +393,16 @@ TEST_F(WebEnvelopeTest, MovingToANewRootKeepsTheOnlyCopyUntilTheChangeIsStored) 
 
   // A root that cannot take the folder: the root stays as it was and so does the only copy.
   Put(home() + "/AFile", "no folder");
-  SetRegistryValue("HKEY_CURRENT_USER:Software\\Test", "Blocked", home() + "/AFile");
+  SetRegistryValue(kInstalledTest, "Blocked", home() + "/AFile");
   ExpectReport("CException caught");
-  EXPECT_EQ(web->SetRootLookupURI("registry://HKEY_CURRENT_USER/Software/Test/Blocked"), E_FAIL);
+  EXPECT_EQ(web->SetRootLookupURI("internal:APPINSTALL/Test/Blocked"), E_FAIL);
   EXPECT_EQ(Text([&](char** out) { return web->GetRootLookupURI(out); }),
             "internal:WEBCLIP_ROOTURI");
   ASSERT_EQ(web.Commit(), S_OK);
   EXPECT_THAT(Listing(old), ElementsAre("index.htm"));
 
   // Stored: the old folder goes, the index follows.
-  EXPECT_EQ(web->SetRootLookupURI("registry://HKEY_CURRENT_USER/Software/Test/Other"), S_OK);
+  EXPECT_EQ(web->SetRootLookupURI("internal:APPINSTALL/Test/Other"), S_OK);
   EXPECT_THAT(Listing(old), ElementsAre("index.htm"));
   ASSERT_EQ(web.Commit(), S_OK);
   EXPECT_FALSE(ClippingFolders::EntryExists(old));
@@ -339,8 +411,8 @@ TEST_F(WebEnvelopeTest, MovingToANewRootKeepsTheOnlyCopyUntilTheChangeIsStored) 
   EXPECT_THAT(IdsOf(ArkID_UNCToObjMap, old + "/index.htm"), IsEmpty());
 
   // Another name of the same root folder: nothing moves, nothing goes.
-  SetRegistryValue("HKEY_CURRENT_USER:Software\\Test", "Same", home() + "/Other/");
-  EXPECT_EQ(web->SetRootLookupURI("registry://HKEY_CURRENT_USER/Software/Test/Same"), S_OK);
+  SetRegistryValue(kInstalledTest, "Same", home() + "/Other/");
+  EXPECT_EQ(web->SetRootLookupURI("internal:APPINSTALL/Test/Same"), S_OK);
   ASSERT_EQ(web.Commit(), S_OK);
   EXPECT_THAT(Listing(home() + "/Other"), ElementsAre("Moved/", "Moved/index.htm"));
 

@@ -21,6 +21,29 @@ TEST(Unicode, MalformedInputBecomesReplacementCharacters) {
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
 }
 
+// Lead bytes F5-FF were taken for the start of a three-byte sequence, so "\xF5\x80\x80" read as
+// U+5000 and hid the bytes after it.
+TEST(Unicode, BytesThatLeadNoSequenceAreEachAReplacementCharacter) {
+  struct Case {
+    const char* what;
+    std::string utf8;
+    std::u16string wide;
+  } cases[] = {
+      {"F5 with continuation bytes", "\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"F7 BF BF BF (past U+10FFFF)", "\xF7\xBF\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"five-byte form", "\xF8\x88\x80\x80\x80", std::u16string(5, u'\uFFFD')},
+      {"six-byte form", "\xFC\x84\x80\x80\x80\x80", std::u16string(6, u'\uFFFD')},
+      {"FE and FF", std::string("a\xFE\xFF") + "b", u"a\uFFFD\uFFFDb"},
+      {"F5 hiding a slash", "\xF5\x80/x", u"\uFFFD\uFFFD/x"},
+      {"a lone continuation byte", std::string("\x80") + "a", u"\uFFFDa"},
+      {"C1 overlong", "\xC1\xBF", u"\uFFFD\uFFFD"},
+      {"F4 past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"F4 at U+10FFFF", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+      {"EF at U+FFFF", "\xEF\xBF\xBF", u"\uFFFF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.wide) << c.what;
+}
+
 TEST(Unicode, CaseInsensitiveAscii) {
   EXPECT_TRUE(EqualsNoCase("Software\\Classes", "SOFTWARE\\classes"));
   EXPECT_LT(CompareNoCase("abc", "ABD"), 0);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -192,6 +193,24 @@ TEST_F(DialogTest, TheMessageBoxAnswersWithTheButtonPressedAndHasTheStyleDefault
   EXPECT_EQ(ShowMessageBox(nullptr, "Proceed?", "Tamsel", MB_YESNO), IDYES);
 }
 
+// Markup in a message (a name or address from stored data) showed as formatted text with live
+// links that opened outside the system's URL rules.
+TEST_F(DialogTest, AMessageBoxShowsMarkupAsText) {
+  const std::string text = "<b>bold</b> <a href=\"file:///etc/passwd\">link</a> &amp; <img src=x>";
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text().toStdString(), text);
+    EXPECT_FALSE(label->openExternalLinks());
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(ShowMessageBox(nullptr, text.c_str(), "<i>Tamsel</i>", MB_OK), IDOK);
+}
+
 TEST_F(DialogTest, TheOffscreenPlatformKeepsTheTestsMessageBoxHook) {
   EXPECT_FALSE(HasDisplay());
   EXPECT_EQ(SetMessageBoxHook(nullptr), DefaultMessageBoxHook());
@@ -218,6 +237,32 @@ TEST_F(DialogTest, AProgressBarOfATemplateMovesWithinItsRange) {
   EXPECT_EQ(at(), 4) << "kept within the range";
   SendMessage(bar, PBM_SETRANGE, 0, MAKELPARAM(10, 20));
   EXPECT_EQ(at(), 10);
+  dialog.DestroyWindow();
+}
+
+TEST_F(DialogTest, AutomaticRadioButtonsExcludeEachOtherWithinTheirGroupOnly) {
+  const DialogTemplate groups = {
+      "Groups",
+      120,
+      80,
+      {{DialogItem::RadioButton, 11, "None", 5, 5, 50, 10, WS_GROUP},
+       {DialogItem::RadioButton, 12, "Raised", 5, 17, 50, 10},
+       {DialogItem::RadioButton, 13, "Sunken", 5, 29, 50, 10},
+       {DialogItem::RadioButton, 21, "Standard", 60, 5, 50, 10, WS_GROUP},
+       {DialogItem::RadioButton, 22, "Lighter", 60, 17, 50, 10}}};
+  Dialog dialog(&groups);
+  ASSERT_TRUE(dialog.CreateModeless(nullptr));
+  CheckRadioButton(dialog.Handle(), 11, 13, 11);
+  CheckRadioButton(dialog.Handle(), 21, 22, 22);
+  QTest::mouseClick(Item(dialog, 13), Qt::LeftButton);
+  EXPECT_EQ(IsDlgButtonChecked(dialog.Handle(), 13), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dialog.Handle(), 11), BST_UNCHECKED) << "its group";
+  EXPECT_EQ(IsDlgButtonChecked(dialog.Handle(), 22), BST_CHECKED) << "the other group";
+  QTest::mouseClick(Item(dialog, 13), Qt::LeftButton);
+  EXPECT_EQ(IsDlgButtonChecked(dialog.Handle(), 13), BST_CHECKED) << "a second click keeps it";
+  QTest::mouseClick(Item(dialog, 21), Qt::LeftButton);
+  EXPECT_EQ(IsDlgButtonChecked(dialog.Handle(), 22), BST_UNCHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dialog.Handle(), 13), BST_CHECKED);
   dialog.DestroyWindow();
 }
 

@@ -65,6 +65,31 @@ TEST(ClipboardFormatsTest, FileListsReadBothWidthsAndNeverPastTheirBytes) {
   for (const Case& c : hostile) EXPECT_TRUE(FilesOfDropFiles(c.bytes).empty()) << c.what;
 }
 
+// A wide name that began with U+FFFE was read byte-swapped: U+FFFE U+2F00 U+6500 U+7400 U+6300
+// named "/etc".
+TEST(ClipboardFormatsTest, WideTextIsLittleEndianWhateverItBeginsWith) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"U+FFFE first", Bytes({0xFE, 0xFF, 0, 0x2F, 0, 0x65, 0, 0x74, 0, 0x63}),
+       "\xEF\xBF\xBE\xE2\xBC\x80\xE6\x94\x80\xE7\x90\x80\xE6\x8C\x80"},
+      {"U+FEFF first", Bytes({0xFF, 0xFE, 0x2F, 0, 0x61, 0}), "\xEF\xBB\xBF/a"},
+      {"a lone surrogate", Bytes({0x2F, 0, 0x00, 0xD8, 0x61, 0}),
+       std::string("/\xEF\xBF\xBD") + "a"},
+      {"an odd last byte", Bytes({0x2F, 0, 0x61}), "/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextOfUnicodeBytes(c.bytes), c.text) << c.what;
+  const std::string name = Bytes({0xFE, 0xFF, 0, 0x2F, 0, 0x65, 0, 0x74, 0, 0x63, 0, 0});
+  std::string drop = Bytes({20, 0, 0, 0}) + std::string(8, '\0') + Bytes({0, 0, 0, 0, 1, 0, 0, 0});
+  drop += name + Bytes({0, 0});
+  const std::vector<std::string> files = FilesOfDropFiles(drop);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_NE(files[0], "/etc");
+  EXPECT_EQ(files[0], cases[0].text);
+}
+
 TEST(ClipboardFormatsTest, HtmlFormatOffsetsPointAtTheDocumentAndTheFragment) {
   const std::string text = HtmlFormatOf("<b>bold &amp; more</b>", "http://example.com/a");
   EXPECT_NE(text.find("SourceURL:http://example.com/a\r\n"), std::string::npos);

@@ -69,7 +69,8 @@ TEST_F(UrlCacheTest, OnlyItsOwnFilesAreCommitted) {
   const std::string link = UrlCacheFolder() + "/link.htm";
   ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
   const std::string sneaky = UrlCacheFolder() + "/../outside.htm";
-  for (const std::string& file : {outside, link, sneaky, UrlCacheFolder() + "/missing.htm"}) {
+  for (const std::string& file : {outside, link, sneaky, UrlCacheFolder() + "/missing.htm",
+                                  UrlCacheFolder() + "/index.lock", UrlCacheFolder() + "/index"}) {
     EXPECT_FALSE(CommitUrlCacheEntryA("tamtest://x", file.c_str(), FILETIME{}, FILETIME{},
                                       NORMAL_CACHE_ENTRY, nullptr, 0, nullptr, nullptr))
         << file;
@@ -77,6 +78,29 @@ TEST_F(UrlCacheTest, OnlyItsOwnFilesAreCommitted) {
   }
   EXPECT_FALSE(UrlCacheEntryFile("tamtest://x"));
   EXPECT_TRUE(PathFileExists(outside.c_str()));
+}
+
+// An index line naming "index.lock" made the next commit for its URL remove the cache's lock file
+// while holding it, so that two processes could then change the index at once.
+TEST_F(UrlCacheTest, IndexLinesNamingTheCachesOwnFilesAreRefused) {
+  Keep("tamtest://first", "first");
+  const std::string folder = UrlCacheFolder();
+  ASSERT_TRUE(PathFileExists((folder + "/index.lock").c_str()));
+  const std::string index = ReadWholeFile(folder + "/index").value_or("");
+  const std::string numbers = "\t0000000000000000\t0000000000000000\t00000001\thtm\n";
+  std::string crafted = index;
+  for (const char* name : {"index.lock", "index", "..", "a/b", ".index.lock"})
+    crafted += std::string("tamtest://") + name + "\t" + name + numbers;
+  ASSERT_TRUE(WriteFileAtomically(folder + "/index", crafted));
+  for (const char* name : {"index.lock", "index", "..", "a/b", ".index.lock"}) {
+    const std::string url = std::string("tamtest://") + name;
+    EXPECT_FALSE(UrlCacheEntryFile(url)) << name;
+    Keep(url, "replacement");
+    EXPECT_FALSE(DeleteUrlCacheEntry((url + "-never-kept").c_str()));
+  }
+  EXPECT_TRUE(PathFileExists((folder + "/index.lock").c_str()));
+  EXPECT_TRUE(PathFileExists((folder + "/index").c_str()));
+  EXPECT_EQ(ReadWholeFile(UrlCacheEntryFile("tamtest://first").value_or("")).value_or(""), "first");
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// An xdg-open of the test's own, first on PATH while the object lives: it writes the argument it
+// was given into a file of the test's home, so that a test can see what the code under test asked
+// the desktop to open.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/base/files.h"
+#include "platform/base/threads.h"
+
+namespace tamsel::testing {
+
+class RecordingOpener {
+ public:
+  // The script goes into `folder`/bin; what it opens into `folder`/opened.
+  explicit RecordingOpener(const std::string& folder)
+      : bin_(folder + "/bin"), opened_(folder + "/opened") {
+    CreateDirectories(bin_);
+    WriteFileAtomically(bin_ + "/xdg-open",
+                        "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened_ + ".tmp\"\nmv \"" + opened_ +
+                            ".tmp\" \"" + opened_ + "\"\n",
+                        0755);
+    const char* path = std::getenv("PATH");
+    oldPath_ = path ? path : "";
+    setenv("PATH", (bin_ + ":" + oldPath_).c_str(), 1);
+  }
+  ~RecordingOpener() { setenv("PATH", oldPath_.c_str(), 1); }
+  RecordingOpener(const RecordingOpener&) = delete;
+  RecordingOpener& operator=(const RecordingOpener&) = delete;
+
+  // What was opened since the last call; empty when nothing was within a few seconds.
+  std::string Opened() const {
+    for (int i = 0; i < 500 && !PathFileExists(opened_.c_str()); ++i) Sleep(10);
+    std::string text = ReadWholeFile(opened_).value_or("");
+    std::remove(opened_.c_str());
+    return text;
+  }
+
+ private:
+  std::string bin_, opened_, oldPath_;
+};
+
+}  // namespace tamsel::testing
