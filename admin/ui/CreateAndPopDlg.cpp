@@ -18,22 +18,22 @@ using D = CreateAndPopDlg;
 const DialogTemplate kCreationPage = {
     "Category Database Creation and Initialization",
     331,
-    206,
-    {StepText(D::kIntroId, 7, 4, 317, 62),
-     StepText(D::kDatabaseHeadingId, 7, 70, 317, 11),
-     StepText(D::kDatabaseLineId, 17, 81, 250, 11),
-     {DialogItem::Static, D::kDatabaseParentId, "", 17, 94, 250, 10, SS_PATHELLIPSIS},
-     {DialogItem::PushButton, D::kChangeDatabaseId, "C&hange...", 274, 91, 50, 14, WS_DISABLED},
-     StepText(D::kClippingsHeadingId, 7, 110, 317, 11,
+    222,
+    {StepText(D::kIntroId, 7, 4, 317, 78),
+     StepText(D::kDatabaseHeadingId, 7, 86, 317, 11),
+     StepText(D::kDatabaseLineId, 17, 97, 250, 11),
+     {DialogItem::Static, D::kDatabaseParentId, "", 17, 110, 250, 10, SS_PATHELLIPSIS},
+     {DialogItem::PushButton, D::kChangeDatabaseId, "C&hange...", 274, 107, 50, 14, WS_DISABLED},
+     StepText(D::kClippingsHeadingId, 7, 126, 317, 11,
               std::string(kStepTextStyle) + "<b>Clippings folder:</b></p>"),
-     StepText(D::kClippingsLineId, 17, 121, 250, 11,
+     StepText(D::kClippingsLineId, 17, 137, 250, 11,
               std::string(kStepTextStyle) + "Its folder will be called \"ArkClippings\" in:</p>"),
-     {DialogItem::Static, D::kClippingsParentId, "", 17, 134, 250, 10, SS_PATHELLIPSIS},
-     {DialogItem::PushButton, D::kChangeClippingsId, "Change...", 274, 131, 50, 14, WS_DISABLED},
-     StepText(D::kInitHeadingId, 7, 152, 317, 11),
-     StepText(D::kInitLineId, 17, 163, 307, 11),
-     {DialogItem::Static, D::kItemId, "", 17, 176, 307, 10, SS_PATHELLIPSIS},
-     {DialogItem::Progress, D::kProgressId, "", 17, 190, 307, 10}}};
+     {DialogItem::Static, D::kClippingsParentId, "", 17, 150, 250, 10, SS_PATHELLIPSIS},
+     {DialogItem::PushButton, D::kChangeClippingsId, "Change...", 274, 147, 50, 14, WS_DISABLED},
+     StepText(D::kInitHeadingId, 7, 168, 317, 11),
+     StepText(D::kInitLineId, 17, 179, 307, 11),
+     {DialogItem::Static, D::kItemId, "", 17, 192, 307, 10, SS_PATHELLIPSIS},
+     {DialogItem::Progress, D::kProgressId, "", 17, 206, 307, 10}}};
 
 constexpr char kIntroduction[] =
     "You need a database before you use Tamsel. The database will be used to store your "

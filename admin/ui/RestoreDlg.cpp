@@ -23,25 +23,25 @@ using D = RestoreDlg;
 const DialogTemplate kRestorePage = {
     "Category Database Restoration",
     293,
-    221,
+    213,
     {StepText(D::kIntroId, 7, 4, 279, 34),
      StepText(D::kFirstHeadingId, 7, 42, 279, 11),
      StepText(D::kFirstLineId, 17, 54, 269, 11),
      {DialogItem::Static, D::kDatabaseParentId, "", 17, 67, 210, 10, SS_PATHELLIPSIS},
      {DialogItem::PushButton, D::kChangeDatabaseId, "C&hange...", 233, 64, 53, 14},
-     StepText(D::kClippingsLineId, 17, 83, 269, 20,
+     StepText(D::kClippingsLineId, 17, 83, 269, 12,
               std::string(kStepTextStyle) +
                   "<b>Your Clippings</b> will be placed in a folder named \"ArkClippings\" in:</p>"),
-     {DialogItem::Static, D::kClippingsParentId, "", 17, 106, 210, 10, SS_PATHELLIPSIS},
-     {DialogItem::PushButton, D::kChangeClippingsId, "Change...", 233, 103, 53, 14},
-     {DialogItem::Static, D::kRemovedItemId, "", 17, 122, 269, 10, SS_PATHELLIPSIS},
-     {DialogItem::Progress, D::kRemovalProgressId, "", 17, 134, 269, 10},
-     StepText(D::kSecondHeadingId, 7, 152, 279, 11),
-     StepText(D::kSecondLineId, 17, 164, 269, 11),
-     {DialogItem::Static, D::kBackupId, "", 17, 177, 210, 10, SS_PATHELLIPSIS},
-     {DialogItem::PushButton, D::kChooseBackupId, "&Choose...", 233, 174, 53, 14},
-     {DialogItem::Static, D::kCopiedItemId, "", 17, 193, 269, 10, SS_PATHELLIPSIS},
-     {DialogItem::Progress, D::kCopyProgressId, "", 17, 205, 269, 10}}};
+     {DialogItem::Static, D::kClippingsParentId, "", 17, 98, 210, 10, SS_PATHELLIPSIS},
+     {DialogItem::PushButton, D::kChangeClippingsId, "Change...", 233, 95, 53, 14},
+     {DialogItem::Static, D::kRemovedItemId, "", 17, 114, 269, 10, SS_PATHELLIPSIS},
+     {DialogItem::Progress, D::kRemovalProgressId, "", 17, 126, 269, 10},
+     StepText(D::kSecondHeadingId, 7, 144, 279, 11),
+     StepText(D::kSecondLineId, 17, 156, 269, 11),
+     {DialogItem::Static, D::kBackupId, "", 17, 169, 210, 10, SS_PATHELLIPSIS},
+     {DialogItem::PushButton, D::kChooseBackupId, "&Choose...", 233, 166, 53, 14},
+     {DialogItem::Static, D::kCopiedItemId, "", 17, 185, 269, 10, SS_PATHELLIPSIS},
+     {DialogItem::Progress, D::kCopyProgressId, "", 17, 197, 269, 10}}};
 
 constexpr char kBeingRestored[] = "The database is being restored to a previously backed-up condition.";
 constexpr char kCopiedFrom[] = "The backed-up files will be copied from the folder named:";

@@ -1,6 +1,7 @@
 #include "admin/ui/WizardBanner.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -42,13 +43,17 @@ HBITMAP MakeWizardBanner(const std::string& name) {
   painter.setFont(small);
   painter.setPen(QColor(0x60, 0x60, 0x60));
   painter.drawText(QRectF(66, 10, 230, 16), Qt::AlignLeft | Qt::AlignVCenter, "Tamsel");
+  // The name as large as it fits, up to 20 pixels.
+  const QString text = QString::fromUtf8(name.c_str());
   QFont large = small;
-  large.setPixelSize(20);
   large.setBold(true);
+  for (int size = 20; size >= 12; --size) {
+    large.setPixelSize(size);
+    if (QFontMetrics(large).horizontalAdvance(text) <= 228) break;
+  }
   painter.setFont(large);
   painter.setPen(QColor(0x20, 0x20, 0x20));
-  painter.drawText(QRectF(66, 27, 230, 28), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromUtf8(name.c_str()));
+  painter.drawText(QRectF(66, 27, 230, 28), Qt::AlignLeft | Qt::AlignVCenter, text);
   painter.end();
   return BitmapFromImage(image);
 }
