@@ -14,7 +14,6 @@
 #include "admin/shared/Population.h"
 #include "admin/shared/WizardLock.h"
 #include "admin/tests/database_fixture.h"
-#include "admin/tests/wizard_driver.h"
 #include "admin/ui/BackupDlg.h"
 #include "admin/ui/CreateAndPopDlg.h"
 #include "admin/ui/PurgeAndDestroyDlg.h"
@@ -25,11 +24,15 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/component_library.h"
 #include "testsupport/ui_test.h"
+#include "testsupport/wizard_driver.h"
 
 namespace admintest {
 namespace {
 
 using ::testing::HasSubstr;
+using tamsel::testing::Click;
+using tamsel::testing::TextOf;
+using tamsel::testing::WizardDriver;
 
 constexpr char kCreation[] = "Category Database Creation and Initialization";
 constexpr char kBackup[] = "Category Database Backup";

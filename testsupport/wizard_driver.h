@@ -1,5 +1,5 @@
-// Drives the administration's wizards as a user does while a steward method runs them in loops of
-// its own: steps that each wait until they can act on the wizard's sheet (found by its caption)
+// Drives the administration's wizards (one-page wizard sheets) as a user does while a steward
+// method runs them in loops of its own: steps that each wait until they can act on the wizard's sheet (found by its caption)
 // and then act, looked at every 20 ms. A driver that has not finished its steps after a minute,
 // or whose wizard is still up 10 s after its last step, cancels whatever sheet of its caption is
 // up, so that a failing test ends.
@@ -19,7 +19,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_api.h"
 
-namespace admintest {
+namespace tamsel::testing {
 
 // The sheet of that caption on the screen; NULL when none is.
 inline HWND SheetCaptioned(const std::string& caption) {
@@ -116,4 +116,4 @@ class WizardDriver {
   bool timedOut_ = false;
 };
 
-}  // namespace admintest
+}  // namespace tamsel::testing
