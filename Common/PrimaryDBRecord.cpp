@@ -69,7 +69,9 @@ void SetWebClippingsPath(const std::string& path) {
   key.SetString("Path", path);
 }
 
-void SetLastBackupPath(const std::string& path) { ObjectStoresKey().SetString("Last backup", path); }
+void SetLastBackupPath(const std::string& path) {
+  ObjectStoresKey().SetString("Last backup", path);
+}
 
 RegistryKey ObjectStoresKey() {
   RegistryKey key;

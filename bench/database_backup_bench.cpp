@@ -83,8 +83,8 @@ bool MakeDatabase(const std::string& folder) {
 }
 
 void Print(const char* ours, double oursSeconds, const char* peer, double peerSeconds) {
-  std::printf("%-40s %7.2f s   %-31s %7.2f s   ratio %6.2f\n", ours, oursSeconds, peer,
-              peerSeconds, oursSeconds / peerSeconds);
+  std::printf("%-40s %7.2f s   %-31s %7.2f s   ratio %6.2f\n", ours, oursSeconds, peer, peerSeconds,
+              oursSeconds / peerSeconds);
 }
 
 }  // namespace

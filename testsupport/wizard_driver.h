@@ -1,8 +1,8 @@
 // Drives the administration's wizards (one-page wizard sheets) as a user does while a steward
-// method runs them in loops of its own: steps that each wait until they can act on the wizard's sheet (found by its caption)
-// and then act, looked at every 20 ms. A driver that has not finished its steps after a minute,
-// or whose wizard is still up 10 s after its last step, cancels whatever sheet of its caption is
-// up, so that a failing test ends.
+// method runs them in loops of its own: steps that each wait until they can act on the wizard's
+// sheet (found by its caption) and then act, looked at every 20 ms. A driver that has not finished
+// its steps after a minute, or whose wizard is still up 10 s after its last step, cancels whatever
+// sheet of its caption is up, so that a failing test ends.
 #pragma once
 
 #include <QApplication>

@@ -33,8 +33,7 @@ bool WizardMayRun(const WizardLock& lock, const char* what) {
     return false;
   }
   if (!lock.Held()) {
-    REPORT_FAILURE("The wizard for %s does not start:  another wizard of the database runs.",
-                   what);
+    REPORT_FAILURE("The wizard for %s does not start:  another wizard of the database runs.", what);
     return false;
   }
   return true;
@@ -74,9 +73,8 @@ HRESULT SimpleStoreSteward::CreateWithDlg() {
       if (dialog.RunModalLoop() != IDOK) throw CancelException();
       folder = dialog.GetDatabaseFolder();
       if (!IsTaken(folder)) break;
-      dialog.ShowMessageBox(
-          ErrorAndMessage::FormatString(kStrDatabaseFolderTaken, folder.c_str()),
-          MB_ICONEXCLAMATION);
+      dialog.ShowMessageBox(ErrorAndMessage::FormatString(kStrDatabaseFolderTaken, folder.c_str()),
+                            MB_ICONEXCLAMATION);
     }
     CreateDatabase(record_, folder, dialog.GetClippingsFolder(), dialog);
     dialog.RunModalLoop();

@@ -35,8 +35,8 @@ void ReadRegistryPart(TextSource& file, XMLPropList& props) {
 
 }  // namespace
 
-std::string BackupPropsText(const std::string& name, const std::string& description,
-                            const GUID& id, const std::string& directory) {
+std::string BackupPropsText(const std::string& name, const std::string& description, const GUID& id,
+                            const std::string& directory) {
   XMLPropList props(kBackupPropsRoot);
   props.Add("props-version", kBackupPropsVersion);
   props.Add("database-name", name);

@@ -17,8 +17,8 @@ inline constexpr char kBackupPropsVersion[] = "1";
 // The text of BackupProps.xml: the XML declaration, the document type, and the elements
 // props-version ("1"), database-name, database-description, database-ID (the GUID's registry
 // text) and database-directory, in that order.
-std::string BackupPropsText(const std::string& name, const std::string& description,
-                            const GUID& id, const std::string& directory);
+std::string BackupPropsText(const std::string& name, const std::string& description, const GUID& id,
+                            const std::string& directory);
 
 // Empties the list and reads the folder's description into it: RegistryPart.txt when the folder
 // holds one, else BackupProps.xml. RegistryPart.txt's lines ("Version 1" exactly, the name, the

@@ -68,7 +68,8 @@ ssize_t ReadFull(int fd, char* into, size_t size) {
 // copy.
 constexpr off_t kSmallFile = 256 << 10;
 
-// Copies in the kernel where it can, else through a buffer. The bytes copied, -1 (errno) on failure.
+// Copies in the kernel where it can, else through a buffer. The bytes copied, -1 (errno) on
+// failure.
 int64_t CopyContent(int in, int out) {
   int64_t copied = 0;
   for (;;) {
@@ -79,7 +80,8 @@ int64_t CopyContent(int in, int out) {
     }
     if (n == 0) return copied;
     if (errno == EINTR) continue;
-    if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+    if (copied == 0 &&
+        (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
       return CopyBytes(in, out);
     return -1;
   }
@@ -100,7 +102,8 @@ void CompareFiles(const std::string& source, int copyFd) {
   Descriptor b(copyFd);
   Descriptor a(open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (a.get() < 0 || b.get() < 0) throw FileError();
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   if (fstat(a.get(), &sa) != 0 || fstat(b.get(), &sb) != 0) throw FileError();
   if (!S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
     throw FileError(static_cast<DWORD>(ERROR_INVALID_DATA));
@@ -125,8 +128,8 @@ void CopyOneFile(const std::string& from, const std::string& to) {
   if (!S_ISREG(st.st_mode)) throw FileCopyError(static_cast<DWORD>(ERROR_NOT_SUPPORTED));
   Descriptor out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (out.get() < 0) throw FileCopyError();
-  const int64_t copied = st.st_size <= kSmallFile ? CopyBytes(in.get(), out.get())
-                                                  : CopyContent(in.get(), out.get());
+  const int64_t copied =
+      st.st_size <= kSmallFile ? CopyBytes(in.get(), out.get()) : CopyContent(in.get(), out.get());
   if (copied < 0) throw FileCopyError();
   // A file that changed size while it was copied is no copy of it.
   if (copied != st.st_size) throw FileCopyError(static_cast<DWORD>(ERROR_READ_FAULT));

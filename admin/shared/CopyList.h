@@ -9,8 +9,8 @@
 
 #include <map>
 #include <optional>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Common/files/FileErrors.h"
@@ -60,8 +60,8 @@ class RestoreList final : public CopyList {
   bool LeavesOut(const std::string& relativePath) const override;
 };
 
-// ReadBackList: the entries of a copy list, processed once the copy was flushed: each copied file is
-// read back from the medium and compared with its source, each folder looked for.
+// ReadBackList: the entries of a copy list, processed once the copy was flushed: each copied file
+// is read back from the medium and compared with its source, each folder looked for.
 class ReadBackList final : public FileList {
  public:
   // The copy list's entries, taken before it is processed.

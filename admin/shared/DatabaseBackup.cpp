@@ -43,7 +43,8 @@ ItemStep FailingStep(OperationWindow& window, const char* doing, std::string* fa
       ProcessOne(list, position, window);
     } catch (const FileError& e) {
       REPORT_FAILURE("%s \"%s\" failed with \"%s\"", doing, item.c_str(), e.Describe().c_str());
-      if (failure->empty()) *failure = Quoted(item) + " failed with the error " + Quoted(e.Describe());
+      if (failure->empty())
+        *failure = Quoted(item) + " failed with the error " + Quoted(e.Describe());
       throw;
     }
   };
@@ -93,8 +94,8 @@ void MakeBackup(const std::string& database, const std::string& copy, const std:
   ProcessList(check, window, FailingStep(window, "Reading back", &failure));
   if (check.Count() > 0) throw BackupFailure("reading back the file " + failure);
 
-  const std::string text = BackupPropsText(kDatabaseName, PrimaryDBDesc(),
-                                           PrimaryDBGuid(), database);
+  const std::string text =
+      BackupPropsText(kDatabaseName, PrimaryDBDesc(), PrimaryDBGuid(), database);
   try {
     WriteDescription(copy, text);
   } catch (const FileError& e) {

@@ -23,7 +23,8 @@ void RemoveLeftover(const std::string& path) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return;
   if (S_ISLNK(st.st_mode)) {
-    if (unlink(path.c_str()) != 0) REPORT_FAILURE("The link \"%s\" could not be removed.", path.c_str());
+    if (unlink(path.c_str()) != 0)
+      REPORT_FAILURE("The link \"%s\" could not be removed.", path.c_str());
     return;
   }
   const std::string why = WhyNotALeftover(path);

@@ -28,5 +28,4 @@ void DestroyDatabase(bool alsoBackupAndClippings, OperationWindow& window);
 // Deletes the folder through PurgeLists in `removingState`: each pass deletes what it can; when
 // files are left the window is asked (string 1) whether to try again, and CancelException ends
 // it when it says no. A folder that is not there is nothing to do.
-void RemoveFolderWithRetries(const std::string& folder, OperationWindow& window,
-                             int removingState);
+void RemoveFolderWithRetries(const std::string& folder, OperationWindow& window, int removingState);

@@ -132,8 +132,8 @@ void PrepareNewFolder(const std::string& database) {
   try {
     DOSPathString(ParentOf(database)).EnsureExists();
   } catch (const DirectoryCreateError& e) {
-    throw RestoreRefusal(ErrorAndMessage::FormatString(kStrDatabaseFolderNotMade,
-                                                       e.Path().c_str(), e.Describe().c_str()));
+    throw RestoreRefusal(ErrorAndMessage::FormatString(kStrDatabaseFolderNotMade, e.Path().c_str(),
+                                                       e.Describe().c_str()));
   }
 }
 

@@ -3,11 +3,10 @@
 #include <dirent.h>
 #include <fnmatch.h>
 
-#include <cerrno>
-
 #include <algorithm>
-#include <utility>
+#include <cerrno>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Common/ReportMacros.h"

@@ -39,8 +39,9 @@ bool IsBracedGuid(std::string_view text) {
 
 bool IsWithin(const std::string& inner, const std::string& outer) {
   if (outer == "/") return true;
-  return inner == outer || (inner.size() > outer.size() &&
-                            inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/');
+  return inner == outer ||
+         (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
+          inner[outer.size()] == '/');
 }
 
 // The folders a removal must never take for a database: the root is any folder's ancestor.
@@ -72,10 +73,10 @@ std::string WhyNotStoreFiles(const std::string& folder, bool descriptions) {
     struct stat st {};
     if (fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
       return "it cannot be read";
-    const bool known =
-        IsStoreFileName(name) || (descriptions && (name == kBackupPropsFile ||
-                                                   name == kRegistryPartFile));
-    if (!known || !S_ISREG(st.st_mode)) return "it holds \"" + name + "\", which the store did not make";
+    const bool known = IsStoreFileName(name) ||
+                       (descriptions && (name == kBackupPropsFile || name == kRegistryPartFile));
+    if (!known || !S_ISREG(st.st_mode))
+      return "it holds \"" + name + "\", which the store did not make";
   }
   return std::string();
 }

@@ -93,8 +93,8 @@ TEST_F(CrashTest, BackupLeavesNoFolderUnderItsNameButAWholeBackup) {
     if (Exists(target)) {
       FolderPicture backup = PictureOf(target);
       EXPECT_EQ(backup[kBackupPropsFile].bytes,
-                BackupPropsText("Primary", "The category database of the current user.",
-                                guid(id), Database()));
+                BackupPropsText("Primary", "The category database of the current user.", guid(id),
+                                Database()));
       backup.erase(kBackupPropsFile);
       EXPECT_TRUE(SamePicture(backup, database));
       EXPECT_EQ(TreeOfBackup(target), tree);
@@ -136,8 +136,8 @@ TEST_F(CrashTest, RestorationLeavesTheOldOrTheNewDatabase) {
     for (int i = 0; i < kKills; ++i) {
       WritePicture(Database(), old);
       const auto [line, pause] = KillPoint(i, lines);
-      SCOPED_TRACE("killed after line " + std::to_string(line) + " and " +
-                   std::to_string(pause) + " us");
+      SCOPED_TRACE("killed after line " + std::to_string(line) + " and " + std::to_string(pause) +
+                   " us");
       RunKilled(args, line, pause);
       ASSERT_TRUE(PrimaryDBPathExists());  // a swap cut short is finished here
       const FolderPicture now = PictureOf(Database());
@@ -207,8 +207,8 @@ TEST_F(CrashTest, PurgeAndDestructionLeaveTheWholeDatabaseOrNone) {
     for (int i = 0; i < kKills; ++i) {
       reset();
       const auto [line, pause] = KillPoint(i, lines);
-      SCOPED_TRACE("killed after line " + std::to_string(line) + " and " +
-                   std::to_string(pause) + " us");
+      SCOPED_TRACE("killed after line " + std::to_string(line) + " and " + std::to_string(pause) +
+                   " us");
       RunKilled({verb}, line, pause);
       if (Exists(Database())) {
         EXPECT_TRUE(SamePicture(PictureOf(Database()), old));

@@ -18,9 +18,9 @@
 #include "admin/shared/DatabaseRestore.h"
 #include "admin/shared/FolderMoves.h"
 #include "admin/shared/WizardLock.h"
-#include "platform/base/userdirs.h"
 #include "admin/tests/database_fixture.h"
 #include "admin/tests/recording_operation_window.h"
+#include "platform/base/userdirs.h"
 #include "testsupport/component_library.h"
 
 namespace admintest {
@@ -280,7 +280,7 @@ TEST_F(OperationsTest, ABackupMissingAFileFailsAndLeavesNothing) {
     EXPECT_FALSE(ObjectStoresKey().HasValue("Backup being made"));
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_THAT(window.messages[0], ::testing::StartsWith("The database could not be backed up:  " +
-                                                         std::string(c.reason)));
+                                                          std::string(c.reason)));
     EXPECT_THAT(window.messages[0], ::testing::Not(HasSubstr("restoring")));
   }
 }
@@ -296,7 +296,8 @@ TEST_F(OperationsTest, ABackupNameMustBeOneNewFolderOutsideTheDatabase) {
       {Backups(), "..", kStrBackupNameInvalid},
       {Backups(), "a/b", kStrBackupNameInvalid},
       {Backups(), "taken",
-       "A folder named \"taken\" exists already in the parent folder;  please choose another name."},
+       "A folder named \"taken\" exists already in the parent folder;  please choose another "
+       "name."},
       {home() + "/nowhere", "x",
        "The parent folder \"" + home() + "/nowhere\" doesn't exist;  please choose another."},
       {Database(), "inside", kStrFoldersNest},
@@ -337,8 +338,8 @@ TEST_F(OperationsTest, ARestorationThatCannotCompleteLeavesTheDatabaseWhole) {
          };
        },
        false, "Copying the file"},
-      {"Cancel while the copy is made",
-       [](RecordingOperationWindow& w) { w.cancelAfterItems = 5; }, true, ""},
+      {"Cancel while the copy is made", [](RecordingOperationWindow& w) { w.cancelAfterItems = 5; },
+       true, ""},
       {"the backup gone before the work started",
        [&](RecordingOperationWindow&) { tamsel::testing::RemoveTree(backup); }, false,
        kStrBackupFolderMissing},
@@ -499,9 +500,10 @@ TEST_F(OperationsTest, FilesThatCannotBeDeletedAreOfferedForARetry) {
     if (!root) return chmod((folder + "/inner").c_str(), held ? 0500 : 0700) == 0;
     const int fd = open(stuck.c_str(), O_RDONLY);
     int flags = 0;
-    const bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                      ioctl(fd, FS_IOC_SETFLAGS,
-                            &(flags = held ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
+    const bool done =
+        fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+        ioctl(fd, FS_IOC_SETFLAGS,
+              &(flags = held ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
     if (fd >= 0) close(fd);
     return done;
   };

@@ -70,12 +70,12 @@ TEST_F(WizardScreenshotTest, TheCreationWizardDrawsItsBannerTextsAndButtons) {
                     (kBannerMarkColor >> 16) & 0xFF);
   EXPECT_GT(CountNear(shot, QRect(band.left(), band.top(), 64, 64), mark, 12), 600);
   EXPECT_GT(CountDark(shot, QRect(band.left() + 66, band.top(), 230, 64)), 150);  // its name
-  EXPECT_GT(CountDark(shot, intro), 400);    // the introduction
-  EXPECT_GT(CountDark(shot, heading), 40);   // "Database folder:"
-  EXPECT_GT(CountDark(shot, parent), 60);    // the parent's path
-  EXPECT_GT(CountDark(shot, change), 20);    // "Change..."
-  EXPECT_GT(CountDark(shot, create), 40);    // "Create Database"
-  EXPECT_GT(CountDark(shot, cancel), 20);    // "Cancel"
+  EXPECT_GT(CountDark(shot, intro), 400);   // the introduction
+  EXPECT_GT(CountDark(shot, heading), 40);  // "Database folder:"
+  EXPECT_GT(CountDark(shot, parent), 60);   // the parent's path
+  EXPECT_GT(CountDark(shot, change), 20);   // "Change..."
+  EXPECT_GT(CountDark(shot, create), 40);   // "Create Database"
+  EXPECT_GT(CountDark(shot, cancel), 20);   // "Cancel"
   wizard.DestroyWizard();
 }
 

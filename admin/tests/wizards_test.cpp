@@ -29,10 +29,10 @@
 namespace admintest {
 namespace {
 
-using ::testing::HasSubstr;
 using tamsel::testing::Click;
 using tamsel::testing::TextOf;
 using tamsel::testing::WizardDriver;
+using ::testing::HasSubstr;
 
 constexpr char kCreation[] = "Category Database Creation and Initialization";
 constexpr char kBackup[] = "Category Database Backup";
@@ -103,11 +103,12 @@ TEST_F(WizardsTest, CreationCancelledAtOnceLeavesNothing) {
   RemoveDatabase();
   std::string start, parent;
   WizardDriver driver(kCreation);
-  driver.Then([&](HWND sheet, HWND page) {
-          start = TextOf(GetDlgItem(sheet, IDOK));
-          parent = TextOf(GetDlgItem(page, CreateAndPopDlg::kDatabaseParentId));
-          return true;
-        })
+  driver
+      .Then([&](HWND sheet, HWND page) {
+        start = TextOf(GetDlgItem(sheet, IDOK));
+        parent = TextOf(GetDlgItem(page, CreateAndPopDlg::kDatabaseParentId));
+        return true;
+      })
       .Cancel();
   EXPECT_EQ(Run(driver, [](IStoreSteward* s) { return s->CreateWithDlg(); }), S_FALSE);
   EXPECT_EQ(start, "&Create Database");
@@ -161,6 +162,22 @@ TEST_F(WizardsTest, CreationEndsWhenItsRecordCannotBeWritten) {
   EXPECT_THAT(Shown(), HasSubstr("An undescribed error was caught while database creation."));
   EXPECT_FALSE(PrimaryDBRegExists());
   EXPECT_TRUE(IsCreateIncomplete(Database()));  // nothing was populated
+}
+
+// Population alone runs in the creation wizard from its second state.
+TEST_F(WizardsTest, PopulationCompletesADatabaseWhoseCreationWasCutShort) {
+  StopServer();
+  WriteFileAtomically(Database() + "/CreateIncomplete", "");
+  WizardDriver driver(kCreation);
+  driver
+      .Then([](HWND, HWND page) {
+        // The database exists: its folder is not chosen again.
+        return !IsWindowEnabled(GetDlgItem(page, CreateAndPopDlg::kChangeDatabaseId));
+      })
+      .Finish()
+      .Close();
+  EXPECT_EQ(Run(driver, [](IStoreSteward* s) { return s->PopulateWithDlg(); }), S_OK);
+  EXPECT_FALSE(IsCreateIncomplete(Database()));
 }
 
 TEST_F(WizardsTest, BackupDestroyAndRestoreGiveTheSameTreeWithTheBackupsId) {
@@ -221,10 +238,11 @@ TEST_F(WizardsTest, RestorationOverADatabaseGivesTheBackupsTree) {
 TEST_F(WizardsTest, PurgeKeepsTheRecord) {
   std::string line, done;
   WizardDriver purge(kRemoval);
-  purge.Then([&](HWND sheet, HWND) {
-         line = TextOf(GetDlgItem(sheet, IDOK));
-         return true;
-       })
+  purge
+      .Then([&](HWND sheet, HWND) {
+        line = TextOf(GetDlgItem(sheet, IDOK));
+        return true;
+      })
       .Finish()
       .Close();
   ASSERT_EQ(Run(purge, [](IStoreSteward* s) { return s->Purge(); }), S_OK);

@@ -58,7 +58,9 @@ CreateAndPopDlg::CreateAndPopDlg()
       databaseParent(DefaultDatabaseParent()),
       clippingsParent(DefaultClippingsParent()) {}
 
-DOSPathString CreateAndPopDlg::GetDatabaseFolder() const { return DatabaseFolderIn(databaseParent); }
+DOSPathString CreateAndPopDlg::GetDatabaseFolder() const {
+  return DatabaseFolderIn(databaseParent);
+}
 
 DOSPathString CreateAndPopDlg::GetClippingsFolder() const {
   return ClippingsFolderIn(clippingsParent);
@@ -126,9 +128,14 @@ BOOL CreateAndPopDlg::OnCmdMsg(UINT id, int code) {
 void CreateAndPopDlg::ChooseDatabaseParent() {
   const std::string title =
       ErrorAndMessage::FormatString(kStrChooseDatabaseParent, kDatabaseFolderName);
-  if (ChooseFolder(SheetWindow(), title, databaseParent, "An undescribed exception was caught choosing a database directory.")) UpdateTexts();
+  if (ChooseFolder(SheetWindow(), title, databaseParent,
+                   "An undescribed exception was caught choosing a database directory."))
+    UpdateTexts();
 }
 
 void CreateAndPopDlg::ChooseClippingsParent() {
-  if (ChooseFolder(SheetWindow(), kStrChooseClippingsParent, clippingsParent, "An undescribed exception was caught choosing a Web Clippings directory for creation.")) UpdateTexts();
+  if (ChooseFolder(
+          SheetWindow(), kStrChooseClippingsParent, clippingsParent,
+          "An undescribed exception was caught choosing a Web Clippings directory for creation."))
+    UpdateTexts();
 }

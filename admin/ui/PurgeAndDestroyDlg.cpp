@@ -112,8 +112,8 @@ void PurgeAndDestroyDlg::UpdateTexts() {
       SetBoldHtml(firstHeading_.p, "The database has been emptied.");
       SetPlainHtml(firstLine_.p, "No database files should remain.");
       SetDlgItemText(Handle(), kItemId, "-");
-      SetBoldHtml(secondHeading_.p,
-                  destroying_ ? "The database has been destroyed." : "The database has been purged.");
+      SetBoldHtml(secondHeading_.p, destroying_ ? "The database has been destroyed."
+                                                : "The database has been purged.");
       SetPlainHtml(secondLine_.p, destroying_
                                       ? "The Registry entry and folder have been removed."
                                       : "Its Registry entry stays;  its folder has been removed.");

@@ -29,9 +29,10 @@ const DialogTemplate kRestorePage = {
      StepText(D::kFirstLineId, 17, 54, 269, 11),
      {DialogItem::Static, D::kDatabaseParentId, "", 17, 67, 210, 10, SS_PATHELLIPSIS},
      {DialogItem::PushButton, D::kChangeDatabaseId, "C&hange...", 233, 64, 53, 14},
-     StepText(D::kClippingsLineId, 17, 83, 269, 12,
-              std::string(kStepTextStyle) +
-                  "<b>Your Clippings</b> will be placed in a folder named \"ArkClippings\" in:</p>"),
+     StepText(
+         D::kClippingsLineId, 17, 83, 269, 12,
+         std::string(kStepTextStyle) +
+             "<b>Your Clippings</b> will be placed in a folder named \"ArkClippings\" in:</p>"),
      {DialogItem::Static, D::kClippingsParentId, "", 17, 98, 210, 10, SS_PATHELLIPSIS},
      {DialogItem::PushButton, D::kChangeClippingsId, "Change...", 233, 95, 53, 14},
      {DialogItem::Static, D::kRemovedItemId, "", 17, 114, 269, 10, SS_PATHELLIPSIS},
@@ -43,7 +44,8 @@ const DialogTemplate kRestorePage = {
      {DialogItem::Static, D::kCopiedItemId, "", 17, 185, 269, 10, SS_PATHELLIPSIS},
      {DialogItem::Progress, D::kCopyProgressId, "", 17, 197, 269, 10}}};
 
-constexpr char kBeingRestored[] = "The database is being restored to a previously backed-up condition.";
+constexpr char kBeingRestored[] =
+    "The database is being restored to a previously backed-up condition.";
 constexpr char kCopiedFrom[] = "The backed-up files will be copied from the folder named:";
 
 std::string RecordedLastBackup() {
@@ -96,7 +98,8 @@ void RestoreDlg::UpdateTexts() {
   const int state = OutputState();
   ShowPath(kClippingsParentId, clippingsParent);
   ShowPath(kDatabaseParentId, databaseParent);
-  SetDlgItemText(Handle(), kBackupId, backupFolder.empty() ? "(none selected)" : backupFolder.c_str());
+  SetDlgItemText(Handle(), kBackupId,
+                 backupFolder.empty() ? "(none selected)" : backupFolder.c_str());
   bool choosing = false, newDatabase = false;
   switch (state) {
     case 1:
@@ -109,12 +112,12 @@ void RestoreDlg::UpdateTexts() {
                        " the database with previously backed-up data.  Review the following "
                        "steps, choose a backup directory, and press <b>Restore</b> when you're "
                        "ready to continue.");
-      SetBoldHtml(firstHeading_.p,
-                  newDatabase ? "The database will be created:" : "The existing database will be destroyed:");
+      SetBoldHtml(firstHeading_.p, newDatabase ? "The database will be created:"
+                                               : "The existing database will be destroyed:");
       SetPlainHtml(firstLine_.p, newDatabase ? "The database folder will be created in the folder:"
                                              : "All files will be removed from its folder:");
-      SetBoldHtml(secondHeading_.p,
-                  newDatabase ? "The database will be completed:" : "The database will be refilled:");
+      SetBoldHtml(secondHeading_.p, newDatabase ? "The database will be completed:"
+                                                : "The database will be refilled:");
       SetPlainHtml(secondLine_.p, kCopiedFrom);
       break;
     case kRestoreRemoving:
@@ -202,9 +205,15 @@ void RestoreDlg::ChooseBackup() {
 void RestoreDlg::ChooseDatabaseParent() {
   const std::string title =
       ErrorAndMessage::FormatString(kStrChooseDatabaseParent, kDatabaseFolderName);
-  if (ChooseFolder(SheetWindow(), title, databaseParent, "An undescribed exception was caught choosing a database directory for restoration.")) UpdateTexts();
+  if (ChooseFolder(
+          SheetWindow(), title, databaseParent,
+          "An undescribed exception was caught choosing a database directory for restoration."))
+    UpdateTexts();
 }
 
 void RestoreDlg::ChooseClippingsParent() {
-  if (ChooseFolder(SheetWindow(), kStrChooseClippingsParent, clippingsParent, "An undescribed exception was caught choosing a database directory for restoration.")) UpdateTexts();
+  if (ChooseFolder(
+          SheetWindow(), kStrChooseClippingsParent, clippingsParent,
+          "An undescribed exception was caught choosing a database directory for restoration."))
+    UpdateTexts();
 }

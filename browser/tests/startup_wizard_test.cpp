@@ -52,8 +52,8 @@ TEST_F(StartupWizardTest, CreateLeadsToTheTreeOfTheNewDatabase) {
   EXPECT_TRUE(wizard.Done());
   ASSERT_NE(app.Frame(), nullptr);
   EXPECT_TRUE(PrimaryDBExists());
-  EXPECT_TRUE(RunUntil([&] { return app.Frame()->Tree().SelectInPicker(ArkID_MyNewClips, FALSE); },
-                       30000));
+  EXPECT_TRUE(
+      RunUntil([&] { return app.Frame()->Tree().SelectInPicker(ArkID_MyNewClips, FALSE); }, 30000));
   app.ExitInstance();
 }
 

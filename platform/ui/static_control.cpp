@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
-
 #include <algorithm>
 
 #include "platform/ui/control_text.h"
