@@ -13,6 +13,7 @@
 #include "Common/files/Directory.h"
 #include "Common/files/FileCopy.h"
 #include "admin/shared/BackupProps.h"
+#include "admin/shared/Descriptor.h"
 #include "platform/base/syserror.h"
 
 namespace {
@@ -30,26 +31,6 @@ std::string Trimmed(const std::string& path) {
   while (full.size() > 1 && full.back() == '/') full.pop_back();
   return full;
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now; false (errno set) when the close reports a failure.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Reads until the buffer is full or the file ends; the bytes read, -1 (errno) on failure.
 ssize_t ReadFull(int fd, char* into, size_t size) {

@@ -17,8 +17,10 @@
 #include "admin/shared/CopyList.h"
 #include "admin/shared/DatabaseFolders.h"
 #include "admin/shared/DatabaseHold.h"
+#include "admin/shared/Descriptor.h"
 #include "admin/shared/FolderChecks.h"
 #include "admin/shared/FolderMoves.h"
+#include "admin/shared/OperationSteps.h"
 #include "platform/base/messagebox.h"
 
 namespace {
@@ -34,41 +36,24 @@ class BackupFailure {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// The item step of a copying pass: ProcessOne; the first file that fails ends the pass, its
-// reason kept.
-ItemStep FailingStep(OperationWindow& window, const char* doing, std::string* failure) {
-  return [&window, doing, failure](FileList& list, POSITION& position) {
-    const std::string item = list.EntryText(list.GetAt(position));
-    try {
-      ProcessOne(list, position, window);
-    } catch (const FileError& e) {
-      REPORT_FAILURE("%s \"%s\" failed with \"%s\"", doing, item.c_str(), e.Describe().c_str());
-      if (failure->empty())
-        *failure = Quoted(item) + " failed with the error " + Quoted(e.Describe());
-      throw;
-    }
-  };
+// "\"<item>\" failed with the error \"<reason>\"".
+std::string Told(const FirstFailure& failure) {
+  return Quoted(failure.item) + " failed with the error " + Quoted(failure.reason);
 }
 
 // Writes the description into the copy as a new file and flushes it.
 void WriteDescription(const std::string& copy, const std::string& text) {
   const std::string path = copy + "/" + kBackupPropsFile;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) throw FileError();
+  Descriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (fd.get() < 0) throw FileError();
   size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    const ssize_t n = write(fd.get(), text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      FileError error;
-      close(fd);
-      throw error;
-    }
+    if (n <= 0) throw FileError();
     done += static_cast<size_t>(n);
   }
-  const bool flushed = fsync(fd) == 0;
-  FileError error;
-  if (close(fd) != 0 || !flushed) throw error;
+  if (fsync(fd.get()) != 0 || !fd.Close()) throw FileError();
 }
 
 // Copies the database into the hidden copy, checks it, describes it and gives it its name.
@@ -83,16 +68,16 @@ void MakeBackup(const std::string& database, const std::string& copy, const std:
     throw BackupFailure("the database folder could not be read (" + e.Describe() + ")");
   }
   ReadBackList check(copies);
-  std::string failure;
-  ProcessList(copies, window, FailingStep(window, "Backing up", &failure));
-  if (copies.Count() > 0) throw BackupFailure("copying the file " + failure);
+  FirstFailure failure;
+  ProcessList(copies, window, StopAtFirstFailure(window, "Backing up", &failure));
+  if (copies.Count() > 0) throw BackupFailure("copying the file " + Told(failure));
   try {
     SyncFileSystemOf(copy);
   } catch (const FileError& e) {
     throw BackupFailure("the copy could not be flushed (" + e.Describe() + ")");
   }
-  ProcessList(check, window, FailingStep(window, "Reading back", &failure));
-  if (check.Count() > 0) throw BackupFailure("reading back the file " + failure);
+  ProcessList(check, window, StopAtFirstFailure(window, "Reading back", &failure));
+  if (check.Count() > 0) throw BackupFailure("reading back the file " + Told(failure));
 
   const std::string text =
       BackupPropsText(kDatabaseName, PrimaryDBDesc(), PrimaryDBGuid(), database);

@@ -11,6 +11,7 @@
 #include "admin/shared/DatabaseHold.h"
 #include "admin/shared/FolderChecks.h"
 #include "admin/shared/FolderMoves.h"
+#include "admin/shared/OperationSteps.h"
 #include "admin/shared/PurgeList.h"
 #include "platform/base/messagebox.h"
 
@@ -28,16 +29,6 @@ bool Exists(const std::string& path) {
   window.ShowMessage(ErrorAndMessage::FormatString(kStrRemoveFailed, reason.c_str()),
                      MB_ICONEXCLAMATION);
   throw OperationFailed();
-}
-
-// The item step of a removal: ProcessOne; a file that cannot be deleted is reported and stays.
-void RemovalItemStep(FileList& list, POSITION& position, OperationWindow& window) {
-  const std::string item = list.EntryText(list.GetAt(position));
-  try {
-    ProcessOne(list, position, window);
-  } catch (const FileError& e) {
-    REPORT_FAILURE("Purging \"%s\" failed with \"%s\"", item.c_str(), e.Describe().c_str());
-  }
 }
 
 // The record's folder, moved aside; the folder aside (empty when the record names no folder).
@@ -88,9 +79,7 @@ void Remove(OperationWindow& window, bool destroy, bool alsoBackupAndClippings) 
 void RemoveFolderWithRetries(const std::string& folder, OperationWindow& window,
                              int removingState) {
   window.SetOutputState(removingState);
-  const ItemStep step = [&](FileList& list, POSITION& position) {
-    RemovalItemStep(list, position, window);
-  };
+  const ItemStep step = SkipWhatCannotBeRemoved(window);
   for (;;) {
     if (folder.empty() || !Exists(folder)) return;
     PurgeList list;

@@ -17,6 +17,7 @@
 #include "admin/shared/DatabaseRemoval.h"
 #include "admin/shared/FolderChecks.h"
 #include "admin/shared/FolderMoves.h"
+#include "admin/shared/OperationSteps.h"
 #include "platform/base/messagebox.h"
 #include "platform/base/unicode.h"
 
@@ -49,23 +50,6 @@ void RemoveQuietly(const std::string& folder) {
   }
 }
 
-// The item step of a restoration's pass: Cancel looked at first, then ProcessOne; the first file
-// that fails ends the pass, with its name and reason kept.
-ItemStep RestoreStep(OperationWindow& window, const char* doing, std::string* item,
-                     std::string* reason) {
-  return [&window, doing, item, reason](FileList& list, POSITION& position) {
-    if (window.CancelRequested()) throw CancelException();
-    const std::string text = list.EntryText(list.GetAt(position));
-    try {
-      ProcessOne(list, position, window);
-    } catch (const FileError& e) {
-      REPORT_FAILURE("%s \"%s\" failed with \"%s\"", doing, text.c_str(), e.Describe().c_str());
-      if (item->empty()) *item = text, *reason = e.Describe();
-      throw;
-    }
-  };
-}
-
 // The backup copied into `copy`, flushed, checked and renamed `ready`.
 void MakeReadyCopy(const std::string& backup, const std::string& copy, const std::string& ready,
                    OperationWindow& window) {
@@ -78,20 +62,20 @@ void MakeReadyCopy(const std::string& backup, const std::string& copy, const std
     throw Failure("the backup could not be read (" + e.Describe() + ")");
   }
   ReadBackList check(copies);
-  std::string item, reason;
-  ProcessList(copies, window, RestoreStep(window, "Restoring", &item, &reason));
+  FirstFailure failure;
+  ProcessList(copies, window, StopAtFirstFailure(window, "Restoring", &failure));
   if (copies.Count() > 0)
-    throw RestoreRefusal(
-        ErrorAndMessage::FormatString(kStrRestoreCopyFailed, item.c_str(), reason.c_str()));
+    throw RestoreRefusal(ErrorAndMessage::FormatString(kStrRestoreCopyFailed, failure.item.c_str(),
+                                                       failure.reason.c_str()));
   try {
     SyncFileSystemOf(copy);
   } catch (const FileError& e) {
     throw Failure("the copy could not be flushed (" + e.Describe() + ")");
   }
-  ProcessList(check, window, RestoreStep(window, "Reading back", &item, &reason));
+  ProcessList(check, window, StopAtFirstFailure(window, "Reading back", &failure));
   if (check.Count() > 0)
-    throw Failure("reading back the file \"" + item + "\" failed with the error \"" + reason +
-                  "\"");
+    throw Failure("reading back the file \"" + failure.item + "\" failed with the error \"" +
+                  failure.reason + "\"");
   try {
     SyncFolder(copy);
     RenameNoReplace(copy, ready);

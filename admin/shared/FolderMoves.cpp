@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "Common/files/FileErrors.h"
+#include "admin/shared/Descriptor.h"
 #include "platform/base/syserror.h"
 
 namespace {
@@ -21,20 +22,6 @@ int Rename2(const std::string& from, const std::string& to, unsigned flags) {
 }
 
 bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include "admin/tests/server_access.h"
 #include "curator/interfaces/Category.h"
 #include "platform/com/com.h"
+#include "testsupport/component_library.h"
 #include "testsupport/curator_server.h"
 
 namespace admintest {
@@ -119,6 +120,16 @@ class DatabaseTest : public commontest::ReportTest {
   }
 
   std::string Database() const { return home() + "/data/Orvale/Category database"; }
+
+  // Messages go to the recording popup manager from now on, and are read with Shown().
+  void RecordPopups() {
+    ASSERT_EQ(tamsel::testing::CallEntryPoint(tamsel::testing::Canonical(RECORDING_POPUPS_PATH),
+                                              "DllRegisterServer"),
+              S_OK);
+    setenv("RECORDED_POPUPS", Popups().c_str(), 1);
+  }
+  std::string Popups() const { return home() + "/popups"; }
+  std::string Shown() const { return ReadWholeFile(Popups()).value_or(""); }
 
   // The tree as curator-ctl prints it from the test's home (the server started as needed, and
   // stopped afterwards); empty when it could not be printed.

@@ -35,12 +35,8 @@ class OperationsTest : public DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(tamsel::testing::CallEntryPoint(tamsel::testing::Canonical(RECORDING_POPUPS_PATH),
-                                              "DllRegisterServer"),
-              S_OK);
-    setenv("RECORDED_POPUPS", Popups().c_str(), 1);
+    RecordPopups();
   }
-  std::string Popups() const { return home() + "/popups"; }
 
   std::string Backups() const { return home() + "/backups"; }
   std::string NewDatabase() const { return home() + "/data/Category database"; }
@@ -199,7 +195,7 @@ TEST_F(OperationsTest, ASessionOpenElsewhereIsNamedAndNothingChanges) {
     tamsel::testing::RemoveTree(Popups());
     RecordingOperationWindow window;
     EXPECT_THROW(c.run(window), CancelException);
-    const std::string shown = ReadWholeFile(Popups()).value_or("");
+    const std::string shown = Shown();
     EXPECT_THAT(shown, ::testing::StartsWith(std::string(c.caption) + "\n0x10\n"));
     EXPECT_THAT(shown, HasSubstr("<li>Clip Holder</li>"));
     EXPECT_TRUE(window.states.empty());

@@ -45,19 +45,13 @@ class WizardsTest : public DatabaseTest {
     ASSERT_TRUE(EnsureUiApplication());
     DatabaseTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(tamsel::testing::CallEntryPoint(tamsel::testing::Canonical(RECORDING_POPUPS_PATH),
-                                              "DllRegisterServer"),
-              S_OK);
-    setenv("RECORDED_POPUPS", Popups().c_str(), 1);
+    RecordPopups();
   }
   void TearDown() override {
     for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
     tamsel::testing::RunPending();
     DatabaseTest::TearDown();
   }
-
-  std::string Popups() const { return home() + "/popups"; }
-  std::string Shown() const { return ReadWholeFile(Popups()).value_or(""); }
 
   static Face<IStoreSteward> Steward() {
     Face<IStoreSteward> steward;

@@ -115,27 +115,17 @@ void CreateAndPopDlg::UpdateTexts() {
 
 BOOL CreateAndPopDlg::OnCmdMsg(UINT id, int code) {
   if (code == BN_CLICKED && id == static_cast<UINT>(kChangeDatabaseId)) {
-    ChooseDatabaseParent();
+    if (ChooseDatabaseParent(SheetWindow(), databaseParent,
+                             "An undescribed exception was caught choosing a database directory."))
+      UpdateTexts();
     return TRUE;
   }
   if (code == BN_CLICKED && id == static_cast<UINT>(kChangeClippingsId)) {
-    ChooseClippingsParent();
+    if (ChooseClippingsParent(
+            SheetWindow(), clippingsParent,
+            "An undescribed exception was caught choosing a Web Clippings directory for creation."))
+      UpdateTexts();
     return TRUE;
   }
   return ProgressDlg::OnCmdMsg(id, code);
-}
-
-void CreateAndPopDlg::ChooseDatabaseParent() {
-  const std::string title =
-      ErrorAndMessage::FormatString(kStrChooseDatabaseParent, kDatabaseFolderName);
-  if (ChooseFolder(SheetWindow(), title, databaseParent,
-                   "An undescribed exception was caught choosing a database directory."))
-    UpdateTexts();
-}
-
-void CreateAndPopDlg::ChooseClippingsParent() {
-  if (ChooseFolder(
-          SheetWindow(), kStrChooseClippingsParent, clippingsParent,
-          "An undescribed exception was caught choosing a Web Clippings directory for creation."))
-    UpdateTexts();
 }

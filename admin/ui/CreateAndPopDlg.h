@@ -54,8 +54,5 @@ class CreateAndPopDlg final : public ProgressDlg, public PopulationWindow {
   BOOL OnCmdMsg(UINT id, int code) override;
 
  private:
-  void ChooseDatabaseParent();
-  void ChooseClippingsParent();
-
   Face<IMarkupKnob> intro_, databaseHeading_, databaseLine_, initHeading_, initLine_;
 };

@@ -166,11 +166,17 @@ BOOL RestoreDlg::OnCmdMsg(UINT id, int code) {
     return TRUE;
   }
   if (code == BN_CLICKED && id == static_cast<UINT>(kChangeDatabaseId)) {
-    ChooseDatabaseParent();
+    if (ChooseDatabaseParent(
+            SheetWindow(), databaseParent,
+            "An undescribed exception was caught choosing a database directory for restoration."))
+      UpdateTexts();
     return TRUE;
   }
   if (code == BN_CLICKED && id == static_cast<UINT>(kChangeClippingsId)) {
-    ChooseClippingsParent();
+    if (ChooseClippingsParent(
+            SheetWindow(), clippingsParent,
+            "An undescribed exception was caught choosing a database directory for restoration."))
+      UpdateTexts();
     return TRUE;
   }
   return OperationDlg::OnCmdMsg(id, code);
@@ -200,20 +206,4 @@ void RestoreDlg::ChooseBackup() {
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught choosing a backup to restore.");
   }
-}
-
-void RestoreDlg::ChooseDatabaseParent() {
-  const std::string title =
-      ErrorAndMessage::FormatString(kStrChooseDatabaseParent, kDatabaseFolderName);
-  if (ChooseFolder(
-          SheetWindow(), title, databaseParent,
-          "An undescribed exception was caught choosing a database directory for restoration."))
-    UpdateTexts();
-}
-
-void RestoreDlg::ChooseClippingsParent() {
-  if (ChooseFolder(
-          SheetWindow(), kStrChooseClippingsParent, clippingsParent,
-          "An undescribed exception was caught choosing a database directory for restoration."))
-    UpdateTexts();
 }

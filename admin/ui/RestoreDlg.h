@@ -57,8 +57,6 @@ class RestoreDlg final : public OperationDlg {
 
  private:
   void ChooseBackup();
-  void ChooseDatabaseParent();
-  void ChooseClippingsParent();
 
   Face<IMarkupKnob> intro_, firstHeading_, firstLine_, secondHeading_, secondLine_;
 };

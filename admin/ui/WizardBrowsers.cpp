@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include "Common/ErrorAndMessage.h"
 #include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
 #include "admin/shared/AdminExceptions.h"
 #include "admin/shared/AdminStrings.h"
+#include "admin/shared/DatabaseFolders.h"
 #include "admin/shared/FolderChecks.h"
 
 namespace {
@@ -56,6 +58,8 @@ UINT BackupChoiceBrowser::OnSelectionChanged(const std::string& folder) {
   return Refuse(*this, nullptr);
 }
 
+namespace {
+
 bool ChooseFolder(HWND owner, const std::string& title, std::string& folder, const char* failure) {
   try {
     FolderBrowser browser(owner, title, folder);
@@ -69,4 +73,16 @@ bool ChooseFolder(HWND owner, const std::string& title, std::string& folder, con
     REPORT_CAUGHT("%s", failure);
   }
   return false;
+}
+
+}  // namespace
+
+bool ChooseDatabaseParent(HWND owner, std::string& parent, const char* failure) {
+  const std::string title =
+      ErrorAndMessage::FormatString(kStrChooseDatabaseParent, kDatabaseFolderName);
+  return ChooseFolder(owner, title, parent, failure);
+}
+
+bool ChooseClippingsParent(HWND owner, std::string& parent, const char* failure) {
+  return ChooseFolder(owner, kStrChooseClippingsParent, parent, failure);
 }

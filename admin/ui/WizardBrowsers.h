@@ -25,7 +25,8 @@ class BackupChoiceBrowser final : public FolderBrowser {
   UINT OnSelectionChanged(const std::string& folder) override;
 };
 
-// Lets the user choose a folder in a plain browser titled `title` that opens at `folder`, which
-// becomes the folder chosen. False when the user cancelled, or when the browser failed (reported
-// as `failure`).
-bool ChooseFolder(HWND owner, const std::string& title, std::string& folder, const char* failure);
+// Let the user choose the parent of the database folder (titled with string 8) or of the clippings
+// folder (string 47) in a plain browser that opens at `parent`, which becomes the folder chosen.
+// False when the user cancelled, or when the browser failed (reported as `failure`).
+bool ChooseDatabaseParent(HWND owner, std::string& parent, const char* failure);
+bool ChooseClippingsParent(HWND owner, std::string& parent, const char* failure);
