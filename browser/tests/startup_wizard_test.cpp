@@ -1,5 +1,6 @@
-// The browser started without a database: the creation wizard shows; Create leads to the frame with
-// the new database's tree, Cancel to the notice that a database is needed, and the start ends.
+// The roads to the creation wizard without a database. The browser's start: Create leads to the
+// frame with the new database's tree, Cancel to the notice that a database is needed, and the
+// start ends. The page server's offer, made from the loop after a page was served.
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "browser/Tamsel/MainFrame.h"
 #include "browser/Tamsel/TundraApp.h"
 #include "client/StockIds.h"
+#include "pageserver/SchemePages/ProtocolSession.h"
 #include "pageserver/tests/server_fixture.h"
 #include "platform/ui/ui_application.h"
 #include "platform/web/view/web_engine.h"
@@ -82,6 +84,19 @@ TEST_F(StartupWizardTest, CancelLeadsToTheDatabaseNeededNotice) {
   EXPECT_TRUE(wizard.Done());
   EXPECT_TRUE(noticed);
   EXPECT_FALSE(PrimaryDBRegExists());
+}
+
+TEST_F(StartupWizardTest, ThePageServersOfferLeadsToASession) {
+  WizardDriver wizard(kCreation);
+  wizard.Finish().Close();
+  wizard.Start();
+  EXPECT_EQ(OpenProtocolSession(), kServeNoDatabase);
+  EXPECT_TRUE(DatabaseCreationPending());
+  EXPECT_TRUE(RunUntil([] { return !DatabaseCreationPending(); }, 60000));
+  EXPECT_TRUE(wizard.Done());
+  EXPECT_EQ(CurrentSessionState(), kSessionOpen);
+  EXPECT_EQ(OpenProtocolSession(), kServePages);
+  EXPECT_TRUE(ReleaseProtocolSession());
 }
 
 }  // namespace
