@@ -1,7 +1,8 @@
 // The wizards of SimpleStoreSteward: creation, population, backup, restoration, purge and
 // destruction, each in its wizard on the caller's thread. A wizard needs a caller with windows
 // and runs only when no other wizard of the user does; otherwise the method answers S_FALSE and
-// says why in the log. No exception leaves a method.
+// says why in the log. While the work runs, Cancel and the close box do not end a wizard: they
+// cancel the copy of a backup or a restoration, and nothing else. No exception leaves a method.
 #include <sys/stat.h>
 
 #include "Common/ErrorAndMessage.h"
@@ -76,6 +77,7 @@ HRESULT SimpleStoreSteward::CreateWithDlg() {
       dialog.ShowMessageBox(ErrorAndMessage::FormatString(kStrDatabaseFolderTaken, folder.c_str()),
                             MB_ICONEXCLAMATION);
     }
+    dialog.Working(true);
     CreateDatabase(record_, folder, dialog.GetClippingsFolder(), dialog);
     dialog.RunModalLoop();
     return S_OK;
@@ -111,6 +113,7 @@ HRESULT SimpleStoreSteward::PopulateWithDlg() {
     dialog.CreateModeless();
     dialog.SetState(CreateAndPopDlg::kCreated);
     if (dialog.RunModalLoop() != IDOK) throw CancelException();
+    dialog.Working(true);
     Populate(dialog);
     dialog.RunModalLoop();
     return S_OK;
@@ -142,10 +145,12 @@ HRESULT SimpleStoreSteward::Backup() {
     dialog.SetState(BackupDlg::kBefore);
     for (;;) {
       if (dialog.RunModalLoop() != IDOK) throw CancelException();
+      dialog.Working(true);
       try {
         BackUpDatabase(dialog.parentFolder, dialog.BackupName(), dialog);
         break;
       } catch (const OperationRefused&) {
+        dialog.Working(false);
         dialog.SetState(BackupDlg::kBefore);  // another name or place
       }
     }
@@ -227,6 +232,7 @@ HRESULT SimpleStoreSteward::RunRemoval(bool destroying) {
     dialog.SetState(destroying && !PrimaryDBPathExists() ? PurgeAndDestroyDlg::kFolderGone
                                                          : PurgeAndDestroyDlg::kFilesPresent);
     if (dialog.RunModalLoop() != IDOK) throw CancelException();
+    dialog.Working(true);
     if (destroying)
       DestroyDatabase(dialog.AlsoBackupAndClippings(), dialog);
     else

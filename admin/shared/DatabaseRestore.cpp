@@ -173,8 +173,8 @@ void RestoreDatabase(const RestoreRequest& request, OperationWindow& window) {
   const std::string ready = MarkedSibling(database, SiblingMark::kRestoreReady);
   bool started = false;
   try {
-    if (WhyNotABackupFolder(request.backupFolder).size())
-      throw RestoreRefusal(kStrBackupFolderMissing);
+    if (!Exists(request.backupFolder)) throw RestoreRefusal(kStrBackupFolderMissing);
+    if (!WhyNotABackupFolder(request.backupFolder).empty()) throw RestoreRefusal(kStrNotABackup);
     if (FoldersNest(request.backupFolder, database)) throw RestoreRefusal(kStrFoldersNest);
     if (existing) {
       const std::string why = WhyNotADatabaseFolder(database);
@@ -197,8 +197,14 @@ void RestoreDatabase(const RestoreRequest& request, OperationWindow& window) {
       if (existing) {
         replaced = SwapIn(ready, database);
       } else {
+        const bool recorded = PrimaryDBRegExists();
         RecordNewDatabase(request, database);
-        RenameNoReplace(ready, database);
+        try {
+          RenameNoReplace(ready, database);
+        } catch (const FileError&) {
+          if (!recorded) DeletePrimaryDBRecord(false);  // no record names a database not there
+          throw;
+        }
         SyncFolder(ParentOf(database));
       }
     } catch (const CException& e) {
