@@ -4,6 +4,8 @@
 // destruction and restoration (the same tree, the backup's id), restoration over a database,
 // purge (the record stays), destruction with the box checked, a session open elsewhere, one
 // wizard at a time, and a caller without windows.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <thread>
 
@@ -19,6 +21,8 @@
 #include "admin/ui/PurgeAndDestroyDlg.h"
 #include "admin/ui/RestoreDlg.h"
 #include "client/StoreSteward.h"
+#include "platform/base/taskmem.h"
+#include "platform/ui/control_host.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/ui_application.h"
@@ -82,6 +86,19 @@ class WizardsTest : public DatabaseTest {
     return PrimaryDBRegExists() && OpenPrimaryDBKey(KEY_READ).HasValue(name)
                ? OpenPrimaryDBKey(KEY_READ).GetString(name)
                : std::string();
+  }
+
+  // The HTML of a step text of the page.
+  static std::string KnobText(HWND page, int id) {
+    auto* dialog = dynamic_cast<Dialog*>(Window::FromHandle(page));
+    ControlHost* host = dialog ? dialog->EmbeddedControl(id) : nullptr;
+    Face<IMarkupKnob> knob;
+    if (!host || FAILED(host->Query(&knob.p)) || !knob.p) return std::string();
+    char* html = nullptr;
+    if (FAILED(knob->GetContent(&html)) || !html) return std::string();
+    std::string text = html;
+    CoTaskMemFree(html);
+    return text;
   }
 
   // A step that reads a page's control text into *text and goes on.
@@ -259,6 +276,23 @@ TEST_F(WizardsTest, DestructionWithTheBoxCheckedRemovesTheWholeRecord) {
   user.Open(HKEY_CURRENT_USER, nullptr, KEY_READ);
   EXPECT_FALSE(user.KeyPathExists("Software\\Orvale\\Curator"));
   EXPECT_FALSE(Exists(Database()));
+}
+
+// A backup that cannot copy every file fails: E_UNEXPECTED after its message, no backup.
+TEST_F(WizardsTest, AFailedBackupAnswersUnexpected) {
+  StopServer();
+  ASSERT_EQ(mkfifo((Database() + "/pipe").c_str(), 0600), 0);
+  WizardDriver backup(kBackup);
+  backup
+      .Then([](HWND, HWND page) {
+        SetDlgItemText(page, BackupDlg::kNameId, "failing backup");
+        return true;
+      })
+      .Finish();
+  EXPECT_EQ(Run(backup, [](IStoreSteward* s) { return s->Backup(); }), E_UNEXPECTED);
+  EXPECT_THAT(Shown(), HasSubstr("The database could not be backed up"));
+  EXPECT_FALSE(Exists(DocumentsFolder() + "/failing backup"));
+  EXPECT_FALSE(LastBackupExists());
 }
 
 // A session open elsewhere is named in the notice, and nothing changes.
