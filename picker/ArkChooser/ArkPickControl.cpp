@@ -106,7 +106,7 @@ void ArkPickControl::WindowGone() {
 void ArkPickControl::FocusChanged(bool gained) {
   focus_ = gained ? 1 : 0;
   if (site_) site_->OnFocusChange(gained ? TRUE : FALSE);
-  if (inputSite_.p) inputSite_->OnFocusChangeIS(NonDelegatingUnknown(), gained ? TRUE : FALSE);
+  inputSite_.ReportFocus(NonDelegatingUnknown(), gained);
 }
 
 IIdBag* ArkPickControl::BagOf(const std::vector<GUID>& ids) {
@@ -363,25 +363,6 @@ HRESULT ArkPickControl::TranslateAcceleratorIO(MSG* msg) {
 
 // IObjectWithSite
 
-HRESULT ArkPickControl::SetSite(IUnknown* site) {
-  try {
-    inputSite_.Release();
-    if (site) inputSite_ = QueryFace<IInputObjectSite>(site);
-    return S_OK;
-  } catch (...) {
-    REPORT_CAUGHT("Setting OCX Site");
-    return E_UNEXPECTED;
-  }
-}
+HRESULT ArkPickControl::SetSite(IUnknown* site) { return inputSite_.SetSite(site); }
 
-HRESULT ArkPickControl::GetSite(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  try {
-    if (!inputSite_.p) return E_FAIL;
-    return inputSite_->QueryInterface(iid, out);
-  } catch (...) {
-    REPORT_CAUGHT("Getting face through OCX site");
-    return E_UNEXPECTED;
-  }
-}
+HRESULT ArkPickControl::GetSite(REFIID iid, void** out) { return inputSite_.GetSite(iid, out); }

@@ -31,7 +31,8 @@ TEST_F(PickerCommandTest, CreateRenameCopyPasteAndRemoveWithTheirDialogsAnswered
   const GUID work = NewCategory(ArkID_CategoryTree, "Work");
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(ShowsEventually(
+      {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
 
   // Create under Work: the dialog offers a dated default name; the test types another.
   ASSERT_EQ(chooser->SelectCategory(work, FALSE), S_OK);
@@ -104,7 +105,8 @@ TEST_F(PickerCommandTest, TheTreesMenuIsItsOwnCarriesTheHostsEntriesAndPastesAtT
   const GUID seeds = NewCategory(work, "Seeds");
   Host();
   host->menuEntries = {{4321, "Open a URL"}};
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(ShowsEventually(
+      {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
   QWidget* viewport = Tree()->viewport();
   const QPoint beside(8, viewport->height() - 6);
 
@@ -153,7 +155,8 @@ TEST_F(PickerCommandTest, TheTreesMenuIsItsOwnCarriesTheHostsEntriesAndPastesAtT
 TEST_F(PickerCommandTest, F2EditsTheNameInAFramedBoxWithTheWholeNameSelected) {
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches"}));
   Click(Find({"Garden"}));
   QTest::keyClick(Tree(), Qt::Key_F2);
   QLineEdit* editor = nullptr;
@@ -168,7 +171,8 @@ TEST_F(PickerCommandTest, F2EditsTheNameInAFramedBoxWithTheWholeNameSelected) {
 TEST_F(PickerCommandTest, ThePasteButtonFollowsTheClipboardAndTheSelection) {
   NewCategory(ArkID_CategoryTree, "Garden");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches"}));
   HWND toolbar = GetDlgItem(GetDlgItem(GetDlgItem(picker.ControlWindow(), 3826), 0xE800), 3828);
   ASSERT_NE(toolbar, nullptr);
   auto pasteEnabled = [&] { return ::SendMessage(toolbar, TB_ISBUTTONENABLED, ID_PASTE, 0) != 0; };
@@ -189,7 +193,8 @@ TEST_F(PickerCommandTest, AMultiItemRemovalWhoseSecondItemIsALastReferenceIsConf
   const GUID work = NewCategory(ArkID_CategoryTree, "Work");
   const GUID old = NewCategory(ArkID_RemovedItems, "Old");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
   Click(Find({"Work"}));
   Click(Find({"Removed Items", "Old"}), Qt::ControlModifier);
 
@@ -271,7 +276,8 @@ TEST_F(PickerCommandTest, AnObjectRemovedFromItsLastCategoryIsKeptInRemovedItems
   ASSERT_NE(file, GUID_NULL);
   ASSERT_NE(link, GUID_NULL);
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
   ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
 
   for (const auto& [name, id] : {std::pair{"notes.txt", file}, std::pair{"tulips", link}}) {
@@ -310,7 +316,8 @@ TEST_F(PickerCommandTest, AServerKilledUnderThePickerIsStartedAgainAndTheCommand
   const GUID work = NewCategory(ArkID_CategoryTree, "Work");
   ASSERT_NO_FATAL_FAILURE(RestartServer({work}));
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Work"}))
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches", "Work"}))
       << testing::PrintToString(Shown());
 
   // "Create toplevel category" with the name typed; whether the dialog asked for it.
@@ -356,7 +363,7 @@ TEST_F(PickerCommandTest, ARemovedLastClippingTakesItsDocumentsUnlessTheBoxIsUnc
   ASSERT_TRUE(std::filesystem::is_directory(keptFolder)) << keptFolder;
   ASSERT_TRUE(std::filesystem::is_directory(goneFolder)) << goneFolder;
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items"}));
+  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches"}));
   ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
 
   struct Case {

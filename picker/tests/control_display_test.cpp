@@ -49,7 +49,8 @@ class PickerDisplayTest : public PickerControlTest {
     ids.garden = NewCategory(ArkID_CategoryTree, "Garden");
     ids.note = NewObject("note.txt", {ids.work});
     Host();
-    ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+    ASSERT_TRUE(ShowsEventually(
+        {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
     ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
   }
   // Drags the item to the screen point until the condition holds, three times at the most: a
@@ -89,7 +90,8 @@ TEST_F(PickerDisplayTest, TheCaptionToolbarAndACheckedTreeAreDrawn) {
   const GUID plans = NewCategory(work, "Plans");
   NewCategory(ArkID_CategoryTree, "Garden");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(ShowsEventually(
+      {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
   // Caption, toolbar and check boxes.
   ASSERT_EQ(chooser->SetOptions(0x01010001, 0x01000101, 0), S_OK);
   ASSERT_EQ(chooser->SetSettingsText("Tamsel Categories"), S_OK);

@@ -64,7 +64,8 @@ class PickerDropTest : public PickerControlTest {
 TEST_F(PickerDropTest, FilesAndUrlsDroppedLikeAFileManagersBecomeObjectsOfTheCategory) {
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches"}));
   const std::string a = home() + "/seeds.txt";
   const std::string b = home() + "/plan of beds.txt";
   std::ofstream(a) << "seeds";
@@ -98,7 +99,8 @@ TEST_F(PickerDropTest, FilesAndUrlsDroppedLikeAFileManagersBecomeObjectsOfTheCat
 TEST_F(PickerDropTest, FilesOfferedForCopyAndMoveAreCopiedNeverMoved) {
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches"}));
   const std::string a = home() + "/seeds.txt";
   const std::string b = home() + "/bulbs.txt";
   std::ofstream(a) << "seeds";
@@ -123,7 +125,8 @@ TEST_F(PickerDropTest, ADropThatFiledNothingAnswersNoEffectAndTheNextOneWorksOnc
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
   ASSERT_NO_FATAL_FAILURE(RestartServer({garden}));
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches"}));
   const std::string a = home() + "/seeds.txt";
   std::ofstream(a) << "seeds";
   QMimeData files;
@@ -145,7 +148,8 @@ TEST_F(PickerDropTest, CategoriesAndObjectsOfAnotherProcessAreLinkedIntoTheTarge
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
   const GUID plans = NewCategory(work, "Plans");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(ShowsEventually(
+      {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
 
   // A category set: the copy of Plans, as another process offers it, moved onto Garden.
   Click(Find({"Work", "Plans"}));
@@ -165,7 +169,8 @@ TEST_F(PickerDropTest, AMoveWhoseImportArrivedInPartIsReportedAsACopy) {
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
   const GUID inner = NewCategory(garden, "Inner");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(ShowsEventually(
+      {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
   // Work and Garden together, moved into Inner: Garden cannot go under its own subcategory.
   Click(Find({"Work"}));
   Click(Find({"Garden"}), Qt::ControlModifier);
@@ -193,8 +198,8 @@ TEST_F(PickerDropTest, ACategorysRightsDecideWhatADropTakes) {
   AccessRights::SetRightsOf(shelf, SuggestedRights{GUID_NULL, 0x20});
   AccessRights::SetRightsOf(closed, SuggestedRights{GUID_NULL, 0x01});
   Host();
-  ASSERT_TRUE(
-      ShowsEventually({"Closed", "Favorites", "My New Clips", "Removed Items", "Shelf", "Work"}));
+  ASSERT_TRUE(ShowsEventually(
+      {"Closed", "Favorites", "My New Clips", "Removed Items", "Saved Searches", "Shelf", "Work"}));
   ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
   Click(Find({"Work", "Plans"}));
   std::unique_ptr<QMimeData> category = CopiedAsAnotherProcessOffersIt();
