@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/com/component_categories.h"
 #include "platform/com/remote/builtin_classes.h"
 #include "platform/com/remote/exports.h"
 #include "platform/com/remote/proxy_manager.h"
@@ -136,6 +137,7 @@ class TableFactory final : public IClassFactory {
 
 HRESULT GetBuiltinClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
   *ppv = nullptr;
+  if (clsid == CLSID_StdComponentCategoriesMgr) return GetComponentCategoriesClassObject(riid, ppv);
   if (clsid != CLSID_StdGlobalInterfaceTable) return REGDB_E_CLASSNOTREG;
   static TableFactory factory;
   return factory.QueryInterface(riid, ppv);
