@@ -1,0 +1,3 @@
+#include "explorerbar/WebPane/BarTreeFace.h"
+
+BarTreeFace::~BarTreeFace() { DestroyWindow(); }
