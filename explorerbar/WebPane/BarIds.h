@@ -25,5 +25,9 @@ constexpr UINT IDI_BAR_BUTTON = 2003;
 constexpr UINT IDI_BAR_BUTTON_HOT = 2004;
 constexpr UINT IDI_BAR_NOTICE = 2011;
 
+// Defined beside the resources, which register themselves when the module loads; the band calls
+// it so that a module holding the band links them in.
+bool BarResourcesLinked();
+
 // The band's first child-window id.
 constexpr int kFirstChildId = 10;

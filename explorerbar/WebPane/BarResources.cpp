@@ -9,3 +9,5 @@ TAMSEL_RESOURCES([](ResourceTable& r) {
   r.Icon(IDI_BAR_BUTTON_HOT, ImageSource::FromXpm(baricons::kHotButton));
   r.Icon(IDI_BAR_NOTICE, ImageSource::FromXpm(browsericons::kProgramIcon));
 });
+
+bool BarResourcesLinked() { return true; }

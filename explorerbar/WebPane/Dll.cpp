@@ -16,6 +16,7 @@ constexpr bool kPerUser = true;
 
 TAMSEL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
   if (ppv) *ppv = nullptr;
+  BarResourcesLinked();
   if (clsid != CLSID_TheBar) return CLASS_E_CLASSNOTAVAILABLE;
   if (!WebPaneModule::Start()) return E_UNEXPECTED;
   return BarClassFactory::GetClassObject(riid, ppv);

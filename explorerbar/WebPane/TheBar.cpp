@@ -16,6 +16,7 @@ constexpr RECT kFallbackRect{0, 0, 200, 400};
 }  // namespace
 
 TheBar::TheBar(IUnknown* outer) : Aggregatable(outer) {
+  BarResourcesLinked();
   REPORT_TRACE("IE Bar created");
   OpenSession();
   pane_.AttachBand(this);
