@@ -130,7 +130,7 @@ WebHostFrame* WebHostFrame::Open(const std::string& url) {
 
 void WebHostFrame::QuitWithLastFrame(bool quit) { quitWithLastFrame = quit; }
 
-size_t WebHostFrame::FrameCount() { return Frames().size(); }
+const std::vector<WebHostFrame*>& WebHostFrame::AllFrames() { return Frames(); }
 
 WebHostFrame::~WebHostFrame() {
   std::erase(Frames(), this);

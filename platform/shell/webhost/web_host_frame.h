@@ -37,7 +37,9 @@ class WebHostFrame final : public Window {
   static WebHostFrame* Open(const std::string& url);
   // Whether closing the last frame posts WM_QUIT (the program's frames do, tests' do not).
   static void QuitWithLastFrame(bool quit);
-  static size_t FrameCount();
+  // The frames that are open, oldest first.
+  static const std::vector<WebHostFrame*>& AllFrames();
+  static size_t FrameCount() { return AllFrames().size(); }
 
   // Navigates the control's top frame; the control's answer (E_ACCESSDENIED for an address its
   // allow-list refuses, E_INVALIDARG for one that does not read).
