@@ -19,7 +19,6 @@
 #include "bench/populated_server.h"
 #include "client/PelItemFace.h"
 #include "client/StockIds.h"
-#include "curator/interfaces/TaskControl.h"
 #include "envelopes/interfaces/Envelopes.h"
 #include "pageserver/SchemePages/CategorySummaryWeb.h"
 #include "platform/web/protocol_request.h"
@@ -62,15 +61,7 @@ int main(int argc, char** argv) {
   if (!server.ok()) return 1;
   PelServices& services = server.services;
   {
-    if (!services.CreateStockUserTree()) return Fail("no stock user tree");
-    IUnknown* handler = services.GetUICategories(ArkID_CategoryTree);
-    Face<ITaskControl> control;
-    if (!handler ||
-        FAILED(
-            handler->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&control.p))) ||
-        FAILED(control->Startup()))
-      return Fail("the category cache does not start");
-    handler->Release();
+    if (!bench::StartCategoryCache(services, "pageserver_category_bench")) return 1;
 
     Interface<ICategory> second = services.CreateCategory(GUID_NULL, ArkID_CategoryTree, "Also");
     GUID secondId = GUID_NULL;

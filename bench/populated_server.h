@@ -8,7 +8,9 @@
 
 #include "bench/bench_support.h"
 #include "client/PelServices.h"
+#include "client/StockIds.h"
 #include "curator/interfaces/Curator.h"
+#include "curator/interfaces/TaskControl.h"
 #include "testsupport/curator_server.h"
 #include "testsupport/populate_database.h"
 
@@ -21,6 +23,21 @@ inline void ForceShutdown(PelServices& services) {
   if (server.p &&
       SUCCEEDED(server->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(&admin.p))))
     admin->ForceShutdown();
+}
+
+// The stock user tree made and the category cache of "The Category tree" started; false (said on
+// standard error, with the program's name) when either fails.
+inline bool StartCategoryCache(PelServices& services, const char* program) {
+  IUnknown* handler =
+      services.CreateStockUserTree() ? services.GetUICategories(ArkID_CategoryTree) : nullptr;
+  Face<ITaskControl> control;
+  const bool started = handler &&
+                       SUCCEEDED(handler->QueryInterface(IID_OF(ITaskControl),
+                                                         reinterpret_cast<void**>(&control.p))) &&
+                       SUCCEEDED(control->Startup());
+  if (handler) handler->Release();
+  if (!started) std::fprintf(stderr, "%s: the category cache does not start\n", program);
+  return started;
 }
 
 class PopulatedServer {

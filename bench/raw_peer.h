@@ -1,5 +1,7 @@
 // The yardstick of the cross-process benchmarks: a forked process that answers every message of a
-// fixed size with as many bytes over a Unix-domain socket pair, and one round trip to it.
+// fixed size with as many bytes over a Unix-domain socket pair, and one round trip to it. Like a
+// server started by activation, the peer runs in a session of its own (which the scheduler may
+// treat as a group of its own), so that the yardstick and the calls cross the same boundary.
 #pragma once
 
 #include <sys/socket.h>
@@ -21,6 +23,7 @@ struct RawPeer {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
     pid = fork();
     if (pid == 0) {
+      setsid();
       close(pair[0]);
       std::vector<char> buf(size);
       for (;;) {

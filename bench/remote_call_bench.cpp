@@ -1,16 +1,22 @@
-// Round trips between two processes of one user: a call without arguments client -> server, a
-// call carrying 4 KB, and a callback server -> client while the client waits, each next to a raw
-// Unix-socket ping-pong of the same size between two processes.
+// Round trips between two processes of one user, each beside its yardstick, with the ratio and the
+// goal:
+//   a call without arguments client -> server   beside a raw Unix-socket ping-pong of 4 bytes
+//   a call carrying 4 KB                         beside a raw ping-pong of 4 KB
+//   a callback server -> client while the client waits (the server calls back 64 times within
+//   one call of the client's)                    beside the call without arguments
+// Every round measures all of them back to back, so a change of the machine's load meets each
+// figure and its yardstick alike. A figure is the median over the rounds, a ratio the median of
+// the rounds' own ratios. The load average is printed before and after.
 //
 // The program is its own server: started with /Embedding (by activation) it serves the class
-// from its single-threaded apartment until its last reference goes.
-#include <benchmark/benchmark.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
+// from its single-threaded apartment until its last reference goes. TAMSEL_BENCH_ROUNDS sets the
+// number of rounds (15 unless it says otherwise).
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -20,15 +26,22 @@
 #include "bench/bench_support.h"
 #include "bench/raw_peer.h"
 #include "bench/remote_call_bench_idl.h"
-#include "platform/base/userdirs.h"
+#include "platform/base/files.h"
 #include "platform/com/messages.h"
 #include "platform/com/remoting.h"
 #include "platform/registry/registry.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr CLSID CLSID_BenchPeer = MakeGuid("{7B2E4C10-93A5-4D8E-B6F1-2C9D0E5A7BF0}");
-constexpr int kCallbacksPerCall = 64;
+constexpr int kRounds = 15;
+constexpr int kTrips = 2000;           // calls or raw round trips of one figure in one round
+constexpr int kCallbacksPerCall = 64;  // callbacks the server makes within one call
+constexpr int kCallbackCalls = 30;     // such calls in one round
+constexpr size_t kNoArgumentSize = 4;  // the raw message standing for a call without arguments
+constexpr size_t kCarriedSize = 4096;
 
 class Peer final : public IBenchPeer {
  public:
@@ -103,75 +116,122 @@ int RunServer() {
   return 0;
 }
 
-// The client's side: the server object, made once for all benchmarks.
-IBenchPeer* Server() {
-  static IBenchPeer* server = [] {
-    CoInitialize(nullptr);
-    IBenchPeer* p = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_BenchPeer, nullptr, CLSCTX_LOCAL_SERVER, IID_OF(IBenchPeer),
-                                reinterpret_cast<void**>(&p))))
-      std::abort();
-    return p;
-  }();
-  return server;
-}
-
-void ComponentCall(benchmark::State& state) {
-  IBenchPeer* server = Server();
-  for (auto _ : state)
-    if (server->Ping() != S_OK) state.SkipWithError("call failed");
-}
-BENCHMARK(ComponentCall)->Name("call/no-arguments");
-
-void ComponentCall4K(benchmark::State& state) {
-  IBenchPeer* server = Server();
-  std::vector<BYTE> data(4096, 0x5A);
-  for (auto _ : state)
-    if (server->Carry(data.data(), 4096) != S_OK) state.SkipWithError("call failed");
-}
-BENCHMARK(ComponentCall4K)->Name("call/4KB");
-
-// Server -> client: each client call makes the server call back kCallbacksPerCall times; the time
-// reported is per callback.
-void ComponentCallback(benchmark::State& state) {
-  IBenchPeer* server = Server();
-  Peer* sink = new Peer(false);
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (server->PingBack(sink, kCallbacksPerCall) != S_OK) state.SkipWithError("call failed");
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count() / kCallbacksPerCall);
-  }
-  sink->Release();
-}
-// Manual time counts one callback per 64 that run, so the iterations are fixed.
-BENCHMARK(ComponentCallback)->Name("callback/no-arguments")->UseManualTime()->Iterations(400);
-
-void RawPingPong(benchmark::State& state) {
-  bench::RawPeer peer(static_cast<size_t>(state.range(0)));
-  std::vector<char> buf(static_cast<size_t>(state.range(0)), 'x');
-  for (auto _ : state)
-    if (!peer.RoundTrip(buf)) {
-      state.SkipWithError("round trip failed");
-      break;
-    }
-}
-BENCHMARK(RawPingPong)->Name("raw-socket/ping-pong")->Arg(4)->Arg(4096);
-
 // Registers this program as the class's local server in the current TAMSEL_HOME.
-void RegisterSelf() {
+bool RegisterSelf() {
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) std::abort();
+  if (n <= 0) return false;
   self[n] = 0;
   const std::string key =
       "Software\\Classes\\CLSID\\" + GuidToString(CLSID_BenchPeer) + "\\LocalServer32";
   HKEY h = nullptr;
-  RegCreateKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
-                 nullptr);
-  RegSetValueEx(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(self),
-                static_cast<DWORD>(std::strlen(self) + 1));
+  if (RegCreateKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
+                     nullptr) != ERROR_SUCCESS)
+    return false;
+  const bool set = RegSetValueEx(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(self),
+                                 static_cast<DWORD>(std::strlen(self) + 1)) == ERROR_SUCCESS;
   RegCloseKey(h);
+  return set;
+}
+
+double MicrosSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// Microseconds per round trip; a negative answer when one failed.
+double RawTrip(bench::RawPeer& peer, size_t size) {
+  std::vector<char> buf(size, 'x');
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < kTrips; ++i)
+    if (!peer.RoundTrip(buf)) return -1;
+  return MicrosSince(start) / kTrips;
+}
+
+double Calls(IBenchPeer* server) {
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < kTrips; ++i)
+    if (server->Ping() != S_OK) return -1;
+  return MicrosSince(start) / kTrips;
+}
+
+double CarryCalls(IBenchPeer* server, std::vector<BYTE>& data) {
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < kTrips; ++i)
+    if (server->Carry(data.data(), static_cast<ULONG>(data.size())) != S_OK) return -1;
+  return MicrosSince(start) / kTrips;
+}
+
+double Callbacks(IBenchPeer* server, IBenchPeer* sink) {
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < kCallbackCalls; ++i)
+    if (server->PingBack(sink, kCallbacksPerCall) != S_OK) return -1;
+  return MicrosSince(start) / (kCallbackCalls * kCallbacksPerCall);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty()      ? 0
+         : v.size() % 2 ? v[v.size() / 2]
+                        : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+std::string LoadAverage() {
+  std::string text = ReadWholeFile("/proc/loadavg").value_or("?");
+  // The three averages only.
+  size_t end = 0;
+  for (int fields = 0; fields < 3 && end != std::string::npos; ++fields)
+    end = text.find(' ', end ? end + 1 : 0);
+  return text.substr(0, end);
+}
+
+struct Figure {
+  std::vector<double> ours, yardstick, ratios;
+  void Add(double a, double b) {
+    ours.push_back(a);
+    yardstick.push_back(b);
+    ratios.push_back(a / b);
+  }
+};
+
+void Row(const char* what, const Figure& f, const char* goal) {
+  std::printf("%-48s %10.2f %10.2f %8.2fx  %s\n", what, Median(f.ours), Median(f.yardstick),
+              Median(f.ratios), goal);
+}
+
+int Measure(IBenchPeer* server, bench::RawPeer& rawSmall, bench::RawPeer& rawCarried, int rounds) {
+  std::vector<BYTE> data(kCarriedSize, 0x5A);
+  Peer* sink = new Peer(false);
+  // One round unmeasured, to warm every path up.
+  if (Calls(server) < 0 || CarryCalls(server, data) < 0 || Callbacks(server, sink) < 0 ||
+      RawTrip(rawSmall, kNoArgumentSize) < 0 || RawTrip(rawCarried, kCarriedSize) < 0) {
+    sink->Release();
+    std::fprintf(stderr, "remote_call_bench: a call or a raw round trip failed\n");
+    return 1;
+  }
+  Figure call, carried, callback;
+  for (int round = 0; round < rounds; ++round) {
+    const double raw = RawTrip(rawSmall, kNoArgumentSize);
+    const double ping = Calls(server);
+    const double rawCarry = RawTrip(rawCarried, kCarriedSize);
+    const double carry = CarryCalls(server, data);
+    const double back = Callbacks(server, sink);
+    if (raw < 0 || ping < 0 || rawCarry < 0 || carry < 0 || back < 0) {
+      sink->Release();
+      std::fprintf(stderr, "remote_call_bench: a call or a raw round trip failed\n");
+      return 1;
+    }
+    call.Add(ping, raw);
+    carried.Add(carry, rawCarry);
+    callback.Add(back, ping);
+  }
+  sink->Release();
+  std::printf("\nround trip between two processes (us)           Tamsel  yardstick    ratio\n");
+  Row("a call without arguments / raw 4 B ping-pong", call, "(goal <= 1.5x)");
+  Row("a call carrying 4 KB / raw 4 KB ping-pong", carried, "");
+  Row("a callback while the client waits / a call", callback, "(goal <= 3x)");
+  std::printf("(medians of %d rounds of %d calls, %d callbacks and %d raw trips each)\n", rounds,
+              kTrips, kCallbackCalls * kCallbacksPerCall, kTrips);
+  return 0;
 }
 
 }  // namespace
@@ -179,13 +239,30 @@ void RegisterSelf() {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "/Embedding") == 0) return RunServer();
+  int rounds = kRounds;
+  if (const char* n = std::getenv("TAMSEL_BENCH_ROUNDS")) rounds = std::max(1, std::atoi(n));
   // A private TAMSEL_HOME, removed at the end, unless the caller chose one.
   std::optional<bench::PrivateHome> home;
-  if (!std::getenv("TAMSEL_HOME") && !home.emplace().ok()) std::abort();
-  RegisterSelf();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (IBenchPeer* server = Server()) server->Release();
-  return 0;
+  if (!std::getenv("TAMSEL_HOME") && !home.emplace().ok()) return 1;
+  // Forked before the runtime starts threads in this process.
+  bench::RawPeer rawSmall(kNoArgumentSize);
+  bench::RawPeer rawCarried(kCarriedSize);
+  if (rawSmall.fd < 0 || rawCarried.fd < 0 || !RegisterSelf()) {
+    std::fprintf(stderr, "remote_call_bench: cannot set up\n");
+    return 1;
+  }
+  std::printf("load average before: %s\n", LoadAverage().c_str());
+  CoInitialize(nullptr);
+  IBenchPeer* server = nullptr;
+  int rc = 1;
+  if (FAILED(CoCreateInstance(CLSID_BenchPeer, nullptr, CLSCTX_LOCAL_SERVER, IID_OF(IBenchPeer),
+                              reinterpret_cast<void**>(&server)))) {
+    std::fprintf(stderr, "remote_call_bench: cannot start the server\n");
+  } else {
+    rc = Measure(server, rawSmall, rawCarried, rounds);
+    server->Release();
+  }
+  CoUninitialize();
+  std::printf("load average after: %s\n", LoadAverage().c_str());
+  return rc;
 }

@@ -36,6 +36,7 @@ class Completions final : public ComObject<DWebBrowserEvents2> {
     return S_OK;
   }
   HRESULT TitleChange(LPCSTR) override { return S_OK; }
+  HRESULT BeforeNavigate2(LPCSTR, BOOL*) override { return S_OK; }
   int count = 0;
 };
 

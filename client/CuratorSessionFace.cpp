@@ -17,23 +17,26 @@ constexpr DWORD kSessionSetContext =
 
 void CuratorSessionFace::StartSession(LONG flags, const char* name) {
   if (!PrimaryDBRegExists() || !PrimaryDBExists()) CreateDatabase();
-
-  FaceQI<ISessionSet> sessions;
-  sessions.Create(CLSID_CuratorSessionSet, kSessionSetContext);
-  if (sessions.IsEmpty()) throw NoCuratorError();
-
-  session.Release();
-  HRESULT hr = sessions->OpenSession(flags, &session.p);
-  if (FAILED(hr)) {
-    session.p = nullptr;
-    REPORT_HRESULT(hr);
-  } else if (session.p) {
-    hr = session->SetName(name);
-    if (FAILED(hr)) REPORT_HRESULT(hr);
-  }
-
+  if (!OpenNamedSession(flags, name, &session)) throw NoCuratorError();
   CuratorFace made;
   curator = made.curator;
+}
+
+bool CuratorSessionFace::OpenNamedSession(LONG flags, const char* name, FaceQI<ISession>* out) {
+  FaceQI<ISessionSet> sessions;
+  sessions.Create(CLSID_CuratorSessionSet, kSessionSetContext);
+  if (sessions.IsEmpty()) return false;
+
+  out->Release();
+  HRESULT hr = sessions->OpenSession(flags, &out->p);
+  if (FAILED(hr)) {
+    out->p = nullptr;
+    REPORT_HRESULT(hr);
+  } else if (out->p) {
+    hr = (*out)->SetName(name);
+    if (FAILED(hr)) REPORT_HRESULT(hr);
+  }
+  return true;
 }
 
 void CuratorSessionFace::CreateDatabase() {

@@ -27,6 +27,11 @@ class CuratorSessionFace {
   void Start(const char* name) { StartSession(0, name); }
   // Start, with the value the session set keeps for the session (Start passes 0).
   void StartSession(LONG flags, const char* name);
+  // Opens a session named `name` on the server's session set (the server started as needed)
+  // into *session, letting go of the one it held. False when the session set cannot be created
+  // (reported by FaceQI::Create); a failed OpenSession or SetName is reported and leaves what it
+  // could. Never creates a database.
+  static bool OpenNamedSession(LONG flags, const char* name, FaceQI<ISession>* session);
 
   // Creates the database through the administration component's wizard, then lets its library
   // be unloaded. Throws NoStoreStewardError when the component cannot be created (reported by

@@ -23,6 +23,11 @@ class NamePropBinder {
   // An object that is open already.
   void SetItem(IPelItem* item);
 
+  // The object's id; GUID_NULL for none.
+  const GUID& Id() const { return object_.id; }
+  // The object, opened when needed; empty when it cannot be reached.
+  Interface<IPelItem> Item() { return object_.GetPelItem(); }
+
  private:
   ObjectFace object_;
 };

@@ -43,3 +43,13 @@ ResourceProperty::Location ResourceProperty::GetResourceLocation(const GUID& res
   }
   return answer;
 }
+
+HRESULT ResourceProperty::MapResourceLocation(const GUID& resourceId, const std::string& location) {
+  try {
+    if (map_.IsEmpty() && !BindResourceMap()) return E_FAIL;
+    std::string text = location;
+    return map_->MapResourceLocation(resourceId, text.data());
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}

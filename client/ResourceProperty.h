@@ -30,6 +30,9 @@ class ResourceProperty {
   // The location the object's resource map gives for the resource, binding the map first when
   // none is held. Failed, with an empty location, without a map or when the map fails.
   Location GetResourceLocation(const GUID& resourceId);
+  // Records the location of a resource in the object's resource map, binding the map first when
+  // none is held: the map's answer; E_FAIL without a map, E_UNEXPECTED on an exception.
+  HRESULT MapResourceLocation(const GUID& resourceId, const std::string& location);
 
  private:
   ObjectFace object_;

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libgl-dev
   libcurl4-openssl-dev libsqlite3-dev libxml2-dev
   xvfb xauth xdg-utils shared-mime-info wget
-  python3 python3-olefile libgsf-bin unrtf
+  python3 python3-olefile python3-html5lib libgsf-bin unrtf
 )
 
 missing=()

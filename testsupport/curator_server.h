@@ -7,12 +7,8 @@
 // CURATOR_LIBRARY_DIR (the build tree's folder of component libraries).
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <optional>
@@ -27,10 +23,9 @@
 #include "platform/base/userdirs.h"
 #include "platform/com/remote/socket.h"
 #include "platform/registry/registry.h"
+#include "testsupport/child_process.h"
 #include "testsupport/component_library.h"
 #include "testsupport/tamsel_home.h"
-
-extern char** environ;
 
 namespace tamsel::testing {
 
@@ -77,114 +72,6 @@ inline bool MakeDatabaseRecord(const std::string& folder, bool makeFolder = true
     return false;
   }
 }
-
-// A process this test started, with a pipe to its standard input and one from its standard
-// output (which also carries its standard error when withErrors). Destruction kills a process that
-// still runs and reaps it.
-class ChildProcess {
- public:
-  ChildProcess(const std::string& program, const std::vector<std::string>& args,
-               bool withErrors = false) {
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0) return;
-    if (pipe2(out, O_CLOEXEC) != 0) {
-      close(in[0]);
-      close(in[1]);
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    if (withErrors) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-      pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    toChild_ = in[1];
-    fromChild_ = out[0];
-  }
-  ~ChildProcess() {
-    CloseInput();
-    if (fromChild_ >= 0) close(fromChild_);
-    if (pid_ > 0 && !status_) {
-      kill(pid_, SIGKILL);
-      int ignored;
-      waitpid(pid_, &ignored, 0);
-    }
-  }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  pid_t pid() const { return pid_; }
-  bool Started() const { return pid_ > 0; }
-
-  // Sends one line to the child's standard input.
-  bool Send(const std::string& line) {
-    std::string text = line + "\n";
-    return toChild_ >= 0 &&
-           write(toChild_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  }
-  void CloseInput() {
-    if (toChild_ >= 0) close(toChild_);
-    toChild_ = -1;
-  }
-  // The next line the child writes (without its newline); nothing when none comes in time or the
-  // child closes its output.
-  std::optional<std::string> ReadLine(int timeoutMs = 30000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-      size_t end = buffer_.find('\n');
-      if (end != std::string::npos) {
-        std::string line = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        return line;
-      }
-      const int left = timeoutMs - static_cast<int>(GetTickCount() - start);
-      if (left <= 0 || fromChild_ < 0) return std::nullopt;
-      pollfd p{fromChild_, POLLIN, 0};
-      if (poll(&p, 1, left) <= 0) continue;
-      char chunk[256];
-      const ssize_t n = read(fromChild_, chunk, sizeof chunk);
-      if (n <= 0) return std::nullopt;
-      buffer_.append(chunk, static_cast<size_t>(n));
-    }
-  }
-  // The wait status once the child has ended; nothing when it still runs after timeoutMs.
-  std::optional<int> Wait(int timeoutMs = 30000) {
-    if (status_) return status_;
-    const DWORD start = GetTickCount();
-    for (;;) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = status;
-        return status_;
-      }
-      if (static_cast<int>(GetTickCount() - start) > timeoutMs) return std::nullopt;
-      Sleep(20);
-    }
-  }
-  // The exit code once the child has ended normally; -1 when it ended by a signal; nothing when
-  // it still runs after timeoutMs.
-  std::optional<int> WaitExitCode(int timeoutMs = 30000) {
-    std::optional<int> status = Wait(timeoutMs);
-    if (!status) return std::nullopt;
-    return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int toChild_ = -1;
-  int fromChild_ = -1;
-  std::string buffer_;
-  std::optional<int> status_;
-};
 
 // The process id of the user's server that publishes the class now (from the peer credentials
 // of a connection to its socket, made as the runtime makes it, so that a socket path too long

@@ -65,11 +65,11 @@ struct PopulationReport {
   std::map<std::string, int> calls;  // how often each library's PellinRegister was called
 };
 
-// The installed component libraries of the build tree's library folder, sorted.
+// The installed component libraries of the installation's library folder, sorted.
 inline std::vector<std::string> InstalledLibraries() {
   std::vector<std::string> libraries;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(BuildDir() + "/lib", error))
+  for (const auto& entry : std::filesystem::directory_iterator(InstalledLibraryFolder(), error))
     if (entry.path().extension() == ".so" && IsInstalledComponent(entry.path().string()))
       libraries.push_back(entry.path().string());
   std::sort(libraries.begin(), libraries.end());

@@ -90,22 +90,74 @@ void CollectFinishedOpeners() {
   std::erase_if(openers, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
-bool StartOpener(const std::string& url) {
+void KeepOpener(pid_t pid) {
+  std::lock_guard<std::mutex> lock(openersLock);
+  openers.push_back(pid);
+}
+
+// Starts xdg-open on the URL; its process id, 0 when it cannot be started. Left to the caller.
+pid_t SpawnOpener(const std::string& url) {
   CollectFinishedOpeners();
   char opener[] = "xdg-open";
   std::vector<char> argument(url.begin(), url.end());
   argument.push_back('\0');
   char* argv[] = {opener, argument.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return false;
-  std::lock_guard<std::mutex> lock(openersLock);
-  openers.push_back(pid);
-  return true;
+  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return 0;
+  return pid;
+}
+
+bool StartOpener(const std::string& url) {
+  const pid_t pid = SpawnOpener(url);
+  if (pid) KeepOpener(pid);
+  return pid != 0;
+}
+
+// What xdg-open's exit status says went wrong.
+std::string OpenerFailure(int status) {
+  if (!WIFEXITED(status)) return "the desktop's opener was stopped";
+  switch (WEXITSTATUS(status)) {
+    case 2:
+      return "it does not exist";
+    case 3:
+      return "no application on this desktop is set to open it";
+    case 4:
+      return "no application on this desktop could open it";
+    default:
+      return "the desktop's opener failed";
+  }
 }
 
 }  // namespace
 
 bool UrlHandler::IsDocumentPath(const std::string& path) { return !IsProgramFile(path); }
+
+bool UrlHandler::LaunchAndCheck(DWORD waitMs, std::string* why) {
+  std::string problem;
+  if (url.empty()) {
+    problem = "there is nothing to open";
+  } else if (!MayOpen(url)) {
+    problem = "Tamsel opens documents and folders only, never programs";
+  } else if (const pid_t pid = SpawnOpener(url); !pid) {
+    problem = "xdg-open cannot be started";
+  } else {
+    // Failures (nothing to open it with) show at once; an opener still busy has succeeded so far.
+    int status = 0;
+    pid_t ended = 0;
+    for (DWORD waited = 0; waited <= waitMs; waited += 20) {
+      ended = waitpid(pid, &status, WNOHANG);
+      if (ended != 0) break;
+      usleep(20000);
+    }
+    if (ended == 0) KeepOpener(pid);
+    if (ended == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+      problem = OpenerFailure(status);
+  }
+  if (why) *why = problem;
+  if (problem.empty()) return true;
+  REPORT_FAILURE("UrlHandler::Launch: failed to open the browser to the URL \"%s\".", url.c_str());
+  return false;
+}
 
 bool UrlHandler::Launch() {
   if (url.empty()) return false;

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/base/types.h"
+
 class UrlHandler {
  public:
   explicit UrlHandler(std::string url) : url(std::move(url)) {}
@@ -17,6 +19,11 @@ class UrlHandler {
   // "UrlHandler::Launch: failed to open the browser to the URL "<url>"." (type 8, "General
   // failure") and returns false.
   bool Launch();
+  // Launch, then waits up to waitMs for the desktop's opener: false, with what went wrong in *why
+  // (for a sentence about the URL: "it does not exist", "no application on this desktop is set
+  // to open it", ...), when it was refused or the opener failed within that time; an opener still
+  // running then counts as having opened it.
+  bool LaunchAndCheck(DWORD waitMs, std::string* why);
 
   // Whether the path names a document rather than a program: no file that the desktop's MIME
   // types (by name and by content) make a program, no desktop entry, no file with an execute bit,

@@ -341,12 +341,9 @@ BOOL FlatToolbar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
     info->lpszText = nullptr;
     info->szText[0] = '\0';
-    std::string tip;
-    if (tooltips_.Lookup(static_cast<UINT>(header->idFrom), tip)) {
-      const size_t n = std::min(tip.size(), sizeof info->szText - 1);
-      std::memcpy(info->szText, tip.data(), n);
-      info->szText[n] = '\0';
-    }
+    // Given whole: a tip longer than the record's own buffer would be cut.
+    if (tooltips_.Lookup(static_cast<UINT>(header->idFrom), shownTip_))
+      info->lpszText = shownTip_.data();
     *result = 0;
     return TRUE;
   }

@@ -92,6 +92,7 @@ class FlatToolbar : public ToolbarControl {
   HIMAGELIST normal_ = nullptr;
   HIMAGELIST hot_ = nullptr;
   ValMap<UINT, std::string> tooltips_;
+  std::string shownTip_;  // the tip last asked for, which the tooltip record points at
   ValMap<UINT, HMENU> dropDowns_;
   HMENU chevronMenu_ = nullptr;
   int widestLabel_ = 0;

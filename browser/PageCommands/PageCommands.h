@@ -54,6 +54,9 @@ class PageCommands {
   };
   ButtonStates ReadButtonStates();
 
+  // Whether an edit of the page is stored by capturing it as a new clipping (the page is no web
+  // object's).
+  bool EditMakesNewClipping() { return CurrentWeb() == nullptr; }
   // Captures the selection, or the whole page, as a new web clipping in My New Clips; the
   // clipping, or an empty face when none was made.
   FacePtr<StockWeb> CaptureClip();

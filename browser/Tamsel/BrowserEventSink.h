@@ -30,6 +30,7 @@ class BrowserEventSink final : public ComObject<DWebBrowserEvents2> {
   }
   HRESULT NewWindow2(LPCSTR, BOOL*) override { return S_OK; }
   HRESULT TitleChange(LPCSTR) override { return S_OK; }
+  HRESULT BeforeNavigate2(LPCSTR, BOOL*) override { return S_OK; }
 
  private:
   Handler navigated_;

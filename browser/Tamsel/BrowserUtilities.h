@@ -1,19 +1,13 @@
-// Small helpers of the browser's panes: window placement, URL and path text, GUID text.
+// Small helpers of the browser's panes: window placement (Common/UI), URL and path text, GUID
+// text.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "Common/UI/WindowPlacement.h"
 #include "platform/base/guid.h"
 #include "platform/ui/window_types.h"
-
-// Moves the window to newRect (its parent's client coordinates) when that differs from oldRect,
-// keeping its z-order and activation, without moving when only the size changed and without
-// sizing when only the place changed; then repaints it. Nothing for a NULL window.
-void MoveWindowIfChanged(HWND window, const RECT& oldRect, const RECT& newRect);
-// The window's rectangle in its parent's client coordinates; (0, 0, 0, 0) without a window or
-// parent.
-RECT GetWindowRectInParent(HWND window);
 
 // The text before the last '\' or '/'; the whole text when it has neither.
 std::string StripLastPathComponent(std::string_view text);

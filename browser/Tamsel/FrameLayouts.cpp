@@ -3,6 +3,7 @@
 #include "Common/ReportMacros.h"
 #include "Common/StateStream.h"
 #include "Common/StateStreamError.h"
+#include "client/ActionManager/HostLayout.h"
 #include "platform/base/exception.h"
 
 namespace {
@@ -64,6 +65,11 @@ void WindowLayout::Read() {
     read.right = ReadLong(s);
     read.bottom = ReadLong(s);
     const LONG readShow = ReadLong(s);
+    if (!IsPlausibleWindowLayout(read, readShow)) {
+      REPORT_WARNING(
+          "WindowLayout::Read: a stored window layout lies beyond any screen; it is not used.");
+      return;
+    }
     rect = read;
     show = readShow;
     dirty = false;

@@ -21,6 +21,8 @@ class HtmlView final : public Window, public BrowserSource {
   HWND ControlWindow() const { return control_.ControlWindow(); }
   // Gives the keyboard focus to the page.
   HRESULT TakeFocus() { return control_.TakeFocus(); }
+  // Whether the last load failed, so that the view shows the web engine's error page.
+  bool ShowsErrorPage() const { return errorPage_; }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -29,8 +31,11 @@ class HtmlView final : public Window, public BrowserSource {
   // Creates the control when it does not exist yet, then moves it to rect when that changed;
   // whether the control exists.
   bool SizeControl(const RECT& rect);
+  // Follows the control's loads: whether the last one failed.
+  void WatchLoads();
 
   UINT nextChildId_ = 10;
   ControlHost control_;
   bool ready_ = false;
+  bool errorPage_ = false;
 };

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <QPainter>
+#include <QToolTip>
 
 #include "Common/PathText.h"
 #include "Common/ReportMacros.h"
@@ -16,12 +17,16 @@
 #include "browser/Tamsel/TreeSinker.h"
 #include "client/HtmlSummary/ClipHeader.h"
 #include "client/NavigateUrl.h"
+#include "client/PelServices.h"
 #include "pageserver/TamselUrl/TamselUrl.h"
+#include "picker/interfaces/ArkChooserMenu.h"
 #include "platform/base/files.h"
+#include "platform/base/messagebox.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/toolbar_messages.h"
 #include "platform/ui/window_api.h"
 
 namespace {
@@ -30,6 +35,33 @@ namespace {
 // without the focus.
 constexpr DWORD kPickerOptionsA = 0x00010101;
 constexpr DWORD kPickerOptionsB = 0x01000001;
+
+// Timers of the pane: the page reloaded a moment after the changes that name it (one reload for
+// a burst of changes); a new item looked for in the picker until it has it.
+constexpr UINT_PTR kReloadTimer = 3201;
+constexpr UINT kReloadDelayMs = 150;
+constexpr UINT_PTR kSelectTimer = 3202;
+constexpr UINT kSelectRetryMs = 400;
+constexpr int kMaxSelectTries = 8;
+constexpr int kNoteMs = 5000;
+
+constexpr char kEditMakesClipping[] =
+    "This page is not a clipping. To keep your change, Tamsel makes a new clipping of the page in "
+    "My New Clips, with the change, and shows it.";
+constexpr char kOpenUrlHelp[] =
+    "\". Give a web address (http, https or ftp), a tamsel: address, or the full path of a "
+    "document on this computer.";
+
+bool IsEditCommand(UINT id) {
+  using namespace PageCommandIds;
+  return id == kDelete || id == kCrop || id == kHighlight || id == kStrike;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
 
 }  // namespace
 
@@ -66,6 +98,11 @@ void TreeFace::CreateChildren() {
   if (!commands_) commands_ = std::make_unique<PageCommands>(*this);
   CreatePicker();
   ConnectBrowserEvents();
+  if (!watch_) {
+    watch_ = PageChangeWatch::Make(
+        [this](const GUID& category, const GUID& item) { OnTreeChange(category, item); });
+    watch_->Attach(false);
+  }
   Layout(cx, RectHeight(client));
 }
 
@@ -99,6 +136,11 @@ void TreeFace::ConnectBrowserEvents() {
 
 void TreeFace::DisconnectAll() {
   commands_.reset();
+  if (watch_) {
+    watch_->Silence();
+    watch_->Detach();
+    std::exchange(watch_, nullptr)->Release();
+  }
   if (sink_) {
     sink_->DisconnectFromSinks(pickerHost_.Unknown());
     sink_->Detach();
@@ -156,7 +198,14 @@ bool TreeFace::NavigateToUrl(const std::string& url) {
   return sherpa_.Navigate(url);
 }
 
+void TreeFace::OnItemUpdated(const GUID&) {
+  if (watch_ && watch_->AttachedAnew() && currentId_ != GUID_NULL && IsShowing(currentId_))
+    SetTimer(Handle(), kReloadTimer, kReloadDelayMs, nullptr);
+}
+
 void TreeFace::NavigateToObject(const GUID& id) {
+  // The user's own selection ends the wait for a new item.
+  selectWhenShown_ = GUID_NULL;
   refreshPending_ = true;
   NavigateTo(id, FALSE);
   if (annotation_) annotation_->SetObject(id);
@@ -208,6 +257,8 @@ bool TreeFace::IsTopFrame(const std::string& url) { return SameUrl(url, sherpa_.
 
 void TreeFace::OnNavigateComplete(const std::string& url) {
   if (!IsTopFrame(url)) return;
+  // The page follows the tree's changes: on a server started anew too.
+  if (watch_) watch_->AttachedAnew();
   headerInserted_ = false;
   indicator_.Stop();
   ShowWindow(indicator_.Handle(), SW_HIDE);
@@ -273,9 +324,123 @@ void TreeFace::ContextMenu(int x, int y) {
   const UINT chosen =
       TrackPopupMenu(GetSubMenu(menu, 0), TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, Handle(), nullptr);
   DestroyMenu(menu);
-  if (chosen != ID_OPEN_URL) return;
+  if (chosen == ID_OPEN_URL) OpenUrl();
+}
+
+void TreeFace::OpenUrl() {
   URLNavQuery query;
-  if (query.DoModal(nullptr) == IDOK) NavigateToUrl(query.GetUrl());
+  if (query.DoModal(Handle()) != IDOK) return;
+  const std::string text = Trimmed(query.GetUrl());
+  if (text.empty()) return;
+  std::string target = text;
+  // A document of this computer given by its path is shown through its file URL.
+  if (text.front() == '/') {
+    if (!PathFileExists(text.c_str())) {
+      MessageBox(Handle(), ("There is no file or folder \"" + text + "\".").c_str(), "Open a URL",
+                 MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    target = PathText::ToUrl(text);
+  }
+  if (NavigateToUrl(target)) return;
+  MessageBox(Handle(), ("Tamsel cannot show \"" + text + kOpenUrlHelp).c_str(), "Open a URL",
+             MB_OK | MB_ICONEXCLAMATION);
+}
+
+void TreeFace::ShowCategory(const GUID& id, BOOL flag) {
+  if (!flag) {
+    SelectInPicker(id, FALSE);
+    return;
+  }
+  // Shown at once; selected as soon as the picker has it (a new clipping reaches the tree only
+  // with the server's event).
+  NavigateTo(id, TRUE);
+  if (annotation_) annotation_->SetObject(id);
+  selectWhenShown_ = id;
+  selectTries_ = 0;
+  OnTimer(kSelectTimer);
+}
+
+bool TreeFace::HoldsItem(const GUID& category, const GUID& item) {
+  if (category == GUID_NULL || item == GUID_NULL) return false;
+  try {
+    Interface<ICategory> holder = PelServices().GetCategory(category);
+    if (holder.IsEmpty()) return false;
+    Face<ICategoryEnum> subcats;
+    if (SUCCEEDED(holder->ListSubcats(&subcats.p)) && subcats.p && subcats->HasObject(item) == S_OK)
+      return true;
+    subcats.p = nullptr;
+    Face<IObjectEnum> objects;
+    if (SUCCEEDED(holder->ListDecreed(&objects.p)) && objects.p && objects->HasObject(item) == S_OK)
+      return true;
+    objects.p = nullptr;
+  } catch (...) {
+  }
+  return false;
+}
+
+void TreeFace::OnTreeChange(const GUID& category, const GUID& item) {
+  // The picker hears of the new item too, as this event arrives: it is selected a moment later.
+  if (selectWhenShown_ != GUID_NULL && item == selectWhenShown_)
+    SetTimer(Handle(), kSelectTimer, kReloadDelayMs, nullptr);
+  // Only the summary page of a category or object is built from the tree; a clipping's or a web
+  // page is not.
+  if (currentId_ == GUID_NULL || !IsShowing(currentId_)) return;
+  if (category == currentId_ || item == currentId_ ||
+      (category == GUID_NULL && HoldsItem(currentId_, item)))
+    SetTimer(Handle(), kReloadTimer, kReloadDelayMs, nullptr);
+}
+
+void TreeFace::OnTimer(UINT_PTR id) {
+  if (id == kReloadTimer) {
+    KillTimer(Handle(), kReloadTimer);
+    if (currentId_ != GUID_NULL && IsShowing(currentId_)) NavigateTo(currentId_, TRUE);
+  } else if (id == kSelectTimer) {
+    KillTimer(Handle(), kSelectTimer);
+    if (selectWhenShown_ == GUID_NULL || !picker_.p) return;
+    // Selected without firing: a tree that lacks it yet selects nothing; one that has it already
+    // leaves it as it is.
+    picker_->SelectCategory(selectWhenShown_, FALSE);
+    if (++selectTries_ >= kMaxSelectTries)
+      selectWhenShown_ = GUID_NULL;
+    else
+      SetTimer(Handle(), kSelectTimer, kSelectRetryMs, nullptr);
+  }
+}
+
+void TreeFace::ShowNote(const std::string& text) {
+  lastNote_ = text;
+  FlatToolbar* bar = toolbar_.Toolbar();
+  if (!bar || !bar->Widget()) return;
+  RECT button{0, 0, 0, 0};
+  bar->SendMessage(TB_GETRECT, PageCommandIds::kCapture, reinterpret_cast<LPARAM>(&button));
+  const QRect area(button.left, button.top, RectWidth(button), RectHeight(button));
+  QToolTip::showText(bar->Widget()->mapToGlobal(area.bottomLeft()), QString::fromStdString(text),
+                     bar->Widget(), area, kNoteMs);
+}
+
+void TreeFace::CaptureWithNote() {
+  if (view_ && view_->ShowsErrorPage()) {
+    MessageBeep(MB_ICONINFORMATION);
+    ShowNote("There is nothing to clip: the page could not be loaded.");
+    return;
+  }
+  FacePtr<StockWeb> made = commands_->CaptureClip();
+  if (!made) {
+    ShowNote("Nothing was clipped.");
+    return;
+  }
+  ShowNote("Clipped into My New Clips as \"" + PelServices().GetObjectName(made->id, 1) + "\".");
+}
+
+bool TreeFace::ConfirmEditMakesClipping() {
+  if (view_ && view_->ShowsErrorPage()) {
+    MessageBeep(MB_ICONINFORMATION);
+    return false;
+  }
+  if (!commands_->EditMakesNewClipping()) return true;
+  return MessageBox(Handle(), kEditMakesClipping, "Tamsel", MB_OKCANCEL | MB_ICONINFORMATION) ==
+         IDOK;
 }
 
 PageDragHandle::Offer TreeFace::DragOffer() {
@@ -292,16 +457,37 @@ INT_PTR TreeFace::RunAboutBox() {
 }
 
 void TreeFace::RunPageCommand(UINT id) {
-  if (commands_) commands_->Execute(id);
+  if (!commands_) return;
+  if (id == PageCommandIds::kCapture) {
+    CaptureWithNote();
+    return;
+  }
+  if (IsEditCommand(id) && !ConfirmEditMakesClipping()) return;
+  commands_->Execute(id);
 }
 
 void TreeFace::UpdatePageCommands() {
-  if (commands_ && toolbar_.Toolbar()) commands_->UpdateButtons(*toolbar_.Toolbar());
+  FlatToolbar* bar = toolbar_.Toolbar();
+  if (!commands_ || !bar) return;
+  commands_->UpdateButtons(*bar);
+  // The web engine's error page is nothing to clip or edit.
+  if (view_ && view_->ShowsErrorPage()) {
+    using namespace PageCommandIds;
+    for (UINT id : {kCapture, kDelete, kCrop, kHighlight, kStrike})
+      bar->SendMessage(TB_ENABLEBUTTON, id, FALSE);
+  } else {
+    bar->SendMessage(TB_ENABLEBUTTON, PageCommandIds::kCapture, TRUE);
+  }
 }
 
 BOOL TreeFace::OnCmdMsg(UINT id, int code) {
   if (PageCommands::IsCommand(id)) {
     RunPageCommand(id);
+    return TRUE;
+  }
+  // "Open a URL" of the tree's own menu (the picker's menu carries it) and of the pane's.
+  if (id == ID_OPEN_URL) {
+    OpenUrl();
     return TRUE;
   }
   return ::Window::OnCmdMsg(id, code);
@@ -311,6 +497,13 @@ BOOL TreeFace::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header && header->code == FlatToolbar::kStateQuery) {
     UpdatePageCommands();
+    if (result) *result = 0;
+    return TRUE;
+  }
+  if (header && header->code == kArkChooserMenuNotify) {
+    HMENU menu = reinterpret_cast<const ArkChooserMenuNotify*>(lParam)->menu;
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, ID_OPEN_URL, "Open a URL");
     if (result) *result = 0;
     return TRUE;
   }
@@ -338,6 +531,9 @@ LRESULT TreeFace::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return DLGC_WANTALLKEYS;
     case WM_CONTEXTMENU:
       ContextMenu(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return 0;
+    case WM_TIMER:
+      OnTimer(static_cast<UINT_PTR>(wParam));
       return 0;
     case WM_DESTROY:
       DisconnectAll();

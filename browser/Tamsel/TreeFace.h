@@ -20,6 +20,7 @@
 #include "browser/PageCommands/PageCommandHost.h"
 #include "browser/PageCommands/PageCommands.h"
 #include "browser/Tamsel/ActivityIndicator.h"
+#include "browser/Tamsel/PageChangeWatch.h"
 #include "browser/Tamsel/PageDragHandle.h"
 #include "client/ActionManager/ActionManager.h"
 #include "client/IESherpa/IESherpa.h"
@@ -65,6 +66,10 @@ class TreeFace final : public Window, public BrowserSource, public PageCommandHo
 
   // From the picker's sink: the user selected the object.
   void NavigateToObject(const GUID& id);
+  // From the picker's sink: an item was updated (the root: the picker connected to its server
+  // again). The watch of the tree's changes is attached again when its server is gone, and the
+  // page shown, which may have missed changes, reloaded then.
+  void OnItemUpdated(const GUID& id);
   // From the browser: the top frame arrived at a page, and its document completed.
   void OnNavigateComplete(const std::string& url);
   void OnDocumentComplete(const std::string& url);
@@ -79,13 +84,24 @@ class TreeFace final : public Window, public BrowserSource, public PageCommandHo
   std::string CurrentUrl() override { return GetCurrentUrl(); }
   bool OnObjectPage() override;
   BOOL NavigateTo(const GUID& id, BOOL force) override;
-  void ShowCategory(const GUID& id, BOOL flag) override { SelectInPicker(id, flag); }
+  // With flag TRUE (a new clipping to show): the view shows it at once and the picker selects it
+  // as soon as it has it. Otherwise SelectInPicker without firing.
+  void ShowCategory(const GUID& id, BOOL flag) override;
   ActionManager* Actions() override { return actions_.p; }
   HWND Window() override { return Handle(); }
   INT_PTR RunAboutBox() override;
 
   // The current category or object and the page's URL: what the drag handle offers.
   PageDragHandle::Offer DragOffer();
+
+  // "Open a URL": asks for an address and shows it; says why when it cannot.
+  void OpenUrl();
+  // Shows the text to the user for a few seconds beside the tool bar; the last note shown.
+  void ShowNote(const std::string& text);
+  const std::string& LastNote() const { return lastNote_; }
+  // A change event of the tree: the category it happened in (GUID_NULL for a name or property)
+  // and the item it names. The page shown is reloaded when they name it or one of its items.
+  void OnTreeChange(const GUID& category, const GUID& item);
 
   // What tests look at.
   IArkChooser* Picker() const { return picker_.p; }
@@ -117,6 +133,13 @@ class TreeFace final : public Window, public BrowserSource, public PageCommandHo
   // The tool bar's commands and its state query, for the page commands.
   void RunPageCommand(UINT id);
   void UpdatePageCommands();
+  // "clip": a new clipping of the page, and a note that says what became of it.
+  void CaptureWithNote();
+  // An edit of a page that is no clipping: the user is told that a clipping is made first.
+  bool ConfirmEditMakesClipping();
+  // Whether the item is a subcategory or object of the category.
+  static bool HoldsItem(const GUID& category, const GUID& item);
+  void OnTimer(UINT_PTR id);
 
   std::string settings_ = kSettings;
   ControlHost pickerHost_;
@@ -140,4 +163,8 @@ class TreeFace final : public Window, public BrowserSource, public PageCommandHo
   HWND frame_ = nullptr;
   IPtr<ActionManager> actions_;
   std::unique_ptr<PageCommands> commands_;
+  PageChangeWatch* watch_ = nullptr;  // one reference
+  GUID selectWhenShown_ = GUID_NULL;  // to be selected once the picker has it
+  int selectTries_ = 0;
+  std::string lastNote_;
 };

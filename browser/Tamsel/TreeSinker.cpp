@@ -41,9 +41,16 @@ HRESULT TreeSinker::Notify(IUnknown* selection, GUID action, IUnknown*) {
     }
     return S_OK;
   }
-  if (action == ActionID_SelectionSet || action == ActionID_FocusGained ||
-      action == ActionID_ItemUpdated || action == ActionID_ItemUpdatedOther)
+  if (action == ActionID_ItemUpdated || action == ActionID_ItemUpdatedOther) {
+    try {
+      pane_->OnItemUpdated(FirstSelected(selection));
+    } catch (...) {
+      REPORT_CAUGHT("An undescribed exception was caught Passing along item update notification..");
+      return E_UNEXPECTED;
+    }
     return S_OK;
+  }
+  if (action == ActionID_SelectionSet || action == ActionID_FocusGained) return S_OK;
   return PEL_S_NOTHANDLED;
 }
 
@@ -71,9 +78,15 @@ HRESULT TreeSinker::GetDropEffect(IUnknown* targets, IUnknown* data, DWORD* allo
                                   DWORD* effect) {
   try {
     if (!pane_ || !ItemsOnTheTreeTop(targets, data)) return PEL_S_NOTHANDLED;
-    const DWORD all = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
-    if (allowed) *allowed = all;
-    if (effect) *effect = all;
+    // What the data's formats and the source allow; never every effect at once, which the source
+    // would read as a move.
+    Face<IDataObject> dataObject = QueryFace<IDataObject>(data);
+    DWORD offered = allowed ? *allowed : DROPEFFECT_COPY;
+    DWORD chosen = DROPEFFECT_NONE;
+    if (!dataObject.p || !DataFormats().GetDropEffect(dataObject.p, &chosen, &offered))
+      offered = chosen = DROPEFFECT_NONE;
+    if (allowed) *allowed = offered;
+    if (effect) *effect = chosen;
     return PEL_S_DROPANSWERED;
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught answering a drop.");

@@ -19,8 +19,9 @@ class TreeSinker final : public ActionSinker {
   static GUID FirstSelected(IUnknown* selection);
 
   HRESULT Notify(IUnknown* selection, GUID action, IUnknown* data) override;
-  // A drop on the top of the tree of anything but categories: the copy effect (Drop) or every
-  // effect (GetDropEffect), answered PEL_S_DROPANSWERED. Anything else: PEL_S_NOTHANDLED.
+  // A drop on the top of the tree of anything but categories: the copy effect (Drop), or the
+  // effects that the data's formats and the source allow (GetDropEffect, DataFormats), answered
+  // PEL_S_DROPANSWERED. Anything else: PEL_S_NOTHANDLED.
   HRESULT Drop(IUnknown* targets, IUnknown* data, DWORD effect, DWORD* effectOut) override;
   HRESULT GetDropEffect(IUnknown* targets, IUnknown* data, DWORD* allowed, DWORD* effect) override;
 

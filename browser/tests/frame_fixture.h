@@ -3,6 +3,7 @@
 // user tree, its cache handler started, and the web clippings folder recorded.
 #pragma once
 
+#include <QTreeView>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "Common/RegistryKey.h"
 #include "browser/Tamsel/MainFrame.h"
+#include "client/StockIds.h"
 #include "pageserver/TamselUrl/TamselUrl.h"
 #include "pageserver/tests/server_fixture.h"
 #include "platform/ui/ui_application.h"
@@ -55,6 +57,17 @@ class FrameTest : public pageservertest::PageServerTest {
     ShowWindow(frame_->Handle(), frame_->ShowState());
     return frame_.get();
   }
+  // Open, once the start page is shown and the tree has loaded; NULL (a failure noted) when not.
+  MainFrame* OpenWithTree() {
+    MainFrame* frame = Open();
+    if (!frame) return nullptr;
+    if (!WaitForTitle("Category Summary for The Category tree") ||
+        !WaitForTreeItem(ArkID_MyNewClips)) {
+      ADD_FAILURE() << "the start page or the tree did not show: " << Title();
+      return nullptr;
+    }
+    return frame;
+  }
   // Destroys the frame (its layouts are stored) and lets the engine settle.
   void Close() {
     if (frame_) frame_->DestroyWindow();
@@ -78,6 +91,18 @@ class FrameTest : public pageservertest::PageServerTest {
     frame_->Tree().SelectInPicker(GUID_NULL, FALSE);
     tamsel::testing::RunUntil([] { return false; }, 100);
     return loaded;
+  }
+  // The picker's tree view inside the tree pane; NULL (a failure noted) when there is none.
+  QTreeView* PickerTree() const {
+    Window* picker = frame_ ? Window::FromHandle(frame_->Tree().PickerWindow()) : nullptr;
+    auto* tree = picker ? picker->Widget()->findChild<QTreeView*>() : nullptr;
+    if (!tree) ADD_FAILURE() << "the picker's tree is not shown";
+    return tree;
+  }
+  // What a local web server answers for a page of that HTML.
+  static std::string HtmlResponse(const std::string& html) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+           std::to_string(html.size()) + "\r\nConnection: close\r\n\r\n" + html;
   }
   // The web view inside the HTML view.
   QWebEngineView* WebView() const {

@@ -1,9 +1,13 @@
 // The main frame with the real server: the start page, selection and navigation both ways, the
 // clip header of captured clippings, the layouts kept across a restart, and the addresses the view
 // refuses.
+#include <signal.h>
+
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QTest>
+#include <QTreeView>
 #include <QWidget>
 
 #include "Common/PathText.h"
@@ -22,7 +26,12 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/memory_data_object.h"
 #include "platform/ui/toolbar_messages.h"
+#include "browser/PageCommands/PageText.h"
+#include "browser/Tamsel/BrowserIds.h"
+#include "browser/Tamsel/BrowserUtilities.h"
+#include "testsupport/dialog_answer.h"
 #include "testsupport/local_http_server.h"
+#include "testsupport/menu_answer.h"
 
 namespace browsertest {
 namespace {
@@ -82,6 +91,13 @@ TEST_F(FrameTest, TheToolBarFollowsThePageAndTheCurrentObject) {
       },
       5000));
   EXPECT_TRUE(bar->SendMessage(TB_ISBUTTONHIDDEN, PageCommandIds::kEditMode, 0));
+  // Regression: the tip of "clip" was cut at "Places the item".
+  NMTTDISPINFO tip{};
+  tip.hdr = NMHDR{bar->Handle(), PageCommandIds::kCapture, TTN_GETDISPINFOA};
+  bar->SendMessage(WM_NOTIFY, PageCommandIds::kCapture, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_STREQ(tip.lpszText ? tip.lpszText : tip.szText,
+               "Capture the selected portion (or the whole) as a new clipping. Places the item in "
+               "My New Clips.");
 }
 
 TEST_F(FrameTest, FollowingALinkInThePageSelectsItsCategoryWithoutNavigatingAgain) {
@@ -147,6 +163,30 @@ TEST_F(FrameTest, AStoredWindowOffEveryScreenOpensOnTheScreen) {
   EXPECT_LE(rect.bottom, screens.all.bottom);
   EXPECT_GE(rect.left, screens.all.left);
   EXPECT_GE(rect.top, screens.all.top);
+}
+
+TEST_F(FrameTest, AStoredWindowFarBeyondAnyScreenIsNotTaken) {
+  {
+    PerUserLayout layouts(kFrameLayoutObject);
+    WindowLayout window(layouts, PropID_FrameWindowLayout);
+    window.SetRect(2147483000, -2147483600, 2147483647, 2147483647);
+    window.show = 99;
+    window.Write();
+  }
+  {
+    PerUserLayout layouts(kFrameLayoutObject);
+    WindowLayout stored(layouts, PropID_FrameWindowLayout);
+    stored.Read();
+    EXPECT_EQ(stored.rect.right, 0);
+    EXPECT_EQ(stored.show, 1);
+  }
+  MainFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  RECT rect{};
+  ASSERT_TRUE(GetWindowRect(frame->Handle(), &rect));
+  const HostScreens screens = CurrentHostScreens();
+  EXPECT_GE(rect.left, screens.all.left);
+  EXPECT_LE(rect.right, screens.all.right);
 }
 
 TEST_F(FrameTest, TheClipHeaderGoesIntoTheClippingsPageAsEscapedText) {
@@ -217,10 +257,7 @@ TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
   const std::string article =
       "<html><head><title>Article</title></head><body><p id=\"keep\">Kept words</p>"
       "<p id=\"gone\">Doomed sentence</p></body></html>";
-  tamsel::testing::LocalServer http(
-      {{"/article",
-        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-         std::to_string(article.size()) + "\r\nConnection: close\r\n\r\n" + article}}});
+  tamsel::testing::LocalServer http({{"/article", {HtmlResponse(article)}}});
   MainFrame* frame = Open();
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
@@ -279,10 +316,7 @@ TEST_F(FrameTest, TypingAndCopyKeysReachThePageButTheBrowsersOwnKeysDoNot) {
       "document.onkeydown = function(e) {"
       "  document.title += ' ' + (e.ctrlKey ? 'Control+' : '') + e.key; };</script>"
       "</body></html>";
-  tamsel::testing::LocalServer http(
-      {{"/keys",
-        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-         std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page}}});
+  tamsel::testing::LocalServer http({{"/keys", {HtmlResponse(page)}}});
   MainFrame* frame = Open();
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
@@ -341,10 +375,17 @@ TEST_F(FrameTest, ItemsDroppedOnTheTreeTopAskForANewCategory) {
   Face<IDataObject> categorySet;
   categorySet.p = DataExport::SourceDataObject::Make(categories.p);
 
-  DWORD allowed = DROPEFFECT_COPY, effect = DROPEFFECT_NONE;
+  // Regression: the answer was every effect, which a drag source takes for a move.
+  DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE, effect = DROPEFFECT_NONE;
   EXPECT_EQ(sink->GetDropEffect(top.p, text.p, &allowed, &effect), PEL_S_DROPANSWERED);
-  EXPECT_EQ(allowed, 7u);
-  EXPECT_EQ(effect, 7u);
+  EXPECT_EQ(allowed, static_cast<DWORD>(DROPEFFECT_COPY | DROPEFFECT_MOVE));
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+  Face<IDataObject> files;
+  files.p = MemoryDataObject::Make({{CF_HDROP, std::string("x", 1)}});
+  allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  EXPECT_EQ(sink->GetDropEffect(top.p, files.p, &allowed, &effect), PEL_S_DROPANSWERED);
+  EXPECT_EQ(allowed, static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
   DWORD dropped = DROPEFFECT_NONE;
   EXPECT_EQ(sink->Drop(top.p, text.p, DROPEFFECT_COPY, &dropped), PEL_S_DROPANSWERED);
   EXPECT_EQ(dropped, static_cast<DWORD>(DROPEFFECT_COPY));
@@ -354,6 +395,216 @@ TEST_F(FrameTest, ItemsDroppedOnTheTreeTopAskForANewCategory) {
   sink->Detach();
   EXPECT_EQ(sink->Drop(top.p, text.p, DROPEFFECT_COPY, &dropped), PEL_S_NOTHANDLED);
   sink->Release();
+}
+
+// Regression: after a change (a new subcategory, a rename) the page of the category shown kept
+// the old names and contents until another category was selected.
+TEST_F(FrameTest, ThePageShownFollowsTheChangesOfItsCategory) {
+  const GUID seeds = NewCategory(ArkID_MyNewClips, "Seeds");
+  MainFrame* frame = OpenWithTree();
+  ASSERT_NE(frame, nullptr);
+  TreeFace& tree = frame->Tree();
+  tree.SelectInPicker(ArkID_MyNewClips, TRUE);
+  ASSERT_TRUE(WaitForTitle("Category Summary for My New Clips")) << Title();
+  auto pageHolds = [&](const std::string& text) {
+    return RunUntil(
+        [&] { return WholeDocumentHtml(tree.Sherpa()).find(text) != std::string::npos; },
+        kPageWaitMs);
+  };
+  ASSERT_TRUE(pageHolds(">Seeds<"));
+
+  NewCategory(ArkID_MyNewClips, "Bulbs");
+  EXPECT_TRUE(pageHolds(">Bulbs<")) << "a new subcategory";
+  Interface<ICategory> inner = services_->GetCategory(seeds);
+  ASSERT_FALSE(inner.IsEmpty());
+  ASSERT_EQ(inner->SetName("Seedlings"), S_OK);
+  EXPECT_TRUE(pageHolds(">Seedlings<")) << "a subcategory renamed";
+  Interface<ICategory> shown = services_->GetCategory(ArkID_MyNewClips);
+  ASSERT_EQ(shown->SetName("Clips I keep"), S_OK);
+  EXPECT_TRUE(WaitForTitle("Category Summary for Clips I keep")) << "the category renamed";
+  EXPECT_EQ(tree.CurrentId(), ArkID_MyNewClips);
+}
+
+// Regressions: "light" on a page that is no clipping made a clipping of the whole page without a
+// word and left the view on the tree's top; "clip" said nothing, and clipped the web engine's
+// error page of an address that could not be reached.
+TEST_F(FrameTest, ClipAndEditsOfAPageThatIsNoClippingSayWhatTheyDoAndShowTheClipping) {
+  const std::string article =
+      "<html><head><title>Article</title></head><body><p id=\"keep\">Kept words</p></body></html>";
+  tamsel::testing::LocalServer http({{"/article", {HtmlResponse(article)}}});
+  MainFrame* frame = OpenWithTree();
+  ASSERT_NE(frame, nullptr);
+  TreeFace& tree = frame->Tree();
+  FlatToolbar* bar = tree.Toolbar().Toolbar();
+  ASSERT_NE(bar, nullptr);
+  auto clips = [&] {
+    std::vector<GUID> ids;
+    Interface<ICategory> myClips = services_->GetCategory(ArkID_MyNewClips);
+    Face<IObjectEnum> objects;
+    if (myClips.IsEmpty() || FAILED(myClips->ListDecreed(&objects.p)) || !objects.p) return ids;
+    GUID id = GUID_NULL;
+    while (objects->GetNext(&id) == S_OK) ids.push_back(id);
+    return ids;
+  };
+
+  // "clip" says what it made.
+  ASSERT_TRUE(tree.NavigateToUrl(http.Url("/article")));
+  ASSERT_TRUE(WaitForTitle("Article")) << Title();
+  tree.SendMessage(WM_COMMAND, PageCommandIds::kCapture, 0);
+  ASSERT_EQ(clips().size(), 1u);
+  EXPECT_EQ(tree.LastNote(), "Clipped into My New Clips as \"Article\".");
+
+  // An edit asks first; declined, nothing is made.
+  RunInPage("getSelection().selectAllChildren(document.getElementById('keep'));");
+  ASSERT_TRUE(RunUntil([&] { return tree.Sherpa().CanCopy(); }, 5000));
+  MessageBoxHook recording =
+      SetMessageBoxHook([](HWND, const char*, const char*, UINT) { return IDCANCEL; });
+  tree.SendMessage(WM_COMMAND, PageCommandIds::kHighlight, 0);
+  SetMessageBoxHook(recording);
+  EXPECT_EQ(clips().size(), 1u);
+  EXPECT_EQ(Shown(), http.Url("/article"));
+  // Accepted: one new clipping, with the change, shown in the view and selected in the tree.
+  Boxes().clear();
+  tree.SendMessage(WM_COMMAND, PageCommandIds::kHighlight, 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].text.find("This page is not a clipping."), std::string::npos);
+  const std::vector<GUID> after = clips();
+  ASSERT_EQ(after.size(), 2u);
+  const GUID made = after[0] == tree.CurrentId() ? after[0] : after[1];
+  EXPECT_EQ(tree.CurrentId(), made);
+  StockWeb web(made);
+  ASSERT_TRUE(web.BindToEnvelope());
+  EXPECT_TRUE(RunUntil([&] { return SameUrl(Shown(), web.GetIndexURI()); }, kPageWaitMs))
+      << Shown() << " " << web.GetIndexURI();
+  EXPECT_NE(
+      ReadWholeFile(PathText::FromUrl(web.GetIndexURI())).value_or("").find("rgb(255, 255, 153)"),
+      std::string::npos);
+  // Selected in the tree once the tree has it: the first clipping of the page is not.
+  QTreeView* view = PickerTree();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        const QModelIndex current = view->currentIndex();
+        return current.data().toString() == "Article" &&
+               current.parent().data().toString() == "My New Clips";
+      },
+      kPageWaitMs))
+      << view->currentIndex().data().toString().toStdString();
+  EXPECT_EQ(tree.CurrentId(), made);
+
+  // The engine's error page of an address that cannot be reached: nothing to clip.
+  ASSERT_TRUE(tree.NavigateToUrl("http://127.0.0.1:9/"));
+  ASSERT_TRUE(RunUntil([&] { return frame->View().ShowsErrorPage(); }, kPageWaitMs));
+  EXPECT_TRUE(RunUntil(
+      [&] { return !bar->SendMessage(TB_ISBUTTONENABLED, PageCommandIds::kCapture, 0); }, 5000));
+  tree.SendMessage(WM_COMMAND, PageCommandIds::kCapture, 0);
+  EXPECT_EQ(clips().size(), 2u);
+  EXPECT_EQ(tree.LastNote(), "There is nothing to clip: the page could not be loaded.");
+}
+
+// Regressions: a right click on the tree in the browser showed only the pane's "Open a URL", so
+// the tree's own commands could not be reached; the box ignored what it could not show.
+TEST_F(FrameTest, TheTreesMenuCarriesOpenAUrlAndTheBoxSaysWhatItCannotShow) {
+  MainFrame* frame = OpenWithTree();
+  ASSERT_NE(frame, nullptr);
+  QTreeView* tree = PickerTree();
+  ASSERT_NE(tree, nullptr);
+  QWidget* viewport = tree->viewport();
+  const QPoint beside(8, viewport->height() - 6);
+
+  // The press as the desktop delivers it opens no menu of the pane's.
+  {
+    tamsel::testing::MenuAnswer menu("");
+    QContextMenuEvent press(QContextMenuEvent::Mouse, beside, viewport->mapToGlobal(beside));
+    QApplication::sendEvent(viewport, &press);
+    RunUntil([] { return false; }, 200);
+    EXPECT_FALSE(menu.Answered());
+  }
+  // The tree's menu, with the browser's entry; the entry asks for an address.
+  std::string answered;
+  auto answerBox = [&](const std::string& text) {
+    return tamsel::testing::DialogAnswer([&, text](Dialog& dialog) {
+      answered = text;
+      SetWindowText(dialog.GetDlgItem(IDC_URL_EDIT), text.c_str());
+      dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+  };
+  {
+    tamsel::testing::DialogAnswer box = answerBox("not an address");
+    tamsel::testing::MenuAnswer menu("Open a URL");
+    QTest::mouseClick(viewport, Qt::RightButton, {}, beside);
+    ASSERT_TRUE(menu.Answered());
+    EXPECT_NE(std::find(menu.Entries().begin(), menu.Entries().end(), "Create toplevel category"),
+              menu.Entries().end());
+    EXPECT_TRUE(RunUntil([&] { return box.Answered(); }, 5000));
+  }
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text,
+            "Tamsel cannot show \"not an address\". Give a web address (http, https or ftp), a "
+            "tamsel: address, or the full path of a document on this computer.");
+  // A path: a missing file is said so, a document is shown.
+  Boxes().clear();
+  {
+    tamsel::testing::DialogAnswer box = answerBox(home() + "/none.html");
+    frame->Tree().OpenUrl();
+  }
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "There is no file or folder \"" + home() + "/none.html\".");
+  const std::string page = home() + "/page one.html";
+  ASSERT_TRUE(WriteFileAtomically(page, "<html><head><title>Local page</title></head></html>"));
+  {
+    tamsel::testing::DialogAnswer box = answerBox(page);
+    frame->Tree().OpenUrl();
+  }
+  EXPECT_TRUE(WaitForTitle("Local page")) << Title();
+  EXPECT_EQ(answered, page);
+}
+
+// Regression: with the database server killed under the running browser, the tree's commands and
+// the page's clip did nothing and said nothing. The README's first steps work on a server started
+// anew, and the tree follows it.
+TEST_F(FrameTest, TheFirstStepsWorkOnAServerStartedAgainAfterItWasKilled) {
+  const std::string article =
+      "<html><head><title>Article</title></head><body><p>Kept words</p></body></html>";
+  tamsel::testing::LocalServer http({{"/article", {HtmlResponse(article)}}});
+  // What the test made is committed: the server stops once, and a new one serves the frame.
+  {
+    const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
+    Face<ICurator> server = services_->GetCurator();
+    ASSERT_NE(server.p, nullptr);
+    ForceShutdown(server.p);
+    ASSERT_TRUE(tamsel::testing::WaitUntilGone(pid));
+  }
+  MainFrame* frame = OpenWithTree();
+  ASSERT_NE(frame, nullptr);
+  TreeFace& tree = frame->Tree();
+  ASSERT_TRUE(tree.NavigateToUrl(http.Url("/article")));
+  ASSERT_TRUE(WaitForTitle("Article")) << Title();
+
+  const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
+  ASSERT_NE(pid, 0);
+  kill(pid, SIGKILL);
+  ASSERT_TRUE(tamsel::testing::WaitUntilGone(pid));
+  tree.SendMessage(WM_COMMAND, PageCommandIds::kCapture, 0);
+  EXPECT_EQ(tree.LastNote(), "Clipped into My New Clips as \"Article\".");
+  EXPECT_TRUE(Boxes().empty());
+  tree.SelectInPicker(ArkID_MyNewClips, TRUE);
+  ASSERT_TRUE(WaitForTitle("Category Summary for My New Clips")) << Title();
+  EXPECT_TRUE(RunUntil(
+      [&] { return WholeDocumentHtml(tree.Sherpa()).find(">Article<") != std::string::npos; },
+      kPageWaitMs));
+  // The tree, shown a page of its own, follows the new server.
+  QTreeView* view = PickerTree();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        const QModelIndex clips = view->currentIndex();
+        view->expand(clips);
+        return clips.data().toString() == "My New Clips" &&
+               view->model()->rowCount(clips) == 1 &&
+               view->model()->index(0, 0, clips).data().toString() == "Article";
+      },
+      kPageWaitMs));
 }
 
 TEST_F(FrameTest, AFrameThatCannotBeMadeEndsTheStartWithAMessage) {

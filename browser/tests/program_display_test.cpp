@@ -10,16 +10,20 @@
 #include <QScreen>
 
 #include "Common/COM/Face.h"
+#include "browser/PageCommands/PageCommandIcons.h"
 #include "browser/Tamsel/AnnotationPane.h"
 #include "browser/Tamsel/FrameLayouts.h"
 #include "browser/interfaces/ArkBrowser.h"
 #include "client/StockIds.h"
+#include "client/Stringer.h"
 #include "platform/base/files.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/ui_application.h"
+#include "search/Scout/ScoutCtrl.h"
 #include "testsupport/curator_server.h"
 #include "testsupport/display_test.h"
 #include "testsupport/ui_test.h"
+#include "testsupport/x_input.h"
 
 namespace browsertest {
 namespace {
@@ -27,9 +31,11 @@ namespace {
 using tamsel::testing::ChildProcess;
 using tamsel::testing::RunUntil;
 
-// The page's navigation column, and the annotation pane while its control is not installed.
+// The page's navigation column; the annotation pane's colour while no control is installed, and
+// the white of its editor's description.
 const QColor kNavigationColumn(240, 236, 224);
 const QColor kAnnotationArea = ColorOf(AnnotationPane::kEmptyColour);
+const QColor kEditWhite(255, 255, 255);
 
 QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
@@ -81,7 +87,7 @@ class ProgramTest : public tamsel::testing::UiTest {
     return program_->WaitExitCode(60000).value_or(-1);
   }
   // Waits until the start page is drawn in the right part of the window (the HTML view) and the
-  // annotation pane in the left; the screen then.
+  // annotation pane's editor in the left; the screen then.
   QImage WaitForStartPage(const QRect& window) {
     QImage shot;
     const QRect view(window.left() + window.width() / 3, window.top(), window.width() * 2 / 3,
@@ -89,11 +95,39 @@ class ProgramTest : public tamsel::testing::UiTest {
     EXPECT_TRUE(RunUntil(
         [&] {
           shot = Screen();
-          return Has(shot, kNavigationColumn, view) && Has(shot, kAnnotationArea, window);
+          // The pane at the bottom of the left column shows the editor, not its empty colour.
+          const QRect pane(window.left(), window.bottom() - window.height() / 8, window.width() / 3,
+                           window.height() / 8);
+          return Has(shot, kNavigationColumn, view) && Has(shot, kEditWhite, pane) &&
+                 !Has(shot, kAnnotationArea, pane);
         },
         90000))
         << "the program drew no start page";
     return shot;
+  }
+
+  // The running program's browser class, once it registered it; empty after 30 seconds.
+  static Face<IArkBrowser> RunningBrowser() {
+    Face<IArkBrowser> browser;
+    RunUntil(
+        [&] {
+          return SUCCEEDED(CoCreateInstance(CLSID_ArkBrowser, nullptr, CLSCTX_LOCAL_SERVER,
+                                            IID_OF(IArkBrowser),
+                                            reinterpret_cast<void**>(&browser.p))) &&
+                 browser.p;
+        },
+        30000);
+    return browser;
+  }
+  // The window at (100, 80) to (900, 680) with a left column 300 wide, for the next start.
+  static void StoreLayout() {
+    PerUserLayout layouts(kFrameLayoutObject);
+    WindowLayout window(layouts, PropID_FrameWindowLayout);
+    window.SetRect(100, 80, 900, 680);
+    window.Write();
+    SplitterLayout column(layouts, PropID_FrameColumnWidth);
+    column.SetPosition(300);
+    column.Write();
   }
 
   std::unique_ptr<ChildProcess> program_;
@@ -111,15 +145,8 @@ TEST_F(ProgramTest, StartsOnAFreshHomeWithTheTreeAndTheStartPage) {
 TEST_F(ProgramTest, AnotherProcessShowsACategoryInTheRunningWindow) {
   Start();
   const QImage start = WaitForStartPage(Screen().rect());
-  Face<IArkBrowser> browser;
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        return SUCCEEDED(CoCreateInstance(CLSID_ArkBrowser, nullptr, CLSCTX_LOCAL_SERVER,
-                                          IID_OF(IArkBrowser),
-                                          reinterpret_cast<void**>(&browser.p))) &&
-               browser.p;
-      },
-      30000));
+  Face<IArkBrowser> browser = RunningBrowser();
+  ASSERT_TRUE(browser.p);
   EXPECT_EQ(browser->DisplayCategory(ArkID_MyNewClips, TRUE), S_OK);
   // The category is selected in the tree (the caption colours) and its page is shown: the page's
   // heading, right of the tree, changes.
@@ -140,23 +167,16 @@ TEST_F(ProgramTest, AnotherProcessShowsACategoryInTheRunningWindow) {
 }
 
 TEST_F(ProgramTest, TheStoredLayoutIsTheOneItOpensWithAndKeeps) {
-  {
-    PerUserLayout layouts(kFrameLayoutObject);
-    WindowLayout window(layouts, PropID_FrameWindowLayout);
-    window.SetRect(100, 80, 900, 680);
-    window.Write();
-    SplitterLayout column(layouts, PropID_FrameColumnWidth);
-    column.SetPosition(300);
-    column.Write();
-  }
+  StoreLayout();
   Start();
   const QRect window(100, 80, 800, 600);
   const QImage shot = WaitForStartPage(window);
   Save(shot, "browser_layout.png");
-  // The annotation pane lies in the stored left column, the page right of it, nothing outside.
-  EXPECT_TRUE(Has(shot, kAnnotationArea, QRect(110, 640, 250, 20)));
-  EXPECT_FALSE(Has(shot, kAnnotationArea, QRect(420, 640, 400, 20)));
-  EXPECT_FALSE(Has(shot, kAnnotationArea, QRect(0, 0, 95, 800)));
+  // The annotation pane's editor lies in the stored left column, the page right of it, nothing
+  // outside.
+  EXPECT_TRUE(Has(shot, kEditWhite, QRect(130, 640, 250, 20)));
+  EXPECT_FALSE(Has(shot, kAnnotationArea, QRect(100, 600, 300, 80)));
+  EXPECT_FALSE(Has(shot, kEditWhite, QRect(0, 0, 95, 800)));
   EXPECT_EQ(End(), 0);
   PerUserLayout layouts(kFrameLayoutObject);
   WindowLayout stored(layouts, PropID_FrameWindowLayout);
@@ -165,6 +185,147 @@ TEST_F(ProgramTest, TheStoredLayoutIsTheOneItOpensWithAndKeeps) {
   SplitterLayout column(layouts, PropID_FrameColumnWidth);
   column.Read();
   EXPECT_EQ(column.position, 300);
+}
+
+// The search tool's button on the page commands' tool bar: where its picture is on the screen
+// (its centre); (-1, -1) when it is not shown. The tool bar keeps its pictures in fewer colours:
+// near is the same.
+QPoint FindSearchButton(const QImage& shot) {
+  const QImage strip(pagecommandicons::kNormalStrip);
+  const QImage icon = strip.copy(11 * 16, 0, 16, 15).convertToFormat(QImage::Format_ARGB32);
+  std::vector<std::pair<QPoint, QColor>> drawn;
+  for (int y = 0; y < icon.height(); ++y)
+    for (int x = 0; x < icon.width(); ++x)
+      if (icon.pixelColor(x, y) != QColor(255, 0, 255))  // magenta: the transparent colour
+        drawn.emplace_back(QPoint(x, y), icon.pixelColor(x, y));
+  for (int y = 0; y + icon.height() <= shot.height(); ++y)
+    for (int x = 0; x + icon.width() <= shot.width(); ++x) {
+      bool same = true;
+      for (const auto& [at, colour] : drawn)
+        if (const QColor seen = shot.pixelColor(x + at.x(), y + at.y());
+            std::abs(seen.red() - colour.red()) > 48 ||
+            std::abs(seen.green() - colour.green()) > 48 ||
+            std::abs(seen.blue() - colour.blue()) > 48) {
+          same = false;
+          break;
+        }
+      if (same) return QPoint(x + icon.width() / 2, y + icon.height() / 2);
+    }
+  return QPoint(-1, -1);
+}
+
+// The user clicks the search button: the search window opens; a word typed into its search box
+// and Return start a search whose result page shows in the window.
+TEST_F(ProgramTest, TheSearchButtonOpensTheSearchWindowAndASearchShowsItsResultPage) {
+  const std::string missing = tamsel::testing::XInputMissing();
+  if (!missing.empty()) GTEST_SKIP() << "needs input on the display: " << missing;
+  Start();
+  const QImage start = WaitForStartPage(Screen().rect());
+  // The button where it stays: the tool bar shows and hides buttons as the page settles.
+  QPoint button(-1, -1);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const QPoint seen = FindSearchButton(Screen());
+        RunUntil([] { return false; }, 700);
+        const bool settled = seen.x() >= 0 && seen == FindSearchButton(Screen());
+        button = seen;
+        return settled;
+      },
+      30000));
+  const QImage before = Screen();
+  ASSERT_TRUE(tamsel::testing::ClickAt(button.x(), button.y()));
+  // A window of the search control's wished size opens in the middle of the screen.
+  const QRect window((before.width() - ScoutCtrl::kMaxWidth) / 2,
+                     (before.height() - ScoutCtrl::kMaxHeight) / 2, ScoutCtrl::kMaxWidth,
+                     ScoutCtrl::kMaxHeight);
+  const QRect band(window.left(), window.top(), window.width(), 100);
+  ASSERT_TRUE(RunUntil([&] { return Screen().copy(band) != before.copy(band); }, 30000))
+      << "no search window";
+  // The search box has the focus; typed into (clicked first, as a user may), Return starts.
+  RunUntil([] { return false; }, 1000);
+  const QImage opened = Screen();
+  Save(opened, "browser_search_window.png");
+  QPoint box(-1, -1);
+  for (int y = window.top(); y < window.top() + 110 && box.x() < 0; ++y)
+    for (int x = window.left(), run = 0; x <= window.right(); ++x) {
+      run = opened.pixelColor(x, y) == kEditWhite ? run + 1 : 0;
+      if (run == 200) {
+        box = QPoint(x - 180, y + 4);
+        break;
+      }
+    }
+  ASSERT_GE(box.x(), 0) << "no search box";
+  const QRect boxArea(box.x() - 20, box.y() - 8, 200, 16);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        tamsel::testing::ClickAt(box.x(), box.y());
+        RunUntil([] { return false; }, 300);
+        tamsel::testing::TypeText("new");
+        RunUntil([] { return false; }, 500);
+        // Dark letters in the box.
+        const QImage typed = Screen();
+        for (int y = boxArea.top(); y <= boxArea.bottom(); ++y)
+          for (int x = boxArea.left(); x <= boxArea.right(); ++x)
+            if (typed.pixelColor(x, y).lightness() < 60) return true;
+        return false;
+      },
+      20000));
+  ASSERT_TRUE(tamsel::testing::PressKey("Return"));
+  // The result page: the category page of the temporary category, with its navigation column.
+  const QRect results(window.left() + 5, window.top() + 200, 160, window.height() - 220);
+  QImage shot;
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        shot = Screen();
+        return Has(shot, kNavigationColumn, results);
+      },
+      60000))
+      << "no result page";
+  Save(shot, "browser_search_results.png");
+  EXPECT_EQ(End(), 0);
+}
+
+// The annotation pane shows the item selected in the tree and edits it: typed into its
+// description, Return commits the text to the item.
+TEST_F(ProgramTest, TheAnnotationPaneShowsAndEditsTheSelectedItem) {
+  const std::string missing = tamsel::testing::XInputMissing();
+  if (!missing.empty()) GTEST_SKIP() << "needs input on the display: " << missing;
+  StoreLayout();
+  Start();
+  const QImage start = WaitForStartPage(QRect(100, 80, 800, 600));
+  Face<IArkBrowser> browser = RunningBrowser();
+  ASSERT_TRUE(browser.p);
+  EXPECT_EQ(browser->DisplayCategory(ArkID_MyNewClips, TRUE), S_OK);
+  browser.Release();
+  // The editor shows the category's name in the pane, at the bottom of the left column.
+  const QRect pane(100, 560, 300, 120);
+  QImage shown;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        shown = Screen();
+        return shown.copy(pane) != start.copy(pane);
+      },
+      30000));
+  RunUntil([] { return false; }, 500);
+  // Into the description, at the bottom of the pane: typed, and committed by Return.
+  ASSERT_TRUE(tamsel::testing::ClickAt(160, 665));
+  RunUntil([] { return false; }, 300);
+  ASSERT_TRUE(tamsel::testing::TypeText("Typed in the pane"));
+  ASSERT_TRUE(tamsel::testing::PressKey("Return"));
+  EXPECT_TRUE(RunUntil(
+      [&] { return Stringer(ArkID_MyNewClips).Read(PropID_Description) == "Typed in the pane\n"; },
+      30000))
+      << Stringer(ArkID_MyNewClips).Read(PropID_Description);
+  const QImage edited = Screen();
+  Save(edited, "browser_annotation.png");
+  // The typed text is drawn in the pane: dark pixels on the description's white.
+  bool text = false;
+  for (int y = pane.top(); y <= pane.bottom(); ++y)
+    for (int x = pane.left() + 20; x <= pane.right(); ++x)
+      text = text || (edited.pixelColor(x, y).lightness() < 80 &&
+                      start.pixelColor(x, y) != edited.pixelColor(x, y));
+  EXPECT_TRUE(text);
+  EXPECT_EQ(End(), 0);
 }
 
 }  // namespace

@@ -35,11 +35,19 @@ struct IActionConfirm : IUnknown {
 };
 TAMSEL_INTERFACE(IActionConfirm, "{D89AF21E-633B-4BA4-8B80-B485EAE59673}")
 
-// Served by action handler classes installed on objects or categories.
+// Served by action handler classes installed on objects or categories; handlers aggregated into
+// a category of the database server are asked across processes (actions.idl).
 struct IActionHandler : IUnknown {
   // The class of the control that performs the action, for a host of that identity;
   // PEL_E_ACTIONNOTHANDLED (0x80008011) for an action it does not know.
   virtual HRESULT GetOCXClsidFor(GUID action, IHostIdentity* identity, CLSID* clsid) = 0;
+  // The description of the action's part `index`: its kind and a task-allocated text. The
+  // system's handlers describe nothing (PEL_E_WRONGKIND).
+  virtual HRESULT DescribeAction(GUID action, LONG index, GUID* kind, char** text) = 0;
+  // S_OK when the handler performs the action, PEL_E_WRONGKIND when not.
+  virtual HRESULT HandlesAction(GUID action) = 0;
+  // Gives the handler the context it acts in (S_OK; the system's handlers keep nothing).
+  virtual HRESULT SetHandlerContext(IUnknown* context) = 0;
 };
 TAMSEL_INTERFACE(IActionHandler, "{7D3659C2-5233-11D3-BD4B-00C0F01CA6A0}")
 
@@ -49,6 +57,8 @@ struct IActionControl : IUnknown {
   virtual HRESULT SetHostIdentity(IHostIdentity* identity) = 0;
   // The object the action is about (may be NULL).
   virtual HRESULT SetObject(IPelItem* object) = 0;
+  // Two numbers a host may give the control; the system's controls take no parameters (S_OK).
+  virtual HRESULT SetParameter(LONG a, LONG b) = 0;
 };
 TAMSEL_INTERFACE(IActionControl, "{1FC6BC60-85B1-11D3-88EF-00C0F01CA6A0}")
 

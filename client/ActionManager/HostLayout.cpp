@@ -35,6 +35,12 @@ bool IsNearCoordinate(LONG value) {
 
 }  // namespace
 
+bool IsPlausibleWindowLayout(const RECT& rect, LONG show) {
+  for (LONG coordinate : {rect.left, rect.top, rect.right, rect.bottom})
+    if (!IsNearCoordinate(coordinate)) return false;
+  return show >= 0 && show <= kLayoutLastShowCommand;
+}
+
 std::string WindowLayoutBytes(const WindowLayoutRecord& record) {
   std::string bytes;
   PutLong(&bytes, record.rect.left);
@@ -49,9 +55,7 @@ bool ReadWindowLayoutBytes(const std::string& bytes, WindowLayoutRecord* record)
   if (!record || bytes.size() != 20) return false;
   const RECT rect{GetLong(bytes, 0), GetLong(bytes, 4), GetLong(bytes, 8), GetLong(bytes, 12)};
   const LONG show = GetLong(bytes, 16);
-  for (LONG coordinate : {rect.left, rect.top, rect.right, rect.bottom})
-    if (!IsNearCoordinate(coordinate)) return false;
-  if (show < 0 || show > kLayoutLastShowCommand) return false;
+  if (!IsPlausibleWindowLayout(rect, show)) return false;
   record->rect = rect;
   record->show = show;
   return true;

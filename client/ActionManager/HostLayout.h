@@ -20,6 +20,8 @@ struct WindowLayoutRecord {
 // may hold (SW_HIDE .. SW_FORCEMINIMIZE).
 inline constexpr LONG kLayoutCoordinateLimit = 1 << 25;
 inline constexpr LONG kLayoutLastShowCommand = 11;
+// Whether a stored rectangle and show command are within those bounds.
+bool IsPlausibleWindowLayout(const RECT& rect, LONG show);
 std::string WindowLayoutBytes(const WindowLayoutRecord& record);
 // False (and *record unchanged) when the bytes are not exactly a record, when a coordinate lies
 // beyond kLayoutCoordinateLimit, or when the show command is none.

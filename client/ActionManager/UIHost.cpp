@@ -141,6 +141,11 @@ void UIHost::RestoreLayout(REFCLSID clsid) {
   const RECT& r = placement.rect;
   SetWindowPos(Handle(), nullptr, r.left, r.top, RectWidth(r), RectHeight(r), SWP_NOZORDER);
   ShowWindow(Handle(), placement.show);
+  // Opened by the user's command: the window takes the keyboard, and its control the focus.
+  if (placement.show != SW_SHOWMINIMIZED && created) {
+    SetForegroundWindow(Handle());
+    control_.TakeFocus();
+  }
 }
 
 void UIHost::SaveLayout() {

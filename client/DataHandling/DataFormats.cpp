@@ -115,13 +115,22 @@ bool DataFormats::GetDropEffect(IDataObject* data, DWORD* effect, DWORD* allowed
   if (!data || !effect || !allowed) return false;
   auto offers = [&](LONG kind) { return IsAvailable(data, FormatOf(kind)); };
   DWORD proposed = DROPEFFECT_NONE;
-  if (offers(kIdBag) || offers(kHtmlFormat) || offers(kText))
+  bool files = false;
+  if (offers(kIdBag) || offers(kHtmlFormat) || offers(kText)) {
     proposed = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
-  else if (offers(kFileDrop))
-    proposed = DROPEFFECT_LINK;
-  else if (offers(kUrl) || offers(kNetscapeBookmark))
+  } else if (offers(kFileDrop)) {
+    // Files are kept by their paths: linked, or copied where the source offers no link, never
+    // moved (a source honouring a move would take the file away from its path).
+    proposed = DROPEFFECT_LINK | DROPEFFECT_COPY;
+    files = true;
+  } else if (offers(kUrl) || offers(kNetscapeBookmark)) {
     proposed = DROPEFFECT_COPY | DROPEFFECT_LINK;
+  }
   *allowed &= proposed;
+  if (files && (*allowed & DROPEFFECT_LINK)) {
+    *effect = DROPEFFECT_LINK;
+    return true;
+  }
   *effect = (*allowed & DROPEFFECT_COPY)   ? DROPEFFECT_COPY
             : (*allowed & DROPEFFECT_MOVE) ? DROPEFFECT_MOVE
             : (*allowed & DROPEFFECT_LINK) ? DROPEFFECT_LINK

@@ -77,9 +77,10 @@ class DataFormats {
   std::optional<std::vector<GUID>> ReadIds(IDataObject* data, LONG kind) const;
 
   // The effect a drop of the data object gets: the effects its formats propose (copy, move and
-  // link for an identifier bag, HTML Format or CF_TEXT; else link for files; else copy and link
-  // for a URL or bookmark; else none) narrow *allowed in place; *effect becomes copy, else move,
-  // else link when allowed, else none. False without data or out pointers.
+  // link for an identifier bag, HTML Format or CF_TEXT; else link and copy, never move, for
+  // files; else copy and link for a URL or bookmark; else none) narrow *allowed in place;
+  // *effect becomes link for files when allowed, otherwise copy, else move, else link when
+  // allowed, else none. False without data or out pointers.
   bool GetDropEffect(IDataObject* data, DWORD* effect, DWORD* allowed) const;
   // The effect the keys held choose among the allowed ones: Ctrl and Shift link, Ctrl copy,
   // Shift move, each only when allowed (else the next rule); otherwise the default given.

@@ -29,6 +29,7 @@ class StartedControl final : public ComObject<IActionControl, IPelPersist> {
     object = given;
     return S_OK;
   }
+  HRESULT SetParameter(LONG, LONG) override { return S_OK; }
   HRESULT SetObject(IPropertySet* set, GUID id) override {
     boundSet = set;
     boundId = id;

@@ -230,7 +230,7 @@ TEST_F(ActionSinkerTest, TheDropEffectFollowsTheOfferedFormats) {
     DWORD allowedAfter;
   } cases[] = {
       {"an identifier bag", {format("Pellin.IdBag")}, 7, 1, 7},
-      {"files", {CF_HDROP}, 7, 4, 4},
+      {"files", {CF_HDROP}, 7, 4, 5},
       {"a URL, move and link allowed", {format("UniformResourceLocator")}, 6, 4, 4},
       {"a category set alone", {format("Pellin.CategorySet")}, 7, 0, 0},
   };

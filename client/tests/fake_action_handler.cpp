@@ -5,36 +5,27 @@
 #include "client/tests/fake_action_handler.h"
 
 #include "Common/COM/ClassRegistration.h"
-#include "client/ActionManager/ActionInterfaces.h"
-#include "platform/com/module/class_factory.h"
+#include "client/ActionManager/ActionHandlerObject.h"
+#include "platform/com/module/module_lock.h"
 #include "platform/ui/tests/test_control/test_control.h"
-#include "store/interfaces/PelPersist.h"
 
 namespace {
 
-class FakeActionHandler final : public Aggregatable<IActionHandler, IPelPersist> {
- public:
-  explicit FakeActionHandler(IUnknown* outer) : Aggregatable(outer) {}
-
-  HRESULT GetOCXClsidFor(GUID action, IHostIdentity*, CLSID* clsid) override {
-    if (!clsid) return E_INVALIDARG;
-    if (action != ActionID_Search && action != ActionID_TestOther) {
-      *clsid = GUID_NULL;
-      return PEL_E_ACTIONNOTHANDLED;
-    }
-    *clsid = CLSID_TestControl;
-    return S_OK;
+HRESULT TestControlFor(const GUID& action, CLSID* clsid) {
+  if (!clsid) return E_INVALIDARG;
+  if (action != ActionID_Search && action != ActionID_TestOther) {
+    *clsid = GUID_NULL;
+    return PEL_E_ACTIONNOTHANDLED;
   }
-  HRESULT SetObject(IPropertySet*, GUID) override { return S_OK; }
-  HRESULT Commit() override { return S_OK; }
-  HRESULT Revert() override { return S_FALSE; }
-};
+  *clsid = CLSID_TestControl;
+  return S_OK;
+}
 
 }  // namespace
 
 TAMSEL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
   if (clsid == CLSID_FakeActionHandler)
-    return ClassFactory<FakeActionHandler>::GetClassObject(riid, ppv);
+    return ActionHandlerFactory::GetClassObject(TestControlFor, riid, ppv);
   if (ppv) *ppv = nullptr;
   return CLASS_E_CLASSNOTAVAILABLE;
 }

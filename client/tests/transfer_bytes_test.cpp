@@ -230,11 +230,11 @@ TEST_F(DataFormatsTest, TheDropEffectFollowsTheFormatsOfferedAndTheAllowedSet) {
   } cases[] = {
       {"HTML Format only", {html}, 7, 1, 7},
       {"CF_TEXT and CF_HDROP: text first", {CF_HDROP, CF_TEXT}, 7, 1, 7},
-      {"CF_HDROP only: link", {CF_HDROP}, 7, 4, 4},
+      {"CF_HDROP only: link", {CF_HDROP}, 7, 4, 5},
       {"a bookmark only: copy and link", {bookmark}, 7, 1, 5},
       {"a URL, link allowed", {url}, 4, 4, 4},
       {"an identifier bag, move and link allowed: move", {idBag}, 6, 2, 6},
-      {"files, copy allowed: none", {CF_HDROP}, 1, 0, 0},
+      {"files, copy and move allowed: copy, never move", {CF_HDROP}, 3, 1, 1},
       {"a category set alone proposes nothing", {categorySet}, 7, 0, 0},
       {"nothing", {}, 7, 0, 0},
   };

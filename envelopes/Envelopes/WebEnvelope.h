@@ -89,6 +89,8 @@ class WebEnvelope final : public Aggregatable<IWebEnvelope, IPelPersist, IObject
   void DropSource(const std::string& address) override;
   void SetBaseHref(const std::string& address) override;
   void NoteSource(const std::string&) override {}
+  // A page captured from a local file keeps its file: links.
+  bool KeepsFileLinks() const override { return capture_ && capture_->LocalSources(); }
 
   // A switch kept as the byte it was set with: a different low byte is a change, noted for the
   // property.

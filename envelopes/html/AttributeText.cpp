@@ -8,11 +8,13 @@
 
 namespace {
 
-// HTML's names for characters that can hide the scheme of an address.
+// HTML's names for characters that can hide or make the scheme of an address.
 std::string_view UrlEntity(std::string_view name) {
   if (name == "colon") return ":";
   if (name == "Tab") return "\t";
   if (name == "NewLine") return "\n";
+  if (name == "plus") return "+";
+  if (name == "period") return ".";
   return {};
 }
 
@@ -70,6 +72,24 @@ bool FitsUnquoted(std::string_view text) {
         c == '&')
       return false;
   return true;
+}
+
+bool HasAngleBracket(std::string_view text) {
+  return text.find_first_of("<>") != std::string_view::npos;
+}
+
+std::string AngleBracketsEscaped(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '<')
+      escaped += "&lt;";
+    else if (c == '>')
+      escaped += "&gt;";
+    else
+      escaped += c;
+  }
+  return escaped;
 }
 
 std::string DecodeAttributeValue(std::string_view written) {

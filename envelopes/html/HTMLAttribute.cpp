@@ -6,8 +6,8 @@
 
 void HTMLAttribute::Parse(TextStream& stream) {
   name_ = MakeElement<HTMLName>(owner_);
-  name_->Parse(stream);
-  if (!insideValue_) name_->LowerCase();
+  name_->ParseAttributeName(stream);
+  name_->LowerCase();
 
   size_t blanks = 0;
   while (stream.HasAtLeast(blanks + 1) && IsWhitespace(stream.PeekChar(blanks + 1))) ++blanks;
@@ -21,12 +21,11 @@ void HTMLAttribute::Parse(TextStream& stream) {
 
   if (!stream.HasAtLeast(1)) return;
   const char next = stream.PeekChar(1);
-  if (IsLetter(next) || IsDigit(next))
-    value_ = MakeElement<HTMLWord>(owner_);
-  else if (next == '"' || next == '\'')
+  if (next == '>') return;
+  if (next == '"' || next == '\'')
     value_ = MakeElement<HTMLString>(owner_);
   else
-    return;
+    value_ = MakeElement<HTMLWord>(owner_);
   value_->Parse(stream);
 }
 
@@ -73,5 +72,10 @@ void HTMLAttribute::SetValueText(const std::string& text) {
 
 void HTMLAttribute::Rename(std::string_view name) {
   if (!name_) name_ = MakeElement<HTMLName>(owner_);
-  name_->SetName(name);
+  // A character that would end the name (or a "=" anywhere but first) is written as "_", so that
+  // the name reads back as one name and its value stays its value.
+  std::string written(name);
+  for (size_t i = 0; i < written.size(); ++i)
+    if (i == 0 ? EndsTagName(written[i]) : EndsAttributeName(written[i])) written[i] = '_';
+  name_->SetName(written);
 }

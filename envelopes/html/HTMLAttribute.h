@@ -10,10 +10,11 @@ class HTMLAttribute : public HTMLElt {
  public:
   explicit HTMLAttribute(PageOwner owner) : HTMLElt(std::move(owner), HTMLClass::kAttribute) {}
 
-  // Reads the name (lower-cased, unless it is inside a value). When whitespace and a "=" follow,
-  // they and the whitespace after the "=" form the separator, and a value follows when the next
-  // character is a letter or digit (a word) or a quote (a string). Without a "=", the whitespace
-  // stays in the stream.
+  // Reads the attribute as the HTML tokenization rules do: the name (lower-cased) runs from its
+  // first character up to whitespace, "/", ">" or "=". When whitespace and a "=" follow, they and
+  // the whitespace after the "=" form the separator, and the value is a quoted string when a quote
+  // follows, none when ">" or the end follows, and otherwise a word up to whitespace or ">".
+  // Without a "=", the whitespace stays in the stream.
   void Parse(TextStream& stream) override;
   std::string DebugLabel() const override;
   void ShowInTree(HTMLTreeSink& tree, void* parentItem) const override;
@@ -28,22 +29,20 @@ class HTMLAttribute : public HTMLElt {
   // the text can stand unquoted and the value was a word, a double-quoted string otherwise. An
   // attribute without a "=" gains one.
   void SetValueText(const std::string& text);
-  // Sets the name to the text exactly as given.
+  // Sets the name to the text as given, but that a character that would end a name there
+  // (whitespace, "/", ">", or "=" after the first character) is written as "_".
   void Rename(std::string_view name);
 
-  // Marks an attribute read from text that a browser reads as part of another attribute's
-  // unquoted value: its name keeps its case, and it is no attribute to the browser.
-  void MarkInsideValue() { insideValue_ = true; }
-  bool IsInsideValue() const { return insideValue_; }
+  // Writes every "<" and ">" of the value as a character reference (the value stays the same).
+  void EscapeAngleBrackets() {
+    if (value_) value_->EscapeAngleBrackets();
+  }
 
   bool HasValue() const { return !value_.IsEmpty(); }
   bool HasEquals() const { return separator_.View().find('=') != std::string_view::npos; }
-  // Gives the attribute a value that was read apart from it (see HTMLTag::AdoptUnquotedValue).
-  void SetValueElement(Ptr<HTMLValue> value) { value_ = std::move(value); }
 
  private:
   Ptr<HTMLName> name_;
   PageText separator_;
   Ptr<HTMLValue> value_;
-  bool insideValue_ = false;
 };

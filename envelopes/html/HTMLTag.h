@@ -14,20 +14,21 @@ class HTMLTag : public HTMLChild {
  public:
   explicit HTMLTag(PageOwner owner) : HTMLChild(std::move(owner), HTMLClass::kTag) {}
 
-  // Reads the rest of the tag after its opening text and name: raw chunks (every character that
-  // is neither a letter nor ">") and attributes (each begins with a letter), up to a ">" or the
-  // end. A ">" inside a quoted value does not end the tag. The attributes read from an unquoted
-  // value that begins with neither a letter, a digit nor a quote (which a browser reads whole, up
-  // to whitespace) keep the case of their names and are marked as inside that value.
+  // Reads the rest of the tag after its opening text and name as the HTML tokenization rules do:
+  // raw chunks (runs of whitespace and "/") and attributes (each begins with any other character
+  // but ">"), up to a ">" or the end. A ">" inside a quoted value does not end the tag.
   void Parse(TextStream& stream) override;
   std::string DebugLabel() const override;
   void ShowInTree(HTMLTreeSink& tree, void* parentItem) const override;
   bool Clear() override;
   void AppendText(std::string& out) const override;
 
-  // Renames every event-handler attribute ("on..."), every attribute whose address is a script
-  // URL, and an animation's attributeName that aims at an address or a handler, to "org" and its
-  // name, so that the written page keeps them without running them.
+  // Renames every event-handler attribute ("on..."), every attribute whose value is a script URL,
+  // every address attribute whose link a stored page does not keep (LinkRules.h), and an
+  // animation's attributeName that aims at an address or a handler, to "org" and its name, so
+  // that the written page keeps them without running them. Writes every "<" and ">" of the
+  // attribute values, and every "<" of raw text, as character references, so that no browser,
+  // whatever it takes the text around the tag for, finds markup inside them.
   bool MakeInert() override;
 
   virtual void ReservedTagOperation1() {}
@@ -38,7 +39,9 @@ class HTMLTag : public HTMLChild {
   virtual bool IsContainer() const;
   virtual bool ReservedTagTest() const { return true; }
   // Appends an attribute written as a blank, the name, "=" and the value (escaped) in double
-  // quotes, after everything the tag holds before its ">". False when that failed.
+  // quotes, after everything the tag holds before its ">". A last attribute with a "=" but no
+  // value first gets an empty quoted one, so that the new attribute never becomes its value.
+  // False when that failed.
   virtual bool AddAttribute(const std::string& name, const std::string& value);
 
   // The opening text: "<", "</", "<!" or "<?".
@@ -64,17 +67,9 @@ class HTMLTag : public HTMLChild {
   HTMLAttribute* FirstAttribute(std::string_view name) const;
   HTMLAttribute* LastAttribute(std::string_view name) const;
 
-  // The value of an attribute as a browser reads it, references as written: its own value, or,
-  // for an attribute with a "=" but no value of its own (one that began with neither a letter,
-  // a digit nor a quote), the text that follows up to whitespace or the tag's end.
-  std::string WrittenValue(const HTMLAttribute* attribute) const;
-  // Makes that following text the attribute's own value (a word), so that it can be read and
-  // replaced; the text written back stays the same.
-  void AdoptUnquotedValue(HTMLAttribute* attribute);
-
  protected:
   void AddPart(Ptr<HTMLElt> part) { parts_.push_back(std::move(part), Arena()); }
-  // The closing text: ">", "-->", "--!>" or none.
+  // The closing text: ">", "->", "-->", "--!>" or none.
   void SetClosing(std::string_view closing) { closing_ = FormOf(closing); }
   // Takes every character up to the first ">" as one raw chunk and the ">" as the closing text.
   void ParseToFirstGreaterThan(TextStream& stream);
@@ -84,19 +79,12 @@ class HTMLTag : public HTMLChild {
 
  private:
   // The texts that open and close tags, kept as their index.
-  static constexpr std::string_view kForms[] = {"", "<", "</", "<!", "<?", ">", "-->", "--!>"};
+  static constexpr std::string_view kForms[] = {"",   "<",   "</",   "<!", "<?",
+                                                "->", "-->", "--!>", ">"};
   static unsigned char FormOf(std::string_view text);
 
   unsigned char opening_ = 0;
   unsigned char closing_ = 0;
-
-  // The parts after the attribute that a browser reads as its unquoted value: how many whole
-  // parts, and how much of the raw chunk after them. The text goes to *text when given.
-  struct Following {
-    size_t parts = 0;
-    size_t splitChars = 0;  // characters taken from the part after the whole ones
-  };
-  Following UnquotedValueParts(const HTMLAttribute* attribute, std::string* text) const;
 };
 
 class HTMLEndTag : public HTMLTag {
@@ -117,12 +105,15 @@ class HTMLSpecialTag : public HTMLTag {
   std::string DebugLabel() const override;
 };
 
-// A comment: "<!--", the body, and "-->" (or "--!>"; ">" directly after "<!--"). A "-" with fewer
-// than three characters after it ends the comment without a closing text and is left to the page.
+// A comment: "<!--", the body, and the first "-->" or "--!>" after "<!--" (">" or "->" directly
+// after it make a whole comment too), as a browser ends it; a comment that is not closed runs to
+// the end of the input.
 class HTMLCommentTag : public HTMLTag {
  public:
   explicit HTMLCommentTag(PageOwner owner) : HTMLTag(std::move(owner)) {}
   void Parse(TextStream& stream) override;
+  // Writes every "<" and ">" of the body as a character reference (the body is never shown).
+  bool MakeInert() override;
   std::string DebugLabel() const override;
   bool Clear() override;
   void AppendText(std::string& out) const override;

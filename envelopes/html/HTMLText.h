@@ -31,6 +31,18 @@ class HTMLText : public HTMLChild {
   PageText text_;
 };
 
+// The text of a raw-text element (script, style, textarea, title, xmp, iframe, noembed, noframes,
+// plaintext), which the scan reads as text up to the element's end tag. A browser may read it as
+// markup instead (inside svg, math, a select or a frameset), so MakeInert writes every "<" that
+// could begin a tag, a comment or a declaration there as "&lt;"; in a style, as the style sheet
+// escape "\3C ", and only before a letter or "/" ("<!--" often opens a style sheet, and a comment
+// or declaration would only hide text).
+class HTMLRawText : public HTMLText {
+ public:
+  using HTMLText::HTMLText;
+  bool MakeInert() override;
+};
+
 template <class Stop>
 void HTMLText::TakeUntil(TextStream& stream, Stop stop) {
   TakeInto(stream, stop, text_);

@@ -5,17 +5,26 @@
 #include "Common/HtmlEscape.h"
 #include "Common/TextStream.h"
 #include "Common/files/MemoryFile.h"
+#include "envelopes/html/AttributeText.h"
 #include "envelopes/html/CharClasses.h"
 #include "envelopes/html/HTMLReferences.h"
 #include "envelopes/html/HTMLText.h"
 
-void HTMLName::Parse(TextStream& stream) {
+template <class Ends>
+void HTMLName::ParseFirstThen(TextStream& stream, Ends ends) {
   char first;
   if (!stream.GetChar(&first)) return;
   text_.Append(std::string_view(&first, 1), Arena());
-  TakeInto(
-      stream, [](char c) { return !IsNameChar(c); }, text_);
+  TakeInto(stream, ends, text_);
 }
+
+void HTMLName::Parse(TextStream& stream) {
+  ParseFirstThen(stream, [](char c) { return !IsNameChar(c); });
+}
+
+void HTMLName::ParseTagName(TextStream& stream) { ParseFirstThen(stream, EndsTagName); }
+
+void HTMLName::ParseAttributeName(TextStream& stream) { ParseFirstThen(stream, EndsAttributeName); }
 
 std::string HTMLName::DebugLabel() const { return Joined("HTMLName:", text_); }
 
@@ -86,12 +95,8 @@ bool HTMLWord::Clear() {
 }
 
 void HTMLWord::SetValue(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && IsWhitespace(text[begin])) ++begin;
-  while (end > begin && IsWhitespace(text[end - 1])) --end;
   std::string written;
-  for (size_t i = begin; i < end; ++i) {
-    const char c = text[i];
+  for (const char c : TrimmedWhitespace(text)) {
     if (c == '&') {
       written += "&amp;";
     } else if (IsWhitespace(c) || c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' ||
@@ -102,6 +107,10 @@ void HTMLWord::SetValue(const std::string& text) {
     }
   }
   text_.Assign(written, Arena());
+}
+
+void HTMLWord::EscapeAngleBrackets() {
+  if (HasAngleBracket(text_)) text_.Assign(AngleBracketsEscaped(text_), Arena());
 }
 
 void HTMLString::Parse(TextStream& stream) {
@@ -164,6 +173,14 @@ std::string HTMLString::SourceValue() const {
   std::string value;
   for (const Ptr<HTMLElt>& part : parts_) part->AppendText(value);
   return value;
+}
+
+void HTMLString::EscapeAngleBrackets() {
+  for (const Ptr<HTMLElt>& part : parts_) {
+    if (part->Class() != HTMLClass::kText) continue;
+    auto& chunk = static_cast<HTMLText&>(*part);
+    if (HasAngleBracket(chunk.Run())) chunk.SetRun(AngleBracketsEscaped(chunk.Run()));
+  }
 }
 
 void HTMLString::SetValue(const std::string& text) {

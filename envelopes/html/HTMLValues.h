@@ -16,8 +16,14 @@ class HTMLName : public HTMLElt {
     text_.Assign(text, Arena());
   }
 
-  // Takes the next character whatever it is, then every letter, digit, "." and "-" that follows.
+  // The name of a character reference: the next character whatever it is, then every letter,
+  // digit, "." and "-" that follows.
   void Parse(TextStream& stream) override;
+  // A tag name: the next character, then everything up to whitespace, "/" or ">".
+  void ParseTagName(TextStream& stream);
+  // An attribute name: the next character (even a "="), then everything up to whitespace, "/",
+  // ">" or "=".
+  void ParseAttributeName(TextStream& stream);
   std::string DebugLabel() const override;
   bool Clear() override;
   void AppendText(std::string& out) const override { out += text_.View(); }
@@ -28,6 +34,10 @@ class HTMLName : public HTMLElt {
   void SetName(std::string_view text) { text_.Assign(text, Arena()); }
 
  private:
+  // Takes the next character, then characters up to the first c for which ends(c) is true.
+  template <class Ends>
+  void ParseFirstThen(TextStream& stream, Ends ends);
+
   PageText text_;
 };
 
@@ -62,6 +72,9 @@ class HTMLValue : public HTMLElt {
   virtual std::string SourceValue() const = 0;
   // Replaces the value with the text, written so that it reads back as that text.
   virtual void SetValue(const std::string& text) = 0;
+  // Writes every "<" and ">" of the value as a character reference; the value a browser reads
+  // stays the same.
+  virtual void EscapeAngleBrackets() = 0;
 };
 
 // An unquoted value.
@@ -83,6 +96,7 @@ class HTMLWord : public HTMLValue {
   // Leading and trailing whitespace is dropped; "&" and every character that cannot stand in an
   // unquoted value are written as character references.
   void SetValue(const std::string& text) override;
+  void EscapeAngleBrackets() override;
 
  private:
   PageText text_;
@@ -105,6 +119,7 @@ class HTMLString : public HTMLValue {
   std::string SourceValue() const override;
   // The text with & < > " escaped, in double quotes.
   void SetValue(const std::string& text) override;
+  void EscapeAngleBrackets() override;
 
   char OpeningQuote() const { return opening_; }
   char ClosingQuote() const { return closing_; }

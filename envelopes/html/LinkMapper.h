@@ -23,6 +23,8 @@ class LinkMapper : public RefCounted {
   std::string DropSource(const std::string& address);
   void SetBaseHref(const std::string& address);
   void NoteSource(const std::string& address);
+  // Whether the page keeps file: links; false without an envelope.
+  bool KeepsFileLinks() const { return envelope_ && envelope_->KeepsFileLinks(); }
 
   // The memory of the page's elements.
   PageArena& Arena() { return arena_; }

@@ -2,23 +2,12 @@
 
 #include "envelopes/html/AttributeText.h"
 #include "envelopes/html/CharClasses.h"
+#include "envelopes/html/StoredPagePolicy.h"
 #include "platform/base/unicode.h"
-
-namespace {
-
-std::string Trimmed(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && IsWhitespace(text[begin])) ++begin;
-  while (end > begin && IsWhitespace(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
-}  // namespace
 
 void HTMLHrefTag::Parse(TextStream& stream) {
   HTMLTag::Parse(stream);
-  href_ = LastAttribute("href");
-  if (href_) AdoptUnquotedValue(href_);
+  href_ = FirstAttribute("href");
 }
 
 std::string HTMLHrefTag::DebugLabel() const { return Joined("HTMLHrefTag:", NameText()); }
@@ -35,12 +24,14 @@ void HTMLBaseHrefTag::Parse(TextStream& stream) {
   HTMLTag::Parse(stream);
   HTMLAttribute* href = FirstAttribute("href");
   if (!href) return;
-  AdoptUnquotedValue(href);
   const std::string address = DecodeAttributeValue(href->ValueText(false));
   // A relative base is taken relative to the page, as a browser takes it.
   if (owner_ && !address.empty() && !IsScriptUrl(address))
     owner_->SetBaseHref(owner_->ResolveHref(address));
-  href->Rename("orgHref");
+  // Every href, so that a second one never takes the first one's place.
+  ForEachAttribute([](HTMLAttribute* attribute) {
+    if (EqualsNoCase(attribute->NameText(), "href")) attribute->Rename("orgHref");
+  });
 }
 
 std::string HTMLBaseHrefTag::DebugLabel() const { return Joined("HTMLBaseHrefTag:", NameText()); }
@@ -79,9 +70,8 @@ bool HTMLStyleSheetTag::MapSources() {
 
 void HTMLSourceTag::Parse(TextStream& stream) {
   HTMLTag::Parse(stream);
-  address_ = LastAttribute(addressName_);
-  if (address_) AdoptUnquotedValue(address_);
-  oldAddress_ = LastAttribute(oldAddressName_);
+  address_ = FirstAttribute(addressName_);
+  oldAddress_ = FirstAttribute(oldAddressName_);
 }
 
 std::string HTMLSourceTag::DebugLabel() const { return Joined("HTMLSourceTag:", NameText()); }
@@ -105,9 +95,8 @@ bool HTMLSourceTag::MapSources() {
 }
 
 void HTMLSourceTag::Drop(HTMLAttribute* attribute) {
-  if (!attribute->HasValue()) AdoptUnquotedValue(attribute);
   const std::string address = AddressOf(attribute);
-  if (Trimmed(address).empty()) return;
+  if (TrimmedWhitespace(address).empty()) return;
   if (!LastAttribute(oldAddressName_)) AddAttribute(oldAddressName_, address);
   attribute->SetValueText(owner_ ? owner_->DropSource(address) : std::string());
 }
@@ -119,10 +108,13 @@ std::string HTMLDroppedSourceTag::DebugLabel() const {
 bool HTMLDroppedSourceTag::MakeInert() {
   HTMLTag::MakeInert();
   ForEachAttribute([this](HTMLAttribute* attribute) {
-    if (EqualsNoCase(attribute->NameText(), addressName_))
+    const std::string_view name = attribute->NameText();
+    if (EqualsNoCase(name, addressName_)) {
       Drop(attribute);
-    else if (EqualsNoCase(attribute->NameText(), "srcdoc"))
-      attribute->Rename("orgsrcdoc");
+      return;
+    }
+    for (std::string_view renamed : renamed_)
+      if (EqualsNoCase(name, renamed)) attribute->Rename(Joined("org", name));
   });
   return true;
 }
@@ -138,13 +130,26 @@ bool HTMLScriptTag::MakeInert() {
   HTMLDroppedSourceTag::MakeInert();
   bool plain = false;
   for (HTMLAttribute* attribute : Attributes()) {
-    if (!EqualsNoCase(attribute->NameText(), "type")) continue;
-    if (EqualsNoCase(Trimmed(AddressOf(attribute)), "text/plain"))
-      plain = true;
-    else
-      attribute->Rename("orgtype");
+    const std::string_view name = attribute->NameText();
+    if (EqualsNoCase(name, "href") || EqualsNoCase(name, "xlink:href")) {
+      attribute->Rename(Joined("org", name));
+    } else if (EqualsNoCase(name, "type")) {
+      if (EqualsNoCase(TrimmedWhitespace(AddressOf(attribute)), "text/plain"))
+        plain = true;
+      else
+        attribute->Rename("orgtype");
+    }
   }
   if (!plain) AddAttribute("type", "text/plain");
+  return true;
+}
+
+std::string HTMLParamTag::DebugLabel() const { return Joined("HTMLParamTag:", NameText()); }
+
+bool HTMLParamTag::MakeInert() {
+  HTMLTag::MakeInert();
+  for (HTMLAttribute* attribute : Attributes())
+    if (EqualsNoCase(attribute->NameText(), "value")) attribute->Rename("orgvalue");
   return true;
 }
 
@@ -152,9 +157,22 @@ std::string HTMLMetaTag::DebugLabel() const { return Joined("HTMLMetaTag:", Name
 
 bool HTMLMetaTag::MakeInert() {
   HTMLTag::MakeInert();
+  auto valueOf = [this](const char* name) {
+    const HTMLAttribute* attribute = FirstAttribute(name);
+    return attribute
+               ? std::string(TrimmedWhitespace(DecodeAttributeValue(attribute->ValueText(false))))
+               : std::string();
+  };
+  // The policy of a stored page captured again: written once, at the page's start.
+  if (EqualsNoCase(valueOf("http-equiv"), "content-security-policy") &&
+      valueOf("content") == kStoredPagePolicy) {
+    Clear();
+    return true;
+  }
   for (HTMLAttribute* attribute : Attributes()) {
     if (EqualsNoCase(attribute->NameText(), "http-equiv") &&
-        EqualsNoCase(Trimmed(DecodeAttributeValue(WrittenValue(attribute))), "refresh"))
+        EqualsNoCase(TrimmedWhitespace(DecodeAttributeValue(attribute->ValueText(false))),
+                     "refresh"))
       attribute->Rename("orghttp-equiv");
   }
   return true;

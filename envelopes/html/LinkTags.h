@@ -7,18 +7,26 @@
 //   link (stylesheet)  HTMLStyleSheetTag    href mapped to the local copy, old one in "orgsrc"
 //   img, input         HTMLSourceTag        src mapped, old one in "orgsrc"
 //   table, td          HTMLSourceTag        background mapped, old one in "orgbackground"
-//   script             HTMLScriptTag        src dropped (old one in "orgsrc"), type made text/plain
-//   iframe, frame,     HTMLDroppedSourceTag src (object: data) dropped, old one in "org" + name;
-//   embed, object                           an iframe's srcdoc renamed "orgsrcdoc"
-//   meta               HTMLMetaTag          a refresh's http-equiv renamed "orghttp-equiv"
+//   script             HTMLScriptTag        src dropped (old one in "orgsrc"), an svg script's href
+//                                          renamed, type made text/plain
+//   iframe, frame,     HTMLDroppedSourceTag src (object: data, applet: code) dropped, old one in
+//   embed, portal,                          "org" + name; an iframe's srcdoc and an applet's
+//   fencedframe,                            archive and object renamed "org" + name
+//   object, applet
+//   param              HTMLParamTag         value renamed "orgvalue"
+//   meta               HTMLMetaTag          a refresh's http-equiv renamed "orghttp-equiv"; the
+//                                          stored-page policy of a page captured again dropped
+//                                          (it is written again at the page's start)
 //
-// Addresses are read as a browser reads them (references decoded, an unquoted value that begins
-// with "/" or another sign taken whole) and written back escaped for their quoting. Script URLs,
+// Each acts on the first attribute of a name, the one a browser uses. Addresses are read as a
+// browser reads them (references decoded) and written back escaped for their quoting. Script URLs,
 // data: URLs and empty values are not resolved or mapped; an existing old-address attribute is
 // never replaced.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "envelopes/html/HTMLTag.h"
 
@@ -30,13 +38,13 @@ class HTMLHrefTag : public HTMLTag {
   bool ResolveLinks() override;
 
  protected:
-  HTMLAttribute* href_ = nullptr;  // the last href
+  HTMLAttribute* href_ = nullptr;  // the first href
 };
 
 class HTMLBaseHrefTag : public HTMLTag {
  public:
   using HTMLTag::HTMLTag;
-  // Records the first href (resolved against the page) as the base href and renames it.
+  // Records the first href (resolved against the page) as the base href, and renames every href.
   void Parse(TextStream& stream) override;
   std::string DebugLabel() const override;
 };
@@ -73,17 +81,23 @@ class HTMLSourceTag : public HTMLTag {
 
   const char* addressName_;
   const char* oldAddressName_;
-  HTMLAttribute* address_ = nullptr;     // the last attribute named addressName_
-  HTMLAttribute* oldAddress_ = nullptr;  // the last "org" + addressName_
+  HTMLAttribute* address_ = nullptr;     // the first attribute named addressName_
+  HTMLAttribute* oldAddress_ = nullptr;  // the first "org" + addressName_
 };
 
 class HTMLDroppedSourceTag : public HTMLSourceTag {
  public:
-  using HTMLSourceTag::HTMLSourceTag;
+  // renamed: further attributes that load what the tag shows (static texts).
+  HTMLDroppedSourceTag(PageOwner owner, const char* addressName, const char* oldAddressName,
+                       std::span<const std::string_view> renamed = {})
+      : HTMLSourceTag(std::move(owner), addressName, oldAddressName), renamed_(renamed) {}
   std::string DebugLabel() const override;
   bool MapSources() override { return true; }
-  // Drops every attribute named as the address that has a value.
+  // Drops every attribute named as the address that has a value, and renames the further ones.
   bool MakeInert() override;
+
+ private:
+  std::span<const std::string_view> renamed_;
 };
 
 class HTMLScriptTag : public HTMLDroppedSourceTag {
@@ -93,8 +107,16 @@ class HTMLScriptTag : public HTMLDroppedSourceTag {
   std::string DebugLabel() const override;
   // Drops the src.
   bool MapSources() override;
-  // Drops every src left, renames every type but text/plain to "orgtype", and adds
-  // type="text/plain" when no type is left.
+  // Drops every src left, renames every href and xlink:href (an svg script's source) and every
+  // type but text/plain to "org" and the name, and adds type="text/plain" when no type is left.
+  bool MakeInert() override;
+};
+
+class HTMLParamTag : public HTMLTag {
+ public:
+  using HTMLTag::HTMLTag;
+  std::string DebugLabel() const override;
+  // A parameter may name what an object loads: its value is renamed "orgvalue".
   bool MakeInert() override;
 };
 

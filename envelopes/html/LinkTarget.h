@@ -21,6 +21,8 @@ class LinkTarget {
   virtual void SetBaseHref(const std::string& address) = 0;
   // Takes a source address for noting; may ignore it.
   virtual void NoteSource(const std::string& address) = 0;
+  // Whether the page keeps file: links (it was captured from a local file).
+  virtual bool KeepsFileLinks() const { return false; }
 
  protected:
   ~LinkTarget() = default;

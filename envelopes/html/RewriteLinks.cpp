@@ -4,6 +4,8 @@
 #include "Common/TextStream.h"
 #include "Common/files/MemoryFile.h"
 #include "envelopes/html/HTMLBlock.h"
+#include "envelopes/html/PageEncoding.h"
+#include "envelopes/html/StoredPagePolicy.h"
 
 bool RewriteLinks(LinkTarget* envelope, std::string* page, bool resolve, bool map) {
   if (!page) return false;
@@ -11,7 +13,8 @@ bool RewriteLinks(LinkTarget* envelope, std::string* page, bool resolve, bool ma
     PageOwner mapper(new LinkMapper(envelope));
     Ptr<HTMLPage> tree = MakeElement<HTMLPage>(mapper);
     try {
-      MemoryFile file(*page);
+      std::string converted;
+      MemoryFile file(ReadableBytes(*page, &converted) ? converted : *page);
       TextStream stream(file);
       tree->Parse(stream);
     } catch (...) {
@@ -21,8 +24,9 @@ bool RewriteLinks(LinkTarget* envelope, std::string* page, bool resolve, bool ma
     if (map) tree->MapSources();
     tree->MakeInert();
     std::string written;
-    written.reserve(page->size() + page->size() / 8);
-    tree->AppendText(written);
+    written.reserve(page->size() + page->size() / 8 + 512);
+    AppendWithPolicy(*tree, written);
+    EscapeEscapeCharacters(written);
     *page = std::move(written);
     return true;
   } catch (const CException& e) {

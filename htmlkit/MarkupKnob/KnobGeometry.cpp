@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "htmlkit/interfaces/MarkupKnob.h"
+#include "platform/ui/edges.h"
 
 COLORREF Lighten(COLORREF color, int amount) {
   int bytes[3] = {GetRValue(color), GetGValue(color), GetBValue(color)};
@@ -15,6 +16,21 @@ COLORREF Lighten(COLORREF color, int amount) {
   for (int& b : bytes)
     if (b == 0) b = overflow;
   return RGB(static_cast<BYTE>(bytes[0]), static_cast<BYTE>(bytes[1]), static_cast<BYTE>(bytes[2]));
+}
+
+UINT KnobEdge(SHORT borderStyle) {
+  switch (borderStyle) {
+    case kKnobBorderRaised:
+      return EDGE_RAISED;
+    case kKnobBorderSunken:
+      return EDGE_SUNKEN;
+    case kKnobBorderEtched:
+      return EDGE_ETCHED;
+    case kKnobBorderBump:
+      return EDGE_BUMP;
+    default:
+      return 0;
+  }
 }
 
 RECT KnobContentRect(SHORT buttonType, int cx, int cy) {

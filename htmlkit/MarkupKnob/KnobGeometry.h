@@ -17,6 +17,9 @@ constexpr int kKnobMinimumSide = 7;
 // 0 becomes the largest overflow past 255: (250, 0, 100) by 20 gives (255, 15, 120).
 COLORREF Lighten(COLORREF color, int amount);
 
+// The edge (EDGE_ of platform/ui/edges.h) of a border style; 0 for none.
+UINT KnobEdge(SHORT borderStyle);
+
 // The content rectangle (right and bottom inclusive) of a control of cx by cy pixels.
 RECT KnobContentRect(SHORT buttonType, int cx, int cy);
 

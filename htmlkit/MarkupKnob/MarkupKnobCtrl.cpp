@@ -41,21 +41,6 @@ SHORT ShiftState() {
                             ((keys & Qt::AltModifier) ? 4 : 0));
 }
 
-UINT EdgeOf(SHORT borderStyle) {
-  switch (borderStyle) {
-    case kKnobBorderRaised:
-      return EDGE_RAISED;
-    case kKnobBorderSunken:
-      return EDGE_SUNKEN;
-    case kKnobBorderEtched:
-      return EDGE_ETCHED;
-    case kKnobBorderBump:
-      return EDGE_BUMP;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 // The window.
@@ -437,6 +422,18 @@ HRESULT MarkupKnobCtrl::GetSizeMax(ULARGE_INTEGER* size) {
 
 HRESULT MarkupKnobCtrl::InitNew() { return S_OK; }
 
+// ISpecifyPropertyPages
+
+HRESULT MarkupKnobCtrl::GetPages(CAUUID* pages) {
+  if (!pages) return E_POINTER;
+  constexpr CLSID kPages[] = {CLSID_MarkupKnobContentPage, CLSID_MarkupKnobAttributesPage};
+  pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof kPages));
+  pages->cElems = pages->pElems ? 2 : 0;
+  if (!pages->pElems) return E_OUTOFMEMORY;
+  std::memcpy(pages->pElems, kPages, sizeof kPages);
+  return S_OK;
+}
+
 // Layout and painting.
 
 SIZE MarkupKnobCtrl::CurrentSize() const {
@@ -570,7 +567,7 @@ void MarkupKnobCtrl::Render(QPainter& painter, const QSize& size) {
   }
 
   HDC dc = CreatePainterDC(&painter);
-  if (const UINT edge = EdgeOf(borderStyle_)) {
+  if (const UINT edge = KnobEdge(borderStyle_)) {
     RECT around{contentRect_.left - 3, contentRect_.top - 3, contentRect_.right + 4,
                 contentRect_.bottom + 4};
     DrawEdge(dc, &around, edge, BF_RECT);

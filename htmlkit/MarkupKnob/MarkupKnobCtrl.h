@@ -1,7 +1,8 @@
 // The HTML button control: an embeddable control (platform/ui/control_embedding.h) that shows
 // HTML through its HtmlPane, as a plain area or as a radio button, check box or push button; it
 // sizes itself to its text, reports presses and clicks to its host's sinks, persists its
-// properties (KnobState.h) and copies its contents to the clipboard from its context menu.
+// properties (KnobState.h), lists its two property pages and copies its contents to the clipboard
+// from its context menu.
 #pragma once
 
 #include <QImage>
@@ -14,6 +15,7 @@
 #include "platform/com/module/com_object.h"
 #include "platform/ui/control_embedding.h"
 #include "platform/ui/persist_stream_init.h"
+#include "platform/ui/property_pages.h"
 #include "platform/ui/window.h"
 
 class MarkupKnobCtrl;
@@ -31,8 +33,9 @@ class KnobWindow final : public Window {
   MarkupKnobCtrl* control_;
 };
 
-class MarkupKnobCtrl final : public ComObject<IEmbeddedControl, IMarkupKnob, DMarkupKnob,
-                                              IConnectionPointContainer, IPersistStreamInit> {
+class MarkupKnobCtrl final
+    : public ComObject<IEmbeddedControl, IMarkupKnob, DMarkupKnob, IConnectionPointContainer,
+                       IPersistStreamInit, ISpecifyPropertyPages> {
  public:
   // Creates the formatter and sets the defaults.
   MarkupKnobCtrl();
@@ -89,6 +92,9 @@ class MarkupKnobCtrl final : public ComObject<IEmbeddedControl, IMarkupKnob, DMa
   HRESULT Save(IStream* stream, BOOL clearDirty) override;
   HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
   HRESULT InitNew() override;
+
+  // ISpecifyPropertyPages: the content page, then the attributes page.
+  HRESULT GetPages(CAUUID* pages) override;
 
   // From the window.
   void Paint(QPainter& painter);

@@ -2,7 +2,8 @@
 // a check box or a push button. Hosts embed it by class id (platform/ui/control_embedding.h),
 // drive it through IMarkupKnob or its property interface DMarkupKnob, and hear of clicks through
 // an IMarkupKnobSink they hand in or through the DMarkupKnobEvents connection point. Dialog
-// templates give its stored properties as initialisation bytes (htmlkit/MarkupKnob/KnobState.h).
+// templates give its stored properties as initialisation bytes (htmlkit/MarkupKnob/KnobState.h);
+// its two property pages set them in the property frame (platform/ui/property_frame.h).
 #pragma once
 
 #include "platform/com/unknown.h"
@@ -106,3 +107,9 @@ struct DMarkupKnobEvents : IUnknown {
 TAMSEL_INTERFACE(DMarkupKnobEvents, "{882AAC13-7C96-11D0-ACF1-0000E80DAD52}")
 
 inline constexpr CLSID CLSID_MarkupKnob = MakeGuid("{882AAC14-7C96-11D0-ACF1-0000E80DAD52}");
+// Its property pages, in the order the control lists them (ISpecifyPropertyPages): the content
+// page (button type and HTML) and the attributes page (border, background, size constraint).
+inline constexpr CLSID CLSID_MarkupKnobContentPage =
+    MakeGuid("{882AAC1A-7C96-11D0-ACF1-0000E80DAD52}");
+inline constexpr CLSID CLSID_MarkupKnobAttributesPage =
+    MakeGuid("{882AAC15-7C96-11D0-ACF1-0000E80DAD52}");

@@ -43,14 +43,14 @@ bool IsProgramExtension(std::string_view extension) {
 }  // namespace
 
 std::string SizeText(uint64_t size) {
+  if (size <= 1023) return std::to_string(size) + " bytes";
   double value = static_cast<double>(size);
-  const char* unit = "bytes";
+  const char* unit = "K";
   if (size > 1048575) {
     value /= 1048576.0;
     unit = "MB";
-  } else if (size > 1023) {
+  } else {
     value /= 1024.0;
-    unit = "K";
   }
   char number[64];
   // Written the same in every locale.
@@ -84,7 +84,7 @@ void ObjectSummaryWeb::WritePage(const ObjectPageFacts& page) {
   pageId = item.id;
   HtmlNodeRef body = StartFrame(item.name);
   AppendText(AppendElement(body, "div", "titleCategory"), "Item: " + item.name);
-  HtmlNodeRef cell = WriteBodyTable(body, item.categories, page.favorites);
+  HtmlNodeRef cell = WriteBodyTable(body, item.categories, page.favorites, kNoCategoryText);
   if (IsImageExtension(PathText::GetExtension(item.path)))
     WriteImageView(cell, page);
   else

@@ -10,7 +10,8 @@
 #include "pageserver/SchemePages/SummarySource.h"
 #include "pageserver/SchemePages/SummaryWeb.h"
 
-// "%.1f %s": up to 1023 bytes in "bytes", up to 1048575 in "K" (1024 bytes), beyond in "MB".
+// Up to 1023 bytes the whole number and "bytes"; up to 1048575 "%.1f K" (1024 bytes), beyond
+// "%.1f MB".
 std::string SizeText(uint64_t size);
 // The local date "%b %d, %Y" of a time (seconds since 1970); a time that cannot be converted, or
 // one before the year 1900, gives the date of the time 0.

@@ -72,7 +72,7 @@ HtmlNodeRef SummaryWeb::StartFrame(std::string_view name) {
 
 HtmlNodeRef SummaryWeb::WriteBodyTable(const HtmlNodeRef& body,
                                        const std::vector<CategoryRef>& parents,
-                                       const FavoritesFacts& favorites) {
+                                       const FavoritesFacts& favorites, const char* noParents) {
   HtmlNodeRef row = AppendElement(AppendBodyTable(body), "tr");
   if (printMode == kScreenVersion) {
     HtmlNodeRef column = AppendElement(row, "td", "navColumn");
@@ -80,7 +80,7 @@ HtmlNodeRef SummaryWeb::WriteBodyTable(const HtmlNodeRef& body,
     AddAttribute(column, "valign", "top");
     HtmlNodeRef navArea = AppendElement(column, "div", "navArea");
     WriteGoBlock(navArea);
-    WriteParents(navArea, parents);
+    WriteParents(navArea, parents, noParents);
     WriteFavorites(navArea, favorites);
   }
   HtmlNodeRef cell = AppendElement(row, "td", "bodyColumn");
@@ -99,13 +99,13 @@ HtmlNodeRef SummaryWeb::WriteGoBlock(const HtmlNodeRef& navArea) {
 }
 
 HtmlNodeRef SummaryWeb::WriteParents(const HtmlNodeRef& navArea,
-                                     const std::vector<CategoryRef>& parents) {
+                                     const std::vector<CategoryRef>& parents,
+                                     const char* noParents) {
   HtmlNodeRef block = NavBlock(navArea);
   NavTitle(block, "Parent Categories");
   for (const CategoryRef& parent : parents)
     NavTarget(block, CreateLink(PageLinkUrl(parent.id), nullptr), parent.name);
-  if (parents.empty())
-    AppendText(AppendElement(block, "div", "navtarget"), "This is your topmost category");
+  if (parents.empty()) AppendText(AppendElement(block, "div", "navtarget"), noParents);
   AppendMarkup(block, "&nbsp;");
   return block;
 }

@@ -21,6 +21,11 @@ inline constexpr char kWebImage[] = "absWebRef.gif";
 inline constexpr char kXmlImage[] = "absXMLRef.gif";
 inline constexpr char kFileImage[] = "absFileRef.gif";
 
+// What the parents block says of a category without parents, and of an object in no category
+// of the user's tree.
+inline constexpr char kTopmostCategoryText[] = "This is your topmost category";
+inline constexpr char kNoCategoryText[] = "This item is in no category";
+
 // "jpg", "jpeg", "gif" and "png", in any case.
 bool IsImageExtension(std::string_view extension);
 // The formats of dates on the pages, in local time.
@@ -46,12 +51,14 @@ class SummaryWeb {
   // The frame's head and body (frame steps 1 to 5); the body.
   HtmlNodeRef StartFrame(std::string_view name);
   // The body table with the navigation column (screen version) and the body column; the body
-  // column's cell.
+  // column's cell. `noParents`: what the parents block says when there are none.
   HtmlNodeRef WriteBodyTable(const HtmlNodeRef& body, const std::vector<CategoryRef>& parents,
-                             const FavoritesFacts& favorites);
+                             const FavoritesFacts& favorites,
+                             const char* noParents = kTopmostCategoryText);
   HtmlNodeRef WriteGoBlock(const HtmlNodeRef& navArea);
-  // "Parent Categories": the categories of the page's category or object.
-  HtmlNodeRef WriteParents(const HtmlNodeRef& navArea, const std::vector<CategoryRef>& parents);
+  // "Parent Categories": the categories of the page's category or object, or `noParents`.
+  HtmlNodeRef WriteParents(const HtmlNodeRef& navArea, const std::vector<CategoryRef>& parents,
+                           const char* noParents);
   HtmlNodeRef WriteFavorites(const HtmlNodeRef& navArea, const FavoritesFacts& favorites);
   // A link to the object's page with the command (BuildNavigateUrlForCommand).
   static HtmlNodeRef ItemLink(const GUID& id, const std::string& title, int command);

@@ -14,6 +14,7 @@
 #include "pageserver/SchemePages/IntroHelp.h"
 #include "pageserver/SchemePages/PageWorkers.h"
 #include "pageserver/SchemePages/ProtocolSession.h"
+#include "pageserver/SchemePages/ShellCommand.h"
 #include "pageserver/SchemePages/WorkerPages.h"
 #include "pageserver/tests/recording_sink.h"
 #include "pageserver/tests/server_fixture.h"
@@ -188,6 +189,37 @@ TEST_F(PageServerTest, CommandsOpenTheFileOrItsFolderThroughTheDesktopNeverAProg
   const std::string fileUrl = "file://" + home() + "/clips/report%20one.txt";
   const std::string expected = fileUrl + "\nfile://" + home() + "/clips\n" + fileUrl + "\n";
   EXPECT_TRUE(RunUntil([&] { return opener.Log() == expected; }, 10000)) << opener.Log();
+}
+
+// Regression: "Open in app" and "Open folder" failed without a word when the desktop had nothing
+// to open the file with. Each says what went wrong, and so does an object without a file.
+TEST_F(PageServerTest, OpeningThatFailsSaysWhatWentWrong) {
+  MakePopulatedDatabase();
+  const std::string bin = home() + "/bin";
+  ASSERT_TRUE(CreateDirectories(bin));
+  // The desktop's opener as it answers without an application for the type.
+  ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open", "#!/bin/sh\nexit 3\n", 0755));
+  const std::string path = home() + "/clips/notes.txt";
+  ASSERT_TRUE(CreateDirectories(home() + "/clips"));
+  ASSERT_TRUE(WriteFileAtomically(path, "notes"));
+  FacePtr<FileObjectFace> file = MakeFileObjectFace(path);
+  const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  RunShellCommand(file->id, kCommandActivate);
+  RunShellCommand(file->id, kCommandExplore);
+  RunShellCommand(NewObjectIn(ArkID_MyNewClips), kCommandActivate);
+  RunShellCommand(file->id, kCommandDetails);
+  setenv("PATH", oldPath.c_str(), 1);
+  std::vector<std::string> told;
+  for (const commontest::ShownBox& box : Boxes()) told.push_back(box.caption + ": " + box.text);
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[0], "Open in app: Tamsel could not open \"" + path +
+                         "\": no application on this desktop is set to open it.");
+  EXPECT_EQ(told[1], "Open folder: Tamsel could not open \"" + home() +
+                         "/clips\": no application on this desktop is set to open it.");
+  EXPECT_EQ(told[2],
+            "Open in app: This item stands for no file on this computer, so there is nothing to "
+            "open.");
 }
 
 // The worker's builders of the tests below.

@@ -147,7 +147,7 @@ TEST_F(SummaryKitTest, SizesOf4GiBAndMoreAndDatesBefore1970OrAfter2038ShowCorrec
     uint64_t size;
     const char* text;
   } sizes[] = {
-      {0, "0.0 bytes"},          {512, "512.0 bytes"},      {1023, "1023.0 bytes"},
+      {0, "0 bytes"},            {6, "6 bytes"},            {1023, "1023 bytes"},
       {1024, "1.0 K"},           {1048575, "1024.0 K"},     {1048576, "1.0 MB"},
       {4294967296, "4096.0 MB"}, {6442450944, "6144.0 MB"}, {UINT64_MAX, "17592186044416.0 MB"},
   };

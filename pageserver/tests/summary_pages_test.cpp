@@ -155,6 +155,22 @@ TEST_F(SummaryPagesTest, AWebClippingOrAnObjectWithoutAnEnvelopeGetsAPageThatSay
   EXPECT_EQ(xml.output, "");
 }
 
+// Regression: the page of a file object in no category of the user's tree called it "your
+// topmost category", and a file of 6 bytes was "6.0 bytes".
+TEST_F(SummaryPagesTest, AnObjectInNoCategorySaysSoAndSmallFilesCountWholeBytes) {
+  MakeFixtureDatabase();
+  constexpr GUID kLoose = MakeGuid("{B00000F1-0000-4000-8000-0000000000F1}");
+  NewFileObject(kLoose, "Loose", NewFile(Files() + "/six.txt", "six b.", 1600000000), {});
+  const std::string page = Fetch({Url(kLoose)}).output;
+  EXPECT_NE(page.find(">This item is in no category</div>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("topmost"), std::string::npos);
+  EXPECT_NE(page.find(">6 bytes</td>"), std::string::npos) << page;
+  // An object in categories lists them.
+  const std::string report = Fetch({Url(kReport)}).output;
+  EXPECT_NE(report.find(">Research</a>"), std::string::npos);
+  EXPECT_EQ(report.find("This item is in no category"), std::string::npos);
+}
+
 // A category's quick help (the file of its description web) stands right after the title
 // separator, its document folders substituted; once removed, the page has none. A quick help
 // outside the installed documents is never embedded.

@@ -137,9 +137,13 @@ HRESULT ArkDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, DWO
       return S_OK;
     }
     bool handled = false;
-    if (tree_->firer_) {
+    // A server found gone is connected to again before anything is filed.
+    if (!tree_->EnsureServer()) handled = true;
+    if (!handled && tree_->firer_) {
       const HRESULT hosts = tree_->firer_->NotifyDrop(info.id, data, answer, &answer);
       if (hosts == PEL_S_DROPANSWERED) {
+        // What the host answered stands only once something was filed in the new category.
+        answer = DROPEFFECT_NONE;
         Face<ICategory> root = tree_->CategoryOf(nullptr);
         const GUID made = root.p ? tree_->CreateCategory(root.p, nullptr) : GUID_NULL;
         if (made == GUID_NULL) {
@@ -157,15 +161,25 @@ HRESULT ArkDropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, DWO
     // Only what the category's rights take, whatever the source did with the answers given.
     if (!handled && ArkTreeCore::RightsTake(info, offer)) {
       if (tree_->Dragging()) tree_->SetExpandOnArrival(tree_->items_.Find(targetKey));
-      const ArkTreeCore::ImportOutcome outcome = tree_->ImportInto(info, data);
+      ArkTreeCore::ImportOutcome outcome;
+      tree_->WithServer([&] {
+        outcome = tree_->ImportInto(info, data);
+        return SUCCEEDED(outcome.hr);
+      });
       result = outcome.hr;
+      // A drop that filed nothing is answered with no effect: the source keeps what it has.
+      answer = DROPEFFECT_NONE;
       if (SUCCEEDED(outcome.hr) && outcome.added > 0) {
         answer = DataFormats::EffectForKeyState(allowed, defaultEffect, keyState);
         // A move makes the source forget what it moved: only when everything arrived, and never
         // into a category that held one of the items already.
         if (answer == DROPEFFECT_MOVE && (outcome.heldAlready || !outcome.allArrived))
           answer = DROPEFFECT_COPY;
+        // Files are kept by their paths: a source that moved them would take them away.
+        if (answer == DROPEFFECT_MOVE && outcome.byPath) answer = DROPEFFECT_COPY;
       }
+    } else if (!handled) {
+      answer = DROPEFFECT_NONE;
     }
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);

@@ -8,6 +8,7 @@
 #include "client/CategoryEnum.h"
 #include "client/GuidListFace.h"
 #include "picker/ArkChooser/ArkTreeView.h"
+#include "picker/ArkChooser/BoundedWalks.h"
 #include "picker/ArkChooser/PickerIds.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window_api.h"
@@ -90,10 +91,13 @@ void ArkPickControl::WindowMade() {
   GetClientRect(window_.Handle(), &client);
   pane_.CreatePane(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, client, window_.Handle(),
                    kPaneWindowId);
+  HWND control = window_.Handle();
+  Core().SetMenuHost(GetParent(control), control, static_cast<UINT>(GetDlgCtrlID(control)));
   dialogRep_.RegisterWithMgr();
 }
 
 void ArkPickControl::WindowGone() {
+  Core().SetMenuHost(nullptr, nullptr, 0);
   dialogRep_.UnregisterFromMgr();
   focus_ = 0;
   LetSiteGo();
@@ -102,7 +106,7 @@ void ArkPickControl::WindowGone() {
 void ArkPickControl::FocusChanged(bool gained) {
   focus_ = gained ? 1 : 0;
   if (site_) site_->OnFocusChange(gained ? TRUE : FALSE);
-  if (inputSite_.p) inputSite_->OnFocusChangeIS(NonDelegatingUnknown(), gained ? TRUE : FALSE);
+  inputSite_.ReportFocus(NonDelegatingUnknown(), gained);
 }
 
 IIdBag* ArkPickControl::BagOf(const std::vector<GUID>& ids) {
@@ -229,7 +233,7 @@ HRESULT ArkPickControl::SetMarkedFromList(IUnknown* categories) {
     Face<ICategoryEnum> walk = QueryFace<ICategoryEnum>(categories);
     if (!walk.p) return E_INVALIDARG;
     std::vector<GUID> ids;
-    while (walk->HasMore() == S_OK) {
+    for (size_t walked = 0; walked < kMaxWalkedEntries && walk->HasMore() == S_OK; ++walked) {
       Face<ICategory> category;
       if (FAILED(walk->GetNext(&category.p)) || !category.p) break;
       GUID id = GUID_NULL;
@@ -273,6 +277,8 @@ HRESULT ArkPickControl::SetSettingsText(const char* text) {
 HRESULT ArkPickControl::Refresh() {
   return GuardedCall("An undescribed exception was caught refreshing the picker.", [&] {
     TakeFocus();
+    // A tree whose server was found gone follows the one started anew.
+    Core().FollowServer();
     return S_OK;
   });
 }
@@ -357,25 +363,6 @@ HRESULT ArkPickControl::TranslateAcceleratorIO(MSG* msg) {
 
 // IObjectWithSite
 
-HRESULT ArkPickControl::SetSite(IUnknown* site) {
-  try {
-    inputSite_.Release();
-    if (site) inputSite_ = QueryFace<IInputObjectSite>(site);
-    return S_OK;
-  } catch (...) {
-    REPORT_CAUGHT("Setting OCX Site");
-    return E_UNEXPECTED;
-  }
-}
+HRESULT ArkPickControl::SetSite(IUnknown* site) { return inputSite_.SetSite(site); }
 
-HRESULT ArkPickControl::GetSite(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  try {
-    if (!inputSite_.p) return E_FAIL;
-    return inputSite_->QueryInterface(iid, out);
-  } catch (...) {
-    REPORT_CAUGHT("Getting face through OCX site");
-    return E_UNEXPECTED;
-  }
-}
+HRESULT ArkPickControl::GetSite(REFIID iid, void** out) { return inputSite_.GetSite(iid, out); }

@@ -11,6 +11,7 @@
 
 #include "Common/COM/Face.h"
 #include "Common/UI/DialogRep.h"
+#include "Common/UI/InputSiteHolder.h"
 #include "client/CuratorFace.h"
 #include "picker/ArkChooser/PickerActionPoints.h"
 #include "picker/ArkChooser/PickerPane.h"
@@ -111,6 +112,6 @@ class ArkPickControl final
   DialogRep dialogRep_;
   std::unique_ptr<CuratorFace> curator_;
   IControlSite* site_ = nullptr;
-  Face<IInputObjectSite> inputSite_;
+  InputSiteHolder inputSite_;
   LONG focus_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "Common/ReportMacros.h"
 #include "picker/ArkChooser/ArkDropTarget.h"
 #include "picker/ArkChooser/ArkTreeEvtHandler.h"
+#include "picker/ArkChooser/BoundedWalks.h"
 #include "picker/ArkChooser/PickerIds.h"
 
 ArkTreeCore::ArkTreeCore(std::unique_ptr<ArkTreeSource> source,
@@ -116,6 +117,15 @@ void ArkTreeCore::OnTimer(UINT_PTR id) {
     if (dropSink_.p) dropSink_->OnHoverTimer();
   } else if (id == kTimerRetryPending) {
     RetryPending();
+  } else if (id == kTimerRebuildAfterReconnect) {
+    if (timers_) timers_->Kill(kTimerRebuildAfterReconnect);
+    const ArkNode* current = Current();
+    const GUID kept = current ? current->info.id : GUID_NULL;
+    Rebuild();
+    if (kept != GUID_NULL) SelectCategory(kept, false);
+  } else if (id == kTimerServerUnreachable) {
+    if (timers_) timers_->Kill(kTimerServerUnreachable);
+    ShowServerUnreachable();
   } else if (id == kTimerReconnect) {
     if (timers_) timers_->Kill(kTimerReconnect);
     if (!live_) AttachSinks();
@@ -183,18 +193,10 @@ void ArkTreeCore::AddChildren(ArkNode* item, ICacheEntry* entry, Visited& visite
   if (FAILED(entry->ListSubcats(&children.p)) || !children.p) {
     children.p = nullptr;
   } else {
-    // GetNext until the end: a subcategory without an entry is passed over (E_UNEXPECTED, the
-    // walk advanced); any other failure ends the walk.
-    for (;;) {
-      Face<ICacheEntry> child;
-      const HRESULT hr = children->GetNext(&child.p);
-      if (hr == S_OK && child.p) {
-        AddEntry(item, child.p, true, visited);
-        continue;
-      }
-      child.p = nullptr;
-      if (hr != E_UNEXPECTED) break;
-    }
+    WalkCacheEntries(children.p, kMaxWalkedEntries, [&](ICacheEntry* child) {
+      AddEntry(item, child, true, visited);
+      return true;
+    });
   }
   std::vector<ArkNode*> nameless;
   for (const auto& child : item->children)
@@ -210,17 +212,11 @@ void ArkTreeCore::AddObjects(ArkNode* item, ICacheEntry* entry) {
     objects.p = nullptr;
     return;
   }
-  Face<IObjectEnum> ids;
-  if (FAILED(objects->ListGuids(&ids.p)) || !ids.p) {
-    ids.p = nullptr;
-    return;
-  }
-  for (;;) {
-    GUID object = GUID_NULL;
-    if (ids->GetNext(&object) != S_OK) break;
-    if (object == GUID_NULL || items_.ChildWithId(item, object)) continue;
-    InsertItem(item, source_->ObjectInfo(object));
-  }
+  WalkListedIds(objects.p, [&](const GUID& object) {
+    if (object != GUID_NULL && !items_.ChildWithId(item, object))
+      InsertItem(item, source_->ObjectInfo(object));
+    return true;
+  });
 }
 
 ArkNode* ArkTreeCore::InsertItem(ArkNode* parent, const ItemInfo& info) {

@@ -112,6 +112,25 @@ class ArkTreeCore {
   // arrives.
   void SetExpandOnArrival(ArkNode* target) { dropTarget_ = target ? target->key : 0; }
 
+  // ---- The server gone (ArkTreeCoreServer.cpp).
+
+  enum class ServerOutcome { kDone, kFailed, kUnreachable };
+  // Runs a user's command that works on the server; the command answers whether it succeeded
+  // (a question the user declined counts as done). A server found gone, before the command or
+  // after it failed, is reconnected (Reconnect) and the command run again, once; kUnreachable,
+  // after telling the user, when the server cannot be reached; kFailed when the command failed
+  // with the server there.
+  ServerOutcome WithServer(const std::function<bool()>& command);
+  // Whether the server answers, reconnected when it was gone; the user is told when not.
+  bool EnsureServer();
+  // The same, without a word to the user: the tree follows the server, or tries again with its
+  // timer.
+  bool FollowServer();
+  // Lets go of everything held on the server, opens a session of the tree's own and attaches the
+  // tree's sinks again; the tree is built again after the command (its timer). Whether the
+  // server answers now.
+  bool Reconnect();
+
   // ---- Options (ArkTreeCoreSelection.cpp).
 
   void SetOptions(DWORD a, DWORD b, BYTE c);
@@ -190,7 +209,8 @@ class ArkTreeCore {
   // beside the items), else the current item.
   ArkNode* CommandTarget() const;
   // The items of the current command: the selection, or the context item alone while the menu is
-  // open for an item outside the selection.
+  // open for an item outside the selection, or none (the top level) while it is open beside the
+  // items.
   std::vector<ArkNode*> CommandList() const;
   // The command list without the items whose rights refuse `right` and those below a listed one.
   std::vector<ArkNode*> FilteredCommandList(LONG right) const;
@@ -200,7 +220,7 @@ class ArkTreeCore {
   bool OnCommandKey(UINT vk);
   // Asks for a name in the New category dialog and makes the category under parent, to be shown
   // under parentItem (NULL: the top level); its id, GUID_NULL when cancelled or refused.
-  GUID CreateCategory(ICategory* parent, ArkNode* parentItem);
+  GUID CreateCategory(ICategory* parent, ArkNode* parentItem, bool* cancelled = nullptr);
   // The commands: create under the command target (the top level without one), create at the
   // top level, rename, copy, paste, remove (ArkTreeCoreRemove.cpp), check all.
   void CreateCommand();
@@ -222,6 +242,9 @@ class ArkTreeCore {
   // tidies its separators; an empty popup gets "<No actions available at this time>".
   void PreparePopupMenu(HMENU popup, size_t count, const ItemInfo& rights, const ArkNode* context);
   bool ContextMenuActive() const { return contextMenuActive_; }
+  // The window that may add entries of its own to the menu (picker/interfaces/ArkChooserMenu.h),
+  // and the control's window and id it hears from; none: the menu is the tree's alone.
+  void SetMenuHost(HWND host, HWND from, UINT id) { menuHost_ = MenuHost{host, from, id}; }
 
   // ---- Transfers (ArkTreeCoreTransfer.cpp).
 
@@ -251,6 +274,7 @@ class ArkTreeCore {
     size_t added = 0;          // items added (or there already)
     bool allArrived = false;   // every item read was added
     bool heldAlready = false;  // the target held one of the dropped items before
+    bool byPath = false;       // files or folders were read, to be kept by their paths
   };
   // Reads the data (the clipboard for NULL) and adds to the target's category what its rights
   // take: categories (0x10) and objects (0x20) of this database, new objects made from files,
@@ -332,7 +356,17 @@ class ArkTreeCore {
   DataImport& Import();
   // The category of an item (the root category for none or the root position).
   Face<ICategory> CategoryOf(const ArkNode* node);
-  void RenameObject(const ArkNode* node, const std::string& text);
+  // Pastes the clipboard into the categories (a new one when a host asks for it); whether every
+  // import succeeded (a New category dialog cancelled counts as done).
+  bool Paste(std::vector<ItemInfo> targets);
+  // Renames an object item; whether the server took the name.
+  bool RenameObject(const ItemInfo& object, const std::string& text);
+  // Tells the user, once the command's work is over (a timer's tick), that the server cannot be
+  // reached.
+  void TellServerUnreachable();
+  void ShowServerUnreachable();
+  // Lets the menu host add its entries to the popup about to be shown.
+  void OfferMenuToHost(HMENU popup, bool onItem);
   // Removal (ArkTreeCoreRemove.cpp): moves the selection away from the listed items.
   void MoveSelectionOff(const std::vector<ArkNode*>& listed);
 
@@ -377,6 +411,11 @@ class ArkTreeCore {
   std::optional<PendingClick> pendingClick_;
 
   HWND owner_ = nullptr;
+  struct MenuHost {
+    HWND window = nullptr;
+    HWND from = nullptr;
+    UINT id = 0;
+  } menuHost_;
   std::unique_ptr<DataImport> import_;
   FacePtr<DataExport::DataSource> exportSource_;
   Face<ArkDropTarget> dropSink_;

@@ -37,8 +37,10 @@ ArkNode* ArkTreeCore::CommandTarget() const {
 
 std::vector<ArkNode*> ArkTreeCore::CommandList() const {
   if (contextMenuActive_) {
+    // The menu beside the items acts on the top level, whatever is selected.
     ArkNode* context = items_.Find(contextItem_);
-    if (context && !context->selected) return {context};
+    if (!context) return {};
+    if (!context->selected) return {context};
   }
   return Selection();
 }
@@ -103,21 +105,25 @@ bool ArkTreeCore::OnCommandKey(UINT vk) {
 // ---- Create.
 
 void ArkTreeCore::CreateCommand() {
-  ArkNode* target = CommandTarget();
-  if (!target) {
-    CreateTopLevelCommand();
-    return;
-  }
-  Face<ICategory> category = CategoryOf(target);
-  if (category.p) CreateCategory(category.p, target);
+  WithServer([this] {
+    // Under the command target, or at the top level (the root category) without one.
+    ArkNode* target = CommandTarget();
+    Face<ICategory> category = CategoryOf(target);
+    bool cancelled = false;
+    return category.p && (CreateCategory(category.p, target, &cancelled) != GUID_NULL || cancelled);
+  });
 }
 
 void ArkTreeCore::CreateTopLevelCommand() {
-  Face<ICategory> root = CategoryOf(nullptr);
-  if (root.p) CreateCategory(root.p, nullptr);
+  WithServer([this] {
+    Face<ICategory> root = CategoryOf(nullptr);
+    bool cancelled = false;
+    return root.p && (CreateCategory(root.p, nullptr, &cancelled) != GUID_NULL || cancelled);
+  });
 }
 
-GUID ArkTreeCore::CreateCategory(ICategory* parent, ArkNode* parentItem) {
+GUID ArkTreeCore::CreateCategory(ICategory* parent, ArkNode* parentItem, bool* cancelled) {
+  if (cancelled) *cancelled = false;
   if (!parent) return GUID_NULL;
   const ItemKey under = parentItem ? parentItem->key : 0;
   GUID made = GUID_NULL;
@@ -130,7 +136,9 @@ GUID ArkTreeCore::CreateCategory(ICategory* parent, ArkNode* parentItem) {
       parentName = name.text;
     }
     NewCategoryDialog dialog(parentName ? &*parentName : nullptr);
-    if (dialog.DoModal(owner_) == IDOK) {
+    const bool accepted = dialog.DoModal(owner_) == IDOK;
+    if (cancelled) *cancelled = !accepted;
+    if (accepted) {
       Face<ICategory> category;
       HRESULT hr = parent->CreateSubcat(&category.p);
       if (FAILED(hr) || !category.p) {
@@ -169,13 +177,17 @@ bool ArkTreeCore::EndLabelEdit(ArkNode* node, const std::string& text) {
   if (!node || node->key == 0 || text.empty()) return false;
   try {
     if (node->info.kind == kKindCategory) {
-      Face<ICategory> category = CategoryOf(node);
-      const HRESULT hr = category.p ? category->SetName(text.c_str()) : E_FAIL;
-      if (FAILED(hr))
+      const GUID id = node->info.id;
+      const ServerOutcome outcome = WithServer([&] {
+        Face<ICategory> category = source_->GetCategory(id);
+        return category.p && SUCCEEDED(category->SetName(text.c_str()));
+      });
+      if (outcome == ServerOutcome::kFailed)
         MessageBox(owner_, LoadStringText(PickerModule(), IDS_RENAME_FAILED).c_str(),
                    kRenameFailureCaption, MB_OK | MB_ICONERROR);
     } else if (text != node->info.name) {
-      RenameObject(node, text);
+      const ItemInfo info = node->info;
+      WithServer([&] { return RenameObject(info, text); });
     }
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught renaming an item.");
@@ -183,14 +195,12 @@ bool ArkTreeCore::EndLabelEdit(ArkNode* node, const std::string& text) {
   return false;
 }
 
-void ArkTreeCore::RenameObject(const ArkNode* node, const std::string& text) {
+bool ArkTreeCore::RenameObject(const ItemInfo& object, const std::string& text) {
   // A category shown as an object is renamed as a category; an object through its name handler,
   // the change announced to every listener. Failures are not shown.
-  if (Face<ICategory> category = source_->GetCategory(node->info.id); category.p) {
-    category->SetName(text.c_str());
-    return;
-  }
-  NamePropBinder(node->info.id).SetName(text);
+  if (Face<ICategory> category = source_->GetCategory(object.id); category.p)
+    return SUCCEEDED(category->SetName(text.c_str()));
+  return NamePropBinder(object.id).SetName(text);
 }
 
 // ---- Copy and paste.
@@ -213,45 +223,47 @@ void ArkTreeCore::CopyCommand() {
 }
 
 void ArkTreeCore::PasteCommand() {
+  // The targets, as the menu or the selection named them; the import runs (again) on the server.
+  std::vector<ArkNode*> targets = CommandList();
+  if (targets.empty()) targets.push_back(nullptr);
+  std::vector<ItemInfo> kept;
+  for (const ArkNode* target : targets)
+    if (InfoOf(target).Allows(0x10 | 0x20 | 0x40)) kept.push_back(InfoOf(target));
+  if (kept.empty()) return;
+  WithServer([&] { return Paste(kept); });
+}
+
+bool ArkTreeCore::Paste(std::vector<ItemInfo> targets) {
   try {
-    std::vector<ArkNode*> targets = CommandList();
-    if (targets.empty()) targets.push_back(nullptr);
     Face<IDataObject> clipboard;
     if (OleGetClipboard(&clipboard.p) != S_OK) clipboard.p = nullptr;
-    std::vector<ItemIdRecord> kept;
     bool newCategory = false;
-    for (const ArkNode* target : targets) {
-      if (!InfoOf(target).Allows(0x10 | 0x20 | 0x40)) continue;
-      kept.push_back(IdRecordOf(target));
-      if (firer_ && clipboard.p) {
-        DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_LINK;
-        DWORD effect = DROPEFFECT_COPY | DROPEFFECT_LINK;
-        if (firer_->ConfirmDrop(IdRecordOf(target).id, clipboard.p, &allowed, &effect) ==
-            PEL_S_DROPANSWERED)
-          newCategory = true;
-      }
+    for (const ItemInfo& target : targets) {
+      if (!firer_ || !clipboard.p) break;
+      DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_LINK;
+      DWORD effect = DROPEFFECT_COPY | DROPEFFECT_LINK;
+      if (firer_->ConfirmDrop(target.id, clipboard.p, &allowed, &effect) == PEL_S_DROPANSWERED)
+        newCategory = true;
     }
-    if (kept.empty()) return;
     if (newCategory) {
-      kept.clear();
       Face<ICategory> root = CategoryOf(nullptr);
-      const GUID made = root.p ? CreateCategory(root.p, nullptr) : GUID_NULL;
-      if (made == GUID_NULL) return;
-      kept.push_back(ItemIdRecord{made, kKindCategory});
-    }
-    for (const ItemIdRecord& target : kept) {
+      bool cancelled = false;
+      const GUID made = root.p ? CreateCategory(root.p, nullptr, &cancelled) : GUID_NULL;
+      if (made == GUID_NULL) return cancelled;
       ItemInfo info;
-      if (ArkNode* shown = FirstWithId(target.id))
-        info = shown->info;
-      else if (target.id == items_.Root().info.id)
-        info = items_.Root().info;
-      info.id = target.id;
-      info.kind = kKindCategory;
-      ImportInto(info, nullptr);
+      info.id = made;
+      targets = {info};
     }
+    bool all = true;
+    for (ItemInfo& target : targets) {
+      target.kind = kKindCategory;
+      if (FAILED(ImportInto(target, nullptr).hr)) all = false;
+    }
+    return all;
   } catch (...) {
     if (import_) import_->Reset();
   }
+  return false;
 }
 
 // ---- Marks.

@@ -5,6 +5,7 @@
 #include "picker/ArkChooser/ArkTreeCore.h"
 #include "picker/ArkChooser/PickerIds.h"
 #include "picker/ArkChooser/PickerPictures.h"
+#include "picker/interfaces/ArkChooserMenu.h"
 #include "platform/ui/clipboard.h"
 
 namespace {
@@ -46,13 +47,31 @@ void ArkTreeCore::ShowContextMenu(const TreeHit& hit, POINT screen) {
       const size_t count = context && !context->selected ? 1 : CommandList().size();
       const ItemInfo rights = InfoOf(context);
       PreparePopupMenu(popup, count, rights, context);
+      OfferMenuToHost(popup, context != nullptr);
       const UINT chosen = TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y,
                                          0, owner_, nullptr);
-      if (chosen != 0) OnCommand(chosen);
+      if (chosen != 0 && !OnCommand(chosen) && chosen < kArkChooserTreeCommandFirst &&
+          menuHost_.window)
+        SendMessage(menuHost_.window, WM_COMMAND, MAKEWPARAM(chosen, 0),
+                    reinterpret_cast<LPARAM>(menuHost_.from));
     }
   } catch (...) {
   }
   SetContextItem(items_.Find(contextKey), false);
+}
+
+void ArkTreeCore::OfferMenuToHost(HMENU popup, bool onItem) {
+  if (!menuHost_.window) return;
+  const int before = GetMenuItemCount(popup);
+  ArkChooserMenuNotify notify{
+      {menuHost_.from, menuHost_.id, kArkChooserMenuNotify}, popup, onItem ? TRUE : FALSE};
+  SendMessage(menuHost_.window, WM_NOTIFY, menuHost_.id, reinterpret_cast<LPARAM>(&notify));
+  // The tree's "nothing to do" gives way to what the host added.
+  if (GetMenuItemCount(popup) > before && before == 1 && GetMenuItemID(popup, 0) == 0 &&
+      GetMenuText(popup, 0, MF_BYPOSITION) == kNoActionsText) {
+    DeleteMenu(popup, 0, MF_BYPOSITION);
+    TidySeparators(popup);
+  }
 }
 
 void ArkTreeCore::PreparePopupMenu(HMENU popup, size_t count, const ItemInfo& rights,

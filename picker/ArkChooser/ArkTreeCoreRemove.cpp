@@ -82,41 +82,45 @@ void ArkTreeCore::RemoveCommand() {
     removed.push_back(Removed{node->key, node->info.IdRecord(), IdRecordOf(node->parent).id});
     if (std::find(ids.begin(), ids.end(), node->info.id) == ids.end()) ids.push_back(node->info.id);
   }
-  try {
-    ForgetConfirm confirm(ids, *source_);
-    if (confirm.NeedsConfirmation()) {
-      SetDialogBusy(true);
-      const INT_PTR answer = confirm.DoModal(owner_);
-      SetDialogBusy(false);
-      if (answer != IDOK) return;
-    }
-    std::vector<ArkNode*> stillListed;
-    for (const Removed& r : removed)
-      if (ArkNode* node = items_.Find(r.key)) stillListed.push_back(node);
-    MoveSelectionOff(stillListed);
-
-    std::vector<HeldDocuments> documents = HoldDocuments(confirm.DocumentHolders());
-    std::vector<GUID> forgotten;
-    for (const Removed& r : removed) {
-      bool done = false;
-      if (r.item.kind == kKindCategory && confirm.removeEverywhere == 1) {
-        done = confirm.ForgetEverywhere(r.item.id);
-      } else {
-        done = SUCCEEDED(ForgetFromParent(r.item, r.parent));
-        if (!done && r.item.kind != kKindCategory) listener_->Refused();
+  WithServer([&] {
+    try {
+      ForgetConfirm confirm(ids, *source_);
+      if (confirm.NeedsConfirmation()) {
+        SetDialogBusy(true);
+        const INT_PTR answer = confirm.DoModal(owner_);
+        SetDialogBusy(false);
+        if (answer != IDOK) return true;
       }
-      if (done) forgotten.push_back(r.item.id);
+      std::vector<ArkNode*> stillListed;
+      for (const Removed& r : removed)
+        if (ArkNode* node = items_.Find(r.key)) stillListed.push_back(node);
+      MoveSelectionOff(stillListed);
+
+      std::vector<HeldDocuments> documents = HoldDocuments(confirm.DocumentHolders());
+      std::vector<GUID> forgotten;
+      for (const Removed& r : removed) {
+        bool done = false;
+        if (r.item.kind == kKindCategory && confirm.removeEverywhere == 1) {
+          done = confirm.ForgetEverywhere(r.item.id);
+        } else {
+          done = SUCCEEDED(ForgetFromParent(r.item, r.parent));
+          if (!done && r.item.kind != kKindCategory) listener_->Refused();
+        }
+        if (done) forgotten.push_back(r.item.id);
+      }
+      // Documents only of what was removed; an object that stays keeps its folder as it was.
+      for (HeldDocuments& held : documents) {
+        if (std::find(forgotten.begin(), forgotten.end(), held.removedItem) != forgotten.end())
+          held.folder->DiscardFolder();
+        else
+          held.folder->SetDeleteWithObject(FALSE);
+      }
+      return forgotten.size() == removed.size();
+    } catch (const CException& e) {
+      REPORT_EXCEPTION(e);
+    } catch (...) {
+      REPORT_CAUGHT("An undescribed exception was caught removing items.");
     }
-    // Documents only of what was removed; an object that stays keeps its folder as it was.
-    for (HeldDocuments& held : documents) {
-      if (std::find(forgotten.begin(), forgotten.end(), held.removedItem) != forgotten.end())
-        held.folder->DiscardFolder();
-      else
-        held.folder->SetDeleteWithObject(FALSE);
-    }
-  } catch (const CException& e) {
-    REPORT_EXCEPTION(e);
-  } catch (...) {
-    REPORT_CAUGHT("An undescribed exception was caught removing items.");
-  }
+    return false;
+  });
 }

@@ -98,6 +98,8 @@ ArkTreeCore::ImportOutcome ArkTreeCore::ImportInto(const ItemInfo& target, IData
       const bool identifiers = chosenKind == DataFormats::kCategorySet ||
                                chosenKind == DataFormats::kObjectSet ||
                                chosenKind == DataFormats::kIdBag;
+      outcome.byPath =
+          chosenKind == DataFormats::kFileDrop || chosenKind == DataFormats::kShellIdList;
       const LONG rights = target.rights.rights;
       import.KeepEntries([&](const DataEntry& entry) {
         if (!target.rightsKnown) return true;

@@ -1,5 +1,6 @@
 #include "picker/ArkChooser/ArkTreeDelegate.h"
 
+#include <QLineEdit>
 #include <QPainter>
 
 #include "client/StockIds.h"
@@ -84,11 +85,30 @@ QSize ArkTreeDelegate::sizeHint(const QStyleOptionViewItem& option,
   return QSize(layout.label.right() + 1, height);
 }
 
+QWidget* ArkTreeDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                       const QModelIndex&) const {
+  // A framed box over the label, so that the user sees that the name is being edited.
+  auto* editor = new QLineEdit(parent);
+  editor->setFrame(true);
+  editor->setAutoFillBackground(true);
+  return editor;
+}
+
+void ArkTreeDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  QStyledItemDelegate::setEditorData(editor, index);
+  // The whole name is selected: what the user types replaces it.
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+}
+
 void ArkTreeDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const {
   const ArkNode* node = ArkTreeItemModel::NodeOf(index);
   if (!node) return QStyledItemDelegate::updateEditorGeometry(editor, option, index);
   QRect at = LayoutOf(*node, option.rect, option.font).label;
   at.setRight(std::max(at.right(), option.rect.right()));
+  // As high as the framed box needs, centred on the row.
+  const int height = std::max(at.height(), editor->sizeHint().height());
+  at.setTop(at.center().y() - height / 2);
+  at.setHeight(height);
   editor->setGeometry(at);
 }

@@ -25,10 +25,16 @@ class ArkTreeSource {
   virtual ItemInfo ObjectInfo(const GUID& id) = 0;
   // The category with that id through the server; empty when there is none (or no server).
   virtual Face<ICategory> GetCategory(const GUID& id) = 0;
-  // The categories that hold the object, in the object's order; its home category (the kind of
-  // object it was made as); nothing and GUID_NULL when it cannot be opened.
+  // The categories that hold the object, in the object's order; nothing when it cannot be opened.
   virtual std::vector<GUID> ObjectParents(const GUID& object) = 0;
-  virtual GUID ObjectHome(const GUID& object) = 0;
+
+  // Whether the server answers a call (false when it is gone). A source without a server
+  // answers true.
+  virtual bool ServerAnswers() { return true; }
+  // The server was found gone: everything held on it is let go (its event points with it) and
+  // a session of the tree's own is opened on a server started as needed. Whether the server
+  // answers now.
+  virtual bool Reconnect() { return ServerAnswers(); }
 
   // Advises the sink on the root category's tree, object and property event points, each not
   // advised yet. Whether all three are advised afterwards.

@@ -1,6 +1,7 @@
 #include "picker/ArkChooser/ArkTreeView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -253,6 +254,26 @@ void ArkTreeView::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   const QPoint global = viewport()->mapToGlobal(at);
   core_->ShowContextMenu(HitTest(at), POINT{global.x(), global.y()});
+}
+
+void ArkTreeView::contextMenuEvent(QContextMenuEvent* event) {
+  // The tree's own menu, never the host window's: the mouse's opens on the right button's
+  // release (above), the keyboard's at the caret.
+  event->accept();
+  if (!core_ || event->reason() == QContextMenuEvent::Mouse) return;
+  if (TreeOptions::Byte(core_->Options().b, 0) == 0) return;
+  TreeHit hit;
+  QPoint at(0, 0);
+  if (ArkNode* caret = core_->Caret(); caret && caret->key != 0) {
+    const QRect label = LabelRect(caret);
+    if (!label.isEmpty()) {
+      hit.node = caret;
+      hit.part = TreeHitPart::kLabel;
+      at = label.bottomLeft();
+    }
+  }
+  const QPoint global = viewport()->mapToGlobal(at);
+  core_->ShowContextMenu(hit, POINT{global.x(), global.y()});
 }
 
 void ArkTreeView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -2,8 +2,9 @@
 // model and delegate, hears the tree as its listener, and hands the user's input to the tree:
 // presses go to ArkTreeCore::OnLeftButtonDown with what the point hit, keys pass between
 // BeforeKey and AfterKey, and a caret move the view makes by itself is only kept when the tree
-// admits it; moving the pressed mouse far enough drags the selection, a right click opens the
-// context menu, a double click opens an object's document, Delete and F2 run their commands.
+// admits it; moving the pressed mouse far enough drags the selection, a right click (or the menu
+// key) opens the tree's context menu, which never goes on to the host's window, a double click
+// opens an object's document, Delete and F2 run their commands.
 // Over the check boxes the cursor tells whether a click marks the item or its branch.
 // While the tree does not hear the server's changes a line above the items says so.
 #pragma once
@@ -59,6 +60,7 @@ class ArkTreeView final : public QTreeView, public ArkTreeListener {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;

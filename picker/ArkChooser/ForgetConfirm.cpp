@@ -5,6 +5,7 @@
 #include "Common/ReportMacros.h"
 #include "client/DataHandling/ImportResources.h"
 #include "client/StockIds.h"
+#include "picker/ArkChooser/BoundedWalks.h"
 #include "picker/ArkChooser/PickerIds.h"
 #include "picker/ArkChooser/PickerPictures.h"
 #include "platform/ui/controls.h"
@@ -24,25 +25,20 @@ GUID IdOf(ICacheEntry* entry) {
   return id;
 }
 
-// The entry's parents (entries the cache holds), and how many parents it has in all, counting
-// no further than `limit`.
+// The entry's parents (entries the cache holds), and how many parents it has in all, a parent
+// the cache does not hold included, counting no further than `limit`.
 std::vector<Face<ICacheEntry>> ParentsOf(ICacheEntry* entry, size_t limit, size_t* count) {
   std::vector<Face<ICacheEntry>> parents;
   *count = 0;
   Face<ICacheEntryEnum> walk;
-  if (!entry || FAILED(entry->ListParents(&walk.p)) || !walk.p) return parents;
-  while (*count < limit && walk->HasMore() == S_OK) {
-    Face<ICacheEntry> parent;
-    const HRESULT hr = walk->GetNext(&parent.p);
-    // A parent the cache does not hold counts too (the walk has advanced past it).
-    if (hr == E_UNEXPECTED) {
-      ++*count;
-      continue;
-    }
-    if (FAILED(hr) || !parent.p) break;
-    ++*count;
-    parents.push_back(parent);
+  if (!entry || FAILED(entry->ListParents(&walk.p)) || !walk.p) {
+    walk.p = nullptr;
+    return parents;
   }
+  *count = WalkCacheEntries(walk.p, limit, [&](ICacheEntry* parent) {
+    parents.emplace_back(parent);
+    return true;
+  });
   return parents;
 }
 
@@ -96,14 +92,13 @@ bool ForgetConfirm::CategoryIsLastReference(ICacheEntry* entry) {
 }
 
 bool ForgetConfirm::ObjectIsLastReference(const GUID& id) {
-  // Its one category in the user tree lies under "Removed Items"; a category it stands in outside
-  // the tree (its own kind's category aside) still holds it.
-  const GUID home = source_.ObjectHome(id);
+  // Its one category in the user tree lies under "Removed Items". Categories outside the tree
+  // (its kind's category, indexes) do not keep it: the purge takes it out of them too.
   int inRemoved = 0;
   for (const GUID& parent : source_.ObjectParents(id)) {
-    if (parent == home) continue;
     Face<ICacheEntry> entry = source_.GetCacheEntry(parent);
-    if (!entry.p || !IsUnder(entry.p, ArkID_RemovedItems)) return false;
+    if (!entry.p) continue;
+    if (!IsUnder(entry.p, ArkID_RemovedItems)) return false;
     if (++inRemoved >= 2) return false;
   }
   return true;
@@ -178,24 +173,22 @@ void ForgetConfirm::CollectCategory(ICacheEntry* entry, const GUID& removedItem,
   seen.push_back(id);
   Face<IGuidList> objects;
   if (entry->HasObjects() == S_OK && SUCCEEDED(entry->ListObjects(&objects.p)) && objects.p) {
-    Face<IObjectEnum> walk;
-    LONG count = 0;
-    objects->GetLength(&count);
-    if (SUCCEEDED(objects->ListGuids(&walk.p)) && walk.p) {
-      GUID object = GUID_NULL;
-      for (LONG i = 0; i < count && walk->GetNext(&object) == S_OK; ++i)
-        if (ObjectIsLastReference(object)) holders.push_back(DocumentHolder{object, removedItem});
-    }
+    WalkListedIds(objects.p, [&](const GUID& object) {
+      if (ObjectIsLastReference(object)) holders.push_back(DocumentHolder{object, removedItem});
+      return true;
+    });
+  } else {
+    objects.p = nullptr;
   }
   Face<ICacheEntryEnum> subcats;
-  if (FAILED(entry->ListSubcats(&subcats.p)) || !subcats.p) return;
-  while (subcats->HasMore() == S_OK) {
-    Face<ICacheEntry> child;
-    const HRESULT hr = subcats->GetNext(&child.p);
-    if (hr == E_UNEXPECTED) continue;
-    if (FAILED(hr) || !child.p) break;
-    CollectCategory(child.p, removedItem, holders, seen);
+  if (FAILED(entry->ListSubcats(&subcats.p)) || !subcats.p) {
+    subcats.p = nullptr;
+    return;
   }
+  WalkCacheEntries(subcats.p, kMaxWalkedEntries, [&](ICacheEntry* child) {
+    CollectCategory(child, removedItem, holders, seen);
+    return true;
+  });
 }
 
 std::vector<ForgetConfirm::DocumentHolder> ForgetConfirm::DocumentHolders() {
@@ -222,7 +215,7 @@ bool ForgetConfirm::ForgetEverywhere(const GUID& id) {
     Face<ICacheEntry> entry = source_.GetCacheEntry(id);
     if (entry.p) {
       size_t count = 0;
-      for (const Face<ICacheEntry>& parent : ParentsOf(entry.p, ~size_t{0} >> 1, &count)) {
+      for (const Face<ICacheEntry>& parent : ParentsOf(entry.p, kMaxWalkedEntries, &count)) {
         if (IsUnder(parent.p, ArkID_RemovedItems)) continue;
         Face<ICategory> category = source_.GetCategory(IdOf(parent.p));
         if (!category.p || FAILED(category->ForgetSubcat(id))) all = false;

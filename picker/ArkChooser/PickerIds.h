@@ -31,6 +31,10 @@ constexpr UINT kRetryPendingMs = 400;
 constexpr int kMaxPendingRetries = 16;
 constexpr UINT_PTR kTimerReconnect = 4002;
 constexpr UINT kReconnectMs = 1500;
+// The tree is built again, after a command, from the server it reconnected to; the user is told,
+// after the command, that the server cannot be reached.
+constexpr UINT_PTR kTimerRebuildAfterReconnect = 4003;
+constexpr UINT_PTR kTimerServerUnreachable = 4004;
 
 // WM_NOTIFY codes the tree sends its parent when it gains and loses the keyboard focus.
 constexpr UINT kNotifyFocusGained = 1924;
@@ -101,6 +105,14 @@ constexpr UINT IDS_CATEGORY_REMOVAL = 205;
 constexpr UINT IDS_CATEGORY_LAST_REFERENCE = 206;
 constexpr UINT IDS_OBJECT_REMOVAL = 207;
 constexpr UINT IDS_ITEMS_REMOVAL = 208;
+
+// The session the tree opens when it finds the server gone; what it tells the user when the
+// server cannot be reached again.
+constexpr char kPickerSessionName[] = "Tamsel Category Picker";
+constexpr char kServerUnreachableText[] =
+    "The category database server cannot be reached, so this was not done. Try again in a "
+    "moment.";
+constexpr char kServerUnreachableCaption[] = "Category database";
 
 // "Renaming was not successful.  ..." and its caption.
 constexpr UINT IDS_RENAME_FAILED = 550;

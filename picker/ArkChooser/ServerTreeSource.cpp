@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include "Common/COM/CoTaskString.h"
+#include "Common/COM/ServerGone.h"
 #include "Common/PathText.h"
 #include "Common/ReportMacros.h"
 #include "client/AccessRights.h"
+#include "client/CuratorSessionFace.h"
 #include "client/PelItemFace.h"
 #include "client/ResourceProperty.h"
 #include "client/StockIds.h"
 #include "curator/interfaces/CategoryEvents.h"
+#include "picker/ArkChooser/BoundedWalks.h"
+#include "picker/ArkChooser/PickerIds.h"
 #include "platform/com/connectionpoints.h"
 #include "store/interfaces/CoreKinds.h"
 
@@ -61,7 +65,7 @@ Face<IUIArks> ServerTreeSource::HandlerOf(ICategory* category, std::vector<GUID>
   handler.p = nullptr;
   Face<ICategoryEnum> parents;
   if (FAILED(category->ListParents(&parents.p)) || !parents.p) return handler;
-  while (parents->HasMore() == S_OK) {
+  for (size_t walked = 0; walked < kMaxWalkedEntries && parents->HasMore() == S_OK; ++walked) {
     Face<ICategory> parent;
     if (FAILED(parents->GetNext(&parent.p)) || !parent.p) break;
     handler = HandlerOf(parent.p, seen);
@@ -184,27 +188,44 @@ std::vector<GUID> ServerTreeSource::ObjectParents(const GUID& object) {
   return parents;
 }
 
-GUID ServerTreeSource::ObjectHome(const GUID& object) {
-  GUID home = GUID_NULL;
+bool ServerTreeSource::ServerAnswers() {
   try {
-    PelItemFace item(object);
-    if (!item.IsEmpty() && FAILED(item->GetHomeCategory(&home))) home = GUID_NULL;
-    if (home != GUID_NULL) return home;
-    // An item opened on a stored object does not know where it was made: its kind's category is
-    // the first of its categories outside the user tree that lends its objects handlers.
-    for (const GUID& parent : ObjectParents(object)) {
-      if (GetCacheEntry(parent).p) continue;
-      Interface<ICategory> category = FindCategory(parent);
-      Face<IObjectEnum> handlers;
-      GUID handler = GUID_NULL;
-      if (!category.IsEmpty() && SUCCEEDED(category->ListHandlers(&handlers.p)) && handlers.p &&
-          handlers->GetNext(&handler) == S_OK)
-        return parent;
+    // The tree's own connections first: the server object's handler connects again by itself,
+    // so only these tell that the server whose cache and events the tree follows is gone.
+    if (cache_.p && IsServerGone(cache_->HasCategory(root_))) return false;
+    if (rootEvents_.p) {
+      Face<IConnectionPoint> point;
+      const HRESULT hr = rootEvents_->FindConnectionPoint(kEventPoints[0], &point.p);
+      if (FAILED(hr)) point.p = nullptr;
+      if (IsServerGone(hr)) return false;
     }
+    Face<ICurator> server = services_.GetCurator();
+    Face<ICategory> root;
+    const HRESULT hr = server.p ? server->GetRootCategory(&root.p) : E_FAIL;
+    if (FAILED(hr)) root.p = nullptr;
+    return SUCCEEDED(hr);
   } catch (...) {
-    home = GUID_NULL;
+    return false;
   }
-  return home;
+}
+
+bool ServerTreeSource::Reconnect() {
+  // The old server's event points went with it: nothing is asked of them.
+  for (DWORD& cookie : cookies_) cookie = 0;
+  rootEvents_.Release();
+  cache_.Release();
+  rootName_.clear();
+  names_ = StringToGuidMapFace();
+  clippings_ = StringToGuidMapFace();
+  paths_ = StringToGuidMapFace();
+  indexesBound_ = false;
+  services_ = PelServices();
+  try {
+    CuratorSessionFace::OpenNamedSession(0, kPickerSessionName, &session_);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught opening a session again.");
+  }
+  return ServerAnswers();
 }
 
 Face<IConnectionPointContainer> ServerTreeSource::RootEvents() {
@@ -220,6 +241,8 @@ bool ServerTreeSource::AttachSinks(IUnknown* sink) {
   if (cookies_[0] && cookies_[1] && cookies_[2]) return true;
   try {
     Face<IConnectionPointContainer> container = RootEvents();
+    // Held while advised: the server lets a category go with its sinks once nobody holds it.
+    if (container.p) rootEvents_ = container;
     for (int i = 0; i < 3 && container.p; ++i) {
       if (cookies_[i]) continue;
       Face<IConnectionPoint> point;
@@ -249,7 +272,7 @@ void ServerTreeSource::DetachSinks() {
       "Failed to detach from the object-event connection point at category %s (returned 0x%08lx).",
       "Failed to detach from the object prop connection point at category %s (returned 0x%08lx)."};
   try {
-    Face<IConnectionPointContainer> container = RootEvents();
+    Face<IConnectionPointContainer> container = rootEvents_.p ? rootEvents_ : RootEvents();
     for (int i = 0; i < 3; ++i) {
       if (!cookies_[i]) continue;
       HRESULT hr = E_FAIL;
@@ -267,6 +290,7 @@ void ServerTreeSource::DetachSinks() {
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught DetachFromConnectionPoints..");
   }
+  rootEvents_.Release();
   if (cookies_[0] || cookies_[1] || cookies_[2])
     REPORT_FAILURE(
         "Failed Disconnect connection Points: arkCookie: %d, objCookie: %d propCookie %d.",

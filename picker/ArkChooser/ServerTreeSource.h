@@ -1,11 +1,13 @@
 // ServerTreeSource: the picker's tree reading the real database. It creates the server object
-// itself (no session of its own) and keeps it; it binds the user-categories handler found on the
-// root category or, failing that, on its ancestors, and keeps it until the root changes.
+// itself (no session of its own until the server it used is found gone) and keeps it; it binds
+// the user-categories handler found on the root category or, failing that, on its ancestors, and
+// keeps it until the root changes or the server is found gone.
 #pragma once
 
 #include "Common/COM/Interface.h"
 #include "client/PelServices.h"
 #include "client/StringToGuidMapFace.h"
+#include "curator/interfaces/Sessions.h"
 #include "picker/ArkChooser/ArkTreeSource.h"
 #include "platform/com/connectionpoints.h"
 
@@ -20,7 +22,8 @@ class ServerTreeSource final : public ArkTreeSource {
   ItemInfo ObjectInfo(const GUID& id) override;
   Face<ICategory> GetCategory(const GUID& id) override;
   std::vector<GUID> ObjectParents(const GUID& object) override;
-  GUID ObjectHome(const GUID& object) override;
+  bool ServerAnswers() override;
+  bool Reconnect() override;
   bool AttachSinks(IUnknown* sink) override;
   void DetachSinks() override;
 
@@ -35,6 +38,7 @@ class ServerTreeSource final : public ArkTreeSource {
   Face<IUIArks> HandlerOf(ICategory* category, std::vector<GUID>& seen);
 
   PelServices services_;
+  FaceQI<ISession> session_;  // opened when the server was found gone
   GUID root_ = GUID_NULL;
   std::string rootName_;
   Face<IUIArks> cache_;
@@ -43,4 +47,5 @@ class ServerTreeSource final : public ArkTreeSource {
   StringToGuidMapFace paths_;
   bool indexesBound_ = false;
   DWORD cookies_[3] = {0, 0, 0};  // tree, object and property events
+  Face<IConnectionPointContainer> rootEvents_;  // the root category, held while advised
 };

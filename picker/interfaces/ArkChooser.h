@@ -42,7 +42,8 @@ struct IArkChooser : IUnknown {
   virtual HRESULT SetReadOnly(BOOL readOnly) = 0;
   // The text of the settings caption (NULL: empty). S_OK.
   virtual HRESULT SetSettingsText(const char* text) = 0;
-  // The keyboard focus goes to the tree. S_OK.
+  // The keyboard focus goes to the tree; a tree whose server was found gone connects to a server
+  // started anew. S_OK.
   virtual HRESULT Refresh() = 0;
   // Sets the option words (c's low byte is kept) and lays the picker out again. S_OK.
   virtual HRESULT SetOptions(DWORD a, DWORD b, BOOL c) = 0;

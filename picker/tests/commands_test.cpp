@@ -2,6 +2,7 @@
 // them to the hosted control, with the dialogs they open answered by the test: create, rename,
 // copy, paste and remove, and the confirmation of a removal that deletes something.
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
@@ -13,9 +14,12 @@
 #include "picker/tests/picker_host_fixture.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/toolbar_messages.h"
+#include "testsupport/menu_answer.h"
 
 namespace pickertest {
 namespace {
+
+using tamsel::testing::MenuAnswer;
 
 void Press(Dialog& dialog, int button) {
   SendDlgItemMessage(dialog.Handle(), button, BM_CLICK, 0, 0);
@@ -27,7 +31,8 @@ TEST_F(PickerCommandTest, CreateRenameCopyPasteAndRemoveWithTheirDialogsAnswered
   const GUID work = NewCategory(ArkID_CategoryTree, "Work");
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(ShowsEventually(
+      {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
 
   // Create under Work: the dialog offers a dated default name; the test types another.
   ASSERT_EQ(chooser->SelectCategory(work, FALSE), S_OK);
@@ -90,10 +95,84 @@ TEST_F(PickerCommandTest, CreateRenameCopyPasteAndRemoveWithTheirDialogsAnswered
   EXPECT_TRUE(Holds(garden, recipes));
 }
 
+// Regressions: a right click showed the host window's menu instead of the tree's (the desktop
+// delivers the press as a context-menu event, which went on to the host); "Paste" of the menu
+// beside the items pasted into the selected category instead of the top level; the host could not
+// add its entries.
+TEST_F(PickerCommandTest, TheTreesMenuIsItsOwnCarriesTheHostsEntriesAndPastesAtTheTopLevel) {
+  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
+  const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
+  const GUID seeds = NewCategory(work, "Seeds");
+  Host();
+  host->menuEntries = {{4321, "Open a URL"}};
+  ASSERT_TRUE(ShowsEventually(
+      {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
+  QWidget* viewport = Tree()->viewport();
+  const QPoint beside(8, viewport->height() - 6);
+
+  // The press as the desktop delivers it stays with the tree.
+  QContextMenuEvent press(QContextMenuEvent::Mouse, beside, viewport->mapToGlobal(beside));
+  QApplication::sendEvent(viewport, &press);
+  EXPECT_EQ(host->contextMenus, 0);
+
+  // On an item: the tree's entries, then the host's; the host's goes to the host.
+  {
+    MenuAnswer menu("Open a URL");
+    QTest::mouseClick(viewport, Qt::RightButton, {}, LabelPoint(Find({"Garden"})));
+    EXPECT_TRUE(menu.Answered());
+    const std::vector<std::string>& entries = menu.Entries();
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "Rename"), entries.end());
+    EXPECT_EQ(entries.back(), "Open a URL");
+  }
+  EXPECT_TRUE(RunUntil([&] {
+    return std::find(host->commands.begin(), host->commands.end(), 4321u) != host->commands.end();
+  }));
+
+  // Seeds copied, Garden selected: "Paste" beside the items files it at the top level.
+  Click(Find({"Work", "Seeds"}));
+  Command(ID_COPY);
+  Click(Find({"Garden"}));
+  {
+    MenuAnswer menu("Paste");
+    QTest::mouseClick(viewport, Qt::RightButton, {}, beside);
+    EXPECT_TRUE(menu.Answered());
+  }
+  EXPECT_TRUE(RunUntil([&] { return Holds(ArkID_CategoryTree, seeds); }));
+  EXPECT_FALSE(Holds(garden, seeds));
+  // Without the host's entries nothing is left but the tree's.
+  host->menuEntries.clear();
+  {
+    MenuAnswer menu("");
+    QTest::mouseClick(viewport, Qt::RightButton, {}, beside);
+    EXPECT_TRUE(menu.Answered());
+    EXPECT_EQ(std::find(menu.Entries().begin(), menu.Entries().end(), "Open a URL"),
+              menu.Entries().end());
+  }
+}
+
+// Regression: the name editor had no frame and did not select the name, so that typing went
+// into the middle of the old name.
+TEST_F(PickerCommandTest, F2EditsTheNameInAFramedBoxWithTheWholeNameSelected) {
+  const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
+  Host();
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches"}));
+  Click(Find({"Garden"}));
+  QTest::keyClick(Tree(), Qt::Key_F2);
+  QLineEdit* editor = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (editor = Tree()->findChild<QLineEdit*>()) != nullptr; }));
+  EXPECT_TRUE(editor->hasFrame());
+  EXPECT_EQ(editor->selectedText().toStdString(), "Garden");
+  QTest::keyClicks(editor, "Beds");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_TRUE(RunUntil([&] { return NameOf(garden) == "Beds"; })) << NameOf(garden);
+}
+
 TEST_F(PickerCommandTest, ThePasteButtonFollowsTheClipboardAndTheSelection) {
   NewCategory(ArkID_CategoryTree, "Garden");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches"}));
   HWND toolbar = GetDlgItem(GetDlgItem(GetDlgItem(picker.ControlWindow(), 3826), 0xE800), 3828);
   ASSERT_NE(toolbar, nullptr);
   auto pasteEnabled = [&] { return ::SendMessage(toolbar, TB_ISBUTTONENABLED, ID_PASTE, 0) != 0; };
@@ -114,7 +193,8 @@ TEST_F(PickerCommandTest, AMultiItemRemovalWhoseSecondItemIsALastReferenceIsConf
   const GUID work = NewCategory(ArkID_CategoryTree, "Work");
   const GUID old = NewCategory(ArkID_RemovedItems, "Old");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
   Click(Find({"Work"}));
   Click(Find({"Removed Items", "Old"}), Qt::ControlModifier);
 
@@ -171,6 +251,108 @@ GUID NewClipping(const std::string& name, const Interface<ICategory>& holder, st
   return id;
 }
 
+// A web object that only refers to its source, of that name, standing in the category given
+// besides its kind's; its id.
+GUID NewLink(const std::string& name, const Interface<ICategory>& holder) {
+  Face<IPelItem> item(PelServices::CoCreateA<IPelItem>(CLSID_PelItem));
+  GUID id = GUID_NULL;
+  if (!item.p || FAILED(item->CreateInCategory(ArkID_WebEnvelope, &id))) return GUID_NULL;
+  Face<IWebEnvelope> web = QueryFace<IWebEnvelope>(item.p);
+  if (!web.p || FAILED(web->SetSourceUrl("http://example.org/tulips")) ||
+      FAILED(web->SetLinkOnly(TRUE)) || FAILED(item->Commit()))
+    return GUID_NULL;
+  NamePropBinder(id).SetName(name);
+  if (holder.IsEmpty() || FAILED(holder->AddObject(id))) return GUID_NULL;
+  return id;
+}
+
+// Regression: an object removed from its only category went nowhere: out of the tree and every
+// page, still in the database. Removing a file object from Removed Items, which deletes it, asked
+// nothing, where a link object asked.
+TEST_F(PickerCommandTest, AnObjectRemovedFromItsLastCategoryIsKeptInRemovedItemsWhateverItsKind) {
+  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
+  const GUID file = NewObject("notes.txt", {work});
+  const GUID link = NewLink("tulips", Category(work));
+  ASSERT_NE(file, GUID_NULL);
+  ASSERT_NE(link, GUID_NULL);
+  Host();
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
+  ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
+
+  for (const auto& [name, id] : {std::pair{"notes.txt", file}, std::pair{"tulips", link}}) {
+    SCOPED_TRACE(name);
+    Click(Find({"Work", name}));
+    {
+      DialogAnswer answer([&](Dialog& dialog) { Press(dialog, IDCANCEL); });
+      QTest::keyClick(Tree(), Qt::Key_Delete);
+      EXPECT_FALSE(answer.Answered()) << "kept in Removed Items: nothing to ask";
+    }
+    EXPECT_TRUE(RunUntil([&] { return Holds(ArkID_RemovedItems, id); }));
+    EXPECT_FALSE(Holds(work, id));
+    ASSERT_TRUE(Find({"Removed Items", name}).isValid());
+
+    // From there the removal deletes it: the last reference is confirmed first.
+    Click(Find({"Removed Items", name}));
+    bool lastReference = false;
+    {
+      DialogAnswer answer([&](Dialog& dialog) {
+        lastReference = IsWindowEnabled(dialog.GetDlgItem(IDC_REMOVE_DOCUMENTS)) &&
+                        IsDlgButtonChecked(dialog.Handle(), IDC_REMOVE_DOCUMENTS) == BST_CHECKED;
+        Press(dialog, IDOK);
+      });
+      QTest::keyClick(Tree(), Qt::Key_Delete);
+      EXPECT_TRUE(answer.Answered());
+    }
+    EXPECT_TRUE(lastReference);
+    EXPECT_TRUE(RunUntil([&] { return !Holds(ArkID_RemovedItems, id); }));
+  }
+}
+
+// Regression: with the server gone (killed, crashed or stopped by its idle rule) the tree's
+// commands did nothing and said nothing. The picker connects again (the server is started anew)
+// and carries the command out; when the server cannot be started it says so.
+TEST_F(PickerCommandTest, AServerKilledUnderThePickerIsStartedAgainAndTheCommandCarriedOut) {
+  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
+  ASSERT_NO_FATAL_FAILURE(RestartServer({work}));
+  Host();
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches", "Work"}))
+      << testing::PrintToString(Shown());
+
+  // "Create toplevel category" with the name typed; whether the dialog asked for it.
+  auto createTopLevel = [&](const char* name) {
+    DialogAnswer answer([&](Dialog& dialog) {
+      SetDlgItemText(dialog.Handle(), IDC_NEW_NAME, name);
+      Press(dialog, IDOK);
+    });
+    Command(ID_CREATE_TOPLEVEL);
+    return answer.Answered();
+  };
+
+  // Killed, and left to start again: the command is carried out on the new server.
+  KillServer();
+  EXPECT_TRUE(createTopLevel("Before"));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(Find({"Before"}).isValid()) << testing::PrintToString(Shown());
+
+  // Killed, and its start refused: the command is not done, and the user is told.
+  ASSERT_NO_FATAL_FAILURE(RestartServer({work}));
+  ASSERT_NO_FATAL_FAILURE(KillServerAndRefuseItsStart());
+  EXPECT_FALSE(createTopLevel("Never")) << "nothing asks for a name without a server";
+  ExpectToldServerUnreachable();
+
+  // Left to start again: the same command makes the category.
+  ASSERT_NO_FATAL_FAILURE(LetServerStartAgain());
+  EXPECT_TRUE(createTopLevel("After"));
+  EXPECT_TRUE(Boxes().empty());
+  ReconnectServices();
+  EXPECT_TRUE(RunUntil([&] { return SubcatNamed(ArkID_CategoryTree, "After") != GUID_NULL; }));
+  // The tree follows the new server: the category shows, beside what was there.
+  EXPECT_TRUE(Find({"After"}).isValid()) << testing::PrintToString(Shown());
+  EXPECT_TRUE(Find({"Work"}).isValid());
+}
+
 TEST_F(PickerCommandTest, ARemovedLastClippingTakesItsDocumentsUnlessTheBoxIsUnchecked) {
   std::string keptFolder;
   std::string goneFolder;
@@ -181,7 +363,7 @@ TEST_F(PickerCommandTest, ARemovedLastClippingTakesItsDocumentsUnlessTheBoxIsUnc
   ASSERT_TRUE(std::filesystem::is_directory(keptFolder)) << keptFolder;
   ASSERT_TRUE(std::filesystem::is_directory(goneFolder)) << goneFolder;
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items"}));
+  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches"}));
   ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
 
   struct Case {

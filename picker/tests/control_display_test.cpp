@@ -16,6 +16,7 @@
 #include "picker/tests/picker_host_fixture.h"
 #include "platform/ui/colors.h"
 #include "testsupport/display_test.h"
+#include "testsupport/mouse_drag.h"
 
 namespace pickertest {
 namespace {
@@ -39,23 +40,7 @@ class PickerDisplayTest : public PickerControlTest {
   // Drags the item from its label to the screen point, through the drag loop: moved there in
   // steps, so that a target in another process answers before the button is let go.
   void DragTo(const QModelIndex& from, const QPoint& screen) {
-    QWidget* viewport = Tree()->viewport();
-    const QPoint start = LabelPoint(from);
-    const QPoint end = viewport->mapFromGlobal(screen);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
-    auto steps = std::make_shared<int>(0);
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [viewport, end, steps, step] {
-      if (++*steps < 6) {
-        QTest::mouseMove(viewport, end - QPoint(0, 6 - *steps));
-        QTimer::singleShot(80, *step);
-      } else {
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
-        *step = nullptr;
-      }
-    };
-    QTimer::singleShot(30, *step);
-    QTest::mouseMove(viewport, start + QPoint(QApplication::startDragDistance() + 8, 0));
+    tamsel::testing::DragWithMouse(Tree()->viewport(), LabelPoint(from), screen);
   }
   // Work holding Plans and note.txt, and Garden, in the hosted picker with objects shown.
   void HostWorkAndGarden() {
@@ -64,7 +49,8 @@ class PickerDisplayTest : public PickerControlTest {
     ids.garden = NewCategory(ArkID_CategoryTree, "Garden");
     ids.note = NewObject("note.txt", {ids.work});
     Host();
-    ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+    ASSERT_TRUE(ShowsEventually(
+        {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
     ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
   }
   // Drags the item to the screen point until the condition holds, three times at the most: a
@@ -104,7 +90,8 @@ TEST_F(PickerDisplayTest, TheCaptionToolbarAndACheckedTreeAreDrawn) {
   const GUID plans = NewCategory(work, "Plans");
   NewCategory(ArkID_CategoryTree, "Garden");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(ShowsEventually(
+      {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
   // Caption, toolbar and check boxes.
   ASSERT_EQ(chooser->SetOptions(0x01010001, 0x01000101, 0), S_OK);
   ASSERT_EQ(chooser->SetSettingsText("Tamsel Categories"), S_OK);

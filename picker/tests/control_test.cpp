@@ -17,14 +17,16 @@ TEST_F(PickerControlTest, TheHostEmbedsThePickerByClassIdAndDrivesItThroughItsIn
   const GUID note = NewObject("note.txt", {work});
   const GUID plan = NewObject("plan.txt", {work, garden});
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}))
+  ASSERT_TRUE(ShowsEventually(
+      {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}))
       << testing::PrintToString(Shown());
 
   // The root, shown or not (any other value than 1 counts as not).
   EXPECT_EQ(chooser->SetCategoryState(work, 1), S_OK);
   EXPECT_TRUE(ShowsEventually({"Work"}));
   EXPECT_EQ(chooser->SetCategoryState(ArkID_CategoryTree, 2), S_OK);
-  EXPECT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+  EXPECT_TRUE(ShowsEventually(
+      {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
 
   // Selection by id, heard by the sink.
   sink->heard.clear();
@@ -133,7 +135,8 @@ inline constexpr CLSID kHandOut = MakeGuid("{5E1C0A7B-2D44-4C8E-9B61-7A3F0C5D2E9
 TEST_F(PickerControlTest, AHostInAnotherProcessDrivesThePickerThroughItsInterfaces) {
   const GUID work = NewCategory(ArkID_CategoryTree, "Work");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
   Face<HandOut> factory(new HandOut(picker.Unknown()));
   // Other processes find the class as a local server's; it is published already, so nothing is
   // started.

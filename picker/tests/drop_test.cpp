@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <filesystem>
 
 #include "client/AccessRights.h"
 #include "picker/ArkChooser/PickerIds.h"
@@ -63,7 +64,8 @@ class PickerDropTest : public PickerControlTest {
 TEST_F(PickerDropTest, FilesAndUrlsDroppedLikeAFileManagersBecomeObjectsOfTheCategory) {
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items"}));
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches"}));
   const std::string a = home() + "/seeds.txt";
   const std::string b = home() + "/plan of beds.txt";
   std::ofstream(a) << "seeds";
@@ -92,12 +94,62 @@ TEST_F(PickerDropTest, FilesAndUrlsDroppedLikeAFileManagersBecomeObjectsOfTheCat
   EXPECT_EQ(ObjectCount(garden), 3);
 }
 
+// Regression: files offered for copy and move were refused, and dropped on the tree's top they
+// were answered as a move, which would take them away from the paths that Tamsel keeps.
+TEST_F(PickerDropTest, FilesOfferedForCopyAndMoveAreCopiedNeverMoved) {
+  const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
+  Host();
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches"}));
+  const std::string a = home() + "/seeds.txt";
+  const std::string b = home() + "/bulbs.txt";
+  std::ofstream(a) << "seeds";
+  std::ofstream(b) << "bulbs";
+  QMimeData one;
+  one.setUrls({QUrl::fromLocalFile(QString::fromStdString(a))});
+  EXPECT_EQ(Drop(one, Find({"Garden"}), Qt::NoModifier, Qt::CopyAction | Qt::MoveAction),
+            Qt::CopyAction);
+  QMimeData other;
+  other.setUrls({QUrl::fromLocalFile(QString::fromStdString(b))});
+  EXPECT_EQ(Drop(other, Find({"Garden"}), Qt::ShiftModifier, Qt::CopyAction | Qt::MoveAction),
+            Qt::CopyAction)
+      << "a move asked for with Shift is a copy";
+  EXPECT_TRUE(RunUntil([&] { return ObjectCount(garden) == 2; })) << ObjectCount(garden);
+  EXPECT_TRUE(std::filesystem::exists(a) && std::filesystem::exists(b));
+}
+
+// Regression: with the server gone, a drop filed nothing, said nothing and was still answered as
+// accepted. It is answered with no effect and the user is told; once the server can start again
+// the next drop files its data.
+TEST_F(PickerDropTest, ADropThatFiledNothingAnswersNoEffectAndTheNextOneWorksOnceTheServerIsBack) {
+  const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
+  ASSERT_NO_FATAL_FAILURE(RestartServer({garden}));
+  Host();
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches"}));
+  const std::string a = home() + "/seeds.txt";
+  std::ofstream(a) << "seeds";
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(a))});
+
+  ASSERT_NO_FATAL_FAILURE(KillServerAndRefuseItsStart());
+  EXPECT_EQ(Drop(files, Find({"Garden"})), Qt::IgnoreAction);
+  ExpectToldServerUnreachable();
+
+  ASSERT_NO_FATAL_FAILURE(LetServerStartAgain());
+  EXPECT_EQ(Drop(files, Find({"Garden"})), Qt::LinkAction);
+  EXPECT_TRUE(Boxes().empty());
+  ReconnectServices();
+  EXPECT_TRUE(RunUntil([&] { return ObjectCount(garden) == 1; })) << ObjectCount(garden);
+}
+
 TEST_F(PickerDropTest, CategoriesAndObjectsOfAnotherProcessAreLinkedIntoTheTarget) {
   const GUID work = NewCategory(ArkID_CategoryTree, "Work");
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
   const GUID plans = NewCategory(work, "Plans");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(ShowsEventually(
+      {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
 
   // A category set: the copy of Plans, as another process offers it, moved onto Garden.
   Click(Find({"Work", "Plans"}));
@@ -117,7 +169,8 @@ TEST_F(PickerDropTest, AMoveWhoseImportArrivedInPartIsReportedAsACopy) {
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
   const GUID inner = NewCategory(garden, "Inner");
   Host();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Work"}));
+  ASSERT_TRUE(ShowsEventually(
+      {"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
   // Work and Garden together, moved into Inner: Garden cannot go under its own subcategory.
   Click(Find({"Work"}));
   Click(Find({"Garden"}), Qt::ControlModifier);
@@ -145,8 +198,8 @@ TEST_F(PickerDropTest, ACategorysRightsDecideWhatADropTakes) {
   AccessRights::SetRightsOf(shelf, SuggestedRights{GUID_NULL, 0x20});
   AccessRights::SetRightsOf(closed, SuggestedRights{GUID_NULL, 0x01});
   Host();
-  ASSERT_TRUE(
-      ShowsEventually({"Closed", "Favorites", "My New Clips", "Removed Items", "Shelf", "Work"}));
+  ASSERT_TRUE(ShowsEventually(
+      {"Closed", "Favorites", "My New Clips", "Removed Items", "Saved Searches", "Shelf", "Work"}));
   ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
   Click(Find({"Work", "Plans"}));
   std::unique_ptr<QMimeData> category = CopiedAsAnotherProcessOffersIt();

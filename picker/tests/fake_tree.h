@@ -30,7 +30,6 @@ struct FakeCategory {
 struct FakeObject {
   std::string name;
   LONG type = kTypeNoFile;
-  GUID home = GUID_NULL;  // the category of its kind
 };
 
 // The data the entries and the source read, shared with the test.
@@ -49,6 +48,11 @@ struct FakeData {
   int attaches = 0;
   int detaches = 0;
   IUnknown* sink = nullptr;  // the sink advised last (no reference)
+  // The walks never end, as from a broken peer: past their ids the walks of subcategories (and
+  // of parents) answer HasMore S_OK and pass over an uncached id (E_UNEXPECTED) for ever, and the
+  // walks of objects repeat their last id.
+  bool endlessWalks = false;
+  bool endlessParents = false;
 
   bool Cached(const GUID& id) const { return categories.count(id) && !uncached.count(id); }
 };
@@ -57,10 +61,10 @@ class FakeEntry;
 
 class FakeEntryEnum final : public ComObject<ICacheEntryEnum> {
  public:
-  FakeEntryEnum(std::shared_ptr<FakeData> data, std::vector<GUID> ids)
-      : data_(std::move(data)), ids_(std::move(ids)) {}
+  FakeEntryEnum(std::shared_ptr<FakeData> data, std::vector<GUID> ids, bool endless)
+      : data_(std::move(data)), ids_(std::move(ids)), endless_(endless) {}
   HRESULT GetNext(ICacheEntry** out) override;
-  HRESULT HasMore() override { return at_ < ids_.size() ? S_OK : S_FALSE; }
+  HRESULT HasMore() override { return at_ < ids_.size() || endless_ ? S_OK : S_FALSE; }
   HRESULT HasObject(GUID id) override {
     for (const GUID& held : ids_)
       if (held == id) return S_OK;
@@ -72,13 +76,15 @@ class FakeEntryEnum final : public ComObject<ICacheEntryEnum> {
  private:
   std::shared_ptr<FakeData> data_;
   std::vector<GUID> ids_;
+  bool endless_;
   size_t at_ = 0;
 };
 
 // A GUID list of the objects, as far as the tree reads it.
 class FakeGuidList final : public ComObject<IGuidList> {
  public:
-  explicit FakeGuidList(std::vector<GUID> ids) : ids_(std::move(ids)) {}
+  explicit FakeGuidList(std::vector<GUID> ids, bool endless = false)
+      : ids_(std::move(ids)), endless_(endless) {}
   HRESULT IsEmpty() override { return ids_.empty() ? S_OK : S_FALSE; }
   HRESULT IsDirty() override { return S_FALSE; }
   HRESULT SetDirty(char) override { return S_OK; }
@@ -111,28 +117,35 @@ class FakeGuidList final : public ComObject<IGuidList> {
 
  private:
   std::vector<GUID> ids_;
+  bool endless_ = false;
 };
 
 class FakeIds final : public ComObject<IObjectEnum> {
  public:
-  explicit FakeIds(std::vector<GUID> ids) : ids_(std::move(ids)) {}
+  explicit FakeIds(std::vector<GUID> ids, bool endless = false)
+      : ids_(std::move(ids)), endless_(endless) {}
   HRESULT GetNext(GUID* next) override {
-    if (at_ >= ids_.size()) return S_FALSE;
+    if (at_ >= ids_.size()) {
+      if (!endless_ || ids_.empty()) return S_FALSE;
+      *next = ids_.back();
+      return S_OK;
+    }
     *next = ids_[at_++];
     return S_OK;
   }
-  HRESULT HasMore() override { return at_ < ids_.size() ? S_OK : S_FALSE; }
+  HRESULT HasMore() override { return at_ < ids_.size() || endless_ ? S_OK : S_FALSE; }
   HRESULT HasObject(GUID) override { return E_NOTIMPL; }
   HRESULT PeekAhead(GUID*) override { return E_NOTIMPL; }
   HRESULT IsFinite() override { return S_FALSE; }
 
  private:
   std::vector<GUID> ids_;
+  bool endless_ = false;
   size_t at_ = 0;
 };
 
 inline HRESULT FakeGuidList::ListGuids(IObjectEnum** out) {
-  *out = new FakeIds(ids_);
+  *out = new FakeIds(ids_, endless_);
   (*out)->AddRef();
   return S_OK;
 }
@@ -153,7 +166,7 @@ class FakeEntry final : public ComObject<ICacheEntry> {
   HRESULT GetCategory(ICategory**) override { return E_NOTIMPL; }
   HRESULT ListSubcats(ICacheEntryEnum** out) override {
     ++data_->subcatListings[id_];
-    *out = new FakeEntryEnum(data_, Category().subcats);
+    *out = new FakeEntryEnum(data_, Category().subcats, data_->endlessWalks);
     (*out)->AddRef();
     return S_OK;
   }
@@ -162,13 +175,13 @@ class FakeEntry final : public ComObject<ICacheEntry> {
     for (const auto& [id, category] : data_->categories)
       for (const GUID& child : category.subcats)
         if (child == id_) parents.push_back(id);
-    *out = new FakeEntryEnum(data_, parents);
+    *out = new FakeEntryEnum(data_, parents, data_->endlessParents);
     (*out)->AddRef();
     return S_OK;
   }
   HRESULT HasObjects() override { return Category().objects.empty() ? S_FALSE : S_OK; }
   HRESULT ListObjects(IGuidList** out) override {
-    *out = new FakeGuidList(Category().objects);
+    *out = new FakeGuidList(Category().objects, data_->endlessWalks);
     (*out)->AddRef();
     return S_OK;
   }
@@ -187,7 +200,7 @@ class FakeEntry final : public ComObject<ICacheEntry> {
 };
 
 inline HRESULT FakeEntryEnum::GetNext(ICacheEntry** out) {
-  if (at_ >= ids_.size()) return PEL_E_ENDOFENUM;
+  if (at_ >= ids_.size()) return endless_ ? E_UNEXPECTED : PEL_E_ENDOFENUM;
   const GUID id = ids_[at_++];
   if (!data_->Cached(id)) return E_UNEXPECTED;
   *out = new FakeEntry(data_, id);
@@ -240,10 +253,6 @@ class FakeSource final : public ArkTreeSource {
       for (const GUID& held : category.objects)
         if (held == object) parents.push_back(id);
     return parents;
-  }
-  GUID ObjectHome(const GUID& object) override {
-    auto found = data_->objects.find(object);
-    return found == data_->objects.end() ? GUID_NULL : found->second.home;
   }
   bool AttachSinks(IUnknown* sink) override {
     ++data_->attaches;

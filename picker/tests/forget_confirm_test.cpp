@@ -61,7 +61,10 @@ TEST_F(ForgetConfirmTest, AMultiItemRemovalAsksWhenAnyItemIsALastReference) {
   }
 }
 
-TEST_F(ForgetConfirmTest, AnObjectStillHeldByACategoryOutsideTheUserTreeIsNoLastReference) {
+// Regression: a category outside the user tree (a file object's index, its kind's category) was
+// taken to keep the object, so removing a file object from Removed Items, which deletes it,
+// asked nothing, while a link object asked.
+TEST_F(ForgetConfirmTest, CategoriesOutsideTheUserTreeKeepNoObject) {
   const GUID outside = NewId();  // a category the user tree's cache does not hold
   data->categories[outside].name = "Outside";
   data->uncached.insert(outside);
@@ -70,15 +73,40 @@ TEST_F(ForgetConfirmTest, AnObjectStillHeldByACategoryOutsideTheUserTreeIsNoLast
   data->uncached.insert(kind);
   const GUID held = Obj(ArkID_RemovedItems, "held");
   data->categories[outside].objects.push_back(held);
+  data->categories[kind].objects.push_back(held);
   const GUID only = Obj(ArkID_RemovedItems, "only");
-  data->objects[only].home = kind;
   data->categories[kind].objects.push_back(only);
+  const GUID shown = Obj(Cat(kRoot, "Work"), "shown");
+  data->categories[kind].objects.push_back(shown);
 
-  EXPECT_FALSE(Judge({held}).first) << "the outside category still holds it";
-  EXPECT_TRUE(Judge({only}).first) << "its kind's category does not count";
-  ForgetConfirm confirm({held, only}, *source);
-  EXPECT_FALSE(confirm.ObjectIsLastReference(held));
+  EXPECT_EQ(Judge({held}), std::make_pair(true, IDS_OBJECT_LAST_REFERENCE));
+  EXPECT_EQ(Judge({only}), std::make_pair(true, IDS_OBJECT_LAST_REFERENCE));
+  EXPECT_EQ(Judge({shown}), std::make_pair(false, IDS_OBJECT_REMOVAL));
+  ForgetConfirm confirm({held, only, shown}, *source);
+  EXPECT_TRUE(confirm.ObjectIsLastReference(held));
   EXPECT_TRUE(confirm.ObjectIsLastReference(only));
+  EXPECT_FALSE(confirm.ObjectIsLastReference(shown));
+}
+
+// Regression: the walks of the judgement, of the documents' collection and of the removal from
+// every parent went on as long as the cache's enumerators answered.
+TEST_F(ForgetConfirmTest, WalksOverEnumeratorsThatNeverEndStopAtTheirBound) {
+  const GUID old = Cat(ArkID_RemovedItems, "Old");
+  Cat(old, "Inner");
+  const GUID clip = Obj(old, "clip");
+  data->endlessWalks = true;
+  ForgetConfirm confirm({old}, *source);
+  EXPECT_TRUE(confirm.NeedsConfirmation());
+  EXPECT_EQ(confirm.TextId(), IDS_CATEGORY_LAST_REFERENCE);
+  confirm.removeDocuments = BST_CHECKED;
+  const std::vector<ForgetConfirm::DocumentHolder> holders = confirm.DocumentHolders();
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(holders[0].object, clip);
+
+  data->endlessParents = true;
+  ForgetConfirm again({old}, *source);
+  again.NeedsConfirmation();
+  EXPECT_TRUE(again.ForgetEverywhere(old)) << "no parent outside Removed Items";
 }
 
 TEST_F(ForgetConfirmTest, WalksUpAndDownEndOnACycleOfStaleData) {

@@ -4,6 +4,8 @@
 // and named objects and talk to helper processes.
 #pragma once
 
+#include <signal.h>
+
 #include <QApplication>
 #include <QProcess>
 #include <QTest>
@@ -18,8 +20,10 @@
 
 #include "client/FileObjectFace.h"
 #include "client/PelServices.h"
+#include "Tools/setup/ComponentRegistration.h"
 #include "client/StockIds.h"
 #include "curator/server/tests/server_process_fixture.h"
+#include "picker/ArkChooser/PickerIds.h"
 #include "picker/tests/dialog_answer.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/clippings_database.h"
@@ -91,6 +95,69 @@ class PickerServerTest : public servertest::CuratorServerTest {
       }
     }
     CuratorServerTest::TearDown();
+  }
+
+  // Stops the server (it commits what it holds) and starts it again through the test's faces:
+  // what the test made survives a kill from then on. The category cache is stored with the
+  // server: it is waited for until it holds the categories given.
+  void RestartServer(std::initializer_list<GUID> cached) {
+    for (const GUID& id : cached) {
+      ASSERT_TRUE(RunUntil([&] {
+        IUnknown* found = services->GetUICategories(ArkID_CategoryTree);
+        auto* arks = static_cast<IUIArks*>(found);
+        const bool holds = arks && arks->HasCategory(id) == S_OK;
+        if (found) found->Release();
+        return holds;
+      }));
+    }
+    const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
+    Face<ICurator> server = services->GetCurator();
+    ASSERT_NE(server.p, nullptr);
+    if (handler.p) handler->Shutdown();
+    ForceShutdown(server.p);
+    server.Release();
+    if (pid) {
+      ASSERT_TRUE(tamsel::testing::WaitUntilGone(pid));
+    }
+    ReconnectServices();
+  }
+  // Kills the server process, as a crash would, and waits until it is gone.
+  void KillServer() {
+    const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
+    ASSERT_NE(pid, 0);
+    kill(pid, SIGKILL);
+    ASSERT_TRUE(tamsel::testing::WaitUntilGone(pid));
+  }
+  // Kills the server and makes a new one fail to start: calls find it gone for good.
+  void KillServerAndRefuseItsStart() {
+    KillServer();
+    std::string failure;
+    ASSERT_TRUE(tamsel::setup::RegisterServerProgram(home() + "/no-server-here", &failure));
+  }
+  // The server may start again, a moment later (the server object's handler of this process
+  // tries again after a second).
+  void LetServerStartAgain() {
+    std::string failure;
+    ASSERT_TRUE(tamsel::testing::RegisterCuratorServer(&failure)) << failure;
+    RunUntil([] { return false; }, 1200);
+  }
+  // The user was told, once, that the server cannot be reached (the box is then forgotten).
+  void ExpectToldServerUnreachable() {
+    EXPECT_TRUE(RunUntil([&] { return !Boxes().empty(); }));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, kServerUnreachableText);
+    Boxes().clear();
+  }
+  // The test's faces on the server made again, on the server that runs now (started as needed),
+  // and the UI-categories handler started there.
+  void ReconnectServices() {
+    handler.Release();
+    services = std::make_unique<PelServices>();
+    Interface<ICategory> tree = services->GetCategory(ArkID_CategoryTree);
+    ASSERT_FALSE(tree.IsEmpty());
+    ASSERT_EQ(tree->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&handler.p)),
+              S_OK);
+    handler->Startup();
   }
 
   Interface<ICategory> Category(const GUID& id) { return services->GetCategory(id); }

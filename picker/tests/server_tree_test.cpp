@@ -57,7 +57,7 @@ class ServerTreeTest : public pickertest::PickerServerTest {
 
 TEST_F(ServerTreeTest, ThePickerFollowsCategoriesAnotherProcessCreatesRenamesAndForgets) {
   OpenPicker();
-  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items"}))
+  ASSERT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches"}))
       << testing::PrintToString(Shown());
   EXPECT_TRUE(picker_->Core().IsLive());
   EXPECT_FALSE(picker_->View()->ShowsNotLive());
@@ -66,19 +66,21 @@ TEST_F(ServerTreeTest, ThePickerFollowsCategoriesAnotherProcessCreatesRenamesAnd
   const std::string tree = GuidToString(ArkID_CategoryTree);
   const std::string work = Ask(*changer, "create " + tree + " Work");
   ASSERT_EQ(work.size(), 38u) << work;
-  EXPECT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Work"}))
+  EXPECT_TRUE(
+      ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches", "Work"}))
       << testing::PrintToString(Shown());
   const std::string inner = Ask(*changer, "create " + work + " Inner");
   ASSERT_EQ(inner.size(), 38u) << inner;
   EXPECT_TRUE(ShowsEventually({"Inner"}, "Work")) << testing::PrintToString(Shown("Work"));
 
   EXPECT_EQ(Ask(*changer, "rename " + work + " Archive"), servertest::Hex(S_OK));
-  EXPECT_TRUE(ShowsEventually({"Archive", "Favorites", "My New Clips", "Removed Items"}))
+  EXPECT_TRUE(
+      ShowsEventually({"Archive", "Favorites", "My New Clips", "Removed Items", "Saved Searches"}))
       << testing::PrintToString(Shown());
   EXPECT_TRUE(ShowsEventually({"Inner"}, "Archive"));
 
   EXPECT_EQ(Ask(*changer, "forget " + tree + " " + work), servertest::Hex(S_OK));
-  EXPECT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items"}))
+  EXPECT_TRUE(ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches"}))
       << testing::PrintToString(Shown());
 }
 

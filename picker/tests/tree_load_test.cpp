@@ -61,6 +61,19 @@ TEST_F(TreeLoadTest, ACycleInStaleCacheDataEnds) {
   EXPECT_EQ(data->subcatListings[b], 1);
 }
 
+// Regression: the walks over a category's subcategories and objects went on as long as the
+// cache's enumerators, served by another process, answered; one that never ended held the tree's
+// thread for good.
+TEST_F(TreeLoadTest, WalksOverEnumeratorsThatNeverEndStopAtTheirBound) {
+  const GUID folder = Cat(kRoot, "Folder");
+  Cat(folder, "Inner");
+  Obj(folder, "a");
+  Obj(folder, "b");
+  data->endlessWalks = true;
+  Load(false, true);
+  EXPECT_EQ(Outline(), "Folder\n  Inner\n  a\n  b\n");
+}
+
 TEST_F(TreeLoadTest, ANamelessChildEntryNeverStays) {
   Cat(kRoot, "Real");
   data->categories[kRoot].subcats.push_back(GUID_NULL);

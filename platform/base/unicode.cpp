@@ -1,5 +1,8 @@
 #include "platform/base/unicode.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -115,6 +118,33 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 std::string ToLowerAscii(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
+std::string ToLowerUtf8(std::string_view s) {
+  // The C library's UTF-8 case table, built in; made once and kept for the process.
+  static const locale_t utf8 = [] {
+    locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return made ? made : newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(nullptr));
+  }();
+  std::string out;
+  out.reserve(s.size());
+  size_t pos = 0;
+  while (pos < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[pos]);
+    if (c < 0x80) {
+      out += LowerAscii(static_cast<char>(c));
+      ++pos;
+      continue;
+    }
+    const size_t start = pos;
+    const char32_t codePoint = NextCodePoint(s, &pos);
+    if (pos - start == 1 || !utf8) {
+      out.append(s.substr(start, pos - start));
+      continue;
+    }
+    AppendUtf8(&out, static_cast<char32_t>(towlower_l(static_cast<wint_t>(codePoint), utf8)));
+  }
   return out;
 }
 

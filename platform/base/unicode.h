@@ -18,4 +18,8 @@ void AppendUtf8(std::string* out, char32_t codePoint);
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 std::string ToLowerAscii(std::string_view s);
+// Every well-formed code point in its simple Unicode lower case (one code point for one: "Ä" to
+// "ä", "İ" to "i"); malformed bytes are kept as they are. Where the C library offers no UTF-8
+// case table, only ASCII letters are lowered.
+std::string ToLowerUtf8(std::string_view s);
 std::string ToUpperAscii(std::string_view s);

@@ -1,7 +1,14 @@
 #include "platform/com/message_queue.h"
 
+#include <errno.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <unordered_map>
@@ -16,6 +23,27 @@ namespace {
 // How long an idle owner looks for an arrival before it sleeps in its Qt loop: about as long as
 // a call between processes takes to come in.
 constexpr int kArrivalSpinUs = 50;
+// An owner with sockets to watch sleeps on them and its queue, instead of in its Qt loop, until
+// nothing has come for one to two of these periods: Qt's own events wait that long at most.
+constexpr long kArrivalWatchTickMs = 2;
+
+// While calls come one after another through a thread's watched sockets, its Qt events are
+// served at most this often: between two calls the thread goes back to its sockets at once.
+constexpr auto kQtEventsInCallBursts = std::chrono::microseconds(500);
+
+thread_local ArrivalWatch* t_arrivalWatch = nullptr;
+thread_local std::chrono::steady_clock::time_point t_qtEventsServed;
+thread_local std::chrono::steady_clock::time_point t_watchBrought;  // a message, last
+
+// Serves the thread's Qt events, except in a burst of calls (above) when it did so a moment ago.
+void ServeQtEventsBetweenCalls() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - t_watchBrought < kQtEventsInCallBursts &&
+      now - t_qtEventsServed < kQtEventsInCallBursts)
+    return;
+  t_qtEventsServed = now;
+  ServeQtEvents();
+}
 
 std::mutex queuesMutex;
 std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>>& Queues() {
@@ -44,7 +72,6 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 // message, the quit, or a pending timer is taken.
 bool PeekOnce(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
   ThreadLoop& loop = CurrentThreadLoop();
-  loop.Queue().ServeSent();
   return loop.Queue().TakePosted(msg, hwnd, filterMin, filterMax, remove) ||
          loop.Timers().Take(msg, hwnd, filterMin, filterMax, remove);
 }
@@ -115,7 +142,14 @@ void ThreadQueue::PostQuit(int exitCode) {
 }
 
 bool ThreadQueue::TakePosted(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!sent_.empty()) {
+    SentMessage* item = sent_.front();
+    sent_.pop_front();
+    lock.unlock();
+    Complete(item, DeliverSentMessage(item->msg));
+    lock.lock();
+  }
   for (auto it = posted_.begin(); it != posted_.end(); ++it) {
     if (!MessageMatches(*it, hwnd, filterMin, filterMax)) continue;
     *msg = *it;
@@ -174,6 +208,104 @@ void ThreadQueue::WakeHandled() {
   wakePending_ = false;
 }
 
+ThreadQueue::~ThreadQueue() {
+  if (arrivalFd_ >= 0) close(arrivalFd_);
+  if (tickFd_ >= 0) close(tickFd_);
+}
+
+bool ThreadQueue::WaitForArrival(ArrivalWatch* watch) {
+  switch (Watch(watch)) {
+    case Arrival::Message:
+    case Arrival::Work:
+      return true;
+    case Arrival::Nothing:
+      return false;
+    case Arrival::Unwatched:
+      break;
+  }
+  return SpinForArrival();
+}
+
+bool ThreadQueue::Tick(bool on) {
+  if (on == ticking_) return true;
+  if (tickFd_ < 0) return false;
+  const timespec period{0, kArrivalWatchTickMs * 1000000L};
+  const itimerspec setting{on ? period : timespec{}, on ? period : timespec{}};
+  if (timerfd_settime(tickFd_, 0, &setting, nullptr) != 0) return false;
+  ticking_ = on;
+  return true;
+}
+
+ThreadQueue::Arrival ThreadQueue::Watch(ArrivalWatch* watch) {
+  if (!watch) return Arrival::Unwatched;
+  thread_local std::vector<pollfd> fds;
+  fds.assign(2, pollfd{-1, POLLIN, 0});  // the queue's eventfd and the tick, then the sockets
+  watch->Begin(&fds);
+  if (fds.size() == 2) {
+    Tick(false);  // left running by the last watch, which a message ended
+    return Arrival::Unwatched;
+  }
+  // The watch ends at a tick when nothing came since the one before. The tick runs on from one
+  // watch to the next: a sleep with a time limit of its own would cost every wait a timer set
+  // and cancelled.
+  if (!Tick(true)) {
+    watch->End(true);
+    return Arrival::Unwatched;
+  }
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const bool waiting = !posted_.empty() || !sent_.empty() || quit_;
+      if (waiting || ended_ || !waker_ || arrivalFd_ < 0) {
+        watch->End(!waiting);
+        return waiting ? Arrival::Message : Arrival::Nothing;
+      }
+      ownerWatching_ = true;
+      arrived_.store(false, std::memory_order_relaxed);
+    }
+    fds[0].fd = arrivalFd_;
+    fds[1].fd = tickFd_;
+    int ready;
+    while ((ready = poll(fds.data(), fds.size(), -1)) < 0 && errno == EINTR) {
+    }
+    uint64_t ignored;
+    if (ready > 0 && fds[0].revents) {
+      while (read(arrivalFd_, &ignored, sizeof ignored) < 0 && errno == EINTR) {
+      }
+    }
+    const bool ticked = ready > 0 && fds[1].revents;
+    if (ticked) {
+      while (read(tickFd_, &ignored, sizeof ignored) < 0 && errno == EINTR) {
+      }
+    }
+    bool frames = false;
+    for (size_t i = 2; ready > 0 && i < fds.size(); ++i) frames = frames || fds[i].revents;
+    const bool work = frames && watch->Read(fds.data() + 2, fds.size() - 2);
+    bool arrived;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ownerWatching_ = false;
+      arrived =
+          arrived_.load(std::memory_order_relaxed) || !posted_.empty() || !sent_.empty() || quit_;
+    }
+    if (frames) activeSinceTick_ = true;
+    if (arrived || work) {
+      activeSinceTick_ = true;
+      watch->End(false);
+      if (!arrived) return Arrival::Work;
+      t_watchBrought = std::chrono::steady_clock::now();
+      return Arrival::Message;
+    }
+    // Frames that brought the thread nothing (replies for others, reference counts) keep the
+    // watch going.
+    if (ready < 0 || (ticked && !std::exchange(activeSinceTick_, false))) {
+      Tick(false);
+      watch->End(true);
+      return Arrival::Nothing;
+    }
+  }
+}
+
 bool ThreadQueue::SpinForArrival() {
   static const bool manyCpus = std::thread::hardware_concurrency() > 1;
   if (!manyCpus) return false;
@@ -198,6 +330,15 @@ bool ThreadQueue::SpinForArrival() {
 void ThreadQueue::WakeLocked() {
   if (ownerSpinning_) {
     arrived_.store(true, std::memory_order_release);
+    return;
+  }
+  if (ownerWatching_) {
+    arrived_.store(true, std::memory_order_relaxed);
+    if (GetCurrentThreadId() != threadId_) {
+      const uint64_t one = 1;
+      while (write(arrivalFd_, &one, sizeof one) < 0 && errno == EINTR) {
+      }
+    }
     return;
   }
   if (!waker_ || wakePending_) return;
@@ -247,20 +388,34 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   }
   ThreadLoop& loop = CurrentThreadLoop();
   for (;;) {
-    ServeQtEvents();
+    ServeQtEventsBetweenCalls();
     if (PeekOnce(msg, hwnd, filterMin, filterMax, true))
       return msg->message == WM_QUIT ? FALSE : TRUE;
-    if (loop.Queue().SpinForArrival()) {
+    if (loop.Queue().WaitForArrival(t_arrivalWatch)) {
       loop.StopWaiting();  // as the skipped wake would: outer waits look at the queue too
+      // Qt's events were served a moment ago: what arrived is taken at once.
+      if (PeekOnce(msg, hwnd, filterMin, filterMax, true))
+        return msg->message == WM_QUIT ? FALSE : TRUE;
       continue;
     }
     loop.Wait();
   }
 }
 
+void SetArrivalWatch(ArrivalWatch* watch) {
+  t_arrivalWatch = watch;
+  if (watch) CurrentThreadQueue()->PrepareWatch();
+}
+
+void ThreadQueue::PrepareWatch() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (arrivalFd_ < 0) arrivalFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (tickFd_ < 0) tickFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+}
+
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
   if (!msg || !IsValidFilterWindow(hwnd)) return FALSE;
   CurrentThreadLoop();
-  ServeQtEvents();
+  ServeQtEventsBetweenCalls();
   return PeekOnce(msg, hwnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0) ? TRUE : FALSE;
 }

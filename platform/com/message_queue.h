@@ -7,11 +7,33 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/com/messages.h"
 
 class QObject;
 class ThreadQueue;
+struct pollfd;
+
+// What a thread's message loop watches besides its queue while it waits a moment for a message
+// before it sleeps in its Qt loop: sockets whose frames would otherwise reach the thread through
+// another one (the component runtime's connections whose calls the thread serves).
+class ArrivalWatch {
+ public:
+  virtual ~ArrivalWatch() = default;
+  // Appends the descriptors to wait on for reading; none when there is nothing to watch now.
+  virtual void Begin(std::vector<pollfd>* fds) = 0;
+  // Takes in what came on the descriptors that poll found readable (`fds`: those Begin appended);
+  // one that is not to be waited on for the rest of the watch gets the descriptor -1. True when
+  // that gave the thread work to do other than messages (the watch returns for it).
+  virtual bool Read(pollfd* fds, size_t count) = 0;
+  // The watch is over. `idle`: nothing came that the thread takes, and it sleeps in its Qt loop
+  // next.
+  virtual void End(bool idle) = 0;
+};
+
+// The calling thread's watch (NULL: none); it stays alive while it is set.
+void SetArrivalWatch(ArrivalWatch* watch);
 
 // A message another thread sent to a window of the queue's owner; it lives on the sender's stack
 // until `done`.
@@ -25,6 +47,7 @@ struct SentMessage {
 class ThreadQueue {
  public:
   explicit ThreadQueue(DWORD threadId) : threadId_(threadId) {}
+  ~ThreadQueue();
   ThreadQueue(const ThreadQueue&) = delete;
   ThreadQueue& operator=(const ThreadQueue&) = delete;
 
@@ -36,8 +59,8 @@ class ThreadQueue {
 
   // Owner only.
   void PostQuit(int exitCode);
-  // The first posted message that matches the filter, else the pending quit (whatever the
-  // filter); removed when `remove`.
+  // Serves the sent messages (ServeSent), then takes the first posted message that matches the
+  // filter, else the pending quit (whatever the filter); removed when `remove`.
   bool TakePosted(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove);
   // Runs the window procedures of the messages other threads sent, and answers their senders.
   void ServeSent();
@@ -47,15 +70,29 @@ class ThreadQueue {
   // The owner's Qt object that Post and Send wake (NULL: the owner has no loop yet or any more).
   void AttachWaker(QObject* waker);
   void WakeHandled();
-  // Busy-waits a short while for a post or send, so that one arriving right away is taken
-  // without the Qt wake-up; while it waits, arrivals do not wake the Qt loop. True when something
-  // arrived meanwhile.
-  bool SpinForArrival();
+  // Waits a short while for a post or send, so that one arriving right away is taken without the
+  // Qt wake-up; while it waits, arrivals do not wake the Qt loop. With descriptors to watch
+  // (`watch`), it sleeps until one is readable or something arrives; else it busy-waits for a
+  // shorter while. True when something arrived meanwhile.
+  bool WaitForArrival(ArrivalWatch* watch);
+  enum class Arrival {
+    Message,    // a post or send (or the quit)
+    Work,       // the watch's sockets brought the thread work of its own (ArrivalWatch::Read)
+    Nothing,    // nothing came for a tick or more
+    Unwatched,  // there was nothing to watch (no descriptors, or no tick)
+  };
+  // Sleeps on the watch's descriptors and on the queue until one of the above; the owner only.
+  Arrival Watch(ArrivalWatch* watch);
+  // Makes what a watch needs (SetArrivalWatch): its descriptors exist from then on.
+  void PrepareWatch();
   // The owner ends: later posts fail, senders still waiting get 0.
   void End();
 
  private:
   void WakeLocked();
+  bool SpinForArrival();
+  // Starts or stops the owner's watch tick; false when it cannot.
+  bool Tick(bool on);
   static void Complete(SentMessage* item, LRESULT result);
 
   const DWORD threadId_;
@@ -69,6 +106,13 @@ class ThreadQueue {
   QObject* waker_ = nullptr;
   bool wakePending_ = false;
   bool ownerSpinning_ = false;
+  bool ownerWatching_ = false;
+  int arrivalFd_ = -1;  // an eventfd written while the owner sleeps watching (made on first use)
+  // The owner's own: the watch's tick (a timerfd, made on first use), whether it runs, and whether
+  // something came since it last ticked.
+  int tickFd_ = -1;
+  bool ticking_ = false;
+  bool activeSinceTick_ = false;
   std::atomic<bool> arrived_{false};
 };
 

@@ -35,11 +35,25 @@ HWND NewHandle() {
   return reinterpret_cast<HWND>(next);
 }
 
+// The window of the calling thread that a message went to last, and its procedure (a thread's
+// messages mostly go to one window): forgotten when the window goes.
+struct LastWindow {
+  HWND hwnd = nullptr;
+  WNDPROC proc = nullptr;
+};
+thread_local LastWindow t_lastWindow;
+
+void ForgetLastWindow(HWND hwnd) {
+  if (t_lastWindow.hwnd == hwnd) t_lastWindow = LastWindow{};
+}
+
 // The procedure of a window of the calling thread; NULL when hwnd is none of them.
 WNDPROC ProcedureOnThisThread(HWND hwnd) {
+  if (hwnd && hwnd == t_lastWindow.hwnd) return t_lastWindow.proc;
   std::lock_guard<std::mutex> lock(windowsMutex);
   auto it = Windows().find(hwnd);
   if (it == Windows().end() || it->second.threadId != GetCurrentThreadId()) return nullptr;
+  t_lastWindow = LastWindow{hwnd, it->second.proc};
   return it->second.proc;
 }
 
@@ -75,6 +89,7 @@ LRESULT DeliverSentMessage(const MSG& msg) {
 
 void ForgetWindowsOfThread(DWORD threadId) {
   std::lock_guard<std::mutex> lock(windowsMutex);
+  if (threadId == GetCurrentThreadId()) t_lastWindow = LastWindow{};
   std::erase_if(Windows(), [&](const auto& entry) { return entry.second.threadId == threadId; });
 }
 
@@ -95,6 +110,7 @@ HWND CreateMessageWindow(WNDPROC proc, const char* name) {
     record.name = name ? name : "";
   }
   if (CallWindowProcedure(proc, MSG{hwnd, WM_CREATE, 0, 0, GetTickCount(), POINT{0, 0}}) == -1) {
+    ForgetLastWindow(hwnd);
     std::lock_guard<std::mutex> lock(windowsMutex);
     Windows().erase(hwnd);
     return nullptr;
@@ -120,6 +136,7 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   CallWindowProcedure(proc, MSG{hwnd, WM_DESTROY, 0, 0, GetTickCount(), POINT{0, 0}});
   if (ThreadLoop* loop = CurrentThreadLoopIfAny()) loop->Timers().KillAllOf(hwnd);
+  ForgetLastWindow(hwnd);
   std::lock_guard<std::mutex> lock(windowsMutex);
   Windows().erase(hwnd);
   return TRUE;

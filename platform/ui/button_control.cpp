@@ -3,10 +3,12 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <vector>
 
 #include "platform/ui/control_text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/window_table.h"
 
 namespace {
 
@@ -17,6 +19,29 @@ bool IsAutomatic(DWORD type) {
 }
 
 bool IsPush(DWORD type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON; }
+
+// Unchecks the automatic radio buttons of the clicked one's group: the run of its sibling windows
+// from the last one with WS_GROUP up to the next one with WS_GROUP.
+void UncheckGroupOf(Window* clicked) {
+  QWidget* parent = clicked->Widget()->parentWidget();
+  if (!parent) return;
+  std::vector<Window*> group;
+  bool inGroup = false;
+  for (HWND sibling : ui_table::ChildWindows(parent)) {
+    Window* window = ui_table::WindowOf(sibling);
+    if (!window) continue;
+    if (window->Style() & WS_GROUP) {
+      if (inGroup) break;
+      group.clear();
+    }
+    if (window == clicked) inGroup = true;
+    group.push_back(window);
+  }
+  for (Window* window : group)
+    if (window != clicked && dynamic_cast<ButtonControl*>(window) &&
+        TypeOf(window->Style()) == BS_AUTORADIOBUTTON)
+      window->SendMessage(BM_SETCHECK, BST_UNCHECKED, 0);
+}
 
 }  // namespace
 
@@ -38,8 +63,10 @@ QWidget* ButtonControl::MakeWidget(QWidget* parent) {
     }
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON: {
+      // Automatic radio buttons exclude each other within their group (WS_GROUP), not within
+      // their whole window as Qt would.
       auto* radio = new QRadioButton(text, parent);
-      radio->setAutoExclusive(type == BS_AUTORADIOBUTTON);
+      radio->setAutoExclusive(false);
       button = radio;
       break;
     }
@@ -54,6 +81,10 @@ QWidget* ButtonControl::MakeWidget(QWidget* parent) {
   QObject::connect(button, &QAbstractButton::clicked, button, [this, button](bool checked) {
     // A button that is not automatic keeps its state until its owner sets it.
     if (button->isCheckable() && !IsAutomatic(TypeOf(Style()))) button->setChecked(!checked);
+    if (TypeOf(Style()) == BS_AUTORADIOBUTTON) {
+      button->setChecked(true);  // a second click leaves it checked
+      UncheckGroupOf(this);
+    }
     if (Handle()) NotifyParentCommand(Handle(), BN_CLICKED);
   });
   return button;

@@ -1,8 +1,5 @@
 #include "platform/ui/dialog.h"
 
-#include <QApplication>
-#include <QFont>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -14,73 +11,6 @@
 #include "platform/ui/modal_loop.h"
 #include "platform/ui/window_api.h"
 #include "platform/ui/window_geometry.h"
-
-namespace {
-
-QFont DialogFont(int pointSize) {
-  QFont font = QApplication::font();
-  if (pointSize > 0) font.setPointSize(pointSize);
-  return font;
-}
-
-struct ControlClass {
-  const char* className;
-  DWORD style;
-};
-
-ControlClass ClassOf(DialogItem::Kind kind) {
-  switch (kind) {
-    case DialogItem::Static:
-      return {"Static", SS_LEFT};
-    case DialogItem::Icon:
-      return {"Static", SS_ICON};
-    case DialogItem::Edit:
-      return {"Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL};
-    case DialogItem::PushButton:
-      return {"Button", WS_TABSTOP | BS_PUSHBUTTON};
-    case DialogItem::DefPushButton:
-      return {"Button", WS_TABSTOP | BS_DEFPUSHBUTTON};
-    case DialogItem::CheckBox:
-      return {"Button", WS_TABSTOP | BS_AUTOCHECKBOX};
-    case DialogItem::RadioButton:
-      return {"Button", BS_AUTORADIOBUTTON};
-    case DialogItem::GroupBox:
-      return {"Button", BS_GROUPBOX};
-    case DialogItem::ListBox:
-      return {"ListBox", WS_TABSTOP | WS_BORDER | LBS_NOTIFY};
-    case DialogItem::ComboBox:
-      return {"ComboBox", WS_TABSTOP};
-    case DialogItem::TreeView:
-      return {"SysTreeView32", WS_TABSTOP | WS_BORDER};
-    case DialogItem::Progress:
-      return {"msctls_progress32", 0};
-    case DialogItem::Embedded:
-      return {nullptr, WS_TABSTOP};
-  }
-  return {nullptr, 0};
-}
-
-// The style of an item: the kind's own bits with the item's, where a type field the item sets
-// (button type, combo kind) replaces the kind's.
-DWORD StyleOf(const DialogItem& item) {
-  DWORD style = ClassOf(item.kind).style;
-  if (item.kind == DialogItem::ComboBox && !(item.style & 0x3)) style |= CBS_DROPDOWNLIST;
-  if ((item.kind == DialogItem::CheckBox || item.kind == DialogItem::RadioButton) &&
-      (item.style & BS_TYPEMASK))
-    style &= ~BS_TYPEMASK;
-  return style | item.style | WS_CHILD | WS_VISIBLE;
-}
-
-}  // namespace
-
-RECT MapDialogUnits(const RECT& units, int pointSize) {
-  const QFontMetrics metrics(DialogFont(pointSize));
-  const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  const int baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
-  const int baseY = metrics.height();
-  return RECT{units.left * baseX / 4, units.top * baseY / 8, units.right * baseX / 4,
-              units.bottom * baseY / 8};
-}
 
 // Data exchange.
 
@@ -135,13 +65,10 @@ void DataExchange::Index(int id, int& value) {
 
 // The dialog.
 
-Dialog::Dialog(const DialogTemplate* tmpl) : template_(tmpl) {
-  for (const DialogItem& item : tmpl->items)
-    if (item.kind == DialogItem::DefPushButton) defaultId_ = item.id;
-}
+Dialog::Dialog(const DialogTemplate* tmpl) : template_(tmpl), controls_(tmpl) {}
 
 Dialog::~Dialog() {
-  embedded_.clear();
+  controls_.Clear();
   DestroyWindow();
 }
 
@@ -159,51 +86,38 @@ BOOL Dialog::Make(HWND owner) {
   const int x = area.left() + (area.width() - RectWidth(size)) / 2;
   const int y = area.top() + (area.height() - RectHeight(size)) / 2;
   const DWORD style = (template_->style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
+  child_ = false;
   if (!Create(owner, RECT{x, y, x + RectWidth(size), y + RectHeight(size)}, 0, style,
               WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, template_->caption.c_str()))
     return FALSE;
+  Initialise();
+  return TRUE;
+}
+
+void Dialog::Initialise() {
   firstFocus_ = nullptr;
-  if (SendMessage(WM_INITDIALOG, 0, 0)) {
-    for (const DialogItem& item : template_->items) {
-      HWND control = GetDlgItem(item.id);
-      if (control && (StyleOf(item) & WS_TABSTOP) && IsWindowEnabled(control)) {
-        firstFocus_ = control;
-        break;
-      }
-    }
-  }
+  if (SendMessage(WM_INITDIALOG, 0, 0)) firstFocus_ = controls_.FirstTabStop(Handle());
+}
+
+BOOL Dialog::CreateChild(HWND parent, const RECT& rect, UINT id, bool visible) {
+  if (Handle()) return FALSE;
+  modal_ = false;
+  ended_ = false;
+  result_ = 0;
+  child_ = true;
+  const DWORD style = (template_->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE |
+                                            DS_MODALFRAME | WS_THICKFRAME)) |
+                      WS_CHILD | WS_CLIPSIBLINGS;
+  if (!Create(parent, rect, id, style, WS_EX_CONTROLPARENT)) return FALSE;
+  Initialise();
+  if (!Handle()) return FALSE;  // it ended itself while it initialised
+  if (visible) ShowWindow(Handle(), SW_SHOW);
   return TRUE;
 }
 
 void Dialog::Show() {
   ShowWindow(Handle(), SW_SHOW);
   if (firstFocus_ && IsWindow(firstFocus_)) ::SetFocus(firstFocus_);
-}
-
-void Dialog::MakeControls() {
-  Widget()->setFont(DialogFont(template_->pointSize));
-  for (const DialogItem& item : template_->items) {
-    const RECT units{item.x, item.y, item.x + item.cx, item.y + item.cy};
-    const RECT rect = MapDialogUnits(units, template_->pointSize);
-    if (item.kind == DialogItem::Embedded) {
-      auto host = std::make_unique<ControlHost>();
-      const std::string* data = item.initData.empty() ? nullptr : &item.initData;
-      if (SUCCEEDED(host->Create(item.clsid, Handle(), rect, static_cast<UINT>(item.id), data)))
-        embedded_[item.id] = std::move(host);
-      continue;
-    }
-    std::unique_ptr<Window> control = MakeControl(ClassOf(item.kind).className);
-    const DWORD style = StyleOf(item);
-    if (!control ||
-        !control->Create(Handle(), rect, static_cast<UINT>(item.id), style, 0, item.text.c_str()))
-      continue;
-    QWidget* widget = control->Widget();
-    if (style & WS_TABSTOP)
-      widget->setFocusPolicy(Qt::StrongFocus);
-    else if (widget->focusPolicy() != Qt::NoFocus)
-      widget->setFocusPolicy(Qt::ClickFocus);
-    controls_.push_back(std::move(control));
-  }
 }
 
 INT_PTR Dialog::DoModal(HWND owner) {
@@ -221,13 +135,13 @@ INT_PTR Dialog::DoModal(HWND owner) {
     if (!normal && !ended_) result_ = IDCANCEL;
   }
   modal_ = false;
-  embedded_.clear();
+  controls_.Clear();
   DestroyWindow();
-  controls_.clear();
   return result_;
 }
 
 BOOL Dialog::CreateModeless(HWND owner) {
+  if (Handle()) return FALSE;
   modal_ = false;
   if (!Make(owner) || ended_) return FALSE;
   Show();
@@ -241,7 +155,7 @@ void Dialog::EndDialog(INT_PTR result) {
     if (Widget()) Widget()->hide();
     WakeModalLoop();
   } else {
-    embedded_.clear();
+    controls_.Clear();
     DestroyWindow();
   }
 }
@@ -255,10 +169,7 @@ BOOL Dialog::UpdateData(BOOL saveAndValidate) {
 
 HWND Dialog::GetDlgItem(int id) const { return Handle() ? ::GetDlgItem(Handle(), id) : nullptr; }
 
-ControlHost* Dialog::EmbeddedControl(int id) const {
-  auto it = embedded_.find(id);
-  return it == embedded_.end() ? nullptr : it->second.get();
-}
+ControlHost* Dialog::EmbeddedControl(int id) const { return controls_.Embedded(id); }
 
 BOOL Dialog::OnInitDialog() {
   UpdateData(FALSE);
@@ -276,7 +187,7 @@ void Dialog::DoDataExchange(DataExchange&) {}
 LRESULT Dialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      MakeControls();
+      controls_.Make(Handle());
       return 0;
     case WM_INITDIALOG:
       return OnInitDialog();
@@ -301,30 +212,7 @@ BOOL Dialog::OnCmdMsg(UINT id, int code) {
   return FALSE;
 }
 
-BOOL Dialog::PreTranslateMessage(MSG* msg) {
-  if (msg->message != WM_KEYDOWN || (msg->wParam != VK_RETURN && msg->wParam != VK_ESCAPE))
-    return FALSE;
-  const LRESULT wants =
-      msg->hwnd && msg->hwnd != Handle()
-          ? ::SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg))
-          : 0;
-  if (wants & DLGC_WANTALLKEYS) return FALSE;
-  int id = IDCANCEL;
-  if (msg->wParam == VK_RETURN) {
-    if (wants & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-      ::SendMessage(msg->hwnd, BM_CLICK, 0, 0);
-      return TRUE;
-    }
-    id = defaultId_;
-  }
-  HWND button = GetDlgItem(id);
-  if (button && !IsWindowEnabled(button)) {
-    MessageBeep(0);
-    return TRUE;
-  }
-  SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-  return TRUE;
-}
+BOOL Dialog::PreTranslateMessage(MSG* msg) { return controls_.DialogKey(Handle(), msg, child_); }
 
 // Helpers on handles.
 

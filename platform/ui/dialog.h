@@ -1,7 +1,8 @@
 // Dialogs built from templates (dialog_template.h): shown modally (DoModal runs the modal loop, so
-// the thread keeps serving calls into its apartment) or modelessly, with the controls of the
-// template addressed by id, data exchange between controls and members, and the keyboard of
-// dialogs (Return presses the default button, Escape cancels, Tab moves between tab stops).
+// the thread keeps serving calls into its apartment), modelessly, or as a child window that fills
+// a part of another window (a control's face), with the controls of the template addressed by
+// id, data exchange between controls and members, and the keyboard of dialogs (Return presses the
+// default button, Escape cancels, Tab moves between tab stops).
 //
 //   class NameDialog : public Dialog {
 //    public:
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/base/messagebox.h"  // IDOK, IDCANCEL and the other answers
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/window.h"
 
@@ -66,6 +68,13 @@ class Dialog : public Window {
   INT_PTR DoModal(HWND owner);
   // Makes the dialog without a loop of its own; it stays until destroyed.
   BOOL CreateModeless(HWND owner);
+  // Makes the dialog as a child window of parent at rect (the parent's client coordinates), with
+  // control id `id`, visible unless `visible` is false: no caption or frame, its controls and
+  // WM_INITDIALOG as for the others. It stays until destroyed. The dialog keyboard uses only the
+  // buttons the template holds: Return without a default button and Escape without a Cancel
+  // button go their normal way. FALSE when it exists already or could not be made.
+  BOOL CreateChild(HWND parent, const RECT& rect, UINT id, bool visible = true);
+  bool IsChild() const { return child_; }
   // Ends a modal dialog with `result` (its window goes when DoModal returns), or destroys a
   // modeless one.
   void EndDialog(INT_PTR result);
@@ -80,8 +89,12 @@ class Dialog : public Window {
   // created.
   ControlHost* EmbeddedControl(int id) const;
   // The id of the default button: the template's DefPushButton, else IDOK.
-  int DefaultButtonId() const { return defaultId_; }
+  int DefaultButtonId() const { return controls_.DefaultId(); }
   const DialogTemplate& Template() const { return *template_; }
+
+  // The dialog keyboard (what a host asks as IsDialogMessage): Return and Escape for windows
+  // inside the dialog, unless the focused control wants them (WM_GETDLGCODE).
+  BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
   // After the controls exist: UpdateData(FALSE). TRUE lets the dialog focus its first tab stop.
@@ -94,21 +107,18 @@ class Dialog : public Window {
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCmdMsg(UINT id, int code) override;
-  // The dialog keyboard: Return and Escape for windows inside the dialog, unless the focused
-  // control wants them (WM_GETDLGCODE).
-  BOOL PreTranslateMessage(MSG* msg) override;
 
  private:
   BOOL Make(HWND owner);
-  void MakeControls();
+  // WM_INITDIALOG, and the control it leaves the focus to.
+  void Initialise();
   // Shows the dialog and focuses the control OnInitDialog left the focus to.
   void Show();
 
   const DialogTemplate* template_;
-  std::vector<std::unique_ptr<Window>> controls_;
-  std::map<int, std::unique_ptr<ControlHost>> embedded_;
-  int defaultId_ = 1;
+  DialogControls controls_;
   HWND firstFocus_ = nullptr;
+  bool child_ = false;
   bool modal_ = false;
   bool ended_ = false;
   INT_PTR result_ = 0;

@@ -17,6 +17,7 @@
 #include "platform/ui/window_events.h"
 #include "platform/ui/window_flags.h"
 #include "platform/ui/window_geometry.h"
+#include "platform/ui/window_subclass.h"
 #include "platform/ui/window_table.h"
 
 // Binding a Window to a handle of the runtime's window table, and taking it apart again. The
@@ -41,6 +42,11 @@ class WindowBinding {
     if (message == WM_DESTROY) {
       Detach(window);
       return 0;
+    }
+    for (WindowSubclass* subclass : ui_table::SubclassesOf(hwnd)) {
+      LRESULT result = 0;
+      if (subclass->SubclassProc(hwnd, message, wParam, lParam, &result)) return result;
+      if (ui_table::WindowOf(hwnd) != window) return 0;  // the window went meanwhile
     }
     return window->WindowProc(message, wParam, lParam);
   }
@@ -95,6 +101,7 @@ class WindowBinding {
     window->WindowProc(WM_DESTROY, 0, 0);
     if (window->hwnd_ != hwnd) return;
     for (HWND child : ui_table::ChildWindows(window->widget_)) ::DestroyWindow(child);
+    for (WindowSubclass* subclass : ui_table::TakeSubclasses(hwnd)) subclass->WindowGone(hwnd);
     for (PreTranslator* translator : Release(window)) translator->WindowGone(hwnd);
     window->PostNcDestroy();
   }
@@ -141,6 +148,14 @@ BOOL Window::Create(HWND parent, const RECT& rect, UINT id, DWORD style, DWORD e
 }
 
 BOOL Window::DestroyWindow() { return hwnd_ ? ::DestroyWindow(hwnd_) : FALSE; }
+
+BOOL SubclassWindow(HWND hwnd, WindowSubclass* subclass) {
+  return ui_table::Subclass(hwnd, subclass) ? TRUE : FALSE;
+}
+
+BOOL UnsubclassWindow(HWND hwnd, WindowSubclass* subclass) {
+  return ui_table::Unsubclass(hwnd, subclass) ? TRUE : FALSE;
+}
 
 void Window::ModifyStyle(DWORD remove, DWORD add) {
   style_ = (style_ & ~remove) | add;

@@ -14,7 +14,8 @@
 //   };
 //
 // What the widget lives through reaches the procedure as messages: WM_SIZE and WM_MOVE after a
-// geometry change, WM_SHOWWINDOW, WM_SETFOCUS and WM_KILLFOCUS, WM_CLOSE when the user closes a
+// geometry change, WM_SHOWWINDOW, WM_SETFOCUS and WM_KILLFOCUS (wParam: the window that gets the
+// focus, NULL when it leaves the program's windows), WM_CLOSE when the user closes a
 // top-level window, keyboard and mouse messages before the widget sees them (a message the
 // procedure leaves to DefWindowProc gets the widget's own handling; one it handles is consumed),
 // WM_CONTEXTMENU, and WM_ERASEBKGND then WM_PAINT for windows whose widget this layer made

@@ -1,5 +1,6 @@
 #include "platform/ui/window_events.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -78,7 +79,10 @@ bool WindowEvents::eventFilter(QObject* watched, QEvent* event) {
         SendMessage(hwnd, WM_SETFOCUS, 0, 0);
         return false;
       case QEvent::FocusOut:
-        SendMessage(hwnd, WM_KILLFOCUS, 0, 0);
+        // wParam: the window that gets the focus (Qt names it before the old one hears).
+        SendMessage(hwnd, WM_KILLFOCUS,
+                    reinterpret_cast<WPARAM>(ui_table::NearestWindow(QApplication::focusWidget())),
+                    0);
         return false;
       case QEvent::Close:
         if (!widget->isWindow()) return false;

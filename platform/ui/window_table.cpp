@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace ui_table {
 namespace {
@@ -12,6 +13,7 @@ struct Entry {
   Window* window = nullptr;
   QWidget* widget = nullptr;
   std::vector<PreTranslator*> translators;
+  std::vector<WindowSubclass*> subclasses;
 };
 
 std::mutex mutex;
@@ -22,6 +24,28 @@ std::unordered_map<HWND, Entry>& Handles() {
 std::unordered_map<const QWidget*, HWND>& Widgets() {
   static auto* widgets = new std::unordered_map<const QWidget*, HWND>;
   return *widgets;
+}
+
+// Adds the item to a list of the handle's; false when the handle is unknown or has it already.
+template <class T>
+bool AddTo(HWND hwnd, T* item, std::vector<T*> Entry::*list) {
+  auto it = Handles().find(hwnd);
+  if (it == Handles().end() || !item) return false;
+  auto& items = it->second.*list;
+  if (std::find(items.begin(), items.end(), item) != items.end()) return false;
+  items.push_back(item);
+  return true;
+}
+
+template <class T>
+bool RemoveFrom(HWND hwnd, T* item, std::vector<T*> Entry::*list) {
+  auto it = Handles().find(hwnd);
+  if (it == Handles().end()) return false;
+  auto& items = it->second.*list;
+  auto found = std::find(items.begin(), items.end(), item);
+  if (found == items.end()) return false;
+  items.erase(found);
+  return true;
 }
 
 void CollectChildren(const QWidget* widget, std::vector<HWND>* out) {
@@ -85,29 +109,41 @@ HWND NearestWindow(const QWidget* widget) {
 
 bool Attach(HWND hwnd, PreTranslator* translator) {
   std::lock_guard<std::mutex> lock(mutex);
-  auto it = Handles().find(hwnd);
-  if (it == Handles().end() || !translator) return false;
-  auto& list = it->second.translators;
-  if (std::find(list.begin(), list.end(), translator) != list.end()) return false;
-  list.push_back(translator);
-  return true;
+  return AddTo(hwnd, translator, &Entry::translators);
 }
 
 bool Detach(HWND hwnd, PreTranslator* translator) {
   std::lock_guard<std::mutex> lock(mutex);
-  auto it = Handles().find(hwnd);
-  if (it == Handles().end()) return false;
-  auto& list = it->second.translators;
-  auto found = std::find(list.begin(), list.end(), translator);
-  if (found == list.end()) return false;
-  list.erase(found);
-  return true;
+  return RemoveFrom(hwnd, translator, &Entry::translators);
 }
 
 std::vector<PreTranslator*> AttachedTo(HWND hwnd) {
   std::lock_guard<std::mutex> lock(mutex);
   auto it = Handles().find(hwnd);
   return it == Handles().end() ? std::vector<PreTranslator*>{} : it->second.translators;
+}
+
+bool Subclass(HWND hwnd, WindowSubclass* subclass) {
+  std::lock_guard<std::mutex> lock(mutex);
+  return AddTo(hwnd, subclass, &Entry::subclasses);
+}
+
+bool Unsubclass(HWND hwnd, WindowSubclass* subclass) {
+  std::lock_guard<std::mutex> lock(mutex);
+  return RemoveFrom(hwnd, subclass, &Entry::subclasses);
+}
+
+std::vector<WindowSubclass*> SubclassesOf(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = Handles().find(hwnd);
+  return it == Handles().end() ? std::vector<WindowSubclass*>{} : it->second.subclasses;
+}
+
+std::vector<WindowSubclass*> TakeSubclasses(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = Handles().find(hwnd);
+  return it == Handles().end() ? std::vector<WindowSubclass*>{}
+                               : std::exchange(it->second.subclasses, {});
 }
 
 std::vector<HWND> ChildWindows(const QWidget* widget) {

@@ -7,6 +7,7 @@
 #include "platform/ui/window_types.h"
 
 class PreTranslator;
+class WindowSubclass;
 class QWidget;
 class Window;
 
@@ -26,6 +27,13 @@ HWND NearestWindow(const QWidget* widget);
 bool Attach(HWND hwnd, PreTranslator* translator);
 bool Detach(HWND hwnd, PreTranslator* translator);
 std::vector<PreTranslator*> AttachedTo(HWND hwnd);
+
+bool Subclass(HWND hwnd, WindowSubclass* subclass);
+bool Unsubclass(HWND hwnd, WindowSubclass* subclass);
+// The window's subclasses, in the order they were attached.
+std::vector<WindowSubclass*> SubclassesOf(HWND hwnd);
+// Detaches every subclass of the window and returns them.
+std::vector<WindowSubclass*> TakeSubclasses(HWND hwnd);
 
 // The bound windows directly below `widget`: its descendants that are bound, without looking
 // inside them (so the children of those windows are not listed), in widget order.

@@ -60,5 +60,9 @@ struct DWebBrowserEvents2 : IUnknown {
   // A page asks for a new window showing url; setting *cancel to TRUE keeps it from opening.
   virtual HRESULT NewWindow2(LPCSTR url, BOOL* cancel) = 0;
   virtual HRESULT TitleChange(LPCSTR title) = 0;
+  // The top frame is about to go to url: a link, form or script of the page, the user (back,
+  // forward, reload) or Navigate started it. Setting *cancel to TRUE keeps the frame where it is.
+  // Not for the redirects of a navigation under way.
+  virtual HRESULT BeforeNavigate2(LPCSTR url, BOOL* cancel) = 0;
 };
 TAMSEL_INTERFACE(DWebBrowserEvents2, "{34A715A0-6587-11D0-924A-0020AFC7AC4D}")

@@ -4,8 +4,11 @@
 
 #include "Common/COM/ClassRegistration.h"
 #include "Common/COM/FaceQI.h"
+#include "Common/COM/ServerGone.h"
 #include "Common/ReportMacros.h"
+#include "client/CuratorSessionFace.h"
 #include "curator/interfaces/CuratorIds.h"
+#include "platform/base/threads.h"
 #include "platform/com/com.h"
 #include "platform/com/module/inproc_registration.h"
 
@@ -16,15 +19,29 @@ constexpr DWORD kServerContext = CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER | CL
 
 }  // namespace
 
-CuratorHandler::CuratorHandler() {
-  FaceQI<ICurator> made;
-  made.Create(CLSID_Curator, kServerContext);
-  server_.p = std::exchange(made.p, nullptr);
-}
+namespace {
+
+// A handler without a server tries to reach one again at the earliest this long after the last
+// attempt.
+constexpr DWORD kConnectRetryMs = 1000;
+// The name of the session a handler opens on a server it connected to again.
+constexpr char kSessionName[] = "Tamsel client, connected again";
+
+}  // namespace
+
+CuratorHandler::CuratorHandler() { Connect(); }
 
 CuratorHandler::~CuratorHandler() {
   if (ICuratorAdmin* admin = adminFace_.exchange(nullptr)) admin->Release();
   server_.Release();
+  session_.Release();
+}
+
+void CuratorHandler::Connect() {
+  FaceQI<ICurator> made;
+  made.Create(CLSID_Curator, kServerContext);
+  server_.p = std::exchange(made.p, nullptr);
+  lastAttempt_ = GetTickCount();
 }
 
 void* CuratorHandler::FindInterface(REFIID iid) {
@@ -35,40 +52,74 @@ void* CuratorHandler::FindInterface(REFIID iid) {
   return found;
 }
 
-ICurator* CuratorHandler::ServerFor(const char* method) {
+Face<ICurator> CuratorHandler::ServerFor(const char* method) {
+  std::lock_guard<std::mutex> lock(lock_);
+  if (!server_.p && GetTickCount() - lastAttempt_ >= kConnectRetryMs) Connect();
   if (!server_.p) REPORT_COM_FAILURE("CuratorHandler::%s: theCurator==NULL.", method);
-  return server_.p;
+  return Face<ICurator>(server_.p);
+}
+
+Face<ICurator> CuratorHandler::ConnectAgain(ICurator* gone) {
+  std::lock_guard<std::mutex> lock(lock_);
+  // Another thread of the apartment may have connected again already.
+  if (server_.p == gone) {
+    REPORT_FAILURE("CuratorHandler: the server was found gone; connecting again.");
+    server_.Release();
+    if (ICuratorAdmin* admin = adminFace_.exchange(nullptr)) admin->Release();
+    Connect();
+    // A session on the new server, as every client keeps one: the server starts its scheduled
+    // handlers (the category cache among them) with the first session.
+    if (server_.p) CuratorSessionFace::OpenNamedSession(0, kSessionName, &session_);
+  }
+  return Face<ICurator>(server_.p);
+}
+
+HRESULT CuratorHandler::Forward(const char* method, const std::function<HRESULT(ICurator*)>& call) {
+  Face<ICurator> server = ServerFor(method);
+  if (!server.p) return E_FAIL;
+  const HRESULT hr = call(server.p);
+  if (!IsServerGone(hr)) return hr;
+  // The server died, closed its connection or stopped: the call goes once more to a server
+  // started anew.
+  server = ConnectAgain(server.p);
+  return server.p ? call(server.p) : hr;
 }
 
 HRESULT CuratorHandler::GetCategoryIDed(GUID id, ICategory** out) {
-  ICurator* server = ServerFor("GetCategoryIDed");
-  return server ? server->GetCategoryIDed(id, out) : E_FAIL;
+  return Forward("GetCategoryIDed",
+                 [&](ICurator* server) { return server->GetCategoryIDed(id, out); });
 }
 
 HRESULT CuratorHandler::GetRootCategory(ICategory** out) {
-  ICurator* server = ServerFor("GetRootCategory");
-  return server ? server->GetRootCategory(out) : E_FAIL;
+  return Forward("GetRootCategory", [&](ICurator* server) { return server->GetRootCategory(out); });
 }
 
 HRESULT CuratorHandler::MakeAggregatable(IUnknown* outer, IUnknown** out) {
-  ICurator* server = ServerFor("MakeAggregatable");
-  return server ? server->MakeAggregatable(outer, out) : E_FAIL;
+  return Forward("MakeAggregatable",
+                 [&](ICurator* server) { return server->MakeAggregatable(outer, out); });
 }
 
 HRESULT CuratorHandler::CreateBaseCategory(GUID id, ICategory** out) {
-  ICurator* server = ServerFor("CreateBaseCategory");
-  return server ? server->CreateBaseCategory(id, out) : E_FAIL;
+  return Forward("CreateBaseCategory",
+                 [&](ICurator* server) { return server->CreateBaseCategory(id, out); });
 }
 
 HRESULT CuratorHandler::ForceShutdown() {
   ICuratorAdmin* admin = adminFace_.load();
-  if (!admin && server_.p) {
-    // The threads of the multithreaded apartment share the handler: the first face kept wins.
-    FaceQI<ICuratorAdmin> asked(server_.p);
-    if (asked.p) {
-      ICuratorAdmin* expected = nullptr;
-      if (adminFace_.compare_exchange_strong(expected, asked.p)) asked.p = nullptr;  // kept
-      admin = adminFace_.load();
+  if (!admin) {
+    Face<ICurator> server;
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      server = server_.p;
+    }
+    if (server.p) {
+      // The threads of the multithreaded apartment share the handler: the first face kept wins.
+      FaceQI<ICuratorAdmin> asked(server.p);
+      if (asked.p) {
+        ICuratorAdmin* expected = nullptr;
+        if (adminFace_.compare_exchange_strong(expected, asked.p)) asked.p = nullptr;  // kept
+        admin = adminFace_.load();
+      }
     }
   }
   if (!admin) {

@@ -4,16 +4,24 @@
 // that apartment's one connection to the real server object, made when the handler is made, and
 // forwards ICurator and ICuratorAdmin to it.
 //
-// Without a server (it could not be reached when the handler was made) every call is reported
-// and answers E_FAIL; the next handler made on the thread tries again. Every IID the handler does
-// not answer is reported.
+// A call that finds the server gone (its process died, closed the connection or stopped) makes the
+// handler connect again, starting a server as needed, open a session there, and make the call
+// once more. Without a
+// server (it could not be reached) every call is reported and answers E_FAIL; the handler tries
+// to reach it again at most every few seconds, and the next handler made on the thread tries at
+// once. Every IID the handler does not answer is reported.
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
+#include "Common/COM/Face.h"
+#include "Common/COM/FaceQI.h"
 #include "Common/COM/Interface.h"
 #include "Common/COM/SingletonFactory.h"
 #include "curator/interfaces/Curator.h"
+#include "curator/interfaces/Sessions.h"
 
 class CuratorHandler final : public SingletonObject<CuratorHandler, ICurator, ICuratorAdmin> {
  public:
@@ -39,10 +47,22 @@ class CuratorHandler final : public SingletonObject<CuratorHandler, ICurator, IC
   void* FindInterface(REFIID iid) override;
 
  private:
-  // The server, or NULL after a report naming the method.
-  ICurator* ServerFor(const char* method);
+  // Connects to the server object (under lock_, or while nobody else can reach the handler).
+  void Connect();
+  // The server, or an empty face after a report naming the method. A handler without one tries
+  // to reach it again, at most every few seconds.
+  Face<ICurator> ServerFor(const char* method);
+  // The server `gone` was found gone: the handler connects again (unless another thread did
+  // already); the server now, maybe none.
+  Face<ICurator> ConnectAgain(ICurator* gone);
+  // Makes the call on the server; a call that finds the server gone is made once more on a
+  // server connected again.
+  HRESULT Forward(const char* method, const std::function<HRESULT(ICurator*)>& call);
 
+  std::mutex lock_;  // guards server_, session_ and lastAttempt_
   Interface<ICurator> server_;
+  FaceQI<ISession> session_;  // opened on a server connected to again
+  DWORD lastAttempt_ = 0;
   std::atomic<ICuratorAdmin*> adminFace_{nullptr};  // one reference once set
 };
 

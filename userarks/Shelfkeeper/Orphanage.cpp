@@ -176,6 +176,16 @@ bool Orphanage::QualifiesAsOrphan(const Item& item) {
   return false;
 }
 
+bool Orphanage::LosesLastTreeParent(const Item& item) {
+  if (item.parent == GUID_NULL || item.parent == ArkID_RemovedItems) return false;
+  try {
+    if (!HasUserTree() || !InUserTree(item.parent)) return false;
+  } catch (...) {
+    return false;
+  }
+  return QualifiesAsOrphan(item);
+}
+
 // ---- changes ----
 
 HRESULT Orphanage::Link(const GUID& category, const Item& item) {

@@ -1,8 +1,9 @@
-// Orphanage: the rules of the removed-item handler. A category unlinked from its last parent in
-// the user's tree (the categories below "The Category tree") is kept in "Removed Items"; what is
-// forgotten from "Removed Items" (or from a category on a chain of single parents leading there)
-// is purged: its qualifying contents purged first, its clipping folder discarded, its names
-// unmapped, and it is unlinked everywhere, so it leaves the store.
+// Orphanage: the rules of the removed-item handler. A category unlinked from, or an object
+// forgotten from, its last parent in the user's tree (the categories below "The Category tree")
+// is kept in "Removed Items"; what is forgotten from "Removed Items" (or from a category on a
+// chain of single parents leading there) is purged: its qualifying contents purged first, its
+// clipping folder discarded, its names unmapped, and it is unlinked everywhere, so it leaves the
+// store.
 //
 // Judgements rest on the server's parent lists at the moment of the call, never on the category
 // cache: the cache hears of a change only after the change's events have been delivered, and
@@ -45,6 +46,10 @@ class Orphanage {
   // Whether no parent but item.parent belongs to the user's tree and the item is not in the Bit
   // Bucket: it qualifies for the orphanage.
   bool QualifiesAsOrphan(const Item& item);
+  // Whether item.parent belongs to the user's tree (other than "Removed Items") and is the item's
+  // last parent there, the item not in the Bit Bucket: an object taken from it would be out of
+  // the user's sight.
+  bool LosesLastTreeParent(const Item& item);
   // Links the item into "Removed Items". Whether that succeeded.
   bool AddToOrphanage(const Item& item);
 

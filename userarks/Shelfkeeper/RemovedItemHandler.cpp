@@ -14,8 +14,11 @@ HRESULT RemovedItemHandler::ForgetArkForObject(GUID categoryID, GUID objectID) {
   try {
     Orphanage orphanage;
     const Orphanage::Item item{objectID, false, categoryID};
-    if (!orphanage.QualifiesForPurge(item)) return S_OK;
-    return orphanage.Purge(item);
+    if (orphanage.QualifiesForPurge(item)) return orphanage.Purge(item);
+    // Taken from its last category in the user's tree: kept in "Removed Items", never out of
+    // sight.
+    if (orphanage.LosesLastTreeParent(item)) orphanage.AddToOrphanage(item);
+    return S_OK;
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught ForgetArkForObject.");
   }

@@ -28,10 +28,11 @@ class RemovedItemHandler final : public Aggregatable<IPelPersist, IKeepAlive, IO
 
   // IOrphanControl.
   // ForgetArkForObject: an object in the removed area is purged, the link from categoryID left
-  // for the server to remove. S_OK (also when nothing qualifies); the purge's failure.
+  // for the server to remove; an object that categoryID is its last category in the user's tree
+  // is linked into "Removed Items" first. S_OK (also when nothing qualifies); the purge's
+  // failure.
   HRESULT ForgetArkForObject(GUID categoryID, GUID objectID) override;
-  // S_OK; nothing: a forgotten object is purged by ForgetArkForObject or left to the server,
-  // never moved into "Removed Items".
+  // S_OK; nothing: ForgetArkForObject has judged the object already.
   HRESULT ForgetObject(GUID categoryID, GUID objectID) override;
   // PEL_S_NOTHANDLED; nothing.
   HRESULT ForgetChildArk(GUID parentID, GUID childID) override;

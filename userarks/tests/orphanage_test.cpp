@@ -201,6 +201,40 @@ TEST_F(OrphanageTest, ForgottenObjectsArePurgedOnlyInTheRemovedArea) {
   }
 }
 
+// Regression: an object forgotten from its only category in the user's tree was left in no
+// category of the tree, out of the user's sight while the store still held it.
+TEST_F(OrphanageTest, AnObjectTakenFromItsLastCategoryInTheTreeIsKeptInRemovedItems) {
+  const GUID outside = NewCategory(ArkID_Root, "outside");
+  struct Case {
+    const char* what;
+    std::vector<GUID> in;  // the first is where it is forgotten from
+    bool kept;             // linked into Removed Items
+  } const cases[] = {
+      {"only in a category of the tree", {ArkID_Favorites}, true},
+      {"also in a category outside the tree", {ArkID_Favorites, outside}, true},
+      {"in two categories of the tree", {ArkID_Favorites, ArkID_MyNewClips}, false},
+      {"from a category outside the tree", {outside, ArkID_Favorites}, false},
+      {"never in the tree", {outside}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GUID clip = NewClip({});
+    for (const GUID& category : c.in) ASSERT_EQ(Get(category)->AddObject(clip), S_OK);
+    EXPECT_EQ(Get(c.in.front())->ForgetObject(clip), S_OK);
+    EXPECT_TRUE(ClipKept(clip));
+    EXPECT_EQ(Has(Objects(ArkID_RemovedItems), clip), c.kept);
+    EXPECT_FALSE(Has(Objects(c.in.front()), clip));
+  }
+  // From there it is purged as before.
+  const GUID gone = NewClip({ArkID_Favorites});
+  ASSERT_EQ(Get(ArkID_Favorites)->ForgetObject(gone), S_OK);
+  ASSERT_TRUE(Has(Objects(ArkID_RemovedItems), gone));
+  ASSERT_EQ(Get(ArkID_RemovedItems)->ForgetObject(gone), S_OK);
+  EXPECT_TRUE(ClipPurged(gone));
+  // The purge's own forgets move nothing back.
+  EXPECT_FALSE(Has(Objects(ArkID_RemovedItems), gone));
+}
+
 TEST_F(OrphanageTest, PurgesOnRequestTakeWhatQualifies) {
   Face<IRemovedItemsPurge> purge = Removed<IRemovedItemsPurge>();
   ASSERT_NE(purge.p, nullptr);

@@ -1,10 +1,11 @@
-// The frame splitter (panes at their ideal sizes, flat etched bars) and the bitmap menu (a bitmap
-// per command, freed with the menu).
+// The frame splitter (panes at their ideal sizes, flat etched bars), the bitmap menu (a bitmap
+// per command, freed with the menu) and window placement.
 #include <QImage>
 #include <QWidget>
 
 #include "Common/UI/BitmapMenu.h"
 #include "Common/UI/FrameSplitter.h"
+#include "Common/UI/WindowPlacement.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/window_api.h"
 #include "testsupport/toolbar_resources.h"
@@ -51,6 +52,28 @@ TEST_F(FrameWindowsTest, PanesTakeTheirIdealWidthAndTheBarsAreEtchedOnTheButtonF
   EXPECT_EQ(shot.pixelColor(barLeft + 1, 150), face) << "the bar's fill";
   EXPECT_EQ(shot.pixelColor(barLeft + 2, 150), ColorOf(GetSysColor(COLOR_BTNSHADOW)))
       << "the etched edge's outer line, inset by 2";
+  frame.DestroyWindow();
+}
+
+// A child's rectangle reads in its parent's client coordinates; a move happens only for a changed
+// rectangle, and a place or a size alone changes only that.
+TEST_F(FrameWindowsTest, AWindowMovesOnlyWhenItsRectangleInTheParentChanges) {
+  Window frame, child;
+  ASSERT_TRUE(frame.Create(nullptr, RECT{50, 40, 450, 340}, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  ASSERT_TRUE(child.Create(frame.Handle(), RECT{10, 20, 110, 70}, 5, WS_CHILD | WS_VISIBLE));
+  const RECT at = GetWindowRectInParent(child.Handle());
+  EXPECT_TRUE(EqualRect(at, RECT{10, 20, 110, 70}));
+  EXPECT_TRUE(EqualRect(GetWindowRectInParent(frame.Handle()), RECT{0, 0, 0, 0})) << "no parent";
+  EXPECT_TRUE(EqualRect(GetWindowRectInParent(nullptr), RECT{0, 0, 0, 0}));
+
+  MoveWindowIfChanged(child.Handle(), at, RECT{30, 20, 130, 70});  // moved only
+  EXPECT_TRUE(EqualRect(GetWindowRectInParent(child.Handle()), RECT{30, 20, 130, 70}));
+  MoveWindowIfChanged(child.Handle(), RECT{30, 20, 130, 70}, RECT{30, 20, 230, 90});  // sized only
+  EXPECT_TRUE(EqualRect(GetWindowRectInParent(child.Handle()), RECT{30, 20, 230, 90}));
+  // The old rectangle given is the one compared: equal rectangles move nothing.
+  MoveWindowIfChanged(child.Handle(), RECT{0, 0, 5, 5}, RECT{0, 0, 5, 5});
+  EXPECT_TRUE(EqualRect(GetWindowRectInParent(child.Handle()), RECT{30, 20, 230, 90}));
+  MoveWindowIfChanged(nullptr, RECT{0, 0, 1, 1}, RECT{0, 0, 2, 2});
   frame.DestroyWindow();
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/toolbar_messages.h"
 #include "platform/web/tests/web_view_fixture.h"
+#include "search/Scout/ScoutIds.h"
 #include "testsupport/clippings_database.h"
 #include "testsupport/local_http_server.h"
 
@@ -429,8 +430,18 @@ TEST_F(PageCommandsTest, ExploreOpensTheClippingsFolderAndSourceShowsItsPage) {
   EXPECT_EQ(LocationUrl(), http.Url("/article"));
 }
 
-// A component that cannot be launched is told to the user with its id; no window stays.
+// The search command opens the search control in a window of its own.
+TEST_F(PageCommandsTest, ASearchOpensTheSearchControlInAWindowOfItsOwn) {
+  Commands().Execute(kSearch);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Commands().HostWindowCount(), 1u);
+}
+
+// A component that cannot be launched (here: the search tool's handler is not installed) is told
+// to the user with its id; no window stays.
 TEST_F(PageCommandsTest, ASearchThatCannotBeLaunchedSaysSoAndKeepsNoWindow) {
+  ASSERT_EQ(services_.GetCategory(ComponentID_Search)->RemoveHandler(CLSID_ScoutActionHandler),
+            S_OK);
   Commands().Execute(kSearch);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0],

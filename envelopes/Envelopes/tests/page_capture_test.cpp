@@ -7,6 +7,7 @@
 
 #include "Common/PathText.h"
 #include "envelopes/Envelopes/tests/web_envelope_fixture.h"
+#include "envelopes/html/StoredPagePolicy.h"
 #include "platform/base/files.h"
 #include "testsupport/local_http_server.h"
 
@@ -205,7 +206,7 @@ TEST_F(PageCaptureTest, AnExistingPageIsKeptUnlessOverwriteIsAsked) {
   Web again = OpenWeb(web.id);
   EXPECT_EQ(again->CreatePageFile("<title>Kept</title>second", "index.htm", FALSE),
             PEL_E_FILEEXISTS);
-  EXPECT_EQ(Read(page), "<title>Kept</title>first");
+  EXPECT_EQ(Read(page), StoredPagePolicyMeta() + "<title>Kept</title>first");
   EXPECT_EQ(TimeOf(again), 0);
   // A file name is one plain name of the folder.
   for (const char* bad : {"../x.htm", "", "sub/x.htm", ".."})
@@ -214,7 +215,7 @@ TEST_F(PageCaptureTest, AnExistingPageIsKeptUnlessOverwriteIsAsked) {
   EXPECT_EQ(again->CreatePageFile("<title>Kept</title>second", "index.htm", 0x100),
             PEL_E_FILEEXISTS)
       << "only the low byte of the flag counts";
-  EXPECT_EQ(Read(page), "<title>Kept</title>first");
+  EXPECT_EQ(Read(page), StoredPagePolicyMeta() + "<title>Kept</title>first");
 }
 
 TEST_F(PageCaptureTest, StampTimeRunsOnlyWhenThePageFileWasWritten) {

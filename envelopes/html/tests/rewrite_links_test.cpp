@@ -2,59 +2,27 @@
 // maps sources to "local/<file name>" and records what it is asked.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "envelopes/html/LinkTarget.h"
 #include "envelopes/html/RewriteLinks.h"
+#include "envelopes/html/StoredPagePolicy.h"
+#include "envelopes/html/tests/fake_envelope.h"
 
 namespace htmltest {
 namespace {
 
-class FakeEnvelope : public LinkTarget {
- public:
-  std::string ResolveHref(const std::string& address) override {
-    resolved.push_back(address);
-    if (HasScheme(address)) return address;
-    const std::string base = baseHref.empty() ? sourceUrl : baseHref;
-    if (address.empty()) return base;
-    if (address[0] == '#') return base.substr(0, base.find('#')) + address;
-    if (address[0] == '/') return base.substr(0, base.find('/', base.find("//") + 2)) + address;
-    return base.substr(0, base.rfind('/') + 1) + address;
-  }
-  std::string MapSource(const std::string& address, const std::string&) override {
-    if (throwOnMap) throw std::runtime_error("map");
-    const std::string url = ResolveHref(address);
-    mapped.push_back(url);
-    if (!localReply.empty()) return localReply;
-    return "local/" + url.substr(url.rfind('/') + 1);
-  }
-  void DropSource(const std::string& address) override { dropped.push_back(address); }
-  void SetBaseHref(const std::string& address) override {
-    baseHref = address;
-    bases.push_back(address);
-  }
-  void NoteSource(const std::string&) override {}
-
-  static bool HasScheme(const std::string& address) {
-    const size_t colon = address.find(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    for (size_t i = 0; i < colon; ++i)
-      if (!std::isalpha(static_cast<unsigned char>(address[i]))) return false;
-    return true;
-  }
-
-  std::string sourceUrl = "http://example.com/dir/page.html";
-  std::string baseHref;
-  std::string localReply;
-  bool throwOnMap = false;
-  std::vector<std::string> resolved, mapped, dropped, bases;
-};
+// The page without the policy's meta element, which every rewritten page begins with (given
+// that it has no document type declaration).
+std::string WithoutPolicy(const std::string& page) {
+  const std::string meta = StoredPagePolicyMeta();
+  EXPECT_EQ(page.compare(0, meta.size(), meta), 0) << page;
+  return page.compare(0, meta.size(), meta) == 0 ? page.substr(meta.size()) : page;
+}
 
 std::string Rewrite(FakeEnvelope& envelope, std::string page) {
   EXPECT_TRUE(RewriteLinks(&envelope, &page, true, true));
-  return page;
+  return WithoutPolicy(page);
 }
 
 std::string Rewrite(std::string page) {
@@ -93,9 +61,9 @@ TEST(RewriteLinksTest, TheTagTable) {
       // An unquoted address that begins with "/" is read whole, as a browser reads it.
       {"<img src=/img/a.png alt=x>", "<img src=local/a.png alt=x orgsrc=\"/img/a.png\">"},
       {"<a href=/About?x=1>", "<a href=\"http://example.com/About?x=1\">"},
-      // Empty and data: sources stay.
+      // An empty source stays; a data: source is no link a stored page keeps.
       {"<img src=\"\"><img src=\"data:image/png;base64,AAAA\">",
-       "<img src=\"\"><img src=\"data:image/png;base64,AAAA\">"},
+       "<img src=\"\"><img orgsrc=\"data:image/png;base64,AAAA\">"},
   };
   for (const Case& c : cases) EXPECT_EQ(Rewrite(c.page), c.rewritten) << c.page;
 }
@@ -155,8 +123,9 @@ TEST(RewriteLinksTest, ScriptsAreSwitchedOff) {
        "<script src=\"\" orgsrc=\"a.js\" type=\"text/plain\"></script>"},
       {"<script src=b.js async></script>",
        "<script src=\"\" async orgsrc=\"b.js\" type=\"text/plain\"></script>"},
+      // Script text that a browser could read as markup is written so that it cannot.
       {"<script>alert('<a href=x>')</script>",
-       "<script type=\"text/plain\">alert('<a href=x>')</script>"},
+       "<script type=\"text/plain\">alert('&lt;a href=x>')</script>"},
       {"<script type=\"module\">x()</script>",
        "<script orgtype=\"module\" type=\"text/plain\">x()</script>"},
       {"<script type=\"text/plain\">x</script>", "<script type=\"text/plain\">x</script>"},
@@ -176,8 +145,8 @@ TEST(RewriteLinksTest, CapturedPagesAreMadeInert) {
       {"<a href=&#x6A;avascript:x>", "<a orghref=&#x6A;avascript:x>"},
       {"<form action=\"vbscript:x\">", "<form orgaction=\"vbscript:x\">"},
       {"<iframe src=\"http://ads.example/\" srcdoc=\"<script>x</script>\"></iframe>",
-       "<iframe src=\"\" orgsrcdoc=\"<script>x</script>\" orgsrc=\"http://ads.example/\">"
-       "</iframe>"},
+       "<iframe src=\"\" orgsrcdoc=\"&lt;script&gt;x&lt;/script&gt;\" "
+       "orgsrc=\"http://ads.example/\"></iframe>"},
       {"<frame src=\"f.html\">", "<frame src=\"\" orgsrc=\"f.html\">"},
       {"<embed src=\"m.swf\">", "<embed src=\"\" orgsrc=\"m.swf\">"},
       {"<object data=\"m.swf\"></object>", "<object data=\"\" orgdata=\"m.swf\"></object>"},
@@ -198,7 +167,7 @@ TEST(RewriteLinksTest, CapturedPagesAreMadeInert) {
 TEST(RewriteLinksTest, MarkupHiddenFromACarelessReadingIsMadeInertToo) {
   const Case cases[] = {
       {"<textarea><!--</textarea><img src=\"\" onerror=x>-->",
-       "<textarea><!--</textarea><img src=\"\" orgonerror=x>-->"},
+       "<textarea>&lt;!--</textarea><img src=\"\" orgonerror=x>-->"},
       {"<!><img src=\"\" onerror=x>", "<!><img src=\"\" orgonerror=x>"},
       {"</><img src=\"\" onerror=x>", "</><img src=\"\" orgonerror=x>"},
       {"<!x a=\"><img src=\"\" onerror=x>\">", "<!x a=\"><img src=\"\" orgonerror=x>\">"},
@@ -206,12 +175,25 @@ TEST(RewriteLinksTest, MarkupHiddenFromACarelessReadingIsMadeInertToo) {
       {"<!--><img src=\"\" onerror=x>-->", "<!--><img src=\"\" orgonerror=x>-->"},
       {"<script_x><img src=\"\" onerror=x></script_x>",
        "<script_x><img src=\"\" orgonerror=x></script_x>"},
+      // Raw text that a browser reads as markup in svg or a select is written as text that reads
+      // the same either way.
       {"<svg><style><img src=\"\" onerror=x></style></svg>",
-       "<svg><style><img src=\"\" orgonerror=x></style></svg>"},
+       "<svg><style>\\3C img src=\"\" onerror=x></style></svg>"},
       {"<select><xmp></select><img src=\"\" onerror=x></xmp>",
-       "<select><xmp></select><img src=\"\" orgonerror=x></xmp>"},
+       "<select><xmp>&lt;/select>&lt;img src=\"\" onerror=x></xmp>"},
   };
   for (const Case& c : cases) EXPECT_EQ(Rewrite(c.page), c.rewritten) << c.page;
+}
+
+// A stored page captured again (the browser stores its edits so) keeps one policy, at its start.
+TEST(RewriteLinksTest, APageCapturedAgainKeepsOnePolicy) {
+  std::string page = "<!doctype html><html><head>" + StoredPagePolicyMeta() +
+                     "<meta http-equiv=\"Content-Security-Policy\" content=\"img-src 'none'\">"
+                     "</head><body>x</body></html>";
+  ASSERT_TRUE(RewriteLinks(nullptr, &page, true, true));
+  EXPECT_EQ(page, "<!doctype html>" + StoredPagePolicyMeta() +
+                      "<html><head><meta http-equiv=\"Content-Security-Policy\" "
+                      "content=\"img-src 'none'\"></head><body>x</body></html>");
 }
 
 TEST(RewriteLinksTest, AFailedPassLeavesThePageAsItWas) {
@@ -223,7 +205,7 @@ TEST(RewriteLinksTest, AFailedPassLeavesThePageAsItWas) {
   // Resolving alone: no source is mapped.
   envelope.throwOnMap = false;
   EXPECT_TRUE(RewriteLinks(&envelope, &page, true, false));
-  EXPECT_EQ(page, "<img src=\"a.png\"><a href=http://example.com/dir/x>");
+  EXPECT_EQ(WithoutPolicy(page), "<img src=\"a.png\"><a href=http://example.com/dir/x>");
   EXPECT_TRUE(envelope.mapped.empty());
 }
 

@@ -160,26 +160,78 @@ TEST(TokenizerTest, EndTagsCloseTheInnermostBlockOfTheirName) {
   EXPECT_EQ(static_cast<HTMLBlock*>(stray->Children()[0].get())->Children().size(), 3u);
 }
 
-TEST(TokenizerTest, UnquotedValuesReadAsTheRulesSay) {
-  Ptr<HTMLPage> page = ParsePage("<img src=pic.gif><hr title=/Pic.gif Size=2><img src=/Pic.gif>");
-  auto* word = static_cast<HTMLTag*>(page->Children()[0].get());
-  ASSERT_EQ(word->Attributes().size(), 1u);
-  EXPECT_EQ(word->Attributes()[0]->ValueText(false), "pic.gif");
-  // A value beginning with "/": the attribute has none; "/" is raw text; then an attribute named
-  // after the rest, whose case is kept, for it is the value's.
-  auto* slash = static_cast<HTMLTag*>(page->Children()[1].get());
-  std::vector<HTMLAttribute*> attributes = slash->Attributes();
-  ASSERT_EQ(attributes.size(), 3u);
-  EXPECT_FALSE(attributes[0]->HasValue());
-  EXPECT_EQ(attributes[1]->NameText(), "Pic.gif");
-  EXPECT_EQ(attributes[2]->NameText(), "size");
-  EXPECT_EQ(slash->WrittenValue(attributes[0]), "/Pic.gif");
-  EXPECT_EQ(slash->OutputText(), "<hr title=/Pic.gif size=2>");
-  // A source tag takes its address whole, as a browser reads it.
-  auto* image = static_cast<HTMLTag*>(page->Children()[2].get());
-  ASSERT_EQ(image->Attributes().size(), 1u);
-  EXPECT_EQ(image->Attributes()[0]->ValueText(false), "/Pic.gif");
-  EXPECT_EQ(image->OutputText(), "<img src=/Pic.gif>");
+// Every tag of the page in document order, as "name[attribute=value ...]" (a value as written,
+// "attribute=" for a "=" without a value, "attribute" without a "="), end tags as "/name".
+std::vector<std::string> TagsOf(const HTMLBlock& block) {
+  std::vector<std::string> tags;
+  for (const Ptr<HTMLChild>& child : block.Children()) {
+    if (child->Class() == HTMLClass::kBlock) {
+      for (std::string& tag : TagsOf(static_cast<const HTMLBlock&>(*child)))
+        tags.push_back(std::move(tag));
+      continue;
+    }
+    if (child->Class() != HTMLClass::kTag) continue;
+    const auto& tag = static_cast<const HTMLTag&>(*child);
+    if (tag.Opening() != "<" && tag.Opening() != "</") continue;
+    std::string text = (tag.Opening() == "</" ? "/" : "") + std::string(tag.NameText());
+    std::vector<HTMLAttribute*> attributes = tag.Attributes();
+    if (!attributes.empty()) {
+      text += '[';
+      for (size_t i = 0; i < attributes.size(); ++i) {
+        if (i) text += ' ';
+        text += attributes[i]->NameText();
+        if (attributes[i]->HasEquals()) text += "=" + attributes[i]->ValueText(false);
+      }
+      text += ']';
+    }
+    tags.push_back(text);
+  }
+  return tags;
+}
+
+// Tag names, attribute names, values, whitespace and comments read as the HTML tokenization rules
+// read them; each row is a form that a reading of its own once took differently from a browser.
+TEST(TokenizerTest, TagsAndAttributesReadAsTheTokenizationRulesSay) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> tags;
+  };
+  const Case cases[] = {
+      // A tag name runs to whitespace, "/" or ">".
+      {"<p#x=\"><img src=x onerror=alert(1)>", {"p#x=\"", "img[src=x onerror=alert(1)]"}},
+      // An attribute name may begin with any character but whitespace, "/" and ">".
+      {"<embed 1=\">\"src=g>", {"embed[1=> src=g]"}},
+      {"<a =b=c \"d' <e>", {"a[=b=c \"d' <e]"}},
+      // A vertical tab is no whitespace.
+      {"<script\v><img src=x onerror=alert(1)></script>",
+       {"script\v", "img[src=x onerror=alert(1)]", "/script"}},
+      {"<img src=x c=\v onerror=alert(1)>", {"img[src=x c=\v onerror=alert(1)]"}},
+      // An unquoted value runs to whitespace or ">", quotes and "=" included.
+      {"<img src=q alt=/a=\"b onerror=alert(1) c\">",
+       {"img[src=q alt=/a=\"b onerror=alert(1) c\"]"}},
+      {"<img alt=&a=\"b onerror=x>", {"img[alt=&a=\"b onerror=x]"}},
+      {"<hr title=/Pic.gif size=2>", {"hr[title=/Pic.gif size=2]"}},
+      {"<iframe src=/x&quot;;alert(1);&quot;/onload= >",
+       {"iframe[src=/x&quot;;alert(1);&quot;/onload=]"}},
+      // "=" before ">" gives no value; "/" separates attributes.
+      {"<script a=>alert(1)</script>", {"script[a=]", "/script"}},
+      {"<a/b=c/d>", {"a[b=c/d]"}},
+      {"<a b=\"c\"d=e/>", {"a[b=c d=e/]"}},
+      // A comment ends at its first "-->", whatever looks like markup before it.
+      {"<!--c><textarea>--><img src=x onerror=alert(1)></textarea>",
+       {"img[src=x onerror=alert(1)]", "/textarea"}},
+      {"<!---><b>", {"b"}},
+      // Raw text ends at its end tag only; a script's "<!--<script>" part runs past one.
+      {"<title><b></title ><i>", {"title", "/title", "i"}},
+      {"<script><!--<script></script><b></script><i>", {"script", "/script", "i"}},
+      {"<script><!--</script><b>", {"script", "/script", "b"}},
+      {"<noscript><b></noscript>", {"noscript", "b", "/noscript"}},
+  };
+  for (const Case& c : cases) {
+    Ptr<HTMLPage> page = ParsePage(c.text);
+    EXPECT_EQ(TagsOf(*page), c.tags) << ::testing::PrintToString(c.text);
+    EXPECT_EQ(page->OutputText(), c.text);
+  }
 }
 
 TEST(TokenizerTest, CommentsAndDeclarationsEndWhereABrowserEndsThem) {
@@ -196,14 +248,19 @@ TEST(TokenizerTest, CommentsAndDeclarationsEndWhereABrowserEndsThem) {
       {"</ x>y", {"</ x>", "y"}},
       {"</>y", {"</>", "y"}},
       {"<?php echo 1 ?>y", {"<?php echo 1 ?>", "y"}},
-      {"<!-- x -", {"<!-- x ", "-"}},
+      {"<!-- x -", {"<!-- x -"}},
+      {"<!---->x", {"<!---->", "x"}},
+      {"<!--->x", {"<!--->", "x"}},
+      {"<!-- a --->x", {"<!-- a --->", "x"}},
+      {"<!--<!-->x", {"<!--<!-->", "x"}},
+      {"<!DocType html>x", {"<!doctype html>", "x"}},
+      {"<![CDATA[x]]>y", {"<![cdata[x]]>", "y"}},
   };
   for (const Case& c : cases) {
     Ptr<HTMLPage> page = ParsePage(c.text);
     std::vector<std::string> written;
     for (const Ptr<HTMLChild>& child : page->Children()) written.push_back(child->OutputText());
     EXPECT_EQ(written, c.children) << c.text;
-    EXPECT_EQ(page->OutputText(), c.text);
   }
 }
 
@@ -218,10 +275,11 @@ TEST(TokenizerTest, ScriptAndStyleTextIsNotMarkup) {
   EXPECT_EQ(script->Children()[1]->Text(), "if (a<b && c>d) x = \"<a href='y'>&amp;\";");
   auto* style = static_cast<HTMLBlock*>(page->Children()[1].get());
   EXPECT_EQ(style->Children()[1]->Text(), "p{}<!--");
-  // Inside svg a style's text is markup, as a browser reads it.
+  // Inside svg too: whether a browser reads it as text depends on its tree, and the written page
+  // escapes what would differ (see the link rewriting's tests).
   auto* svg = static_cast<HTMLBlock*>(page->Children()[2].get());
   auto* svgStyle = static_cast<HTMLBlock*>(svg->Children()[1].get());
-  EXPECT_EQ(svgStyle->Children()[1]->Class(), HTMLClass::kBlock);
+  EXPECT_EQ(svgStyle->Children()[1]->Text(), "<b>x</b>");
 }
 
 TEST(TokenizerTest, StringValuesKeepTheirPartsAndDecodeNamedReferences) {

@@ -12,6 +12,7 @@
 #include "descriptor/HtmlPane/HtmlPane.h"
 #include "htmlkit/MarkupKnob/KnobGeometry.h"
 #include "htmlkit/MarkupKnob/KnobState.h"
+#include "htmlkit/MarkupKnob/tests/knob_libraries.h"
 #include "htmlkit/interfaces/MarkupKnob.h"
 #include "platform/base/taskmem.h"
 #include "platform/com/com.h"
@@ -102,8 +103,7 @@ class KnobTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    ASSERT_EQ(CallEntryPoint(Canonical(MARKUPKNOB_LIBRARY_PATH), "DllRegisterServer"), S_OK);
-    ASSERT_EQ(CallEntryPoint(Canonical(MARKUPSTYLER_LIBRARY_PATH), "DllRegisterServer"), S_OK);
+    ASSERT_NO_FATAL_FAILURE(RegisterKnobLibraries());
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
   }
   void TearDown() override {

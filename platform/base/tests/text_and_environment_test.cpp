@@ -15,8 +15,8 @@ TEST(Unicode, RoundTripsAllPlanes) {
 }
 
 TEST(Unicode, MalformedInputBecomesReplacementCharacters) {
-  EXPECT_EQ(Utf8ToUtf16("a\xC3"), u"a\uFFFD");            // truncated sequence at the end
-  EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");     // overlong
+  EXPECT_EQ(Utf8ToUtf16("a\xC3"), u"a\uFFFD");                    // truncated sequence at the end
+  EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");            // overlong
   EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // encoded surrogate
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
 }
@@ -48,6 +48,27 @@ TEST(Unicode, CaseInsensitiveAscii) {
   EXPECT_TRUE(EqualsNoCase("Software\\Classes", "SOFTWARE\\classes"));
   EXPECT_LT(CompareNoCase("abc", "ABD"), 0);
   EXPECT_GT(CompareNoCase("abcd", "ABC"), 0);
+}
+
+// Lower case of every script, one code point for one; ASCII as ToLowerAscii; bytes that are no
+// UTF-8 stay as they are, and the text keeps its length where the cases are as long.
+TEST(Unicode, LowerCaseOfUtf8Text) {
+  const struct {
+    const char* text;
+    const char* lower;
+  } cases[] = {
+      {"CLIPS Clips clips", "clips clips clips"},
+      {"\xC3\x84PFEL \xC3\x89T\xC3\x89", "\xC3\xA4pfel \xC3\xA9t\xC3\xA9"},  // ÄPFEL ÉTÉ
+      {"\xCE\x91\xCE\x98\xCE\x97\xCE\x9D\xCE\x91",
+       "\xCE\xB1\xCE\xB8\xCE\xB7\xCE\xBD\xCE\xB1"},  // ΑΘΗΝΑ
+      {"\xD0\x9C\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90",
+       "\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"},  // МОСКВА
+      {"\xC4\xB0", "i"},  // İ: its simple lower case is one letter
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},  // no case
+      {"A\xFF\xC3Z", "a\xFF\xC3z"},                              // malformed bytes kept
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToLowerUtf8(c.text), c.lower) << c.text;
 }
 
 TEST(Environment, ExpandsVariablesAndUserProfile) {

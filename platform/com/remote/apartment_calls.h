@@ -25,11 +25,39 @@ constexpr ApartmentId kMta = 0;
 ApartmentId CurrentApartment();
 bool CurrentThreadInApartment();
 
+// Work for an apartment as an object of its own (ApartmentTask::work).
+class ApartmentWork {
+ public:
+  virtual ~ApartmentWork() = default;
+  virtual void Run() = 0;
+  virtual void Abandon() = 0;
+};
+
 // Work for an apartment. `abandon` (may be empty) runs instead of `run`, on any thread, when the
-// apartment ends before it could run the task (a call is then answered RPC_E_DISCONNECTED).
+// apartment ends before it could run the task (a call is then answered RPC_E_DISCONNECTED). A task
+// may be one object (`work`) instead of the two functions.
 struct ApartmentTask {
+  ApartmentTask() = default;
+  ApartmentTask(std::function<void()> onRun, std::function<void()> onAbandon)
+      : run(std::move(onRun)), abandon(std::move(onAbandon)) {}
+  explicit ApartmentTask(std::unique_ptr<ApartmentWork> w) : work(std::move(w)) {}
+
   std::function<void()> run;
   std::function<void()> abandon;
+  std::unique_ptr<ApartmentWork> work;
+
+  void Run() {
+    if (work)
+      work->Run();
+    else
+      run();
+  }
+  void Abandon() {
+    if (work)
+      work->Abandon();
+    else if (abandon)
+      abandon();
+  }
 };
 
 // Queues a task for the apartment: an STA's inbox, or a worker of the MTA. `housekeeping` tasks of
@@ -44,6 +72,43 @@ void PrepareCurrentApartment();
 // The calling STA leaves: queued calls are dropped, objects it exported are disconnected.
 void EndCurrentApartment();
 
+// A connection's socket as the threads that wait on it see it. A thread that waits for a reply
+// coming over it, or an apartment that waits for calls coming over it, reads the frames itself as
+// they arrive, so that nobody has to be woken to hand them on; the connection's reader thread
+// rests meanwhile and takes over when nobody watches.
+struct PendingCall;
+
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  virtual int Socket() const = 0;
+  // The caller is about to wait for the socket to become readable; false when the connection has
+  // closed.
+  virtual bool BeginWatch() = 0;
+  // The wait is over. `idle`: the caller is done watching for a while (it goes to sleep
+  // elsewhere), so the reader thread takes over at once rather than after a moment.
+  virtual void EndWatch(bool idle) = 0;
+  // Reads and hands on the frames that have arrived whole. False when the caller should not wait
+  // on the socket for a moment: another thread is reading it, a frame too large to arrive at once
+  // is on its way (the reader thread reads that one), or the connection failed.
+  virtual bool ReadArrived() = 0;
+  // Sends the request of `call` (PendingCall::request); false when the connection is closed.
+  virtual bool SendRequest(PendingCall& call) = 0;
+  // The source, shared with its owners.
+  virtual std::shared_ptr<FrameSource> Share() = 0;
+  // How many frames came in so far; a count that stays put means a quiet connection.
+  virtual uint32_t FramesReceived() const = 0;
+
+  // The single-threaded apartment that watches the socket while it waits for messages (the last
+  // one that served a call from it or made a call over it); 0 for none.
+  std::atomic<DWORD> watchingApartment{0};
+};
+
+// The calling thread makes a call over `source` or serves one from it: when it is a
+// single-threaded apartment, its message loop watches the source from now on (instead of another
+// apartment) while it waits for messages.
+void WatchFromThisApartment(FrameSource& source);
+
 // One outgoing request waiting for its reply.
 struct Waiter;
 struct PendingCall {
@@ -54,6 +119,9 @@ struct PendingCall {
   uint64_t causality = 0;
   DWORD calleeTask = 0;
   DWORD timeoutMs = 0;  // how long the caller waits (0: the calling thread's call timeout)
+  // The request frame that WaitForCall sends through its source first (FrameSource::SendRequest),
+  // at the last moment before it sleeps; NULL when it is sent already.
+  std::vector<uint8_t>* request = nullptr;
   PendingCall();
 };
 
@@ -72,7 +140,9 @@ DWORD OutgoingCallBoundMs();
 // cancelled the call, RPC_E_TIMEOUT when the call's timeout, or else the calling thread's, passed
 // first).
 // `cancel` is run when the call is given up; a reply that comes after it is not delivered.
-HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel);
+// `source` (may be NULL): the connection the reply comes over, which the waiting thread reads.
+HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel,
+                    FrameSource* source = nullptr);
 
 // The logical thread of the call that runs on the calling thread (0 outside any call); outgoing
 // calls carry it, so that a call coming back during a wait is recognised as nested.

@@ -17,6 +17,7 @@
 
 #include "platform/base/threads.h"
 #include "platform/com/remote/exports.h"
+#include "platform/com/remote/frame_buffers.h"
 #include "platform/com/remote/keep_alive.h"
 #include "platform/com/remote/send_backlog.h"
 #include "platform/com/remote/socket.h"
@@ -29,8 +30,11 @@ using Clock = std::chrono::steady_clock;
 
 // What a frame waiting in a backlog costs besides its bytes (its buffer and its place).
 constexpr size_t kBacklogEntryBytes = 256;
-// How long a caller reads its own socket before it leaves that to the reader thread.
-constexpr int kCallerReadSpins = 4000;
+// While other threads watch the socket, the reader thread looks this often whether they still
+// do: a watcher that stops is usually back at once (it only ran the call it read, or went on to
+// its next call), and in the rare case that it is not, a frame waits about this long for the
+// reader thread.
+constexpr auto kWatchLease = std::chrono::milliseconds(1);
 // Waits after a failed accept (no descriptor or memory left), doubling up to the longest.
 constexpr DWORD kFirstAcceptBackoffMs = 5;
 constexpr DWORD kLongestAcceptBackoffMs = 200;
@@ -199,6 +203,7 @@ std::shared_ptr<Connection> Connection::Open(int fd, pid_t peerPid,
     return conn && conn->Send(frame, FrameType::Reply, ReadFrameHeader(frame).callId);
   };
   requester->outArrays = std::make_shared<MemoryBudget>(kOutArrayBytesPerConnection);
+  requester->source = std::weak_ptr<Connection>(c);
   c->requester_ = requester;
   return c;
 }
@@ -208,15 +213,23 @@ Connection::~Connection() {
   close(fd_);
 }
 
+bool Connection::SendRequest(PendingCall& call) {
+  return SendSealed(*std::exchange(call.request, nullptr));
+}
+
 bool Connection::Send(std::vector<uint8_t>& frame, FrameType type, uint32_t callId) {
   SealFrame(frame, type, callId);
+  return SendSealed(frame);
+}
+
+bool Connection::SendSealed(std::vector<uint8_t>& frame) {
   std::lock_guard<std::mutex> lock(sendMutex_);
   if (closed_.load()) return false;
   size_t sent = 0;
   if (backlog_.empty()) {
     const ssize_t n = SendNow(fd_, frame.data(), frame.size());
     if (n < 0) {
-      shutdown(fd_, SHUT_RDWR);
+      Hangup();
       return false;
     }
     sent = static_cast<size_t>(n);
@@ -226,14 +239,14 @@ bool Connection::Send(std::vector<uint8_t>& frame, FrameType type, uint32_t call
                  "tamsel_com: process %lu does not read what it is sent (%zu bytes wait); "
                  "disconnected\n",
                  static_cast<unsigned long>(peerPid_), backlogBytes_);
-    shutdown(fd_, SHUT_RDWR);
+    Hangup();
     return false;
   }
   backlog_.emplace_back(frame.begin() + static_cast<ptrdiff_t>(sent), frame.end());
   backlogBytes_ += frame.size() - sent + kBacklogEntryBytes;
   if (!backlogWatched_) {
     backlogWatched_ = SendBacklogWhenWritable(shared_from_this());
-    if (!backlogWatched_) shutdown(fd_, SHUT_RDWR);
+    if (!backlogWatched_) Hangup();
   }
   return backlogWatched_;
 }
@@ -244,7 +257,7 @@ bool Connection::SendBacklog() {
     std::vector<uint8_t>& front = backlog_.front();
     const ssize_t n = SendNow(fd_, front.data(), front.size());
     if (n < 0) {
-      shutdown(fd_, SHUT_RDWR);
+      Hangup();
       break;
     }
     backlogBytes_ -= static_cast<size_t>(n);
@@ -277,43 +290,17 @@ HRESULT Connection::Request(FrameType type, std::vector<uint8_t>& frame,
     if (closed_.load()) return RPC_E_DISCONNECTED;
     id = nextCallId_++;
     if (id == 0) id = nextCallId_++;
-    pending_[id] = call;
+    pending_.emplace_back(id, call);
   }
-  if (!Send(frame, type, id)) {
-    std::lock_guard<std::mutex> lock(pendingMutex_);
-    pending_.erase(id);
-    return RPC_E_DISCONNECTED;
-  }
-  ReadWhileWaiting(call);
-  HRESULT status = WaitForCall(call.get(), [this, id] {
-    std::lock_guard<std::mutex> lock(pendingMutex_);
-    pending_.erase(id);
-  });
+  call->request = &frame;
+  SealFrame(frame, type, id);
+  WatchFromThisApartment(*this);
+  // WaitForCall sends the frame when it is about to sleep: a thread that goes on working after
+  // it sent keeps the peer, woken on its CPU, waiting.
+  HRESULT status = WaitForCall(
+      call.get(), [this, id] { TakePending(id); }, this);
   if (status == S_OK) *reply = std::move(call->reply);
   return status;
-}
-
-void Connection::ReadWhileWaiting(const std::shared_ptr<PendingCall>& call) {
-  std::unique_lock<std::mutex> reading(readMutex_, std::try_to_lock);
-  if (!reading) return;
-  for (int spin = 0; spin < kCallerReadSpins && !call->done.load(std::memory_order_acquire);
-       ++spin) {
-    switch (ReadOneIfReady()) {
-      case Read::Nothing:
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-        break;
-      case Read::Reply:
-        break;
-      case Read::Request:
-        return;  // perhaps for this thread's own apartment, which its wait serves
-    }
-  }
-}
-
-std::shared_ptr<ChargedFrame> Connection::NewInFrame() const {
-  return std::make_shared<ChargedFrame>(peerFrames_);
 }
 
 void Connection::ReportOverBudget() {
@@ -324,52 +311,143 @@ void Connection::ReportOverBudget() {
                  static_cast<unsigned long>(peerPid_));
 }
 
-Connection::Read Connection::ReadOneIfReady() {
-  std::shared_ptr<ChargedFrame> frame = NewInFrame();
-  switch (TakeFrame(fd_, *frame, true)) {
-    case Take::Absent:
-      return Read::Nothing;
-    case Take::Failed:  // closed or malformed: the reader thread ends the connection
-      if (frame->overBudget) ReportOverBudget();
-      shutdown(fd_, SHUT_RDWR);
-      return Read::Nothing;
-    case Take::Frame:
-      break;
+std::shared_ptr<PendingCall> Connection::TakePending(uint32_t id) {
+  std::lock_guard<std::mutex> lock(pendingMutex_);
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (it->first != id) continue;
+    std::shared_ptr<PendingCall> call = std::move(it->second);
+    *it = std::move(pending_.back());
+    pending_.pop_back();
+    return call;
   }
-  return Dispatch(std::move(frame));
+  return nullptr;
 }
 
-Connection::Read Connection::Dispatch(std::shared_ptr<ChargedFrame> frame) {
-  framesIn_.store(framesIn_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-  const FrameHeader h = ReadFrameHeader(frame->bytes);
-  if (h.type == FrameType::Reply) {
-    std::shared_ptr<PendingCall> call;
-    {
-      std::lock_guard<std::mutex> lock(pendingMutex_);
-      auto it = pending_.find(h.callId);
-      if (it == pending_.end()) return Read::Reply;  // given up by its caller
-      call = std::move(it->second);
-      pending_.erase(it);
+Take Connection::ReadOne(bool wait) {
+  ChargedFrame frame(peerFrames_);
+  frame.bytes = TakeFrameBuffer();
+  const Take take = input_.Next(fd_, frame, wait);
+  if (take == Take::Frame) {
+    Dispatch(std::move(frame));
+  } else if (take == Take::Failed && frame.overBudget) {
+    ReportOverBudget();
+  }
+  return take;
+}
+
+bool Connection::BeginWatch() {
+  if (closed_.load()) return false;
+  watchers_.fetch_add(1);
+  watches_.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
+void Connection::EndWatch(bool idle) {
+  if (watchers_.fetch_sub(1) != 1) return;
+  // The last watcher: the reader thread hears of it when it rests until then, or when it is to
+  // take over at once.
+  if (!idle && !readerResting_.load()) return;
+  std::lock_guard<std::mutex> lock(watchMutex_);
+  if (idle) readerTakesOver_ = true;
+  readerWake_.notify_one();
+}
+
+void Connection::CallReader() {
+  std::lock_guard<std::mutex> lock(watchMutex_);
+  readerCalled_ = true;
+  readerWake_.notify_one();
+}
+
+bool Connection::ReadArrived() {
+  std::unique_lock<std::mutex> reading(readMutex_, std::try_to_lock);
+  if (!reading) return false;
+  for (;;) {
+    switch (ReadOne(false)) {
+      case Take::Frame:
+        if (input_.Empty()) return true;  // what comes next makes the socket readable
+        continue;
+      case Take::Absent:
+        if (!input_.AwaitsLargeFrame()) return true;
+        CallReader();  // it waits for the rest of the frame
+        return false;
+      case Take::Failed:  // closed or malformed: the reader thread ends the connection
+        Hangup();
+        return false;
     }
-    CompleteCall(call.get(), S_OK, std::move(frame->bytes));
-    frame->charge.Clear();  // the caller holds the reply now
-    return Read::Reply;
+  }
+}
+
+bool Connection::RestWhileWatched() {
+  std::unique_lock<std::mutex> lock(watchMutex_);
+  bool woken = false;  // from a rest that only the end of a watch ends
+  for (;;) {
+    if (std::exchange(readerCalled_, false)) return true;
+    const bool takeOver = std::exchange(readerTakesOver_, false);
+    const uint64_t begun = watches_.load(std::memory_order_relaxed);
+    if (watchers_.load() == 0) {
+      // Nobody watches, and nobody began to since the reader last looked (or the last watcher
+      // handed the socket back).
+      if (takeOver || begun == readerSeen_) {
+        readerSeen_ = begun;
+        return false;
+      }
+      if (std::exchange(woken, false)) {
+        // The watcher that just stopped may have left a frame on the socket that it did not read.
+        lock.unlock();
+        pollfd p{fd_, POLLIN, 0};
+        const bool waiting = poll(&p, 1, 0) > 0;
+        lock.lock();
+        if (waiting && watchers_.load() == 0) {
+          readerSeen_ = watches_.load(std::memory_order_relaxed);
+          return false;
+        }
+        continue;
+      }
+    } else if (begun == readerSeen_) {
+      // One watch has gone on for a whole lease (a caller waiting long for its reply): the reader
+      // rests until it ends. Told before the count is looked at again, so that an end in between
+      // sees it (EndWatch).
+      readerResting_.store(true);
+      if (watchers_.load() > 0) readerWake_.wait(lock);
+      readerResting_.store(false);
+      woken = true;
+      continue;
+    }
+    // Watches come and go: the reader looks again a lease later.
+    readerSeen_ = begun;
+    readerWake_.wait_for(lock, kWatchLease);
+  }
+}
+
+void Connection::Dispatch(ChargedFrame&& frame) {
+  framesIn_.store(framesIn_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  const FrameHeader h = ReadFrameHeader(frame.bytes);
+  if (h.type == FrameType::Reply) {
+    std::shared_ptr<PendingCall> call = TakePending(h.callId);
+    if (!call) return;  // given up by its caller
+    CompleteCall(call.get(), S_OK, std::move(frame.bytes));
+    frame.charge.Clear();  // the caller holds the reply now
+    return;
   }
   if (h.type == FrameType::Hello) {  // only once, at the start
-    shutdown(fd_, SHUT_RDWR);
-    return Read::Nothing;
+    Hangup();
+    return;
   }
   // Answered here, whatever the apartments are doing; a Pong that cannot go at once is left out
   // (the peer asks again).
   if (h.type == FrameType::Ping) TrySendSignal(FrameType::Pong);
-  if (h.type == FrameType::Ping || h.type == FrameType::Pong) return Read::Nothing;
+  if (h.type == FrameType::Ping || h.type == FrameType::Pong) return;
   // Requests are queued for their apartments, never run here; the frame's memory stays charged
   // until the request is done.
-  ServeRequest(std::shared_ptr<std::vector<uint8_t>>(frame, &frame->bytes), requester_);
-  return Read::Request;
+  ServeRequest(std::move(frame), requester_);
 }
 
-void Connection::Shutdown() { shutdown(fd_, SHUT_RDWR); }
+void Connection::Shutdown() { Hangup(); }
+
+void Connection::Hangup() {
+  shutdown(fd_, SHUT_RDWR);
+  CallReader();
+}
 
 void Connection::DropSilentPeer() {
   {
@@ -392,23 +470,21 @@ bool Connection::TrySendSignal(FrameType type) {
   if (n == static_cast<ssize_t>(frame.size())) return true;
   // A Unix socket takes a frame this small whole or not at all; part of one would garble the
   // stream.
-  if (n > 0) shutdown(fd_, SHUT_RDWR);
+  if (n > 0) Hangup();
   return false;
 }
 
 void Connection::Serve() {
   for (;;) {
+    const bool called = RestWhileWatched();
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, -1) < 0 && errno != EINTR) break;
+    if (!called && watchers_.load() > 0) continue;  // the watcher reads it
     std::lock_guard<std::mutex> reading(readMutex_);
-    std::shared_ptr<ChargedFrame> frame = NewInFrame();
-    const Take take = TakeFrame(fd_, *frame, false);
-    if (take == Take::Absent) continue;  // a waiting caller took it
-    if (take == Take::Failed) {
-      if (frame->overBudget) ReportOverBudget();
-      break;
+    Take take;
+    while ((take = ReadOne(true)) == Take::Frame && !input_.Empty()) {
     }
-    Dispatch(std::move(frame));
+    if (take == Take::Failed) break;
   }
   Close();
 }
@@ -421,7 +497,7 @@ void Connection::Close() {
     backlogBytes_ = 0;
   }
   shutdown(fd_, SHUT_RDWR);
-  std::unordered_map<uint32_t, std::shared_ptr<PendingCall>> waiting;
+  std::vector<std::pair<uint32_t, std::shared_ptr<PendingCall>>> waiting;
   {
     std::lock_guard<std::mutex> lock(pendingMutex_);
     waiting.swap(pending_);
@@ -483,7 +559,19 @@ std::shared_ptr<Connection> OpenConnectionTo(const std::string& endpoint) {
 }
 
 std::shared_ptr<Connection> ConnectionTo(const std::string& endpoint) {
-  if (auto open = OpenConnectionTo(endpoint)) return open;
+  // A thread mostly calls one process after another: the connection it used last is looked at
+  // first.
+  thread_local std::string lastEndpoint;
+  thread_local std::weak_ptr<Connection> last;
+  if (endpoint == lastEndpoint) {
+    std::shared_ptr<Connection> c = last.lock();
+    if (c && !c->Closed()) return c;
+  }
+  if (auto open = OpenConnectionTo(endpoint)) {
+    lastEndpoint = endpoint;
+    last = open;
+    return open;
+  }
   // Only another process's own endpoint is connected to: never a class socket, never this
   // process's own.
   if (endpoint == SelfEndpoint() || !IsProcessEndpointName(endpoint)) return nullptr;

@@ -1,6 +1,8 @@
 // One connection between this process and another: a Unix socket over which either side sends
-// requests and one-way frames and answers the other's requests. A reader thread takes the frames
-// in: replies go to the waiting caller, requests are served in their object's apartment. When the
+// requests and one-way frames and answers the other's requests. Frames are read by the thread that
+// waits for them where there is one (a caller waiting for its reply, an apartment waiting for
+// calls: FrameSource), else by the connection's reader thread: replies go to the waiting caller,
+// requests are served in their object's apartment. When the
 // socket closes (the peer exited, died or hung up) every waiting call answers RPC_E_DISCONNECTED
 // and every reference the peer held on this process's objects is released. A peer that sends
 // nothing for too long is treated the same way (keep_alive.h).
@@ -14,6 +16,8 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -70,7 +74,7 @@ class Admission {
   bool counted_ = true;  // false once cut off (counted out then)
 };
 
-class Connection : public std::enable_shared_from_this<Connection> {
+class Connection final : public FrameSource, public std::enable_shared_from_this<Connection> {
  public:
   // Exchanges greetings over fd (connected; the peer is process `peerPid` of this user) within
   // the greeting bound. The peer must greet with an endpoint name of its own process, and with
@@ -94,7 +98,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Sends on what waits in the backlog, as much as the socket takes now. True while some is left
   // (the backlog's thread keeps the connection); false when all went or the connection closed.
   bool SendBacklog();
-  int Socket() const { return fd_; }
+  // FrameSource.
+  int Socket() const override { return fd_; }
+  bool BeginWatch() override;
+  void EndWatch(bool idle) override;
+  bool ReadArrived() override;
+  bool SendRequest(PendingCall& call) override;
+  std::shared_ptr<FrameSource> Share() override { return shared_from_this(); }
   // Ends the connection (the reader thread finishes the work).
   void Shutdown();
   // The peer is taken for dead: this connection ends as above, and no new connection to the
@@ -105,7 +115,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // the socket or for another sender; false when it was not sent.
   bool TrySendSignal(FrameType type);
   // How many frames came in so far (of any kind); a count that stays put means a quiet peer.
-  uint32_t FramesReceived() const { return framesIn_.load(std::memory_order_relaxed); }
+  uint32_t FramesReceived() const override { return framesIn_.load(std::memory_order_relaxed); }
   // The reader loop; runs on the connection's own thread until the socket closes.
   void Serve();
 
@@ -115,17 +125,21 @@ class Connection : public std::enable_shared_from_this<Connection> {
         peerFrames_(admission ? admission->PeerFrames() : nullptr),
         admission_(std::move(admission)) {}
   void Close();
-  enum class Read { Nothing, Reply, Request };
-  // With readMutex_ held: reads one frame if one has begun to arrive and hands it on. Nothing
-  // when none is there (or the socket failed: the reader thread finds that out too).
-  Read ReadOneIfReady();
-  Read Dispatch(std::shared_ptr<ChargedFrame> frame);
-  std::shared_ptr<ChargedFrame> NewInFrame() const;
+  bool SendSealed(std::vector<uint8_t>& frame);
+  // With readMutex_ held: reads the next frame (with `wait`, also one that has not all arrived
+  // yet) and hands it on.
+  Take ReadOne(bool wait);
+  void Dispatch(ChargedFrame&& frame);
+  // The call waiting for the reply with this id, taken out of pending_; NULL when there is none.
+  std::shared_ptr<PendingCall> TakePending(uint32_t id);
   // Reports (once) a peer whose frame did not fit its memory budget.
   void ReportOverBudget();
-  // The caller of a request reads the socket itself for a while, rather than wait for the
-  // reader thread to wake up.
-  void ReadWhileWaiting(const std::shared_ptr<PendingCall>& call);
+  // The socket is shut down; the reader thread (resting or not) ends the connection.
+  void Hangup();
+  // The reader thread rests while another thread watches the socket, and for a moment after the
+  // last one stopped (it is usually back at once); true when it was called to read at once.
+  bool RestWhileWatched();
+  void CallReader();
 
   const int fd_;
   std::string peer_;
@@ -137,8 +151,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
   size_t backlogBytes_ = 0;
   bool backlogWatched_ = false;  // the backlog's thread has the connection
   std::mutex readMutex_;         // whoever holds it reads from fd_
+  FrameInput input_;             // guarded by readMutex_
+  std::atomic<int> watchers_{0};            // threads waiting on the socket but the reader thread
+  std::atomic<uint64_t> watches_{0};        // watches begun so far
+  std::atomic<bool> readerResting_{false};  // the reader thread rests until the watchers are gone
+  std::mutex watchMutex_;                   // guards what follows, and the reader thread's rest
+  uint64_t readerSeen_ = 0;                 // watches_ when the reader thread looked last
+  bool readerCalled_ = false;               // the reader thread is to read at once
+  bool readerTakesOver_ = false;  // the last watcher handed the socket back to the reader thread
+  std::condition_variable readerWake_;
   std::mutex pendingMutex_;
-  std::unordered_map<uint32_t, std::shared_ptr<PendingCall>> pending_;
+  std::vector<std::pair<uint32_t, std::shared_ptr<PendingCall>>> pending_;  // a few at a time
   uint32_t nextCallId_ = 1;
   std::shared_ptr<Requester> requester_;
   std::shared_ptr<MemoryBudget> peerFrames_;  // the budget of the peer process's frames

@@ -51,66 +51,61 @@ bool Fit(ChargedFrame& frame, size_t size, size_t whole) {
   return false;
 }
 
-// The body of a frame whose length field has been read; the buffer grows as the bytes come.
-bool ReadBody(int fd, uint32_t length, ChargedFrame& frame) {
-  const size_t whole = 4 + size_t{length};
-  if (!Fit(frame, 4, whole)) return false;
-  std::memcpy(frame.bytes.data(), &length, 4);
-  size_t got = 0;
-  while (got < length) {
-    const size_t want = std::min<size_t>(length - got, kReadChunk);
-    if (!Fit(frame, 4 + got + want, whole) ||
-        !RecvAll(fd, frame.bytes.data() + 4 + got, want))
-      return false;
-    got += want;
-  }
-  return true;
-}
-
 bool LengthIsPossible(uint32_t length) {
   return length >= kFrameHeaderBytes - 4 && length <= kMaxMessageBytes;
 }
 
-// One whole frame if all of it has arrived already (the reader thread waits for the rest of one
-// that has not): a look at what has arrived tells, and shows a small frame whole.
-Take TakeArrivedFrame(int fd, ChargedFrame& frame) {
-  uint8_t head[4096];
-  ssize_t n;
-  while ((n = recv(fd, head, sizeof head, MSG_DONTWAIT | MSG_PEEK)) < 0 && errno == EINTR) {
-  }
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Take::Absent;
-  if (n <= 0) return Take::Failed;
-  uint32_t length = 0;
-  if (static_cast<size_t>(n) < sizeof length) return Take::Absent;
-  std::memcpy(&length, head, sizeof length);
-  if (!LengthIsPossible(length)) return Take::Failed;
-  const size_t whole = 4 + size_t{length};
-  int queued = n;
-  if (static_cast<size_t>(n) < whole &&
-      (whole <= sizeof head || ioctl(fd, FIONREAD, &queued) != 0 ||
-       static_cast<size_t>(queued) < whole))
-    return Take::Absent;
-  if (!Fit(frame, whole, whole)) return Take::Failed;
-  return RecvAll(fd, frame.bytes.data(), whole) && FrameIsWhole(frame.bytes) ? Take::Frame
-                                                                             : Take::Failed;
-}
-
 }  // namespace
 
-Take TakeFrame(int fd, ChargedFrame& frame, bool onlyArrived) {
-  if (onlyArrived) return TakeArrivedFrame(fd, frame);
-  uint32_t length = 0;
-  ssize_t n;
-  while ((n = recv(fd, &length, sizeof length, MSG_DONTWAIT)) < 0 && errno == EINTR) {
+Take FrameInput::Next(int fd, ChargedFrame& frame, bool wait) {
+  if (failed_) return Take::Failed;
+  const Take take = Read(fd, frame, wait);
+  failed_ = take == Take::Failed;
+  return take;
+}
+
+Take FrameInput::Read(int fd, ChargedFrame& frame, bool wait) {
+  for (;;) {
+    if (have_ >= 4) {
+      uint32_t length = 0;
+      std::memcpy(&length, ahead_, sizeof length);
+      if (!LengthIsPossible(length)) return Take::Failed;
+      const size_t whole = 4 + size_t{length};
+      if (whole <= have_) {
+        if (!Fit(frame, whole, whole)) return Take::Failed;
+        std::memcpy(frame.bytes.data(), ahead_, whole);
+        have_ -= whole;
+        if (have_) std::memmove(ahead_, ahead_ + whole, have_);
+        return FrameIsWhole(frame.bytes) ? Take::Frame : Take::Failed;
+      }
+      if (have_ == sizeof ahead_) {  // the head of a frame larger than the read-ahead
+        int queued = 0;
+        if (!wait && (ioctl(fd, FIONREAD, &queued) != 0 || queued < 0 ||
+                      have_ + static_cast<size_t>(queued) < whole))
+          return Take::Absent;
+        return ReadLarge(fd, frame, whole);
+      }
+    }
+    const ssize_t n = recv(fd, ahead_ + have_, sizeof ahead_ - have_, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Take::Absent;
+    if (n <= 0) return Take::Failed;
+    have_ += static_cast<size_t>(n);
   }
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Take::Absent;
-  if (n <= 0) return Take::Failed;
-  if (static_cast<size_t>(n) < sizeof length &&
-      !RecvAll(fd, reinterpret_cast<uint8_t*>(&length) + n, sizeof length - n))
-    return Take::Failed;
-  if (!LengthIsPossible(length) || !ReadBody(fd, length, frame) || !FrameIsWhole(frame.bytes))
-    return Take::Failed;
-  return Take::Frame;
+}
+
+Take FrameInput::ReadLarge(int fd, ChargedFrame& frame, size_t whole) {
+  if (!Fit(frame, have_, whole)) return Take::Failed;
+  std::memcpy(frame.bytes.data(), ahead_, have_);
+  size_t got = have_;
+  have_ = 0;
+  while (got < whole) {
+    const size_t want = std::min(whole - got, kReadChunk);
+    if (!Fit(frame, got + want, whole) || !RecvAll(fd, frame.bytes.data() + got, want))
+      return Take::Failed;
+    got += want;
+  }
+  return FrameIsWhole(frame.bytes) ? Take::Frame : Take::Failed;
 }
 
 bool ReadHello(int fd, std::vector<uint8_t>* frame, Clock::time_point deadline) {

@@ -34,22 +34,22 @@ bool MemoryBudget::Take(size_t bytes) {
 void MemoryBudget::Give(size_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
 
 bool FrameCharge::Fit(std::vector<uint8_t>& frame, size_t size, size_t whole) {
-  if (size > frame.capacity()) {
-    // Doubling keeps the copies few; the announced length bounds it, as the budget does.
-    const size_t capacity = std::max(size, std::min(whole, 2 * frame.capacity()));
+  // Doubling keeps the copies few; the announced length bounds it, as the budget does. A buffer
+  // that came with room (a kept one) is charged for all of it.
+  size_t capacity = frame.capacity();
+  if (size > capacity) capacity = std::max(size, std::min(whole, 2 * capacity));
+  if (capacity > bytes_) {
     const size_t more = capacity - bytes_;
     ProcessFrames& process = Frames();
-    if (capacity > bytes_) {
-      if (!process.budget.Take(more)) return false;
-      if (peer_ && !peer_->Take(more)) {
-        process.budget.Give(more);
-        return false;
-      }
-      bytes_ = capacity;
-      if (process.budget.Used() > kTrimAfterBytes) process.trimDue.store(true);
+    if (!process.budget.Take(more)) return false;
+    if (peer_ && !peer_->Take(more)) {
+      process.budget.Give(more);
+      return false;
     }
-    frame.reserve(capacity);
+    bytes_ = capacity;
+    if (process.budget.Used() > kTrimAfterBytes) process.trimDue.store(true);
   }
+  frame.reserve(capacity);
   frame.resize(size);
   return true;
 }

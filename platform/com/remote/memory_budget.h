@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tamsel::remote {
@@ -45,6 +46,8 @@ class FrameCharge {
  public:
   explicit FrameCharge(std::shared_ptr<MemoryBudget> peer) : peer_(std::move(peer)) {}
   ~FrameCharge() { Clear(); }
+  FrameCharge(FrameCharge&& other) noexcept
+      : peer_(std::move(other.peer_)), bytes_(std::exchange(other.bytes_, 0)) {}
   FrameCharge(const FrameCharge&) = delete;
   FrameCharge& operator=(const FrameCharge&) = delete;
 

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <unordered_map>
+#include <utility>
 
 #include "platform/base/threads.h"
 #include "platform/com/remote/exports.h"
+#include "platform/com/remote/frame_buffers.h"
 #include "platform/com/remote/frames.h"
 #include "platform/com/remote/router.h"
 
@@ -216,23 +218,29 @@ ULONG InterfaceProxy::ManagerRelease() { return manager_->Release(); }
 
 Call::Call(ProxyManager* manager, REFIID iid, uint32_t method)
     : manager_(manager), iid_(iid), method_(method), target_{manager->Owner()}, request_(&target_) {
+  request_.buffer() = TakeFrameBuffer();
   request_.buffer().resize(kCallHeaderBytes);
 }
 
-Call::~Call() = default;
+Call::~Call() {
+  KeepFrameBuffer(std::move(request_.buffer()));
+  KeepFrameBuffer(std::move(replyFrame_));
+}
 
 HRESULT Call::Send() {
   if (!request_.ok()) return request_.status();
   CallHeader h{manager_->Oid(), iid_, method_, CurrentCausality()};
   if (!h.causality) h.causality = NewCausality();
   std::memcpy(request_.buffer().data() + kFrameHeaderBytes, &h, sizeof h);
-  const DWORD started = GetTickCount();
-  for (;;) {
-    std::vector<uint8_t> frame = request_.buffer();
+  DWORD started = 0;  // when the call was first rejected
+  for (bool rejected = false;;) {
     DWORD callee = 0;
-    HRESULT status = Transact(manager_->Owner(), FrameType::Call, frame, &replyFrame_, &callee);
+    // Sent as it is (Transact seals its header anew each time).
+    HRESULT status =
+        Transact(manager_->Owner(), FrameType::Call, request_.buffer(), &replyFrame_, &callee);
     if (status == S_OK) status = TransportStatus(replyFrame_);
     if (status == RPC_E_CALL_REJECTED || status == RPC_E_SERVERCALL_RETRYLATER) {
+      if (!std::exchange(rejected, true)) started = GetTickCount();
       const long delay = RetryAfterRejection(
           callee, GetTickCount() - started,
           status == RPC_E_CALL_REJECTED ? SERVERCALL_REJECTED : SERVERCALL_RETRYLATER);

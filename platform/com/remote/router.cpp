@@ -11,6 +11,7 @@
 #include "platform/com/remote/class_table.h"
 #include "platform/com/remote/connection.h"
 #include "platform/com/remote/exports.h"
+#include "platform/com/remote/frame_buffers.h"
 #include "platform/com/remote/socket.h"
 
 namespace tamsel::remote {
@@ -47,11 +48,15 @@ std::string MakeEndpoint() {
 // Runs a request's work in the object's apartment: at once when the caller is already there.
 void RunIn(ApartmentId apartment, ApartmentTask task, bool local) {
   if (local && CurrentThreadInApartment() && CurrentApartment() == apartment) {
-    task.run();
+    task.Run();
     return;
   }
   PostToApartment(apartment, std::move(task));
 }
+
+// Room for the return value and a few out-values, so that a small reply is written without the
+// buffer growing.
+constexpr size_t kSmallReplyBytes = 52;
 
 void ReplyStatus(const std::shared_ptr<Requester>& from, uint32_t callId, HRESULT status) {
   from->reply(MakeReply(callId, status, NewFrame(kReplyHeaderBytes)));
@@ -65,6 +70,51 @@ void Answer(const std::shared_ptr<Requester>& from, std::vector<uint8_t>&& reply
   const bool delivered = from->reply(std::move(reply));
   if (!delivered || status != S_OK) Exports().Uncharge(target);
 }
+
+// A call to serve in its object's apartment: the request (with the memory it is charged) is held
+// until the reply is written.
+class ServedCall final : public ApartmentWork {
+ public:
+  ServedCall(ChargedFrame&& frame, std::shared_ptr<Requester> from, const CallHeader& header)
+      : frame_(std::move(frame)), from_(std::move(from)), header_(header) {}
+
+  void Run() override {
+    // More calls are likely to come the same way: this apartment watches for them.
+    if (std::shared_ptr<FrameSource> source = from_->source.lock()) WatchFromThisApartment(*source);
+    const uint32_t callId = ReadFrameHeader(frame_.bytes).callId;
+    const std::vector<uint8_t>& request = frame_.bytes;
+    MarshalTarget target{from_->endpoint};
+    HRESULT status;
+    std::vector<uint8_t> reply;
+    {
+      std::optional<OutArrayAllowance> allowance;
+      if (from_->outArrays) allowance.emplace(*from_->outArrays, request.size());
+      WireReader args(request.data() + kCallHeaderBytes, request.size() - kCallHeaderBytes,
+                      from_->local ? nullptr : &from_->endpoint, allowance ? &*allowance : nullptr);
+      WireWriter writer(&target);
+      writer.buffer() = TakeFrameBuffer();
+      writer.buffer().reserve(kReplyHeaderBytes + kSmallReplyBytes);
+      writer.buffer().resize(kReplyHeaderBytes);
+      status = Exports().Invoke(header_.oid, header_.iid, header_.method, header_.causality,
+                                from_->pid, from_->endpoint, args, writer);
+      reply = MakeReply(callId, status, std::move(writer.buffer()));
+    }
+    // What is done after the reply leaves keeps the caller, woken on this CPU, waiting: the
+    // request is let go of first.
+    frame_.charge.Clear();
+    KeepFrameBuffer(std::move(frame_.bytes));
+    Answer(from_, std::move(reply), status, target);
+    KeepFrameBuffer(std::move(reply));  // what sending left of it
+  }
+  void Abandon() override {
+    ReplyStatus(from_, ReadFrameHeader(frame_.bytes).callId, RPC_E_DISCONNECTED);
+  }
+
+ private:
+  ChargedFrame frame_;
+  std::shared_ptr<Requester> from_;
+  CallHeader header_;
+};
 
 }  // namespace
 
@@ -82,12 +132,10 @@ std::vector<uint8_t> MakeReply(uint32_t callId, HRESULT status, std::vector<uint
   return frame;
 }
 
-void ServeRequest(std::shared_ptr<std::vector<uint8_t>> frame,
-                  const std::shared_ptr<Requester>& from) {
-  const FrameHeader h = ReadFrameHeader(*frame);
+void ServeRequest(ChargedFrame&& frame, const std::shared_ptr<Requester>& from) {
+  const FrameHeader h = ReadFrameHeader(frame.bytes);
   const uint32_t callId = h.callId;
-  const bool local = from->endpoint == SelfEndpoint();
-  WireReader body(frame->data() + kFrameHeaderBytes, frame->size() - kFrameHeaderBytes);
+  WireReader body(frame.bytes.data() + kFrameHeaderBytes, frame.bytes.size() - kFrameHeaderBytes);
   auto abandon = [from, callId] { ReplyStatus(from, callId, RPC_E_DISCONNECTED); };
 
   switch (h.type) {
@@ -97,19 +145,9 @@ void ServeRequest(std::shared_ptr<std::vector<uint8_t>> frame,
       ApartmentId apartment;
       if (!Exports().ApartmentOf(c.oid, &apartment))
         return ReplyStatus(from, callId, RPC_E_DISCONNECTED);
-      auto run = [frame, from, c, callId, local] {
-        std::optional<OutArrayAllowance> allowance;
-        if (from->outArrays) allowance.emplace(*from->outArrays, frame->size());
-        WireReader args(frame->data() + kCallHeaderBytes, frame->size() - kCallHeaderBytes,
-                        local ? nullptr : &from->endpoint, allowance ? &*allowance : nullptr);
-        MarshalTarget target{from->endpoint};
-        WireWriter reply(&target);
-        reply.buffer().resize(kReplyHeaderBytes);
-        const HRESULT status = Exports().Invoke(c.oid, c.iid, c.method, c.causality, from->pid,
-                                                from->endpoint, args, reply);
-        Answer(from, MakeReply(callId, status, std::move(reply.buffer())), status, target);
-      };
-      return RunIn(apartment, {run, abandon}, local);
+      return RunIn(apartment,
+                   ApartmentTask(std::make_unique<ServedCall>(std::move(frame), from, c)),
+                   from->local);
     }
     case FrameType::QueryInterface: {
       uint64_t oid = 0;
@@ -122,7 +160,7 @@ void ServeRequest(std::shared_ptr<std::vector<uint8_t>> frame,
       auto run = [from, oid, iid, callId] {
         ReplyStatus(from, callId, Exports().QueryInterface(oid, iid));
       };
-      return RunIn(apartment, {run, abandon}, local);
+      return RunIn(apartment, {run, abandon}, from->local);
     }
     case FrameType::AddRef: {
       uint64_t oid = 0;
@@ -184,7 +222,7 @@ void ServeRequest(std::shared_ptr<std::vector<uint8_t>> frame,
                       object->Release();
                       abandon();
                     }},
-                   local);
+                   from->local);
     }
     default:
       return ReplyStatus(from, callId, RPC_E_INVALID_DATA);
@@ -205,6 +243,7 @@ HRESULT Transact(const std::string& endpoint, FrameType type, std::vector<uint8_
     auto from = std::make_shared<Requester>();
     from->endpoint = endpoint;
     from->pid = static_cast<DWORD>(getpid());
+    from->local = true;
     std::weak_ptr<PendingCall> weak = call;
     from->reply = [weak](std::vector<uint8_t>&& r) {
       auto c = weak.lock();
@@ -213,7 +252,9 @@ HRESULT Transact(const std::string& endpoint, FrameType type, std::vector<uint8_
       return true;
     };
     SealFrame(frame, type, 1);
-    ServeRequest(std::make_shared<std::vector<uint8_t>>(frame), from);
+    ChargedFrame request(nullptr);
+    request.bytes = frame;
+    ServeRequest(std::move(request), from);
     HRESULT status = WaitForCall(call.get(), [] {});
     if (status == S_OK) *reply = std::move(call->reply);
     return status;
@@ -229,9 +270,12 @@ void SendOneWay(const std::string& endpoint, FrameType type, std::vector<uint8_t
     auto from = std::make_shared<Requester>();
     from->endpoint = endpoint;
     from->pid = static_cast<DWORD>(getpid());
+    from->local = true;
     from->reply = [](std::vector<uint8_t>&&) { return true; };
     SealFrame(frame, type, 0);
-    ServeRequest(std::make_shared<std::vector<uint8_t>>(std::move(frame)), from);
+    ChargedFrame request(nullptr);
+    request.bytes = std::move(frame);
+    ServeRequest(std::move(request), from);
     return;
   }
   // A release needs no new connection: when none is open, the owner has let go of everything

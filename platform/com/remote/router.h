@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/remote/apartment_calls.h"
+#include "platform/com/remote/frame_reader.h"
 #include "platform/com/remote/frames.h"
 #include "platform/com/remote/memory_budget.h"
 #include "platform/com/remote/wire.h"
@@ -28,13 +30,15 @@ struct Requester {
   // The budget of the out-arrays its requests make callees fill (memory_budget.h); NULL for a
   // requester in this process.
   std::shared_ptr<MemoryBudget> outArrays;
+  // The connection its requests come over; NULL for a requester in this process.
+  std::weak_ptr<FrameSource> source;
+  bool local = false;  // the requester is this process (another apartment)
 };
 
 // Serves one request frame (Call, QueryInterface, AddRef, Release, Claim, GetClassObject) from
 // `from`: in the object's apartment where it must, replying through from->reply. The frame is
 // held (and with it whatever its memory is charged) until the request is done.
-void ServeRequest(std::shared_ptr<std::vector<uint8_t>> frame,
-                  const std::shared_ptr<Requester>& from);
+void ServeRequest(ChargedFrame&& frame, const std::shared_ptr<Requester>& from);
 
 // Sends a request frame (header space reserved at its start) to the process of `endpoint` and
 // waits for the reply frame; requests for this process's own endpoint are served here. The answer

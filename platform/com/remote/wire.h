@@ -19,12 +19,12 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the wire format is lit
 namespace tamsel::remote {
 
 // Whom a marshalled interface pointer is for: the endpoint of the receiving process (this
-// process's own endpoint for a transfer between apartments). Also what writing charged to the
-// receiver's account here, so that it can be taken back (ExportTable::Uncharge) when the bytes
-// never reach the receiver.
+// process's own endpoint for a transfer between apartments), which outlives the target. Also what
+// writing charged to the receiver's account here, so that it can be taken back
+// (ExportTable::Uncharge) when the bytes never reach the receiver.
 struct MarshalTarget {
-  explicit MarshalTarget(std::string receiver) : endpoint(std::move(receiver)) {}
-  std::string endpoint;
+  explicit MarshalTarget(const std::string& receiver) : endpoint(receiver) {}
+  const std::string& endpoint;
   std::vector<uint64_t> references;  // one reference on each of these objects
   std::vector<IUnknown*> locks;      // one server lock on each of these class objects (identity)
 };

@@ -95,6 +95,7 @@ class HostEvents final : public ComObject<DWebBrowserEvents2> {
     return S_OK;
   }
   HRESULT DocumentComplete(IUnknown*, LPCSTR) override { return S_OK; }
+  HRESULT BeforeNavigate2(LPCSTR, BOOL*) override { return S_OK; }
   // A page's new window is a new frame on its address.
   HRESULT NewWindow2(LPCSTR url, BOOL* cancel) override {
     if (!frame_ || !url || !cancel) return S_OK;

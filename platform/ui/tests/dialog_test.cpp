@@ -240,4 +240,30 @@ TEST_F(DialogTest, AProgressBarOfATemplateMovesWithinItsRange) {
   dialog.DestroyWindow();
 }
 
+TEST_F(DialogTest, AutomaticRadioButtonsExcludeEachOtherWithinTheirGroupOnly) {
+  const DialogTemplate groups = {
+      "Groups",
+      120,
+      80,
+      {{DialogItem::RadioButton, 11, "None", 5, 5, 50, 10, WS_GROUP},
+       {DialogItem::RadioButton, 12, "Raised", 5, 17, 50, 10},
+       {DialogItem::RadioButton, 13, "Sunken", 5, 29, 50, 10},
+       {DialogItem::RadioButton, 21, "Standard", 60, 5, 50, 10, WS_GROUP},
+       {DialogItem::RadioButton, 22, "Lighter", 60, 17, 50, 10}}};
+  Dialog dialog(&groups);
+  ASSERT_TRUE(dialog.CreateModeless(nullptr));
+  CheckRadioButton(dialog.Handle(), 11, 13, 11);
+  CheckRadioButton(dialog.Handle(), 21, 22, 22);
+  QTest::mouseClick(Item(dialog, 13), Qt::LeftButton);
+  EXPECT_EQ(IsDlgButtonChecked(dialog.Handle(), 13), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dialog.Handle(), 11), BST_UNCHECKED) << "its group";
+  EXPECT_EQ(IsDlgButtonChecked(dialog.Handle(), 22), BST_CHECKED) << "the other group";
+  QTest::mouseClick(Item(dialog, 13), Qt::LeftButton);
+  EXPECT_EQ(IsDlgButtonChecked(dialog.Handle(), 13), BST_CHECKED) << "a second click keeps it";
+  QTest::mouseClick(Item(dialog, 21), Qt::LeftButton);
+  EXPECT_EQ(IsDlgButtonChecked(dialog.Handle(), 22), BST_UNCHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dialog.Handle(), 13), BST_CHECKED);
+  dialog.DestroyWindow();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWebEngineHistory>
+#include <QWebEngineNavigationRequest>
 #include <QWebEngineView>
 #include <new>
 #include <stdexcept>
@@ -101,6 +102,8 @@ void WebBrowserControl::WatchPage() {
     events_.Fire([&](DWebBrowserEvents2* sink) { sink->TitleChange(text.c_str()); });
     Release();
   });
+  QObject::connect(page_, &QWebEnginePage::navigationRequested, page_,
+                   [this](QWebEngineNavigationRequest& request) { OnNavigationRequest(request); });
 }
 
 void WebBrowserControl::OnLoadStarted() {
@@ -156,6 +159,19 @@ void WebBrowserControl::OnNewWindow(const QUrl& url) {
     else
       UrlHandler(text).Launch();
   }
+  Release();
+}
+
+// BeforeNavigate2 for the top frame; a sink that cancels keeps the frame where it is.
+void WebBrowserControl::OnNavigationRequest(QWebEngineNavigationRequest& request) {
+  if (!request.isMainFrame() ||
+      request.navigationType() == QWebEngineNavigationRequest::RedirectNavigation)
+    return;
+  AddRef();
+  const std::string text = EngineUrlText(request.url());
+  BOOL cancel = FALSE;
+  events_.Fire([&](DWebBrowserEvents2* sink) { sink->BeforeNavigate2(text.c_str(), &cancel); });
+  if (cancel) request.reject();
   Release();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/web/webbrowser.h"
 
 class QPrinter;
+class QWebEngineNavigationRequest;
 class SitePage;
 
 class WebBrowserControl final : public ComObject<IWebBrowser2, IEmbeddedControl,
@@ -71,6 +72,7 @@ class WebBrowserControl final : public ComObject<IWebBrowser2, IEmbeddedControl,
   void OnUrlChanged();
   void OnLoadFinished();
   void OnNewWindow(const QUrl& url);
+  void OnNavigationRequest(QWebEngineNavigationRequest& request);
   void OnFocusChanged(QWidget* old, QWidget* now);
   HRESULT Print(bool prompt);
   void AnnounceArrival();

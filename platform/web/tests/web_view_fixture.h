@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@
 #include "platform/com/com.h"
 #include "platform/com/module/com_object.h"
 #include "platform/ui/control_host.h"
-#include "testsupport/ui_test.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window.h"
 #include "platform/web/mshtml.h"
@@ -24,11 +24,13 @@
 #include "platform/web/webbrowser.h"
 #include "testsupport/component_library.h"
 #include "testsupport/tamsel_home.h"
+#include "testsupport/ui_test.h"
 
 namespace tamsel::testing {
 
 // Records the control's events as lines: "navigate URL", "complete URL", "title TEXT",
-// "window URL"; cancels new windows (no browser is started by a test).
+// "window URL", "before URL"; cancels new windows (no browser is started by a test), and the
+// navigations that `cancelBefore` answers true for.
 class EventLog final : public ComObject<DWebBrowserEvents2> {
  public:
   HRESULT NavigateComplete2(IUnknown*, LPCSTR url) override { return Add("navigate ", url); }
@@ -41,6 +43,10 @@ class EventLog final : public ComObject<DWebBrowserEvents2> {
     return Add("window ", url);
   }
   HRESULT TitleChange(LPCSTR title) override { return Add("title ", title); }
+  HRESULT BeforeNavigate2(LPCSTR url, BOOL* cancel) override {
+    if (cancelBefore && cancelBefore(url)) *cancel = TRUE;
+    return Add("before ", url);
+  }
 
   bool Has(const std::string& line) const {
     for (const std::string& l : lines)
@@ -50,6 +56,7 @@ class EventLog final : public ComObject<DWebBrowserEvents2> {
 
   std::vector<std::string> lines;
   int completes = 0;
+  std::function<bool(const std::string& url)> cancelBefore;
 
  private:
   HRESULT Add(const char* what, LPCSTR text) {

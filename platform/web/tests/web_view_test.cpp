@@ -189,6 +189,42 @@ TEST_F(WebViewControlTest, CommandUrlsActOnlyForTheProgramsCommandOrAUsersClick)
   EXPECT_EQ(ProtocolCounts().commands, 2);
 }
 
+// The sink hears before each navigation of the top frame, the program's and the page's, and keeps
+// the frame where it is by cancelling; a frame's navigation and a redirect's second leg are no
+// navigations of their own.
+TEST_F(WebViewControlTest, TellsBeforeTheTopFrameNavigatesAndStaysWhenTheSinkCancels) {
+  tamsel::testing::LocalHttpServer web;
+  ASSERT_TRUE(web.Listening());
+  web.Page("/inner", "<html><body>inner</body></html>");
+  web.Page("/target", "<html><head><title>target</title></head><body>target</body></html>");
+  web.Page("/links", "<html><head><title>links</title></head><body><iframe src=\"" +
+                         web.Url("/inner") + "\"></iframe><a id=\"go\" href=\"" +
+                         web.Url("/target") +
+                         "\">go</a><script>window.onload = function() {"
+                         "document.getElementById('go').click(); };</script></body></html>");
+  web.Redirect("/redirect", web.Url("/target"));
+  events_->cancelBefore = [&](const std::string& url) { return url == web.Url("/target"); };
+
+  NavigateAndWait(web.Url("/links"));
+  EXPECT_TRUE(events_->Has("before " + web.Url("/links")));
+  // The page followed its link after it loaded: asked, cancelled, the page stays.
+  ASSERT_TRUE(RunUntil([&] { return events_->Has("before " + web.Url("/target")); }, kViewWaitMs));
+  RunUntil([] { return false; }, 300);
+  EXPECT_EQ(LocationUrl(), web.Url("/links"));
+  EXPECT_FALSE(events_->Has("navigate " + web.Url("/target")));
+  EXPECT_FALSE(events_->Has("before " + web.Url("/inner"))) << "a frame's own navigation";
+
+  events_->cancelBefore = nullptr;
+  events_->lines.clear();
+  NavigateAndWait(web.Url("/redirect"));
+  EXPECT_EQ(LocationUrl(), web.Url("/target"));
+  int befores = 0;
+  for (const std::string& line : events_->lines)
+    if (line.rfind("before ", 0) == 0) ++befores;
+  EXPECT_EQ(befores, 1) << "the redirect's target is no navigation of its own";
+  EXPECT_TRUE(events_->Has("before " + web.Url("/redirect")));
+}
+
 // Script dialogs answer "cancel" without showing anything, a new window is offered to the host
 // (whose sink cancels it here) only for the user's click, the browser's own keys never reach the
 // page while other keys do, and the view draws the page.

@@ -9,6 +9,7 @@
 
 #include "curator/interfaces/Curator.h"
 #include "curator/interfaces/CuratorIds.h"
+#include "platform/base/threads.h"
 #include "platform/com/remoting.h"
 #include "store/CoreKinds/tests/fake_server.h"
 #include "store/interfaces/PelItem.h"
@@ -32,6 +33,8 @@ struct AdminServer final : ICurator, ICuratorAdmin, IClassFactory {
   corekindstest::FakeCategory root;
   int made = 0;
   int shutdowns = 0;
+  // The server object answers as one whose server is gone, until the factory hands it out again.
+  bool gone = false;
 
   AdminServer() { root.id = ArkID_Root; }
   HRESULT QueryInterface(REFIID iid, void** ppv) override {
@@ -50,6 +53,8 @@ struct AdminServer final : ICurator, ICuratorAdmin, IClassFactory {
   ULONG AddRef() override { return 2; }
   ULONG Release() override { return 1; }
   HRESULT GetCategoryIDed(GUID id, ICategory** out) override {
+    *out = nullptr;
+    if (gone) return RPC_E_DISCONNECTED;
     *out = id == root.id ? &root : nullptr;
     return *out ? S_OK : E_INVALIDARG;
   }
@@ -69,6 +74,7 @@ struct AdminServer final : ICurator, ICuratorAdmin, IClassFactory {
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** ppv) override {
     if (outer) return CLASS_E_NOAGGREGATION;
     ++made;
+    gone = false;
     return QueryInterface(iid, ppv);
   }
   HRESULT LockServer(BOOL) override { return S_OK; }
@@ -220,6 +226,44 @@ TEST_F(CuratorHandlerTest, TheHandlerForwardsToTheServer) {
   }
   EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
   EXPECT_EQ(CountLogged("CuratorHandler::"), 0);
+}
+
+// Regression: the handler kept its connection to a server that had gone (killed, crashed or
+// stopped), so every client of the process failed for good. A call that finds it gone connects
+// again and is made once more; a handler that found no server tries again after a while.
+TEST_F(CuratorHandlerTest, AServerFoundGoneIsConnectedToAgainAndTheCallMadeOnceMore) {
+  Ref<ICurator> handler;
+  ASSERT_EQ(CoCreateInstance(CLSID_Curator, nullptr, CLSCTX_INPROC_HANDLER, IID_OF(ICurator),
+                             reinterpret_cast<void**>(handler.Out())),
+            S_OK);
+  ICategory* root = nullptr;
+  EXPECT_EQ(handler->GetRootCategory(&root), E_FAIL) << "no server yet";
+
+  AdminServer server;
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(CLSID_Curator, static_cast<IClassFactory*>(&server),
+                                  CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+            S_OK);
+  EXPECT_EQ(handler->GetRootCategory(&root), E_FAIL) << "tried again only after a while";
+  Sleep(1100);
+  EXPECT_EQ(handler->GetRootCategory(&root), S_OK);
+  EXPECT_EQ(server.made, 1);
+
+  server.gone = true;
+  EXPECT_EQ(handler->GetRootCategory(&root), S_OK);
+  EXPECT_EQ(root, static_cast<ICategory*>(&server.root));
+  EXPECT_EQ(server.made, 2);
+  EXPECT_EQ(CountLogged("CuratorHandler: the server was found gone; connecting again."), 1);
+  Ref<ICuratorAdmin> admin;
+  ASSERT_EQ(handler->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(admin.Out())),
+            S_OK);
+  EXPECT_EQ(admin->ForceShutdown(), S_OK);
+  EXPECT_EQ(server.shutdowns, 1);
+
+  // Gone, and no server to be had: the failure comes back.
+  EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+  server.gone = true;
+  EXPECT_EQ(handler->GetRootCategory(&root), RPC_E_DISCONNECTED);
 }
 
 }  // namespace

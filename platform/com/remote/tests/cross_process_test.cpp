@@ -1,12 +1,14 @@
 // The test server program and client processes: activation, sharing one server, every argument
-// kind, callbacks into a waiting client, references of a killed client, a peer of another user,
-// the server's exit, references passed on to a third process, peers that stop answering.
+// kind, callbacks into a waiting client, frames larger than a socket holds, a call into a process
+// that waits on nothing, references of a killed client, a peer of another user, the server's exit,
+// references passed on to a third process, peers that stop answering.
 #include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/com/remote/exports.h"
 #include "platform/com/remote/tests/argument_checks.h"
@@ -33,6 +35,71 @@ TEST_F(CrossProcessTest, EveryArgumentKindAndCallbacksIntoTheWaitingClient) {
   EXPECT_EQ(E_NOINTERFACE, calls->Callback(notASink, 3, &answer));
   notASink->Release();
   sink->Release();
+  calls->Release();
+}
+
+// A frame far larger than a socket holds arrives in pieces while a thread waits on the socket for
+// it: it is read whole (by the connection's reader thread), both ways, and the frames after it
+// are read as before.
+TEST_F(CrossProcessTest, FramesFarLargerThanASocketHoldsTravelWholeBothWays) {
+  StartRuntime();
+  ITestCalls* calls = Activate();
+  ASSERT_NE(nullptr, calls);
+  constexpr ULONG kSize = 3u << 20;
+  std::vector<BYTE> bytes(kSize);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<BYTE>(i * 13 + i / 4096);
+  TestSink* sink = new TestSink(2);
+  for (int round = 0; round < 3; ++round) {
+    std::vector<BYTE> back(kSize, 0xAA);
+    ULONG got = 0;
+    ASSERT_EQ(S_OK, calls->Bytes(bytes.data(), kSize, back.data(), &got));
+    ASSERT_EQ(kSize / 2, got);
+    for (size_t i = 0; i < kSize / 2; ++i) ASSERT_EQ(static_cast<BYTE>(~bytes[i]), back[i]) << i;
+    EXPECT_EQ(0xAA, back[kSize / 2]);
+    EXPECT_EQ(S_OK, calls->Nothing());
+    LONG answer = 0;
+    EXPECT_EQ(S_OK, calls->Callback(sink, round, &answer));
+    EXPECT_EQ(round * 10 + 2, answer);
+  }
+  sink->Release();
+  calls->Release();
+}
+
+// A call into a process none of whose threads waits on its connection (the one that called last
+// went on to something else) is read by the connection's reader thread.
+TEST_F(CrossProcessTest, CallIntoAProcessWhoseThreadsLeftTheConnectionIsStillServed) {
+  Child holder([](int in, int out) {
+    ITestCalls* calls = nullptr;
+    if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) ||
+        FAILED(CoCreateInstance(CLSID_RemoteTestServer, nullptr, CLSCTX_LOCAL_SERVER,
+                                IID_OF(ITestCalls), reinterpret_cast<void**>(&calls))))
+      return 1;
+    TestSink* sink = new TestSink(4);  // an object of the multithreaded apartment
+    if (FAILED(calls->Hold(sink))) return 2;
+    // This thread reads its replies itself, one call after another.
+    for (int i = 0; i < 200; ++i)
+      if (calls->Nothing() != S_OK) return 3;
+    Report(out, 1);
+    Await(in);  // neither waits for a reply nor serves anything meanwhile
+    Report(out, sink->calls.load());
+    if (FAILED(calls->Hold(nullptr))) return 4;
+    calls->Release();
+    sink->Release();
+    CoUninitialize();
+    return 0;
+  });
+  ASSERT_EQ(1, holder.Read());
+  StartRuntime();
+  ITestCalls* calls = Activate();
+  ASSERT_NE(nullptr, calls);
+  CoSetThreadCallTimeout(kPatienceMs);
+  LONG answer = 0;
+  EXPECT_EQ(S_OK, calls->CallHeld(3, &answer));
+  EXPECT_EQ(34, answer);
+  CoSetThreadCallTimeout(0);
+  holder.Tell();
+  EXPECT_EQ(1, holder.Read());
+  EXPECT_EQ(0, holder.Wait());
   calls->Release();
 }
 

@@ -1,0 +1,19 @@
+// Input as a user gives it, for tests that drive another program on their X display: the pointer
+// moved and clicked, keys typed, through the X server's test extension (its library is loaded
+// when first used; the web engine's packages bring it along).
+#pragma once
+
+#include <string>
+
+namespace tamsel::testing {
+
+// Empty when input can be sent to the display that DISPLAY names; otherwise why not.
+std::string XInputMissing();
+// A left click at the screen point. False when no input can be sent.
+bool ClickAt(int x, int y);
+// Types the text (printable ASCII), key by key, into the window that has the focus.
+bool TypeText(const std::string& text);
+// Presses and releases one key by its X name ("Return", "Tab", "Escape").
+bool PressKey(const char* keyName);
+
+}  // namespace tamsel::testing
