@@ -50,6 +50,9 @@ RECT MainFrame::ReadLayouts() {
 }
 
 BOOL MainFrame::LoadFrame(DWORD style) {
+  // The program's resources and its tree pane's tool bar.
+  BrowserResourcesLinked();
+  PageCommandResourcesLinked();
   const RECT stored = ReadLayouts();
   const HostScreens screens = CurrentHostScreens();
   const SIZE size{std::min<LONG>(1100, RectWidth(screens.work)),

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "Common/UI/FrameSplitter.h"
-#include "browser/Tamsel/AnnotationPane.h"
+#include "browser/TreePane/AnnotationPane.h"
 #include "browser/Tamsel/HtmlView.h"
-#include "browser/Tamsel/TreeFace.h"
+#include "browser/TreePane/TreeFace.h"
 #include "platform/ui/window.h"
 
 // Where the frame goes: the stored rectangle when it is not empty, brought onto the screens

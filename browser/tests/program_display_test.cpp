@@ -11,7 +11,7 @@
 
 #include "Common/COM/Face.h"
 #include "browser/PageCommands/PageCommandIcons.h"
-#include "browser/Tamsel/AnnotationPane.h"
+#include "browser/TreePane/AnnotationPane.h"
 #include "browser/Tamsel/FrameLayouts.h"
 #include "browser/interfaces/ArkBrowser.h"
 #include "client/StockIds.h"

@@ -1,5 +1,5 @@
 // The WebPane library's resources: the icons of the web host's button and of the notice.
-#include "browser/Tamsel/BrowserIcons.h"
+#include "browser/TreePane/BrowserIcons.h"
 #include "explorerbar/WebPane/BarIcons.h"
 #include "explorerbar/WebPane/BarIds.h"
 #include "platform/ui/resources.h"
