@@ -35,7 +35,8 @@ class MainFrame final : public Window {
   // The show command for the first showing (SW_SHOWNORMAL unless stored otherwise).
   int ShowState() const { return showState_; }
 
-  // Shows the category in the tree pane (selected, so its page is shown); flag is not used.
+  // Shows the category's page and selects it in the tree pane once the tree has it; flag is not
+  // used.
   void DisplayCategory(const GUID& id, BOOL flag);
   // Sets the title from the page shown: "<page title> - Tamsel Category Browser".
   void Retitle();

@@ -2,35 +2,17 @@
 
 #include "explorerbar/WebPane/BarRows.h"
 #include "explorerbar/WebPane/TheBar.h"
+#include "Common/UI/WindowPlacement.h"
 #include "platform/ui/window_api.h"
 
 namespace {
 
-RECT RectInParent(HWND window) {
-  RECT rect{0, 0, 0, 0};
-  HWND parent = window ? GetParent(window) : nullptr;
-  if (!parent || !GetWindowRect(window, &rect)) return RECT{0, 0, 0, 0};
-  POINT topLeft{rect.left, rect.top};
-  POINT bottomRight{rect.right, rect.bottom};
-  ScreenToClient(parent, &topLeft);
-  ScreenToClient(parent, &bottomRight);
-  return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+// Moves a child window to `wanted` (its parent's client coordinates) unless it is there already.
+void MoveChild(HWND child, const RECT& wanted) {
+  MoveWindowIfChanged(child, GetWindowRectInParent(child), wanted);
 }
 
 }  // namespace
-
-void MoveChild(HWND child, const RECT& wanted) {
-  if (!child) return;
-  const RECT now = RectInParent(child);
-  if (EqualRect(now, wanted)) return;
-  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-  if (now.left == wanted.left && now.top == wanted.top) flags |= SWP_NOMOVE;
-  if (RectWidth(now) == RectWidth(wanted) && RectHeight(now) == RectHeight(wanted))
-    flags |= SWP_NOSIZE;
-  SetWindowPos(child, nullptr, wanted.left, wanted.top, RectWidth(wanted), RectHeight(wanted),
-               flags);
-  InvalidateRect(child, nullptr, FALSE);
-}
 
 BarPane::~BarPane() { DestroyWindow(); }
 
@@ -53,7 +35,9 @@ HRESULT BarPane::Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in, VA
   return S_OK;
 }
 
-bool BarPane::HandlesDialogKey(MSG*) { return false; }
+bool BarPane::HandlesDialogKey(MSG* msg) {
+  return !sessionOpen_ && notice_.Handle() && notice_.PreTranslateMessage(msg);
+}
 
 void BarPane::OnCreate() {
   RECT client{0, 0, 0, 0};
@@ -68,10 +52,10 @@ void BarPane::OnCreate() {
       splitter_.CreatePane(1, 0, &annotation_, cx, rows.bottom);
       splitter_.SetRowInfo(0, rows.top, kTopRowMinimum);
       splitter_.SetRowInfo(1, rows.bottom, kBottomRowMinimum);
-      tree_.SetAnnotationHost(&annotation_);
+      tree_.SetAnnotationPane(&annotation_);
     }
   } else {
-    notice_.CreateForm(Handle(), client, nextChildId_++);
+    notice_.CreateForm(Handle(), client, nextChildId_++, WS_CHILD | WS_VISIBLE);
   }
   created_ = true;
 }
@@ -81,9 +65,9 @@ void BarPane::FirstShowLayout() {
   tree_.Initialise();
   if (!splitter_.Handle()) return;
   splitter_.RecalcLayout();
-  const RECT splitter = RectInParent(splitter_.Handle());
-  const RECT tree = RectInParent(tree_.Handle());
-  const RECT annotation = RectInParent(annotation_.Handle());
+  const RECT splitter = GetWindowRectInParent(splitter_.Handle());
+  const RECT tree = GetWindowRectInParent(tree_.Handle());
+  const RECT annotation = GetWindowRectInParent(annotation_.Handle());
   overhead_ = RectHeight(splitter) - RectHeight(tree) - RectHeight(annotation);
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Common/UI/FrameSplitter.h"
-#include "explorerbar/WebPane/BarAnnotationHost.h"
+#include "browser/TreePane/AnnotationPane.h"
 #include "explorerbar/WebPane/BarTreeFace.h"
 #include "explorerbar/WebPane/NoDatabaseForm.h"
 #include "platform/com/variant.h"
@@ -42,7 +42,7 @@ class BarPane final : public Window {
   // What tests look at.
   FrameSplitter& Splitter() { return splitter_; }
   BarTreeFace& Tree() { return tree_; }
-  BarAnnotationHost& Annotation() { return annotation_; }
+  AnnotationPane& Annotation() { return annotation_; }
   NoDatabaseForm& Notice() { return notice_; }
   int Overhead() const { return overhead_; }
 
@@ -62,11 +62,7 @@ class BarPane final : public Window {
   bool sessionOpen_ = true;
   bool created_ = false;
   BarTreeFace tree_;
-  BarAnnotationHost annotation_;
+  AnnotationPane annotation_;
   NoDatabaseForm notice_;
 };
 
-// Moves a child window to `wanted` (its parent's client coordinates) unless it is there already:
-// without moving when only the size changes and without sizing when only the place changes,
-// keeping its z-order and activation; then repaints it without erasing.
-void MoveChild(HWND child, const RECT& wanted);

@@ -4,7 +4,10 @@
 
 #include "explorerbar/tests/band_fixture.h"
 #include "explorerbar/WebPane/BarIds.h"
+#include "browser/TreePane/TreePaneIds.h"
 #include "platform/com/module/module_lock.h"
+#include "platform/ui/controls.h"
+#include "testsupport/recording_opener.h"
 #include "platform/ui/window_api.h"
 
 namespace webpanetest {
@@ -219,9 +222,19 @@ TEST_F(BandTest, WithoutADatabaseThePaneIsTheNoticeAndCommandsDoNothing) {
   band->QueryInterface(IID_OF(IObjectWithSite), reinterpret_cast<void**>(&withSite));
   ASSERT_EQ(withSite->SetSite(site->NonDelegatingUnknown()), S_OK);
   ASSERT_EQ(band->ShowDW(TRUE), S_OK);
-  EXPECT_NE(bar->Pane().Notice().Handle(), nullptr);
-  EXPECT_TRUE(IsWindowVisible(bar->Pane().Notice().Handle()));
+  NoDatabaseForm& notice = bar->Pane().Notice();
+  ASSERT_NE(notice.Handle(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(notice.Handle()));
   EXPECT_EQ(bar->Pane().Splitter().Handle(), nullptr);
+  // The notice, as the browser shows it, without a close button; its button opens the web site.
+  EXPECT_NE(notice.GetDlgItem(IDOK), nullptr);
+  EXPECT_FALSE(IsWindowVisible(notice.GetDlgItem(IDCANCEL)));
+  EXPECT_EQ(WindowText(notice.GetDlgItem(IDOK)), kProductSite);
+  {
+    tamsel::testing::RecordingOpener opener(home());
+    ::SendMessage(notice.GetDlgItem(IDOK), BM_CLICK, 0, 0);
+    EXPECT_EQ(opener.Opened(), kProductSite);
+  }
 
   IOleCommandTarget* target = nullptr;
   band->QueryInterface(IID_OF(IOleCommandTarget), reinterpret_cast<void**>(&target));
