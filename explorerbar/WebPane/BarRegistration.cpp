@@ -24,22 +24,23 @@ std::string IconValue(const std::string& module, UINT id) {
   return module + "," + std::to_string(id);
 }
 
-// The component categories manager's interface I; NULL when it cannot be made.
-template <class I>
-I* CategoriesManager() {
-  I* manager = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_OF(I), reinterpret_cast<void**>(&manager))))
-    return nullptr;
-  return manager;
-}
-
-void MarkAsInfoBand() {
-  ICatRegister* manager = CategoriesManager<ICatRegister>();
-  if (!manager) return;
-  CATID band[] = {CATID_InfoBand};
-  manager->RegisterClassImplCategories(CLSID_TheBar, 1, band);
-  manager->Release();
+// Marks (or unmarks) the band as a class of the info-band category through the component
+// categories manager, in the caller's apartment or, when the caller is in none, in the
+// multithreaded one for the call (a single-threaded apartment would start the thread's message
+// loop before a program has made its application). Whether it was done.
+bool MarkAsInfoBand(bool mark) {
+  const HRESULT joined = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  ICatRegister* manager = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_OF(ICatRegister), reinterpret_cast<void**>(&manager));
+  if (SUCCEEDED(hr) && manager) {
+    CATID band[] = {CATID_InfoBand};
+    hr = mark ? manager->RegisterClassImplCategories(CLSID_TheBar, 1, band)
+              : manager->UnRegisterClassImplCategories(CLSID_TheBar, 1, band);
+    manager->Release();
+  }
+  if (SUCCEEDED(joined)) CoUninitialize();
+  return SUCCEEDED(hr);
 }
 
 // Deletes the key tree when it is there; whether it is gone.
@@ -64,7 +65,7 @@ void RegisterBar(const std::string& module, bool currentUser) {
   name.Create(HKEY_CLASSES_ROOT, (std::string(kBarName) + "\\CLSID").c_str(), KEY_ALL_ACCESS);
   name.SetString("", GuidToString(CLSID_TheBar));
 
-  MarkAsInfoBand();
+  MarkAsInfoBand(true);
 
   RegistryKey button;
   button.Create(currentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, ButtonKeyPath().c_str(),
@@ -78,16 +79,12 @@ void RegisterBar(const std::string& module, bool currentUser) {
 }
 
 HRESULT UnregisterBar(bool currentUser) {
-  if (ICatRegister* manager = CategoriesManager<ICatRegister>()) {
-    CATID band[] = {CATID_InfoBand};
-    manager->UnRegisterClassImplCategories(CLSID_TheBar, 1, band);
-    manager->Release();
-  }
+  const bool unmarked = MarkAsInfoBand(false);
   const bool removed = DeleteTree(HKEY_CLASSES_ROOT, ClassKeyPath()) &&
                        DeleteTree(HKEY_CLASSES_ROOT, kBarName) &&
                        DeleteTree(currentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE,
                                   ButtonKeyPath());
-  return removed ? S_OK : SELFREG_E_CLASS;
+  return unmarked && removed ? S_OK : SELFREG_E_CLASS;
 }
 
 void ClearBarCaches() {

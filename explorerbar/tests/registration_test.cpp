@@ -2,6 +2,7 @@
 // lists, through the library's own entry points as setup calls them.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "platform/com/com.h"
@@ -114,6 +115,17 @@ TEST_F(Registration, WritesTheClassItsNameItsCategoryAndTheUsersButton) {
   // Per user only: nothing of the machine's.
   HKEY machine = nullptr;
   EXPECT_NE(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kButton, 0, KEY_READ, &machine), ERROR_SUCCESS);
+}
+
+// Setup may call the entry points from a thread in no apartment.
+TEST_F(Registration, AThreadInNoApartmentRegistersAndUnregistersTheCategoryToo) {
+  HRESULT registered = E_FAIL, unregistered = E_FAIL;
+  std::thread([&] { registered = CallEntryPoint(LibraryPath(), "DllRegisterServer"); }).join();
+  ASSERT_EQ(registered, S_OK);
+  EXPECT_EQ(InfoBands().size(), 1u);
+  std::thread([&] { unregistered = CallEntryPoint(LibraryPath(), "DllUnregisterServer"); }).join();
+  ASSERT_EQ(unregistered, S_OK);
+  EXPECT_TRUE(InfoBands().empty());
 }
 
 TEST_F(Registration, UnregisteringRemovesEverythingAndRegisteringAgainLeavesOneOfEach) {
