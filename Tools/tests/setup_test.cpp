@@ -47,14 +47,6 @@ constexpr char kBarCache[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Discardable\\PostSetup\\"
     "Component Categories\\{00021493-0000-0000-C000-000000000046}";
 
-bool UserKeyExists(const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(key);
-  return true;
-}
-
 // The lines of a run that name a library as it registers.
 int RegisteredLines(const ProgramRun& run) {
   return static_cast<int>(std::count_if(run.lines.begin(), run.lines.end(),
@@ -116,7 +108,8 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
             tamsel::testing::Canonical(TAMSEL_PROGRAM_PATH));
   EXPECT_EQ(tamsel::testing::ReadText("Tamsel Explorer Bar\\CLSID", nullptr),
             "{27B81292-9F6B-4D2D-972A-F62B701486A3}");
-  EXPECT_FALSE(UserKeyExists(std::string(kBarCache) + "\\Enum"));
+  EXPECT_FALSE(
+      tamsel::testing::KeyExists(std::string(kBarCache) + "\\Enum", HKEY_CURRENT_USER));
 
   EXPECT_EQ(RecordValue("Path"), DefaultFolder());
   EXPECT_EQ(RecordValue("Desc"), "The category database of the current user.");

@@ -14,7 +14,6 @@
 #include <QWebEngineView>
 
 #include "Common/PathText.h"
-#include "Common/RegistryKey.h"
 #include "Tools/setup/ComponentRegistration.h"
 #include "browser/interfaces/ArkBrowser.h"
 #include "client/StockIds.h"
@@ -22,14 +21,12 @@
 #include "client/StockWeb.h"
 #include "explorerbar/WebPane/BarCommandIds.h"
 #include "explorerbar/tests/x_window_titles.h"
-#include "pageserver/tests/server_fixture.h"
+#include "explorerbar/tests/bar_database_fixture.h"
 #include "platform/base/files.h"
 #include "platform/shell/webhost/web_host_frame.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/splitter.h"
-#include "platform/ui/ui_application.h"
 #include "platform/ui/window_api.h"
-#include "platform/web/view/web_engine.h"
 #include "testsupport/display_test.h"
 #include "testsupport/local_http_server.h"
 #include "testsupport/screen_pixels.h"
@@ -59,22 +56,11 @@ QRect ScreenRect(HWND window) {
   return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
-class BarDisplayTest : public pageservertest::PageServerTest {
+class BarDisplayTest : public BarDatabaseTest {
  protected:
-  void SetUp() override { SetUpWith(true); }
-  void SetUpWith(bool database) {
+  void SetUp() override {
     SKIP_WITHOUT_DISPLAY();
-    std::string failure;
-    ASSERT_TRUE(tamsel::testing::RegisterCuratorServer(&failure)) << failure;
-    PrepareWebEngine();
-    ASSERT_TRUE(EnsureUiApplication());
-    PageServerTest::SetUp();
-    if (!database) return;
-    MakePopulatedDatabase();
-    RegistryKey clippings;
-    clippings.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
-                         KEY_ALL_ACCESS);
-    clippings.SetString("Path", home() + "/Clips");
+    SetUpServer(true);
   }
   void TearDown() override {
     if (!tamsel::testing::DisplayMissing().empty()) return;
@@ -82,7 +68,7 @@ class BarDisplayTest : public pageservertest::PageServerTest {
       WebHostFrame::AllFrames().front()->DestroyWindow();
     RunUntil([] { return false; }, 200);
     if (pid_t browser = tamsel::testing::PublishedServerPid(CLSID_ArkBrowser)) kill(browser, SIGKILL);
-    PageServerTest::TearDown();
+    BarDatabaseTest::TearDown();
   }
 
   WebHostFrame* OpenOn(const std::string& url, const std::string& title) {
@@ -286,7 +272,8 @@ TEST_F(BarDisplayTest, TheStartButtonStartsTheCategoryBrowserOnUser) {
 class NoDatabaseDisplayTest : public BarDisplayTest {
  protected:
   void SetUp() override {
-    SetUpWith(false);
+    SKIP_WITHOUT_DISPLAY();
+    SetUpServer(false);
     // Without the administration class nothing can create a database: the band's session fails.
     SHDeleteKey(HKEY_CLASSES_ROOT, ("CLSID\\" + GuidToString(CLSID_SimpleStoreSteward)).c_str());
   }

@@ -7,13 +7,10 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
-#include "Common/RegistryKey.h"
 #include "explorerbar/tests/band_fixture.h"
-#include "pageserver/tests/server_fixture.h"
+#include "explorerbar/tests/bar_database_fixture.h"
 #include "platform/ui/control_host.h"
-#include "platform/ui/ui_application.h"
 #include "platform/ui/window_api.h"
-#include "platform/web/view/web_engine.h"
 #include "testsupport/ui_test.h"
 #include "testsupport/web_view_input.h"
 
@@ -21,19 +18,11 @@ namespace webpanetest {
 
 constexpr int kPageWaitMs = 30000;
 
-class BarServerTest : public pageservertest::PageServerTest {
+class BarServerTest : public BarDatabaseTest {
  protected:
   void SetUp() override {
-    std::string failure;
-    ASSERT_TRUE(tamsel::testing::RegisterCuratorServer(&failure)) << failure;
-    PrepareWebEngine();
-    ASSERT_TRUE(EnsureUiApplication());
-    PageServerTest::SetUp();
-    MakePopulatedDatabase();
-    RegistryKey clippings;
-    clippings.CreatePath("HKEY_CURRENT_USER:Software\\Orvale\\Curator\\ObjectStores\\Web clippings",
-                         KEY_ALL_ACCESS);
-    clippings.SetString("Path", home() + "/Clips");
+    SetUpServer(true);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(frame_.Create(nullptr, RECT{0, 0, 1000, 500}, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
     ASSERT_TRUE(side_.Create(frame_.Handle(), RECT{0, 0, 260, 500}, 1, WS_CHILD | WS_VISIBLE));
     ASSERT_EQ(page_.Create(CLSID_WebBrowser, frame_.Handle(), RECT{260, 0, 1000, 500}, 2), S_OK);
@@ -49,7 +38,7 @@ class BarServerTest : public pageservertest::PageServerTest {
     page_.Destroy();
     frame_.DestroyWindow();
     tamsel::testing::RunUntil([] { return false; }, 100);
-    PageServerTest::TearDown();
+    BarDatabaseTest::TearDown();
   }
 
   // Makes the band, gives it the site and shows it; the band, or NULL (a failure noted).

@@ -45,13 +45,7 @@ std::optional<std::string> UserText(const std::string& path, const char* name) {
   return std::string(text);
 }
 
-bool UserKeyExists(const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(key);
-  return true;
-}
+bool UserKeyExists(const std::string& path) { return KeyExists(path, HKEY_CURRENT_USER); }
 
 void MakeUserKey(const std::string& path) {
   HKEY key = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/builtin_class_object.h"
 #include "platform/com/com.h"
 #include "platform/com/list_enum.h"
 #include "platform/registry/registry.h"
@@ -241,32 +242,11 @@ CategoriesManager& TheManager() {
   return *manager;
 }
 
-class ManagerFactory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_OF(IClassFactory)) {
-      *ppv = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    return TheManager().QueryInterface(riid, ppv);
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-};
-
 }  // namespace
 
 HRESULT GetComponentCategoriesClassObject(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
-  static ManagerFactory factory;
+  static BuiltinClassObject factory(
+      []() -> IUnknown* { return static_cast<ICatRegister*>(&TheManager()); });
   return factory.QueryInterface(riid, ppv);
 }
