@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "Common/files/DatabaseSiblings.h"
 #include "platform/base/files.h"
 
 namespace {
@@ -43,7 +44,38 @@ bool PrimaryDBPathRegExists() {
   return OpenPrimaryDBKey(KEY_READ).HasValue("Path");
 }
 
+namespace {
+
+std::mutex recordMutex;
+RecordedDatabase recorded;
+
+// The registry's record of the database, read again only when the registry changed. Returns the
+// lock on `recorded`.
+std::unique_lock<std::mutex> CurrentRecord() {
+  const uint64_t changeCount = RegistryChangeCount();
+  std::unique_lock<std::mutex> lock(recordMutex);
+  if (!recorded.read || recorded.changeCount != changeCount) {
+    lock.unlock();
+    RecordedDatabase now;
+    now.changeCount = changeCount;
+    now.read = true;
+    now.hasPath = PrimaryDBPathRegExists();
+    if (now.hasPath) now.path = OpenPrimaryDBKey(KEY_READ).GetString("Path");
+    lock.lock();
+    recorded = std::move(now);
+  }
+  return lock;
+}
+
+}  // namespace
+
 CoTaskString GetPrimaryDBPath() {
+  // Components ask at every object they open or make: the record is read again only when the
+  // registry changed. Without a path the key is read as ever, which throws.
+  {
+    std::unique_lock<std::mutex> lock = CurrentRecord();
+    if (recorded.hasPath) return CoTaskString(recorded.path);
+  }
   return CoTaskString(OpenPrimaryDBKey(KEY_READ).GetString("Path"));
 }
 
@@ -51,26 +83,15 @@ bool PrimaryDBExists() {
   // The server asks at every object a component opens: the record is read again only when the
   // registry changed, and so is a folder that was found there. A folder not there yet is looked
   // for at every question (a database made later is found).
-  static std::mutex mutex;
-  static RecordedDatabase recorded;
-  const uint64_t changeCount = RegistryChangeCount();
-  std::unique_lock<std::mutex> lock(mutex);
-  if (!recorded.read || recorded.changeCount != changeCount) {
-    lock.unlock();
-    RecordedDatabase now;
-    now.changeCount = changeCount;
-    now.read = true;
-    now.hasPath = PrimaryDBPathRegExists();
-    if (now.hasPath) now.path = GetPrimaryDBPath().text;
-    lock.lock();
-    recorded = std::move(now);
-  }
+  std::unique_lock<std::mutex> lock = CurrentRecord();
   if (!recorded.hasPath) return false;
   if (recorded.folderFound) return true;
   const std::string path = recorded.path;
   const uint64_t readAt = recorded.changeCount;
   lock.unlock();
-  if (PathFileExists(path.c_str()) == FALSE) return false;
+  // A restoration cut short between its two renames is finished before the folder counts as
+  // missing.
+  if (PathFileExists(path.c_str()) == FALSE && !FinishInterruptedSwap(path)) return false;
   lock.lock();
   if (recorded.changeCount == readAt && recorded.path == path) recorded.folderFound = true;
   return true;

@@ -149,8 +149,7 @@ int main(int argc, char** argv) {
         services->CreateCategory(GUID_NULL, ArkID_CategoryTree, "Category of 1000");
     GUID id = GUID_NULL;
     if (category.IsEmpty() || FAILED(category.p->GetID(&id))) return Fail("no category");
-    for (int n = 0; n < kItems; ++n)
-      if (!bench::NewItem(*services, n, false, id)) return Fail("an item cannot be made");
+    if (!bench::NewItems(*services, 0, kItems, false, id)) return Fail("the items cannot be made");
 
     MainFrame frame;
     if (!frame.LoadFrame(WS_OVERLAPPEDWINDOW)) return Fail("no frame");

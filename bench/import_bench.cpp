@@ -3,10 +3,8 @@
 // (TAMSEL_BENCH_FILES says otherwise), read as a drop (with sub-folders), a file object made and
 // named for each, and all of them added to the category; then the same drop again, which finds
 // every object by its path. Beside it, `cp -r` of the same tree in the same run. Prints files per
-// second for each (median of the rounds) and the ratios.
-#include <sys/wait.h>
-#include <unistd.h>
-
+// second for each (the copy's the median of three rounds), each import's ratio to the copy, and
+// the goal beside it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/copy_peer.h"
 #include "bench/populated_server.h"
 #include "client/DataHandling/DataImport.h"
 #include "client/PelServices.h"
@@ -29,48 +28,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kCopyRounds = 3;
+// The import is to take at most this many times the copy's time.
+constexpr double kGoalRatio = 5;
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-bool MakeTree(const std::string& tree, int files) {
-  for (int i = 0; i < files; ++i) {
-    const std::string folder = tree + "/d" + std::to_string(i / 100);
-    if (i % 100 == 0 && !CreateDirectories(folder)) return false;
-    if (!WriteFileAtomically(folder + "/f" + std::to_string(i) + ".dat",
-                             "small file " + std::to_string(i) + "\n", 0644))
-      return false;
-  }
-  return true;
-}
-
-// The seconds `cp -r tree copy` takes; a negative value when it fails.
-double CopySeconds(const std::string& tree, const std::string& copy) {
-  const Clock::time_point start = Clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    execlp("cp", "cp", "-r", tree.c_str(), copy.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0)
-    return -1;
-  const double seconds = SecondsSince(start);
-  const pid_t remove = fork();
-  if (remove == 0) {
-    execlp("rm", "rm", "-rf", copy.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  waitpid(remove, &status, 0);
-  return seconds;
 }
 
 struct ImportRun {
@@ -122,14 +84,12 @@ int Run() {
   }
   const std::string tree = home + "/tree";
   std::fprintf(stderr, "making %d files...\n", files);
-  if (!MakeTree(tree, files)) {
+  if (!bench::MakeSmallFileTree(tree, files)) {
     std::fprintf(stderr, "import_bench: cannot make the tree\n");
     return 1;
   }
 
-  std::vector<double> copies;
-  for (int i = 0; i < kCopyRounds; ++i) copies.push_back(CopySeconds(tree, home + "/copy"));
-  const double copy = Median(copies);
+  const double copy = bench::CopySeconds(tree, home + "/copy");
 
   PelServices services;
   Interface<ICategory> target = services.CreateCategory(GUID_NULL, ArkID_Root, "Imported");
@@ -159,14 +119,15 @@ int Run() {
   const double copyRate = files / copy;
   const double firstRate = files / first.seconds;
   const double againRate = files / again.seconds;
-  std::printf("%-44s %12s %10s\n", "", "files/s", "seconds");
-  std::printf("%-44s %12.0f %10.3f\n", "cp -r of the tree", copyRate, copy);
-  std::printf("%-44s %12.0f %10.3f\n", "import (objects made, named, added)", firstRate,
-              first.seconds);
-  std::printf("%-44s %12.0f %10.3f\n", "import again (objects found by path)", againRate,
-              again.seconds);
-  std::printf("cp -r is %.0fx the first import and %.0fx the second (%d files)\n",
-              copyRate / firstRate, copyRate / againRate, files);
+  const double firstRatio = first.seconds / copy;
+  std::printf("%-40s %10s %9s %8s\n", "", "files/s", "seconds", "ratio");
+  std::printf("%-40s %10.0f %9.3f\n", "cp -r of the tree (the peer)", copyRate, copy);
+  std::printf("%-40s %10.0f %9.3f %7.1fx  (goal ≤ %.0fx: %s)\n",
+              "import (objects made, named, added)", firstRate, first.seconds, firstRatio,
+              kGoalRatio, bench::GoalMark(firstRatio <= kGoalRatio));
+  std::printf("%-40s %10.0f %9.3f %7.1fx\n", "import again (objects found by path)", againRate,
+              again.seconds, again.seconds / copy);
+  std::printf("(%d files; ratio: the import's time to the copy's)\n", files);
   return 0;
 }
 

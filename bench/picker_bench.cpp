@@ -9,7 +9,7 @@
 //   events    at the larger size, the tree's reaction to one rename (no server call), to a
 //             category added and forgotten again (its cache entry read through proxies), and a
 //             rename made through the server until the view shows it.
-// Prints a table at the end.
+// Prints a table at the end, with the load's goal beside its peer.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -46,6 +46,8 @@ constexpr int kRenames = 2000;
 constexpr int kAddForgets = 200;
 constexpr int kServerRenames = 20;
 constexpr double kSettleMs = 12000;
+// The picker loaded from the server is to take at most this many times the model's fill.
+constexpr double kGoalRatio = 10;
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -246,13 +248,15 @@ int main(int argc, char** argv) {
 
   std::printf("%-11s %21s %13s %22s %25s %7s\n", "categories", "picker, server (ms)",
               "its CPU (ms)", "picker, stand-in (ms)", "QStandardItemModel (ms)", "ratio");
-  for (const LoadFigures& f : loads)
-    std::printf("%-11zu %21.1f %13.1f %22.1f %25.1f %7.1f\n", f.categories, f.pickerMs,
-                f.pickerCpuMs, f.standInMs, f.standardMs,
-                f.standardMs > 0 ? f.pickerMs / f.standardMs : 0);
+  for (const LoadFigures& f : loads) {
+    const double ratio = f.standardMs > 0 ? f.pickerMs / f.standardMs : 0;
+    std::printf("%-11zu %21.1f %13.1f %22.1f %25.1f %6.1fx  (goal ≤ %.0fx: %s)\n", f.categories,
+                f.pickerMs, f.pickerCpuMs, f.standInMs, f.standardMs, ratio, kGoalRatio,
+                ratio <= kGoalRatio ? "holds" : "MISSED");
+  }
   std::printf(
-      "(ratio: the picker from the server's cache to the QStandardItemModel; the stand-in\n"
-      " is a cache in this process, so that column is the tree's own work)\n");
+      "(ratio: the picker from the server's cache to the QStandardItemModel, its peer; the\n"
+      " stand-in is a cache in this process, so that column is the tree's own work)\n");
   std::printf("\nat %zu categories:\n", largest.ids.size());
   std::printf("  one rename (tree's reaction)                  %10.1f us\n", Median(renames));
   std::printf("  a category added and forgotten (reactions)    %10.1f us\n", Median(addForgets));

@@ -34,7 +34,9 @@ bool FileObjectFace::BindToEnvelope() { return BindInterface(envelope); }
 
 bool FileObjectFace::CreateForPath(std::string_view path) {
   Close();
-  if (!CreateNew(ArkID_FileEnvelope).IsEmpty() && BindToEnvelope()) SetPath(path);
+  if (CreateNew(ArkID_FileEnvelope).IsEmpty()) return false;
+  TakeHandlerOf(ArkID_FileEnvelope, IID_OF(IFileEnvelope));
+  if (BindToEnvelope()) SetPath(path);
   return !envelope.IsEmpty();
 }
 
@@ -60,6 +62,10 @@ void FileObjectFace::Close() {
 FacePtr<FileObjectFace> MakeFileObjectFace(std::string_view path) {
   // Finding and making run in one process at a time, so that the second finds the first's.
   FindOrCreateLock lock("objects");
+  return FindOrMakeFileObjectFace(path);
+}
+
+FacePtr<FileObjectFace> FindOrMakeFileObjectFace(std::string_view path) {
   FacePtr<FileObjectFace> face(new FileObjectFace(path));
   if (face->envelope.IsEmpty() && !path.empty() && face->BindToPath(path, true)) {
     if (face->envelope.IsEmpty()) face->BindToPath(path, false);

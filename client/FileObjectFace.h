@@ -43,3 +43,6 @@ class FileObjectFace : public ObjectFace {
 // not empty) a new one that gets the path and is committed. Two processes that ask for the same
 // path at once get the same object.
 FacePtr<FileObjectFace> MakeFileObjectFace(std::string_view path);
+// MakeFileObjectFace for a caller that holds the find-or-create lock ("objects") already, as the
+// server does while it makes a client's batch (client/ObjectMaking.h).
+FacePtr<FileObjectFace> FindOrMakeFileObjectFace(std::string_view path);

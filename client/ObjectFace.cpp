@@ -51,10 +51,15 @@ Interface<IPelItem> ObjectFace::CreateNew(const GUID& category) {
       pelItem.Release();
     } else {
       id = made;
+      isCategory_ = false;  // an object made in a category is no category itself
     }
   }
   opened = !pelItem.IsEmpty();
   return pelItem;
+}
+
+void ObjectFace::TakeHandlerOf(const GUID& category, REFIID iid) {
+  if (!pelItem.IsEmpty()) pelItem.p->AggregateHandler(category, -1, iid);
 }
 
 Interface<IPelItem> ObjectFace::GetPelItem() {

@@ -27,6 +27,10 @@ class ObjectFace : public RefCounted {
   bool EnsureOpen();
   // Close, then a new object with a new id in the category. The object, empty on failure.
   Interface<IPelItem> CreateNew(const GUID& category);
+  // For an object just made in the category (its only one): the handler the category names for
+  // iid aggregated from it at once, as the object's own search would find it, which would read
+  // the object's parent list and ask each parent first. Where none is named, nothing.
+  void TakeHandlerOf(const GUID& category, REFIID iid);
   // EnsureOpen, then the object (possibly empty).
   Interface<IPelItem> GetPelItem();
   // The object's handler for iid: the object is asked for iid, else the handler that the handler

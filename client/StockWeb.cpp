@@ -48,7 +48,9 @@ bool StockWeb::BindToEnvelope() { return BindInterface(envelope); }
 
 bool StockWeb::CreateForSource(std::string_view text) {
   Close();
-  if (!CreateNew(ArkID_WebEnvelope).IsEmpty() && BindToEnvelope()) {
+  if (CreateNew(ArkID_WebEnvelope).IsEmpty()) return false;
+  TakeHandlerOf(ArkID_WebEnvelope, IID_OF(IWebEnvelope));
+  if (BindToEnvelope()) {
     const std::string value(text);
     Check(envelope.p->SetFolderPath(value.c_str()));
     Check(envelope.p->SetSourceUrl(value.c_str()));
@@ -163,6 +165,11 @@ FacePtr<StockWeb> MakeStockWeb(std::string_view folderText, std::string_view sou
                                int firstFlag, int secondFlag) {
   // Finding and making run in one process at a time, so that the second finds the first's.
   FindOrCreateLock lock("objects");
+  return FindOrMakeStockWeb(folderText, sourceText, firstFlag, secondFlag);
+}
+
+FacePtr<StockWeb> FindOrMakeStockWeb(std::string_view folderText, std::string_view sourceText,
+                                     int firstFlag, int secondFlag) {
   FacePtr<StockWeb> face(new StockWeb(sourceText));
   if (face->envelope.IsEmpty() && !sourceText.empty() && face->BindToSource(sourceText, true)) {
     face->Bind(folderText, sourceText, firstFlag == 1, secondFlag == 1);

@@ -67,3 +67,7 @@ class StockWeb : public ObjectFace {
 FacePtr<StockWeb> MakeStockWeb(std::string_view folderText, std::string_view sourceText,
                                int firstFlag, int secondFlag);
 FacePtr<StockWeb> MakeStockWeb(std::string_view text, int firstFlag, int secondFlag);
+// MakeStockWeb for a caller that holds the find-or-create lock ("objects") already, as the server
+// does while it makes a client's batch (client/ObjectMaking.h).
+FacePtr<StockWeb> FindOrMakeStockWeb(std::string_view folderText, std::string_view sourceText,
+                                     int firstFlag, int secondFlag);

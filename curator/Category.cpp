@@ -147,6 +147,7 @@ void* Category::OwnInterface(REFIID iid) {
     return static_cast<IConnectionPointContainer*>(this);
   if (iid == IID_OF(ISubcatOrder)) return static_cast<ISubcatOrder*>(this);
   if (iid == IID_OF(IObjectRecheck)) return static_cast<IObjectRecheck*>(this);
+  if (iid == IID_OF(ICategoryMembers)) return static_cast<ICategoryMembers*>(this);
   return nullptr;
 }
 
@@ -370,6 +371,13 @@ void Category::Save() {
     SaveList(handler, *stored);
 }
 
+void Category::SaveChange() {
+  if (curator_.InBatch())
+    curator_.SaveLater(this);
+  else
+    Save();
+}
+
 void Category::SaveList(IGuidHandler* handler, StoredList& stored) {
   if (!stored.ready || !stored.list.p || stored.list->IsDirty() != S_OK || !handler) return;
   std::string bytes;
@@ -451,7 +459,8 @@ void Category::Notify(const CategoryChange& change) {
     REPORT_CAUGHT("Category(%s): caught an unnamed exception while notifying clients.",
                   GuidToString(id_).c_str());
   }
-  threads.WakeAll();
+  // A batch wakes the threads once, at its end.
+  if (!curator_.InBatch()) threads.WakeAll();
 }
 
 void Category::FireUpward(const CategoryChange& change, const Ptr<NotificationBase>& notification,

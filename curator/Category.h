@@ -37,7 +37,8 @@ class Curator;
 class Category : public ICategory,
                  public IConnectionPointContainer,
                  public ISubcatOrder,
-                 public IObjectRecheck {
+                 public IObjectRecheck,
+                 public ICategoryMembers {
  public:
   // The category over its stored object (set may be NULL: nothing is loaded or saved), with no
   // reference. NULL, with *why = 0x8000800F, when the stored object is no category (it lacks the
@@ -89,12 +90,18 @@ class Category : public ICategory,
   // IObjectRecheck
   HRESULT RecheckObjects() override;
 
+  // ICategoryMembers (CategoryMembers.cpp): each entry added by AddObject or AddSubcat, with the
+  // server in a batch (Curator::Batch), so that the lists are saved once for the batch.
+  HRESULT AddMembers(ULONG count, const GUID* ids, const BYTE* kinds, char** record) override;
+
   // For the server object.
   const GUID& Id() const { return id_; }
   const std::string& Name() const { return name_; }
   LONG RefCount() const { return refs_; }
   // Writes the name when it changed and every list whose changed flag is set. Never commits.
   void Save();
+  // Save, or, while a batch runs, the category left to be saved at the batch's end.
+  void SaveChange();
   // Commits the handlers aggregated into the category (IPelPersist::Commit), so that handlers
   // that keep state of their own write it at the server's commit points. A failure is the
   // handler's to report.

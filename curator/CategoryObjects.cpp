@@ -106,7 +106,7 @@ HRESULT Category::AddObject(GUID objectID) {
     try {
       HRESULT hr = objects->AddTail(objectID);
       if (FAILED(hr)) REPORT_HRESULT(hr);
-      Save();
+      SaveChange();
       RecordMembership(objectID);
     } catch (...) {
       objects->DeleteGuid(objectID);

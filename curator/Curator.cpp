@@ -33,6 +33,8 @@ HRESULT Curator::QueryInterface(REFIID iid, void** out) {
       *out = static_cast<ICurator*>(this);
     } else if (iid == IID_OF(ICuratorAdmin)) {
       *out = static_cast<ICuratorAdmin*>(this);
+    } else if (iid == IID_OF(IObjectMaking)) {
+      *out = static_cast<IObjectMaking*>(this);
     } else {
       *out = nullptr;
       return E_NOINTERFACE;
@@ -266,14 +268,22 @@ void Curator::CommitHandlers() {
       live.push_back(category);
     }
   }
-  for (Category* category : live) {
+  auto commit = [](Category* category) {
     try {
       category->CommitHandlers();
     } catch (...) {
       REPORT_CAUGHT("An undescribed exception was caught committing a category's handlers.");
     }
+  };
+  for (Category* category : live) {
+    commit(category);
     category->Release();
   }
+  // A released category keeps its handlers until it is destroyed: what they changed before its
+  // release belongs to this commit point as well. The lock keeps other threads' releases from
+  // evicting a category under the walk.
+  CriticalSectionLock lock(categoryLock_);
+  released_.ForEach(commit);
 }
 
 void Curator::OnTimer(UINT_PTR id) {
@@ -295,6 +305,28 @@ void Curator::OnTimer(UINT_PTR id) {
     default:
       break;
   }
+}
+
+void Curator::SaveLater(Category* category) {
+  if (saveLater_.emplace(category->Id(), category).second) category->AddRef();
+}
+
+void Curator::EndBatch() {
+  if (--batches_ > 0) return;
+  std::map<GUID, Category*, GuidLess> waiting;
+  waiting.swap(saveLater_);
+  for (auto& [id, category] : waiting) {
+    try {
+      category->Save();
+    } catch (const CException& e) {
+      REPORT_EXCEPTION(e);
+    } catch (...) {
+      REPORT_CAUGHT("Category(%s): caught an unnamed exception while saving a batch's changes.",
+                    GuidToString(id).c_str());
+    }
+    category->Release();
+  }
+  CallerThreadHolder::Instance().WakeAll();
 }
 
 Category* Curator::FindCategory(const GUID& id) {

@@ -42,7 +42,7 @@ inline constexpr time_t kCommitOverdue = 10;
 // A released category older than this (seconds) is destroyed by the sweep.
 inline constexpr time_t kReleasedAgeLimit = 10;
 
-class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
+class Curator : public ICurator, public ICuratorAdmin, public IObjectMaking, private TimerOwner {
  public:
   // host: the program's hooks (NULL: none); kept, not owned. clock: see ReleasedCategoryCache.
   explicit Curator(CuratorHost* host = nullptr, std::function<time_t()> clock = nullptr);
@@ -64,6 +64,9 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // ICuratorAdmin
   HRESULT ForceShutdown() override;
 
+  // IObjectMaking (CuratorObjectMaking.cpp): a client's batch of objects, made here.
+  HRESULT MakeObjects(const char* request, char** record) override;
+
   // Opens the persistence chain (once) and sets the timers. Throws AbortException when there is
   // no persistence manager. Idempotent.
   void Start();
@@ -83,12 +86,31 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   // A commit point when the last one is kCommitOverdue old: a server that calls keep busy without
   // a pause (no idle time, no timer) still stores that often. Called between two calls.
   void CommitIfOverdue();
-  // Commits the handlers aggregated into the live categories (Category::CommitHandlers).
+  // Commits the handlers aggregated into the live categories and into the released categories
+  // the server still keeps (Category::CommitHandlers).
   void CommitHandlers();
   void MarkCommitDue() { commitDue_ = true; }
   // A commit point of the store now: everything the categories and objects changed since the last
   // one is stored as one transaction. Taken between calls, never inside one.
   void CommitNow();
+  // While a client's batch of changes runs (its call), AddObject leaves a category's lists to be
+  // saved once when the outermost batch ends, instead of after every object, and the caller
+  // threads that deliver the changes' events are woken once at its end, instead of for every
+  // change. Both happen before the batch's call returns, so no commit point falls between.
+  // Batches nest.
+  class Batch {
+   public:
+    explicit Batch(Curator& curator) : curator_(curator) { ++curator_.batches_; }
+    ~Batch() { curator_.EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    Curator& curator_;
+  };
+  bool InBatch() const { return batches_ > 0; }
+  // Keeps a reference on the category until its lists are saved at the end of the batch.
+  void SaveLater(Category* category);
   // Tells the store whether the category tree reaches the object (see IStorageReach): an object
   // nothing reaches is no part of a commit point.
   void SetReached(const GUID& id, bool reached);
@@ -140,6 +162,8 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   Category* LoadCategory(const GUID& id);
   void ReleaseListMakers();
   void OpenPersistenceChain();
+  // Ends one batch; the outermost saves the categories left to it and wakes the caller threads.
+  void EndBatch();
 
   CuratorHost defaultHost_;
   CuratorHost* host_;
@@ -158,6 +182,8 @@ class Curator : public ICurator, public ICuratorAdmin, private TimerOwner {
   bool commitDue_ = false;
   time_t lastCommit_;
   uint64_t handlerInstallations_ = 0;
+  int batches_ = 0;
+  std::map<GUID, Category*, GuidLess> saveLater_;  // one reference each
   std::atomic<LONG> refs_{0};
   // Last: shut down before anything else of the server goes.
   SchedulerLink scheduler_;

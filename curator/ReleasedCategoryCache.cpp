@@ -1,5 +1,7 @@
 #include "curator/ReleasedCategoryCache.h"
 
+#include <vector>
+
 #include "curator/Category.h"
 
 namespace curator {
@@ -20,7 +22,7 @@ void ReleasedCategoryCache::Put(Category* category) {
     entries_.push_front({id, clock_()});
     byId_.emplace(id, std::make_pair(category, entries_.begin()));
   }
-  if (byId_.size() > kCapacity) EvictCount(byId_.size() - kCapacity);
+  if (!walks_ && byId_.size() > kCapacity) EvictCount(byId_.size() - kCapacity);
 }
 
 Category* ReleasedCategoryCache::Take(const GUID& id) {
@@ -30,6 +32,21 @@ Category* ReleasedCategoryCache::Take(const GUID& id) {
   entries_.erase(found->second.second);
   byId_.erase(found);
   return category;
+}
+
+void ReleasedCategoryCache::ForEach(const std::function<void(Category*)>& visit) {
+  std::vector<GUID> ids;
+  for (const Entry& entry : entries_) ids.push_back(entry.id);
+  ++walks_;
+  try {
+    for (const GUID& id : ids)
+      if (auto found = byId_.find(id); found != byId_.end()) visit(found->second.first);
+  } catch (...) {
+    --walks_;
+    throw;
+  }
+  --walks_;
+  if (!walks_ && byId_.size() > kCapacity) EvictCount(byId_.size() - kCapacity);
 }
 
 void ReleasedCategoryCache::EvictOne() {

@@ -37,6 +37,10 @@ class ReleasedCategoryCache {
   void EvictCount(size_t n);
 
   size_t Count() const { return byId_.size(); }
+  // Calls visit(category) for each category cached when the walk starts and still cached when its
+  // turn comes, newest first. A category put meanwhile is evicted beyond the capacity only when
+  // the walk ends, so none is destroyed under the walk.
+  void ForEach(const std::function<void(Category*)>& visit);
 
  private:
   struct Entry {
@@ -46,6 +50,7 @@ class ReleasedCategoryCache {
   void EvictOne();
 
   std::function<time_t()> clock_;
+  int walks_ = 0;  // ForEach under way
   std::list<Entry> entries_;  // newest at the front
   std::map<GUID, std::pair<Category*, std::list<Entry>::iterator>, GuidLess> byId_;
 };

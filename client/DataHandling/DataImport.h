@@ -28,9 +28,11 @@
 #include "client/DownloadAgent.h"
 #include "client/FileObjectFace.h"
 #include "client/HtmlClipText.h"
+#include "client/ObjectMaking.h"
 #include "client/PelServices.h"
 #include "client/StockWeb.h"
 #include "curator/interfaces/Category.h"
+#include "curator/interfaces/Curator.h"
 
 class DataImport : public ImportEngine {
  public:
@@ -120,6 +122,10 @@ class DataImport : public ImportEngine {
   // The default name of a URL (host and last segment, "h: page.html") or path (its file name
   // without extension).
   static std::string TitleFromUrl(std::string_view url);
+  // The name a new web object of the URL gets: the title given, else the excerpt of the text
+  // that followed the URL, the page's title, the URL's default name.
+  std::string TitleForNewWeb(const std::string& url, const std::string& rest,
+                             const std::string& givenTitle);
   // The title of the page at the URL: a local file read from disk, a web page only from the
   // local URL cache; empty when it cannot be had.
   std::string PageTitleForUrl(const std::string& url);
@@ -132,6 +138,12 @@ class DataImport : public ImportEngine {
   void AddObject(const GUID& id) { AddEntry(id, DataEntry::kObject); }
   void AddObjectEntry(const GUID& id) { AddObject(id); }
 
+  // Whether the objects of files and pages are found or made by the server in batches where it
+  // answers IObjectMaking, and entries added to a category in batches where it answers
+  // ICategoryMembers (true); false makes and adds each with calls of its own, as against a server
+  // that answers neither. Both give the same objects, names, memberships and events.
+  bool makeInBatches = true;
+
   ImportDialog& Dialog() { return dialog_; }
   bool Running() const { return running_ > 0; }
 
@@ -139,6 +151,10 @@ class DataImport : public ImportEngine {
   FolderOptions folderOptions;
   // What reads pages for their titles (its cache is the local URL cache).
   DownloadAgent downloads;
+
+ protected:
+  // The server's making of batches; empty where the server does not answer it.
+  virtual Face<IObjectMaking> ObjectMakingServer();
 
  private:
   // Marks an import as running for its scope (unless the import is gone by its end).
@@ -158,6 +174,33 @@ class DataImport : public ImportEngine {
     std::shared_ptr<const bool> alive_;
   };
   using FileId = std::pair<uint64_t, uint64_t>;  // device and inode
+  // What ImportPath makes of a path that the index of paths does not know.
+  enum class PathKind { kShortcut, kInternetShortcut, kPage, kFile };
+  // The most orders an import hands the server at once. A run starts with one and doubles while
+  // the server makes a run in less than half of kRunMs (it halves when a run takes longer than
+  // that), so that the first items show at once, the progress moves on about ten times a second
+  // and an abort soon takes effect.
+  static constexpr size_t kMostOrdersAtOnce = kMaxObjectOrders;
+  static constexpr double kRunMs = 100;
+
+  static PathKind KindOfPath(const std::string& path);
+  // Imports the path at `first` as ImportPath does, with its two progress steps; or, where the
+  // objects are made in batches and it and the paths after it are files or pages, a run of at
+  // most `batch` of them in one request (ImportBatches.cpp), after which `batch` is sized for the
+  // next run. The index after the paths imported.
+  LONG ImportPathsFrom(const std::vector<std::string>& paths, LONG first, size_t& batch);
+  // The order that imports the path as ImportPath would: a file's, or a page's (named by its
+  // title); false for a path that is imported otherwise.
+  bool OrderForPath(const std::string& path, ObjectOrder& order);
+  // The objects of the orders, in order: made by the server in one request, or, where it does not
+  // answer or its answer does not parse, one at a time here (which finds what it made).
+  std::vector<MadeObject> MakeOrders(const std::vector<ObjectOrder>& orders);
+  bool MakeOrdersInServer(const std::vector<ObjectOrder>& orders, std::vector<MadeObject>& made);
+  // The results of adding entries [first, end) to the category: in one request where the
+  // category answers ICategoryMembers (members), else each with its own call.
+  std::vector<HRESULT> AddEntries(ICategory* category, ICategoryMembers* members,
+                                  const std::vector<DataEntry>& entries, size_t first, size_t end);
+  HRESULT AddOneEntry(ICategory* category, const DataEntry& entry);
 
   // The index into Formats() of the next format the data object offers after the one of kind
   // `previous` (-1: from the start); -1 when none.

@@ -1,4 +1,6 @@
 // Adding the imported entries to a category, with progress and error pages.
+#include <algorithm>
+
 #include "Common/ClientExceptions.h"
 #include "Common/ReportMacros.h"
 #include "client/DataHandling/DataImport.h"
@@ -15,24 +17,37 @@ HRESULT DataImport::AddImportedTo(ICategory* category, bool quiet) {
     const LONG count = static_cast<LONG>(entries.size());
     dialog_.SetTotal(count, count);
     LONG added = 0;
+    Face<ICategoryMembers> members;
+    if (!makeInBatches || FAILED(category->QueryInterface(IID_OF(ICategoryMembers),
+                                                          reinterpret_cast<void**>(&members.p))))
+      members.p = nullptr;
     try {
-      for (const DataEntry& entry : entries) {
-        HRESULT hr = E_FAIL;
-        const bool subcategory =
-            entry.kind == DataEntry::kCategory ||
-            (entry.kind == DataEntry::kUnknown && !services_.GetCategory(entry.id).IsEmpty());
-        if (entry.kind == DataEntry::kObject || entry.kind == DataEntry::kUnknown)
-          hr = subcategory ? category->AddSubcat(entry.id) : category->AddObject(entry.id);
-        else if (entry.kind == DataEntry::kCategory)
-          hr = category->AddSubcat(entry.id);
-        if (SUCCEEDED(hr)) ++addedCount_;
-        if (!quiet) {
-          if (FAILED(hr))
-            dialog_.ShowError(category, entry, hr);
-          else
-            dialog_.Step(std::string(), ++added, true);
+      // In runs that start with one entry and double, so that the first entries show at once and
+      // an abort soon takes effect; each run is added in one request where the category answers
+      // ICategoryMembers, else entry by entry.
+      size_t batch = 1;
+      for (size_t first = 0; first < entries.size();) {
+        const size_t end = std::min(entries.size(), first + batch);
+        const std::vector<HRESULT> results = AddEntries(category, members.p, entries, first, end);
+        // Everything the run added is in the category, whatever the user does meanwhile.
+        addedCount_ += std::count_if(results.begin(), results.end(),
+                                     [](HRESULT hr) { return SUCCEEDED(hr); });
+        LONG steps = 0;
+        for (size_t i = first; i < end; ++i) {
+          const HRESULT hr = results[i - first];
+          if (quiet) continue;
+          if (SUCCEEDED(hr)) {
+            ++steps;
+            continue;
+          }
+          if (steps > 0) dialog_.Advance(std::string(), added += steps, steps);
+          steps = 0;
+          dialog_.ShowError(category, entries[i], hr);
         }
+        if (steps > 0) dialog_.Advance(std::string(), added += steps, steps);
         if (dialog_.HasWindow()) dialog_.PumpMessages();
+        first = end;
+        if (members.p) batch = std::min(batch * 2, size_t{kMaxMembersAdded});
       }
     } catch (const StopImportingException&) {
       // Abort: the entries not added yet stay out.

@@ -111,7 +111,7 @@ void ImportDialog::SetTotal(LONG n, LONG range) {
   Repaint();
 }
 
-void ImportDialog::Step(const std::string& item, LONG i, bool advance) {
+void ImportDialog::Advance(const std::string& item, LONG i, LONG steps) {
   if (lost_) {
     lost_ = false;
     throw StopImportingException();
@@ -119,7 +119,8 @@ void ImportDialog::Step(const std::string& item, LONG i, bool advance) {
   if (!HasWindow()) return;
   item_ = item;
   UpdateData(FALSE);
-  if (advance) SendDlgItemMessage(Handle(), kProgressId, PBM_STEPIT, 0, 0);
+  if (steps == 1) SendDlgItemMessage(Handle(), kProgressId, PBM_STEPIT, 0, 0);
+  if (steps > 1) SendDlgItemMessage(Handle(), kProgressId, PBM_DELTAPOS, steps, 0);
   count_ = std::to_string(i) + " of " + std::to_string(total_);
   UpdateData(FALSE);
   PumpMessages();

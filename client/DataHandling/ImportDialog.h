@@ -50,7 +50,9 @@ class ImportDialog : public Dialog {
   // The current item's text and the count text "<i> of <total>"; with advance the bar steps once.
   // Then PumpMessages. Throws StopImportingException when the user aborted or the window went
   // while the import ran.
-  void Step(const std::string& item, LONG i, bool advance);
+  void Step(const std::string& item, LONG i, bool advance) { Advance(item, i, advance ? 1 : 0); }
+  // Step for a run of items made together: the bar moves on by `steps`.
+  void Advance(const std::string& item, LONG i, LONG steps);
   // Dispatches the messages that wait, then runs the application's idle processing. A quit is
   // posted again, with its exit code, and ends the pumping. Throws StopImportingException (the
   // abort flag cleared) when the user aborted.

@@ -170,12 +170,8 @@ void DataImport::ImportPathList(const std::vector<std::string>& paths) {
   const LONG count = static_cast<LONG>(paths.size());
   dialog_.SetTotal(count, 2 * count);
   try {
-    for (LONG i = 0; i < count; ++i) {
-      const std::string& path = paths[static_cast<size_t>(i)];
-      dialog_.Step(path, i + 1, true);
-      ImportPath(path);
-      dialog_.Step(path, i + 1, true);
-    }
+    size_t batch = 1;
+    for (LONG i = 0; i < count;) i = ImportPathsFrom(paths, i, batch);
   } catch (const StopImportingException&) {
     // Abort: the paths not imported yet stay out.
   }
@@ -188,16 +184,30 @@ void DataImport::ImportPath(const std::string& path) {
     AddObject(known);
     return;
   }
-  if (IsSymbolicLink(path))
-    ImportShortcut(path);
-  else if (PathText::IsUrlFile(path) || !ReadInternetShortcut(path).empty())
-    ImportInternetShortcut(path);
-  else if (PathText::IsHtmlFile(path) || PathText::IsXmlFile(path) || PathText::IsTextFile(path))
-    ImportUrlNoTitle(path);
-  else if (IsShortcut(path))
-    ImportShortcut(path);
-  else
-    ImportFile(path);
+  switch (KindOfPath(path)) {
+    case PathKind::kShortcut:
+      ImportShortcut(path);
+      break;
+    case PathKind::kInternetShortcut:
+      ImportInternetShortcut(path);
+      break;
+    case PathKind::kPage:
+      ImportUrlNoTitle(path);
+      break;
+    case PathKind::kFile:
+      ImportFile(path);
+      break;
+  }
+}
+
+DataImport::PathKind DataImport::KindOfPath(const std::string& path) {
+  if (IsSymbolicLink(path)) return PathKind::kShortcut;
+  if (PathText::IsUrlFile(path) || !ReadInternetShortcut(path).empty())
+    return PathKind::kInternetShortcut;
+  if (PathText::IsHtmlFile(path) || PathText::IsXmlFile(path) || PathText::IsTextFile(path))
+    return PathKind::kPage;
+  if (IsShortcut(path)) return PathKind::kShortcut;
+  return PathKind::kFile;
 }
 
 void DataImport::ImportShortcut(const std::string& path) {

@@ -55,11 +55,16 @@ void DataImport::ImportUrl(const std::string& text, const std::string& givenTitl
   if (!face || face->id == GUID_NULL || face->GetPelItem().IsEmpty()) return;
   AddObject(face->id);
   // The title is looked for only for an object that is new.
+  face->SetName(TitleForNewWeb(url, rest, givenTitle));
+}
+
+std::string DataImport::TitleForNewWeb(const std::string& url, const std::string& rest,
+                                       const std::string& givenTitle) {
   std::string title = givenTitle;
   if (title.empty()) title = Stringer::HtmlExcerpt(rest);
   if (title.empty()) title = PageTitleForUrl(url);
   if (title.empty()) title = TitleFromUrl(url);
-  face->SetName(title);
+  return title;
 }
 
 std::string DataImport::TitleFromUrl(std::string_view source) {

@@ -94,3 +94,18 @@ struct IObjectRecheck : IUnknown {
   virtual HRESULT RecheckObjects() = 0;
 };
 TAMSEL_INTERFACE(IObjectRecheck, "{380047B6-55BF-49F6-9D00-18C6EE96C894}")
+
+// Many members added to a server category in one call: the category stores its lists once for the
+// batch and announces each change as its AddObject and AddSubcat do.
+struct ICategoryMembers : IUnknown {
+  // Adds the count entries in order, each by its kind (kinds[i], as DataEntry's: 1 an object, 2 a
+  // subcategory, 0 whichever the server finds the id to be); *record gets each entry's result,
+  // the one AddObject or AddSubcat gives (EncodeMemberResults), task-allocated; E_FAIL for an
+  // unknown kind. A refused entry does not stop the rest. E_INVALIDARG for a NULL out, NULL
+  // arrays with a count, or a count over kMaxMembersAdded; E_UNEXPECTED on an exception.
+  virtual HRESULT AddMembers(ULONG count, const GUID* ids, const BYTE* kinds, char** record) = 0;
+};
+TAMSEL_INTERFACE(ICategoryMembers, "{7833F6C6-7F12-4C0E-BD4F-28F8DD8D0BA0}")
+
+// The most entries one AddMembers call adds.
+inline constexpr ULONG kMaxMembersAdded = 1000;

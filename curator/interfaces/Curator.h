@@ -23,3 +23,19 @@ struct ICuratorAdmin : IUnknown {
   virtual HRESULT ForceShutdown() = 0;
 };
 TAMSEL_INTERFACE(ICuratorAdmin, "{1CA21EF0-2BDE-4474-9969-4A85BDEDF262}")
+
+// The making of many objects in one call, on the same object as ICurator: the server finds or
+// makes the objects of a batch in its own process, where the calls of each cost no round trip,
+// the way an import's readers would one at a time (client/ObjectMaking.h), and answers one record.
+// The caller holds the find-or-create lock ("objects", client/FindOrCreateLock.h) for the call.
+struct IObjectMaking : IUnknown {
+  // The orders of the request (EncodeObjectOrders, at most kMaxObjectOrders) carried out in
+  // order; *record gets what became of each (EncodeMadeObjects), task-allocated. An order that
+  // cannot be carried out ends only itself. E_INVALIDARG for a NULL out, or a request that does
+  // not parse whole or holds too many orders (nothing is made then); E_UNEXPECTED on an exception.
+  virtual HRESULT MakeObjects(const char* request, char** record) = 0;
+};
+TAMSEL_INTERFACE(IObjectMaking, "{06AA5FE1-C37F-43E2-87C8-90D00A2ED747}")
+
+// The most orders one MakeObjects call carries out (its records stay far below a message's limit).
+inline constexpr size_t kMaxObjectOrders = 1000;

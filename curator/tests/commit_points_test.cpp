@@ -1,6 +1,6 @@
-// The server's commit points commit the handlers aggregated into its live categories, so that a
-// handler with state of its own (the category cache) writes it once per commit point, and once
-// more when the server stops.
+// The server's commit points commit the handlers aggregated into its live categories and into the
+// released ones it keeps, so that a handler with state of its own (the category cache, an index)
+// writes it once per commit point, and once more when the server stops.
 #include <gtest/gtest.h>
 
 #include "Common/COM/HandlerClasses.h"
@@ -45,6 +45,25 @@ TEST_F(CommitPointTest, ACommitPointAndTheStopCommitTheHandlersOfLiveCategories)
   EXPECT_EQ(Commits(probe), before + 2);
   probe.Release();
   a.Release();
+}
+
+// A released category waits in the server's cache with its handlers until it is destroyed: a
+// commit point taken meanwhile left out what its index had changed, so after a crash the index
+// missed entries that the objects' own stored values had.
+TEST_F(CommitPointTest, ACommitPointAlsoCommitsTheHandlersOfReleasedCategories) {
+  Face<ICategory> a = NewSubcat(Root(), "a");
+  ASSERT_EQ(a->AddHandler(CLSID_HandlerProbe), S_OK);
+  Face<IHandlerProbe> probe;
+  ASSERT_EQ(a->QueryInterface(IID_OF(IHandlerProbe), reinterpret_cast<void**>(&probe.p)), S_OK);
+  const LONG before = Commits(probe);
+  probe.Release();
+  a.Release();  // released: kept in the server's cache, its handler with it
+  curator_->CommitNow();
+  Face<IHandlerProbe> counts;  // a probe of its own, to read the process's counts
+  ASSERT_EQ(CoCreateInstance(CLSID_HandlerProbe, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_OF(IHandlerProbe), reinterpret_cast<void**>(&counts.p)),
+            S_OK);
+  EXPECT_EQ(Commits(counts), before + 1);
 }
 
 }  // namespace

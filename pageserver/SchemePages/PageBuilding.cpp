@@ -29,9 +29,12 @@ void SetSortKey(const HtmlNodeRef& node, std::string key) {
 
 HtmlNodeRef Rendered(const HtmlNodeRef& node) {
   if (!node) return node;
-  std::string markup = node->Write();
-  markup.shrink_to_fit();  // a page holds a thousand of them
-  HtmlNodeRef text = HtmlTextNode::Create(std::move(markup));
+  // Written into a buffer that each thread keeps for its rows, then copied at its exact size: a
+  // page holds thousands of them.
+  thread_local std::string scratch;
+  scratch.clear();
+  node->WriteTo(scratch);
+  HtmlNodeRef text = HtmlTextNode::Create(std::string(scratch));
   text->SetKey(node->Key());
   return text;
 }

@@ -72,7 +72,7 @@ void ArkTreeCore::Rebuild() {
   if (items_.Root().info.id == GUID_NULL) return;  // no root yet
   Face<ICacheEntry> entry;
   try {
-    entry = source_->GetCacheEntry(items_.Root().info.id);
+    entry = source_->GetCacheSubtree(items_.Root().info.id, ShowsObjects());
   } catch (...) {
     entry.Release();
   }

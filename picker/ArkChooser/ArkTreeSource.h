@@ -19,6 +19,13 @@ class ArkTreeSource {
   virtual void SetRoot(const GUID& root) = 0;
   // The cache entry of a category; empty while the cache holds none (or cannot be reached).
   virtual Face<ICacheEntry> GetCacheEntry(const GUID& id) = 0;
+  // The cache entry of a category whose whole subtree the tree is about to build: where the cache
+  // can hand the subtree over at once, an entry of that snapshot (the entries below it read with
+  // it, their objects too when asked for); else GetCacheEntry.
+  virtual Face<ICacheEntry> GetCacheSubtree(const GUID& id, bool objects) {
+    (void)objects;
+    return GetCacheEntry(id);
+  }
   // The record of the category with that id, from the server; nothing when there is none.
   virtual std::optional<ItemInfo> CategoryInfo(const GUID& id) = 0;
   // The record of an object: its name and type from the indexes of names, clippings and paths.

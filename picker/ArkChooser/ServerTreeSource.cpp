@@ -13,6 +13,7 @@
 #include "client/StockIds.h"
 #include "curator/interfaces/CategoryEvents.h"
 #include "picker/ArkChooser/BoundedWalks.h"
+#include "picker/ArkChooser/CacheSnapshot.h"
 #include "picker/ArkChooser/PickerIds.h"
 #include "platform/com/connectionpoints.h"
 #include "store/interfaces/CoreKinds.h"
@@ -104,6 +105,25 @@ Face<ICacheEntry> ServerTreeSource::GetCacheEntry(const GUID& id) {
     entry.p = nullptr;
   }
   return entry;
+}
+
+Face<ICacheEntry> ServerTreeSource::GetCacheSubtree(const GUID& id, bool objects) {
+  try {
+    if (cache_.IsEmpty() && !BindUserArkCache()) return Face<ICacheEntry>();
+    Face<ICacheSubtree> subtrees;
+    if (SUCCEEDED(cache_->QueryInterface(IID_OF(ICacheSubtree),
+                                         reinterpret_cast<void**>(&subtrees.p)))) {
+      if (std::shared_ptr<const CacheSnapshot> snapshot =
+              CacheSnapshot::Read(subtrees.p, id, objects))
+        return CacheSnapshot::EntryOf(snapshot, id);
+    } else {
+      subtrees.p = nullptr;
+    }
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught reading a subtree of the category cache.");
+  }
+  // Entry by entry, as a cache without subtrees answers.
+  return GetCacheEntry(id);
 }
 
 std::optional<ItemInfo> ServerTreeSource::CategoryInfo(const GUID& id) {

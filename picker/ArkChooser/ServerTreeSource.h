@@ -18,6 +18,8 @@ class ServerTreeSource final : public ArkTreeSource {
 
   void SetRoot(const GUID& root) override;
   Face<ICacheEntry> GetCacheEntry(const GUID& id) override;
+  // Reads the subtree through ICacheSubtree in as few calls as its size needs.
+  Face<ICacheEntry> GetCacheSubtree(const GUID& id, bool objects) override;
   std::optional<ItemInfo> CategoryInfo(const GUID& id) override;
   ItemInfo ObjectInfo(const GUID& id) override;
   Face<ICategory> GetCategory(const GUID& id) override;

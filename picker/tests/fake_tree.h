@@ -13,6 +13,7 @@
 #include "Common/COM/CoTaskString.h"
 #include "Common/COM/Face.h"
 #include "picker/ArkChooser/ArkTreeCore.h"
+#include "picker/ArkChooser/CacheSnapshot.h"
 #include "platform/com/module/com_object.h"
 #include "platform/com/remoting.h"
 
@@ -53,6 +54,8 @@ struct FakeData {
   // walks of objects repeat their last id.
   bool endlessWalks = false;
   bool endlessParents = false;
+  // Where the source reads whole subtrees (CacheSnapshot::Read); none: entry by entry.
+  Face<ICacheSubtree> subtrees;
 
   bool Cached(const GUID& id) const { return categories.count(id) && !uncached.count(id); }
 };
@@ -218,6 +221,12 @@ class FakeSource final : public ArkTreeSource {
     Face<ICacheEntry> entry;
     if (data_->Cached(id)) entry = new FakeEntry(data_, id);
     return entry;
+  }
+  Face<ICacheEntry> GetCacheSubtree(const GUID& id, bool objects) override {
+    if (!data_->subtrees.p) return GetCacheEntry(id);
+    if (auto snapshot = CacheSnapshot::Read(data_->subtrees.p, id, objects))
+      return CacheSnapshot::EntryOf(snapshot, id);
+    return GetCacheEntry(id);
   }
   std::optional<ItemInfo> CategoryInfo(const GUID& id) override {
     ++data_->categoriesAsked;

@@ -1,7 +1,5 @@
 #include "platform/ui/dialog.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <cstdlib>
 
@@ -77,17 +75,9 @@ BOOL Dialog::Make(HWND owner) {
   ended_ = false;
   result_ = 0;
   const RECT size = MapDialogUnits(RECT{0, 0, template_->cx, template_->cy}, template_->pointSize);
-  QRect area;
-  Window* ownerWindow = Window::FromHandle(owner);
-  if (QWidget* ownerWidget = ownerWindow ? ownerWindow->Widget() : nullptr)
-    area = ownerWidget->window()->frameGeometry();
-  else if (QScreen* screen = QGuiApplication::primaryScreen())
-    area = screen->availableGeometry();
-  const int x = area.left() + (area.width() - RectWidth(size)) / 2;
-  const int y = area.top() + (area.height() - RectHeight(size)) / 2;
   const DWORD style = (template_->style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
   child_ = false;
-  if (!Create(owner, RECT{x, y, x + RectWidth(size), y + RectHeight(size)}, 0, style,
+  if (!Create(owner, CentredOnOwner(owner, RectWidth(size), RectHeight(size)), 0, style,
               WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, template_->caption.c_str()))
     return FALSE;
   Initialise();

@@ -2,11 +2,9 @@
 
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
@@ -19,6 +17,7 @@
 #include "platform/ui/modal_loop.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_geometry.h"
 
 namespace {
 
@@ -40,15 +39,7 @@ class FolderBrowserWindow : public Window {
   // Runs the dialog; the path chosen, or empty when it was cancelled.
   std::string Run() {
     const int width = 420, height = 460;
-    QRect area;
-    Window* owner = Window::FromHandle(info_.hwndOwner);
-    if (QWidget* ownerWidget = owner ? owner->Widget() : nullptr)
-      area = ownerWidget->window()->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-      area = screen->availableGeometry();
-    const int x = area.left() + (area.width() - width) / 2;
-    const int y = area.top() + (area.height() - height) / 2;
-    if (!Create(info_.hwndOwner, RECT{x, y, x + width, y + height}, 0,
+    if (!Create(info_.hwndOwner, CentredOnOwner(info_.hwndOwner, width, height), 0,
                 WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, "Browse for Folder"))
       return {};
     const HWND self = Handle();

@@ -4,9 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
@@ -87,16 +85,9 @@ PropertySheetWindow* PropertySheetWindow::Make(const PROPSHEETHEADER& header,
     return nullptr;
   }
 
-  // Centred on the owner, or on the screen.
-  QRect area;
-  Window* owner = Window::FromHandle(header.hwndParent);
-  if (QWidget* ownerWidget = owner ? owner->Widget() : nullptr)
-    area = ownerWidget->window()->frameGeometry();
-  else if (QScreen* screen = QGuiApplication::primaryScreen())
-    area = screen->availableGeometry();
   QWidget* widget = sheet->Widget();
-  widget->move(area.left() + (area.width() - widget->width()) / 2,
-               area.top() + (area.height() - widget->height()) / 2);
+  const RECT place = CentredOnOwner(header.hwndParent, widget->width(), widget->height());
+  widget->move(place.left, place.top);
   const HWND window = sheet->Handle();
   if (sheet->callback_) sheet->callback_(window, PSCB_INITIALIZED, 0);
   return IsWindow(window) ? sheet : nullptr;  // the callback may have destroyed it

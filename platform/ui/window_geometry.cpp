@@ -1,8 +1,12 @@
 #include "platform/ui/window_geometry.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+
+#include "platform/ui/window.h"
 
 QMargins FrameMargins(const QWidget* widget) {
   if (!widget->isWindow()) return QMargins();
@@ -24,4 +28,16 @@ void PlaceOuter(QWidget* widget, const QRect& outer) {
   const QRect client = outer.marginsRemoved(margins);
   widget->setGeometry(client.left(), client.top(), std::max(client.width(), 0),
                       std::max(client.height(), 0));
+}
+
+RECT CentredOnOwner(HWND owner, int width, int height) {
+  QRect area;
+  Window* ownerWindow = Window::FromHandle(owner);
+  if (QWidget* ownerWidget = ownerWindow ? ownerWindow->Widget() : nullptr)
+    area = ownerWidget->window()->frameGeometry();
+  else if (QScreen* screen = QGuiApplication::primaryScreen())
+    area = screen->availableGeometry();
+  const int x = area.left() + (area.width() - width) / 2;
+  const int y = area.top() + (area.height() - height) / 2;
+  return RECT{x, y, x + width, y + height};
 }

@@ -16,6 +16,9 @@ QMargins FrameMargins(const QWidget* widget);
 QRect OuterRect(const QWidget* widget);
 // Moves and sizes the window so that OuterRect becomes `outer`.
 void PlaceOuter(QWidget* widget, const QRect& outer);
+// Where a new top-level window of that size opens: centred on the owner's top-level window, or on
+// the primary screen's work area when there is no owner.
+RECT CentredOnOwner(HWND owner, int width, int height);
 
 inline RECT RectOf(const QRect& r) {
   return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};

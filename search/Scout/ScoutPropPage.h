@@ -2,10 +2,10 @@
 // since the control has no properties to set.
 #pragma once
 
-#include "Common/UI/DialogPropertyPage.h"
+#include "Common/UI/OlePropertyPage.h"
 #include "search/Scout/ScoutResources.h"
 
-class ScoutPropPage final : public DialogPropertyPage {
+class ScoutPropPage final : public OlePropertyPage {
  public:
-  ScoutPropPage() : DialogPropertyPage(&scout::PropPageTemplate(), "General") {}
+  ScoutPropPage() : OlePropertyPage(&scout::PropPageTemplate(), "General") {}
 };

@@ -151,8 +151,20 @@ HRESULT StringToGuidMap::SetObject(IPropertySet* iPropSet, GUID objectID) {
 }
 
 HRESULT StringToGuidMap::Commit() {
+  if (commitHolds_ > 0) return S_OK;
   Save();
   return changed_ ? E_FAIL : S_OK;
+}
+
+HRESULT StringToGuidMap::HoldCommits() {
+  ++commitHolds_;
+  return S_OK;
+}
+
+HRESULT StringToGuidMap::ReleaseCommits() {
+  if (commitHolds_ <= 0) return E_UNEXPECTED;
+  --commitHolds_;
+  return S_OK;
 }
 
 HRESULT StringToGuidMap::Revert() {

@@ -7,7 +7,8 @@
 // longer earlier image leaves bytes behind that reading never reaches). A stored image that
 // cannot be read whole and sound is never written over: after such a load the index keeps
 // working in memory, but Commit answers E_FAIL and nothing is saved until a later load of the
-// bound property succeeds. Unsaved changes are saved when the object is destroyed.
+// bound property succeeds. Unsaved changes are saved when the object is destroyed. While commits
+// are held (IIndexCommitHold), Commit writes nothing.
 #pragma once
 
 #include "Common/COM/Face.h"
@@ -15,7 +16,8 @@
 #include "store/NameIndex/IndexContent.h"
 #include "store/interfaces/StringToGuidMap.h"
 
-class StringToGuidMap final : public Aggregatable<IStringToGuidMap, IPelPersist> {
+class StringToGuidMap final
+    : public Aggregatable<IStringToGuidMap, IPelPersist, IIndexCommitHold> {
  public:
   // outer: the controlling unknown when created aggregated, else NULL.
   explicit StringToGuidMap(IUnknown* outer);
@@ -34,6 +36,9 @@ class StringToGuidMap final : public Aggregatable<IStringToGuidMap, IPelPersist>
   HRESULT Commit() override;
   HRESULT Revert() override;
 
+  HRESULT HoldCommits() override;
+  HRESULT ReleaseCommits() override;
+
  private:
   ~StringToGuidMap() override;
 
@@ -49,4 +54,5 @@ class StringToGuidMap final : public Aggregatable<IStringToGuidMap, IPelPersist>
   GUID objectId_;            // the bound object, and the ID of the index's property
   bool changed_ = false;     // set by every change, cleared by a completed save or load
   bool loadFailed_ = false;  // the bound property holds an image that could not be read
+  int commitHolds_ = 0;
 };

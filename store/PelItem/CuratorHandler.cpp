@@ -33,6 +33,7 @@ CuratorHandler::CuratorHandler() { Connect(); }
 
 CuratorHandler::~CuratorHandler() {
   if (ICuratorAdmin* admin = adminFace_.exchange(nullptr)) admin->Release();
+  if (IObjectMaking* making = makingFace_.exchange(nullptr)) making->Release();
   server_.Release();
   session_.Release();
 }
@@ -66,6 +67,7 @@ Face<ICurator> CuratorHandler::ConnectAgain(ICurator* gone) {
     REPORT_FAILURE("CuratorHandler: the server was found gone; connecting again.");
     server_.Release();
     if (ICuratorAdmin* admin = adminFace_.exchange(nullptr)) admin->Release();
+    if (IObjectMaking* making = makingFace_.exchange(nullptr)) making->Release();
     Connect();
     // A session on the new server, as every client keeps one: the server starts its scheduled
     // handlers (the category cache among them) with the first session.
@@ -104,29 +106,47 @@ HRESULT CuratorHandler::CreateBaseCategory(GUID id, ICategory** out) {
                  [&](ICurator* server) { return server->CreateBaseCategory(id, out); });
 }
 
-HRESULT CuratorHandler::ForceShutdown() {
-  ICuratorAdmin* admin = adminFace_.load();
-  if (!admin) {
-    Face<ICurator> server;
-    {
-      std::lock_guard<std::mutex> lock(lock_);
-      server = server_.p;
-    }
-    if (server.p) {
-      // The threads of the multithreaded apartment share the handler: the first face kept wins.
-      FaceQI<ICuratorAdmin> asked(server.p);
-      if (asked.p) {
-        ICuratorAdmin* expected = nullptr;
-        if (adminFace_.compare_exchange_strong(expected, asked.p)) asked.p = nullptr;  // kept
-        admin = adminFace_.load();
-      }
+Face<ICurator> CuratorHandler::CurrentServer() {
+  std::lock_guard<std::mutex> lock(lock_);
+  return Face<ICurator>(server_.p);
+}
+
+template <class I>
+I* CuratorHandler::ServerFace(std::atomic<I*>& face, ICurator* server) {
+  I* kept = face.load();
+  if (!kept && server) {
+    // The threads of the multithreaded apartment share the handler: the first face kept wins.
+    FaceQI<I> asked(server);
+    if (asked.p) {
+      I* expected = nullptr;
+      if (face.compare_exchange_strong(expected, asked.p)) asked.p = nullptr;  // kept
+      kept = face.load();
     }
   }
+  return kept;
+}
+
+HRESULT CuratorHandler::ForceShutdown() {
+  ICuratorAdmin* admin = ServerFace(adminFace_, CurrentServer().p);
   if (!admin) {
     REPORT_COM_FAILURE("CuratorHandler::ForceShutdown: adminFace==NULL.");
     return E_FAIL;
   }
   return admin->ForceShutdown();
+}
+
+HRESULT CuratorHandler::MakeObjects(const char* request, char** record) {
+  if (record) *record = nullptr;
+  Face<ICurator> server = ServerFor("MakeObjects");
+  if (!server.p) return E_FAIL;
+  IObjectMaking* making = ServerFace(makingFace_, server.p);
+  if (!making) return E_NOTIMPL;
+  const HRESULT hr = making->MakeObjects(request, record);
+  if (!IsServerGone(hr)) return hr;
+  // As Forward: once more on a server started anew (what the lost one made is found by path).
+  server = ConnectAgain(server.p);
+  making = ServerFace(makingFace_, server.p);
+  return making ? making->MakeObjects(request, record) : hr;
 }
 
 void RegisterCuratorHandler() {

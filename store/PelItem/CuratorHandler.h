@@ -2,7 +2,7 @@
 // (CLSID_Curator) with a context that includes CLSCTX_INPROC_HANDLER gets this object, one per
 // apartment of the calling thread (the threads of the multithreaded apartment share one). It holds
 // that apartment's one connection to the real server object, made when the handler is made, and
-// forwards ICurator and ICuratorAdmin to it.
+// forwards ICurator, ICuratorAdmin and IObjectMaking to it.
 //
 // A call that finds the server gone (its process died, closed the connection or stopped) makes the
 // handler connect again, starting a server as needed, open a session there, and make the call
@@ -23,7 +23,8 @@
 #include "curator/interfaces/Curator.h"
 #include "curator/interfaces/Sessions.h"
 
-class CuratorHandler final : public SingletonObject<CuratorHandler, ICurator, ICuratorAdmin> {
+class CuratorHandler final
+    : public SingletonObject<CuratorHandler, ICurator, ICuratorAdmin, IObjectMaking> {
  public:
   // The handler's factory reports no lifetimes.
   static constexpr bool kSingletonFactoryReports = false;
@@ -42,6 +43,10 @@ class CuratorHandler final : public SingletonObject<CuratorHandler, ICurator, IC
   // ICuratorAdmin: the server's, through its ICuratorAdmin (asked for on the first call).
   HRESULT ForceShutdown() override;
 
+  // IObjectMaking: the server's, through its IObjectMaking (asked for on the first call);
+  // E_NOTIMPL, without a report, for a server that does not answer it.
+  HRESULT MakeObjects(const char* request, char** record) override;
+
  protected:
   ~CuratorHandler() override;
   void* FindInterface(REFIID iid) override;
@@ -58,12 +63,18 @@ class CuratorHandler final : public SingletonObject<CuratorHandler, ICurator, IC
   // Makes the call on the server; a call that finds the server gone is made once more on a
   // server connected again.
   HRESULT Forward(const char* method, const std::function<HRESULT(ICurator*)>& call);
+  // The server connected to now, without trying to reach one.
+  Face<ICurator> CurrentServer();
+  // The server's face I, asked for on first need and kept in `face`; NULL when it has none.
+  template <class I>
+  I* ServerFace(std::atomic<I*>& face, ICurator* server);
 
   std::mutex lock_;  // guards server_, session_ and lastAttempt_
   Interface<ICurator> server_;
   FaceQI<ISession> session_;  // opened on a server connected to again
   DWORD lastAttempt_ = 0;
-  std::atomic<ICuratorAdmin*> adminFace_{nullptr};  // one reference once set
+  std::atomic<ICuratorAdmin*> adminFace_{nullptr};   // one reference once set
+  std::atomic<IObjectMaking*> makingFace_{nullptr};  // one reference once set
 };
 
 // Writes HKEY_CLASSES_ROOT\CLSID\{CLSID_Curator}\InprocHandler32 = this library's full path.

@@ -99,6 +99,19 @@ struct IStringToGuidMap : IUnknown {
 };
 TAMSEL_INTERFACE(IStringToGuidMap, "{ECA2AE80-A062-11D3-88EF-00C0F01CA6A0}")
 
+// The holding of an index's commits while the server makes a batch of objects whose stores each
+// commit the index (the web envelopes' maps), each time writing its whole image: while held,
+// Commit writes nothing and answers S_OK, and the changes wait, as those of the indexes that are
+// never committed by their users (the names index) do, for the index's next commit: the server
+// commits its categories' handlers at each of its commit points, which is when anything is
+// stored. Holds nest.
+struct IIndexCommitHold : IUnknown {
+  virtual HRESULT HoldCommits() = 0;
+  // S_OK; E_UNEXPECTED without a hold.
+  virtual HRESULT ReleaseCommits() = 0;
+};
+TAMSEL_INTERFACE(IIndexCommitHold, "{1BFE8F93-C320-4AB1-877E-F859394C1C31}")
+
 // IPelPersist of StringToGuidMap:
 //   SetObject  binds the set and the GUID and loads the stored index when there is one (the
 //              current content is kept when there is none). S_OK; a stored index that cannot be

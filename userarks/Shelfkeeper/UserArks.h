@@ -4,7 +4,8 @@
 // PropID_ArkCache of the category's object, or built from the server when that is missing or
 // damaged. Started (ITaskControl::Startup), it hears the category's change events and keeps the
 // cache current (UserArksEvents.cpp). It also reads the summaries of objects for the page
-// server (IObjectSummaries), which costs no round trip per value here.
+// server (IObjectSummaries) and the cache's subtrees for the picker (ICacheSubtree), which cost no
+// round trip per value here.
 //
 // Storing: a change only marks the cache changed; the cache is written whole by IPelPersist::
 // Commit, which the server calls at its commit points, by Shutdown, and right after a full
@@ -31,7 +32,8 @@
 
 class UserArks final
     : public Aggregatable<ICategoryTreeEvents, ICategoryObjectEvents, IObjectPropEvents, IUIArks,
-                          IObjectSummaries, ITaskControl, IPelPersist, IKeepAlive> {
+                          IObjectSummaries, ICacheSubtree, ITaskControl, IPelPersist,
+                          IKeepAlive> {
  public:
   // outer: the controlling unknown when made aggregated (the category), else NULL.
   explicit UserArks(IUnknown* outer);
@@ -58,6 +60,9 @@ class UserArks final
   // IObjectSummaries (UserArksSummaries.cpp): reads the objects here, in the server's process.
   HRESULT ListCategoryObjects(GUID categoryID, GuidArray* ids) override;
   HRESULT ReadSummaries(ULONG count, const GUID* ids, LONG parts, char** record) override;
+
+  // ICacheSubtree (UserArksSubtree.cpp): the cache's entries read here, in the server's process.
+  HRESULT ReadSubtree(ULONG count, const GUID* roots, LONG parts, char** record) override;
 
   // ITaskControl. Startup connects to the category's three event sources and loads the cache
   // (E_FAIL, "Startup failed.", when the tree or object events cannot be joined); Shutdown

@@ -97,6 +97,24 @@ TAMSEL_INTERFACE(IObjectSummaries, "{6F0B2C61-94D3-4E57-B1A8-3C5E27D90A14}")
 // The most objects one ReadSummaries call reads (its record stays far below a message's limit).
 inline constexpr ULONG kMaxObjectSummaries = 1000;
 
+// The cache's entries below some categories in one call, for a client that builds a whole tree
+// (the picker): the UI-categories handler answers it beside IUIArks, so that a tree of many
+// categories costs a few calls instead of about ten for each category (client/CacheSubtree.h).
+struct ICacheSubtree : IUnknown {
+  // The entries of the count roots and of the categories below them, breadth first, each once,
+  // at most kMaxSubtreeEntries, with what each entry answers (parts as SubtreeParts), as one
+  // task-allocated record (EncodeCacheSubtree); the ids reached that the cache holds no entry for
+  // are listed as absent. A subcategory listed whose entry the record lacks is read by asking
+  // again with it as a root. E_INVALIDARG for a NULL out, NULL roots with a count, or more roots
+  // than kMaxSubtreeRoots; E_UNEXPECTED on an exception.
+  virtual HRESULT ReadSubtree(ULONG count, const GUID* roots, LONG parts, char** record) = 0;
+};
+TAMSEL_INTERFACE(ICacheSubtree, "{28BCC610-7C1B-40C2-A988-33F266E3CE23}")
+
+// The most entries one ReadSubtree call reads, and the most roots it takes.
+inline constexpr size_t kMaxSubtreeEntries = 2500;
+inline constexpr ULONG kMaxSubtreeRoots = 65536;
+
 // The schedule that population makes for the UI-categories handler: start it whenever the
 // server starts (scheduler/interfaces/Scheduler.h).
 inline constexpr GUID ScheduleID_UiArkHandler = MakeGuid("{095D3DC0-BBB4-11D4-B3AF-0020781C2204}");

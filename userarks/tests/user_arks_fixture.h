@@ -62,6 +62,23 @@ class UserArksTest : public curatortest::CuratorTest {
       face.p = nullptr;
     return face;
   }
+  // A new subcategory of the parent with the name; GUID_NULL when it cannot be made.
+  GUID NewNamedSubcat(const GUID& parent, const char* name) {
+    Face<ICategory> child = NewSubcat(Get(parent), name);
+    return child.p ? IdOf(child) : GUID_NULL;
+  }
+  // Work under Favorites, Shared under Work and under My New Clips, and an object in Shared.
+  struct SharedTree {
+    GUID work, shared, object;
+  };
+  SharedTree MakeSharedTree() {
+    SharedTree tree{NewNamedSubcat(ArkID_Favorites, "Work"), GUID_NULL, GUID_NULL};
+    tree.shared = NewNamedSubcat(tree.work, "Shared");
+    EXPECT_EQ(Get(ArkID_MyNewClips)->AddSubcat(tree.shared), S_OK);
+    tree.object = NewObject();
+    EXPECT_EQ(Get(tree.shared)->AddObject(tree.object), S_OK);
+    return tree;
+  }
   // Starts the handler: it hears the changes of the categories below its own from now on.
   void StartHandler() {
     Face<ITaskControl> control = HandlerAs<ITaskControl>();

@@ -15,19 +15,11 @@ namespace {
 
 class CacheTest : public UserArksTest {
  protected:
-  GUID NewNamedSubcat(const GUID& parent, const char* name) {
-    Face<ICategory> child = NewSubcat(Get(parent), name);
-    return child.p ? IdOf(child) : GUID_NULL;
-  }
   int RebuildsReported() { return CountLogged("ArkCache not present.  Rebuilding."); }
 };
 
 TEST_F(CacheTest, FirstBindingBuildsEveryCategoryBelowAndStoresTheCache) {
-  const GUID work = NewNamedSubcat(ArkID_Favorites, "Work");
-  const GUID shared = NewNamedSubcat(work, "Shared");
-  ASSERT_EQ(Get(ArkID_MyNewClips)->AddSubcat(shared), S_OK);
-  const GUID object = NewObject();
-  ASSERT_EQ(Get(shared)->AddObject(object), S_OK);
+  const auto [work, shared, object] = MakeSharedTree();
   EXPECT_EQ(StoredCache(), "");
 
   Face<IUIArks> handler = Handler();

@@ -2,6 +2,7 @@
 // the stored form, and stored images that cannot be read, which are never written over.
 #include <gtest/gtest.h>
 
+#include "Common/COM/Face.h"
 #include "Common/btree/tests/tree_test_support.h"
 #include "store/NameIndex/tests/name_index_fixture.h"
 #include "store/testing/fake_property_set.h"
@@ -144,6 +145,35 @@ TEST_F(StoredIndexTest, CommitAndRevertAnswers) {
   EXPECT_EQ(persist->Revert(), S_OK);
   EXPECT_EQ(Dump(unbound), saved);
   unbound->Release();
+}
+
+// While commits are held (a server batch of many objects, each of whose stores commits the
+// index), a commit writes nothing: the image waits for the index's next commit after the holds.
+TEST_F(StoredIndexTest, HeldCommitsWriteNothingAndTheNextCommitWritesTheImage) {
+  IStringToGuidMap* index = BoundIndex();
+  IPelPersist* persist = PersistOf(index);
+  Face<IIndexCommitHold> hold;
+  ASSERT_EQ(index->QueryInterface(IID_OF(IIndexCommitHold), reinterpret_cast<void**>(&hold.p)),
+            S_OK);
+  EXPECT_EQ(hold->ReleaseCommits(), E_UNEXPECTED) << "no hold";
+  ASSERT_EQ(hold->HoldCommits(), S_OK);
+  ASSERT_EQ(hold->HoldCommits(), S_OK);
+  index->Map("n", A);
+  EXPECT_EQ(persist->Commit(), S_OK);
+  EXPECT_FALSE(set->Has(kObject)) << "held";
+  EXPECT_EQ(hold->ReleaseCommits(), S_OK);
+  EXPECT_EQ(persist->Commit(), S_OK);
+  EXPECT_FALSE(set->Has(kObject)) << "held once more";
+  EXPECT_EQ(hold->ReleaseCommits(), S_OK);
+  EXPECT_FALSE(set->Has(kObject)) << "the release writes nothing";
+  EXPECT_EQ(persist->Commit(), S_OK);
+  ASSERT_TRUE(set->Has(kObject)) << "written at the next commit";
+  // What was written is what a revert returns to.
+  index->Map("unsaved", B);
+  EXPECT_EQ(persist->Revert(), S_OK);
+  EXPECT_EQ(Dump(index), "n -> A | A <- n");
+  hold.Release();
+  index->Release();
 }
 
 // Each image is put in the property of an index that already holds something: the load fails
