@@ -77,8 +77,9 @@ class RegistryKey {
   // Stores the blob as REG_BINARY; a missing or empty blob deletes the value (a value that does
   // not exist is no failure). Throws "setting the value" / "deleting the value".
   void SetBinary(const char* name, const FacePtr<RegistryBlob>& blob);
-  // Deletes a subkey without subkeys. Throws "deleting the subkey".
-  void DeleteSubkey(const char* name);
+  // Deletes a subkey without subkeys; 0. Throws "deleting the subkey" (also for a subkey that
+  // does not exist).
+  LONG DeleteSubKey(const char* name);
   // Deletes a subkey and everything below it; a failure is reported (type 8, "General failure"),
   // not thrown.
   void DeleteKeyTree(const char* subkey);

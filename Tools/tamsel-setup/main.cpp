@@ -1,14 +1,15 @@
 // tamsel-setup: makes the system usable for the current user. Registers the installed component
 // libraries of the installation (../lib beside the program's folder, as its manifest lists them)
-// and the database server program (in the program's own folder), points the pages' style and
-// documents settings at the installation's share folder (../share/tamsel) and records the folder
-// of component libraries in the install record; records the folder of web clippings and registers
-// the browser program for tamsel: links (a desktop entry) and puts the database management applet
-// into the desktop's settings and the upgrade program among the applications (desktop entries
-// too); when the user has no database, creates
-// the default one and populates it through the administration's population, printing what the
-// creation wizard would show. Run again it only registers again; a database whose population did
-// not finish is populated again. Ends with 0 when every step succeeded, 1 otherwise.
+// and the database server program (in the program's own folder), and runs the explorer bar's
+// installation step; points the pages' style and documents settings at the installation's share
+// folder (../share/tamsel) and records the folder of component libraries in the install record;
+// records the folder of web clippings, registers the browser program for tamsel: links (a desktop
+// entry) and as the program that serves ArkBrowser, writes the web host's desktop entry, and puts
+// the database management applet into the desktop's settings and the upgrade program among the
+// applications (desktop entries too); when the user has no database, creates the default one and
+// populates it through the administration's population, printing what the creation wizard would
+// show. Run again it only registers again; a database whose population did not finish is
+// populated again. Ends with 0 when every step succeeded, 1 otherwise.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -40,6 +41,7 @@ struct Installation {
   std::string serverProgram;
   std::string shareFolder;
   std::string browserProgram;
+  std::string webHostProgram;
 };
 
 Installation ThisInstallation() {
@@ -49,7 +51,8 @@ Installation ThisInstallation() {
           fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
           (programFolder / "Curator").string(),
           fs::weakly_canonical(programFolder / ".." / "share" / "tamsel", error).string(),
-          (programFolder / "Tamsel").string()};
+          (programFolder / "Tamsel").string(),
+          (programFolder / "tamsel-web").string()};
 }
 
 int Fail(const std::string& message) {
@@ -85,6 +88,8 @@ bool RegisterServer(const Installation& installation) {
     return false;
   }
   std::printf("Registered the database server %s.\n", installation.serverProgram.c_str());
+  if (InstallExplorerBar(installation.libraryFolder))
+    std::printf("Installed the explorer bar for the web host's side bar.\n");
   return true;
 }
 
@@ -118,7 +123,8 @@ bool WriteToolEntries(const Installation& installation) {
   return true;
 }
 
-// The folder of web clippings, and the browser's desktop entry with the tamsel: link handler.
+// The folder of web clippings, the browser's desktop entry with the tamsel: link handler and its
+// class, and the web host's desktop entry.
 bool WriteUserSettings(const Installation& installation) {
   std::string failure;
   const std::string clippings = EnsureClippingsFolder(&failure);
@@ -128,12 +134,21 @@ bool WriteUserSettings(const Installation& installation) {
   }
   std::printf("Web clippings are kept in %s.\n", clippings.c_str());
   if (fs::is_regular_file(installation.browserProgram)) {
-    if (!RegisterBrowserDesktopEntry(installation.browserProgram, &failure)) {
+    if (!RegisterBrowserDesktopEntry(installation.browserProgram, &failure) ||
+        !RegisterBrowserProgram(installation.browserProgram, &failure)) {
       Fail(failure);
       return false;
     }
     std::printf("Registered the browser %s for tamsel: links in %s.\n",
                 installation.browserProgram.c_str(), DesktopDataHome().c_str());
+  }
+  if (fs::is_regular_file(installation.webHostProgram)) {
+    if (!RegisterWebHostDesktopEntry(installation.webHostProgram, &failure)) {
+      Fail(failure);
+      return false;
+    }
+    std::printf("Registered the web host %s (Tamsel Web) in %s.\n",
+                installation.webHostProgram.c_str(), DesktopDataHome().c_str());
   }
   return WriteToolEntries(installation);
 }

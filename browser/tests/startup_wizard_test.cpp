@@ -8,7 +8,7 @@
 
 #include "Common/PrimaryDB.h"
 #include "Tools/setup/InstallationSettings.h"
-#include "browser/Tamsel/BrowserDialogs.h"
+#include "browser/TreePane/BrowserDialogs.h"
 #include "browser/Tamsel/MainFrame.h"
 #include "browser/Tamsel/TundraApp.h"
 #include "client/StockIds.h"

@@ -1,6 +1,7 @@
-// AnnotationPane: the main frame's bottom-left pane. It hosts the standard-properties annotation
-// control, which shows the name and description of what is selected; while that control is not
-// installed the pane is an empty coloured area.
+// AnnotationPane: the pane below the category tree (the browser's bottom-left pane, the explorer
+// bar's bottom row). It hosts the standard-properties annotation control, which shows the name
+// and description of what is selected; while that control is not installed the pane is an empty
+// coloured area.
 #pragma once
 
 #include "platform/ui/colors.h"
@@ -17,6 +18,8 @@ class AnnotationPane final : public Window {
   // without a control. Nothing throws.
   void SetObject(const GUID& id);
   bool HasControl() const { return control_.HasControl(); }
+  // The control's IUnknown (no reference added); NULL without one.
+  IUnknown* Control() const { return control_.Unknown(); }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

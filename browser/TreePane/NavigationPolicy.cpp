@@ -1,4 +1,4 @@
-#include "browser/Tamsel/NavigationPolicy.h"
+#include "browser/TreePane/NavigationPolicy.h"
 
 #include "Common/COM/UrlHandler.h"
 #include "Common/PathText.h"

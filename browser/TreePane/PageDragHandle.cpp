@@ -1,11 +1,11 @@
-#include "browser/Tamsel/PageDragHandle.h"
+#include "browser/TreePane/PageDragHandle.h"
 
 #include <QIcon>
 #include <QPainter>
 
 #include "Common/COM/FacePtr.h"
 #include "Common/ReportMacros.h"
-#include "browser/Tamsel/BrowserIds.h"
+#include "browser/TreePane/TreePaneIds.h"
 #include "client/DataHandling/DataEntry.h"
 #include "client/DataHandling/DataExport.h"
 #include "platform/ui/data_object.h"
@@ -35,7 +35,7 @@ LRESULT PageDragHandle::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       icon_ = reinterpret_cast<HICON>(
-          LoadImage(BrowserModule(), IDR_MAINFRAME, IMAGE_ICON, kSize, kSize, LR_DEFAULTCOLOR));
+          LoadImage(BrowserModule(), IDI_PRODUCT, IMAGE_ICON, kSize, kSize, LR_DEFAULTCOLOR));
       break;
     case WM_LBUTTONDOWN:
       Drag();

@@ -1,4 +1,4 @@
-#include "browser/Tamsel/PageChangeWatch.h"
+#include "browser/TreePane/PageChangeWatch.h"
 
 #include "Common/COM/ServerGone.h"
 #include "Common/ReportMacros.h"

@@ -1,4 +1,4 @@
-#include "browser/Tamsel/TreeFace.h"
+#include "browser/TreePane/TreeFace.h"
 
 #include <strings.h>
 
@@ -7,14 +7,14 @@
 
 #include "Common/PathText.h"
 #include "Common/ReportMacros.h"
-#include "browser/Tamsel/AnnotationPane.h"
-#include "browser/Tamsel/BrowserDialogs.h"
-#include "browser/Tamsel/BrowserEventSink.h"
-#include "browser/Tamsel/BrowserIds.h"
-#include "browser/Tamsel/BrowserUtilities.h"
-#include "browser/Tamsel/HtmlView.h"
-#include "browser/Tamsel/NavigationPolicy.h"
-#include "browser/Tamsel/TreeSinker.h"
+#include "browser/TreePane/AnnotationPane.h"
+#include "browser/TreePane/BrowserDialogs.h"
+#include "browser/TreePane/BrowserEventSink.h"
+#include "browser/TreePane/TreePaneIds.h"
+#include "browser/TreePane/BrowserUtilities.h"
+#include "browser/TreePane/NavigationPolicy.h"
+#include "browser/TreePane/PageView.h"
+#include "browser/TreePane/TreeSinker.h"
 #include "client/HtmlSummary/ClipHeader.h"
 #include "client/NavigateUrl.h"
 #include "client/PelServices.h"
@@ -65,7 +65,7 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-TreeFace::TreeFace() = default;
+TreeFace::TreeFace(Parts parts) : parts_(parts) {}
 
 TreeFace::~TreeFace() {
   DisconnectAll();
@@ -85,15 +85,18 @@ void TreeFace::CreateChildren() {
                       PageCommandIds::kMaskColour)) {
     toolbar_.Toolbar()->ShowText(FALSE);
     toolbar_.FitToolbar(TRUE, TRUE);
-    if (!toolbar_.Toolbar()->SendMessage(TB_ISBUTTONHIDDEN, PageCommandIds::kEditMode, 0))
-      toolbar_.Toolbar()->SendMessage(TB_HIDEBUTTON, PageCommandIds::kEditMode, MAKELONG(TRUE, 0));
+    const UINT editMode = ButtonOf(PageCommandIds::kEditMode);
+    if (!toolbar_.Toolbar()->SendMessage(TB_ISBUTTONHIDDEN, editMode, 0))
+      toolbar_.Toolbar()->SendMessage(TB_HIDEBUTTON, editMode, MAKELONG(TRUE, 0));
   }
-  indicator_.Create(Handle(), RECT{cx - 45, 6, cx, 16}, kPageToolbarId + 1, WS_CHILD);
-  const RECT bar = GetWindowRectInParent(toolbar_.Handle());
-  dragHandle_.Create(Handle(),
-                     RECT{cx - PageDragHandle::kSize - 1, bar.bottom + 4, cx - 1,
-                          bar.bottom + 4 + PageDragHandle::kSize},
-                     kPageToolbarId + 2, WS_CHILD | WS_VISIBLE);
+  if (parts_.indicators) {
+    indicator_.Create(Handle(), RECT{cx - 45, 6, cx, 16}, kPageToolbarId + 1, WS_CHILD);
+    const RECT bar = GetWindowRectInParent(toolbar_.Handle());
+    dragHandle_.Create(Handle(),
+                       RECT{cx - PageDragHandle::kSize - 1, bar.bottom + 4, cx - 1,
+                            bar.bottom + 4 + PageDragHandle::kSize},
+                       kPageToolbarId + 2, WS_CHILD | WS_VISIBLE);
+  }
   if (!actions_.p) actions_ = new ActionManager;
   if (!commands_) commands_ = std::make_unique<PageCommands>(*this);
   CreatePicker();
@@ -127,11 +130,28 @@ void TreeFace::CreatePicker() {
 }
 
 void TreeFace::ConnectBrowserEvents() {
-  if (events_ || !view_) return;
-  events_ = new BrowserEventSink([this](const std::string& url) { OnNavigateComplete(url); },
-                                 [this](const std::string& url) { OnDocumentComplete(url); });
-  events_->AddRef();
-  if (FAILED(view_->Advise(IID_OF(DWebBrowserEvents2), events_, &eventsCookie_))) eventsCookie_ = 0;
+  if (eventsCookie_) return;
+  Face<IWebBrowser2> browser = GetBrowser();
+  Face<IConnectionPointContainer> points;
+  if (browser.IsEmpty() || FAILED(QueryInterfaceOf(browser.p, &points.p)) || !points.p) return;
+  if (FAILED(points->FindConnectionPoint(IID_OF(DWebBrowserEvents2), &eventsPoint_.p)) ||
+      !eventsPoint_.p)
+    return;
+  if (!events_) {
+    events_ = new BrowserEventSink([this](const std::string& url) { OnNavigateComplete(url); },
+                                   [this](const std::string& url) { OnDocumentComplete(url); });
+    events_->AddRef();
+  }
+  if (FAILED(eventsPoint_->Advise(events_, &eventsCookie_))) {
+    eventsCookie_ = 0;
+    eventsPoint_.Release();
+  }
+}
+
+void TreeFace::DisconnectBrowserEvents() {
+  if (eventsCookie_ && eventsPoint_.p) eventsPoint_->Unadvise(eventsCookie_);
+  eventsCookie_ = 0;
+  eventsPoint_.Release();
 }
 
 void TreeFace::DisconnectAll() {
@@ -146,9 +166,8 @@ void TreeFace::DisconnectAll() {
     sink_->Detach();
     std::exchange(sink_, nullptr)->Release();
   }
+  DisconnectBrowserEvents();
   if (events_) {
-    if (eventsCookie_ && view_) view_->Unadvise(IID_OF(DWebBrowserEvents2), eventsCookie_);
-    eventsCookie_ = 0;
     events_->Detach();
     std::exchange(events_, nullptr)->Release();
   }
@@ -255,13 +274,23 @@ BOOL TreeFace::NavigateTo(const GUID& id, BOOL force) {
 
 bool TreeFace::IsTopFrame(const std::string& url) { return SameUrl(url, sherpa_.GetUrl()); }
 
+void TreeFace::ShowIndicator(bool loading) {
+  if (!indicator_.Handle()) return;
+  if (loading) {
+    ShowWindow(indicator_.Handle(), SW_SHOW);
+    indicator_.Start();
+  } else {
+    indicator_.Stop();
+    ShowWindow(indicator_.Handle(), SW_HIDE);
+  }
+}
+
 void TreeFace::OnNavigateComplete(const std::string& url) {
   if (!IsTopFrame(url)) return;
   // The page follows the tree's changes: on a server started anew too.
   if (watch_) watch_->AttachedAnew();
   headerInserted_ = false;
-  indicator_.Stop();
-  ShowWindow(indicator_.Handle(), SW_HIDE);
+  ShowIndicator(false);
   Recognise(url);
   if (refreshPending_ && picker_.p) picker_->Refresh();
   refreshPending_ = false;
@@ -275,8 +304,7 @@ void TreeFace::Recognise(const std::string& url) {
     current_ = nullptr;
     currentUrl_ = CanonicalUrl(url);
   }
-  ShowWindow(indicator_.Handle(), SW_SHOW);
-  indicator_.Start();
+  ShowIndicator(true);
   if (answer == GUID_NULL && OnObjectPage()) answer = current_->id;
   if (answer == GUID_NULL) {
     const GUID mapped = webs_.Find(url);
@@ -300,8 +328,7 @@ void TreeFace::Recognise(const std::string& url) {
 void TreeFace::OnDocumentComplete(const std::string& url) {
   if (!IsTopFrame(url)) return;
   AddClipHeader();
-  indicator_.Stop();
-  ShowWindow(indicator_.Handle(), SW_HIDE);
+  ShowIndicator(false);
   if (!OnObjectPage()) current_ = nullptr;
   if (frame_) ::SendMessage(frame_, WM_NOTIFY, kPageChangedNotify, 0);
 }
@@ -413,7 +440,8 @@ void TreeFace::ShowNote(const std::string& text) {
   FlatToolbar* bar = toolbar_.Toolbar();
   if (!bar || !bar->Widget()) return;
   RECT button{0, 0, 0, 0};
-  bar->SendMessage(TB_GETRECT, PageCommandIds::kCapture, reinterpret_cast<LPARAM>(&button));
+  bar->SendMessage(TB_GETRECT, ButtonOf(PageCommandIds::kCapture),
+                   reinterpret_cast<LPARAM>(&button));
   const QRect area(button.left, button.top, RectWidth(button), RectHeight(button));
   QToolTip::showText(bar->Widget()->mapToGlobal(area.bottomLeft()), QString::fromStdString(text),
                      bar->Widget(), area, kNoteMs);
@@ -474,19 +502,19 @@ void TreeFace::UpdatePageCommands() {
   if (view_ && view_->ShowsErrorPage()) {
     using namespace PageCommandIds;
     for (UINT id : {kCapture, kDelete, kCrop, kHighlight, kStrike})
-      bar->SendMessage(TB_ENABLEBUTTON, id, FALSE);
+      bar->SendMessage(TB_ENABLEBUTTON, ButtonOf(id), FALSE);
   } else {
-    bar->SendMessage(TB_ENABLEBUTTON, PageCommandIds::kCapture, TRUE);
+    bar->SendMessage(TB_ENABLEBUTTON, ButtonOf(PageCommandIds::kCapture), TRUE);
   }
 }
 
 BOOL TreeFace::OnCmdMsg(UINT id, int code) {
-  if (PageCommands::IsCommand(id)) {
-    RunPageCommand(id);
+  if (const UINT command = PageCommandOf(id); PageCommands::IsCommand(command)) {
+    RunPageCommand(command);
     return TRUE;
   }
   // "Open a URL" of the tree's own menu (the picker's menu carries it) and of the pane's.
-  if (id == ID_OPEN_URL) {
+  if (id == ID_OPEN_URL && parts_.contextMenu) {
     OpenUrl();
     return TRUE;
   }
@@ -500,7 +528,7 @@ BOOL TreeFace::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (result) *result = 0;
     return TRUE;
   }
-  if (header && header->code == kArkChooserMenuNotify) {
+  if (header && header->code == kArkChooserMenuNotify && parts_.contextMenu) {
     HMENU menu = reinterpret_cast<const ArkChooserMenuNotify*>(lParam)->menu;
     AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenu(menu, MF_STRING, ID_OPEN_URL, "Open a URL");
@@ -530,7 +558,7 @@ LRESULT TreeFace::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
       return DLGC_WANTALLKEYS;
     case WM_CONTEXTMENU:
-      ContextMenu(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      if (parts_.contextMenu) ContextMenu(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_TIMER:
       OnTimer(static_cast<UINT_PTR>(wParam));

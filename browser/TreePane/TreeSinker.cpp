@@ -1,8 +1,8 @@
-#include "browser/Tamsel/TreeSinker.h"
+#include "browser/TreePane/TreeSinker.h"
 
 #include "Common/COM/Face.h"
 #include "Common/ReportMacros.h"
-#include "browser/Tamsel/TreeFace.h"
+#include "browser/TreePane/TreeFace.h"
 #include "client/ActionManager/ActionInterfaces.h"
 #include "client/DataHandling/DataFormats.h"
 #include "client/StockIds.h"

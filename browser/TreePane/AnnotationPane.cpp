@@ -1,4 +1,4 @@
-#include "browser/Tamsel/AnnotationPane.h"
+#include "browser/TreePane/AnnotationPane.h"
 
 #include <QPainter>
 

@@ -1,6 +1,7 @@
-// TreeFace: the main frame's top-left pane and the browser's controller. It hosts the category
-// picker (by class id) with the page commands' vertical tool bar beside it, and drives the HTML
-// view through IESherpa:
+// TreeFace: the category tree pane: the browser's top-left pane and controller, and, built again
+// in the explorer bar (explorerbar/WebPane), the bar's tree over the web host's page. It hosts the
+// category picker (by class id) with the page commands' vertical tool bar beside it, and drives
+// the view of its pages through IESherpa:
 //  - the picker's selection navigates the view to what the object shows: a web clipping's own
 //    page, or the object's summary page under tamsel:;
 //  - a page the view arrives at by any other road (a link, the Go-to-URL box, another process)
@@ -19,33 +20,43 @@
 #include "Common/UI/ToolbarPane.h"
 #include "browser/PageCommands/PageCommandHost.h"
 #include "browser/PageCommands/PageCommands.h"
-#include "browser/Tamsel/ActivityIndicator.h"
-#include "browser/Tamsel/PageChangeWatch.h"
-#include "browser/Tamsel/PageDragHandle.h"
+#include "browser/TreePane/ActivityIndicator.h"
+#include "browser/TreePane/PageChangeWatch.h"
+#include "browser/TreePane/PageDragHandle.h"
 #include "client/ActionManager/ActionManager.h"
 #include "client/IESherpa/IESherpa.h"
 #include "client/LocationFace.h"
 #include "client/MappedWebs.h"
 #include "client/StockWeb.h"
 #include "picker/interfaces/ArkChooser.h"
+#include "platform/com/connectionpoints.h"
 #include "platform/ui/control_host.h"
 #include "platform/ui/window.h"
 
 class AnnotationPane;
-class HtmlView;
+class PageView;
 class TreeSinker;
 class BrowserEventSink;
 
-class TreeFace final : public Window, public BrowserSource, public PageCommandHost {
+class TreeFace : public Window, public BrowserSource, public PageCommandHost {
  public:
   // The picker's settings text.
   static constexpr const char kSettings[] = "Tamsel Categories";
 
-  TreeFace();
+  // What the pane's build holds beside the picker and the tool bar: the browser's has the
+  // activity indicator and the drag handle, and a context menu with "Open a URL".
+  struct Parts {
+    bool indicators = true;
+    bool contextMenu = true;
+  };
+
+  TreeFace() : TreeFace(Parts{}) {}
+  explicit TreeFace(Parts parts);
   ~TreeFace() override;
 
   void SetAnnotationPane(AnnotationPane* pane) { annotation_ = pane; }
-  void SetHtmlView(HtmlView* view) { view_ = view; }
+  // The view the pane drives; without one, the pane's own GetBrowser answers.
+  void SetHtmlView(PageView* view) { view_ = view; }
   // The window told when the page shown has changed (WM_NOTIFY, kPageChangedNotify, 0).
   void SetFrame(HWND frame) { frame_ = frame; }
 
@@ -74,7 +85,7 @@ class TreeFace final : public Window, public BrowserSource, public PageCommandHo
   void OnNavigateComplete(const std::string& url);
   void OnDocumentComplete(const std::string& url);
 
-  // BrowserSource: the HTML view's browser.
+  // BrowserSource: the view's browser.
   Face<IWebBrowser2> GetBrowser() override;
 
   // PageCommandHost
@@ -118,16 +129,29 @@ class TreeFace final : public Window, public BrowserSource, public PageCommandHo
   BOOL OnCmdMsg(UINT id, int code) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
+  // The page command a tool bar button runs, where the build numbers its buttons otherwise
+  // (ButtonOf is the other way round).
+  virtual UINT PageCommandOf(UINT button) const { return button; }
+  // Listening to the browser's events (DWebBrowserEvents2 on its connection point), and no more.
+  void ConnectBrowserEvents();
+  void DisconnectBrowserEvents();
+  // The captured clipping's header, written into the top of the page that shows a stored clip
+  // and does not have it yet.
+  void AddClipHeader();
+  // The next page completed gets the clip header again.
+  void ForgetClipHeader() { headerInserted_ = false; }
+  IUnknown* PickerControl() const { return pickerHost_.Unknown(); }
+  AnnotationPane* Annotation() const { return annotation_; }
+
  private:
   void CreatePicker();
-  void ConnectBrowserEvents();
   void Layout(int cx, int cy);
   // Which category or object the URL shows; it becomes the current id and is selected.
   void Recognise(const std::string& url);
-  // The captured clipping's header, written into the top of the page.
-  void AddClipHeader();
   bool IsShowing(const GUID& id);
   bool IsTopFrame(const std::string& url);
+  // The activity indicator runs while a page loads (in a build that has it).
+  void ShowIndicator(bool loading);
   void ContextMenu(int x, int y);
   void DisconnectAll();
   // The tool bar's commands and its state query, for the page commands.
@@ -141,11 +165,13 @@ class TreeFace final : public Window, public BrowserSource, public PageCommandHo
   static bool HoldsItem(const GUID& category, const GUID& item);
   void OnTimer(UINT_PTR id);
 
+  Parts parts_;
   std::string settings_ = kSettings;
   ControlHost pickerHost_;
   Face<IArkChooser> picker_;
   TreeSinker* sink_ = nullptr;          // one reference
   BrowserEventSink* events_ = nullptr;  // one reference
+  Face<IConnectionPoint> eventsPoint_;  // where events_ is advised
   DWORD eventsCookie_ = 0;
   IESherpa sherpa_{this};
   ActivityIndicator indicator_;
@@ -159,7 +185,7 @@ class TreeFace final : public Window, public BrowserSource, public PageCommandHo
   bool refreshPending_ = false;
   ToolbarPane toolbar_;
   AnnotationPane* annotation_ = nullptr;
-  HtmlView* view_ = nullptr;
+  PageView* view_ = nullptr;
   HWND frame_ = nullptr;
   IPtr<ActionManager> actions_;
   std::unique_ptr<PageCommands> commands_;

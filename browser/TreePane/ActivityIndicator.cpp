@@ -1,8 +1,8 @@
-#include "browser/Tamsel/ActivityIndicator.h"
+#include "browser/TreePane/ActivityIndicator.h"
 
 #include <QPainter>
 
-#include "browser/Tamsel/BrowserIds.h"
+#include "browser/TreePane/TreePaneIds.h"
 #include "platform/com/messages.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/edges.h"

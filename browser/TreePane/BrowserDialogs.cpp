@@ -1,7 +1,7 @@
-#include "browser/Tamsel/BrowserDialogs.h"
+#include "browser/TreePane/BrowserDialogs.h"
 
 #include "Common/COM/UrlHandler.h"
-#include "browser/Tamsel/BrowserIds.h"
+#include "browser/TreePane/TreePaneIds.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/images.h"
 #include "platform/ui/resources.h"
@@ -63,6 +63,6 @@ DatabaseNeededDialog::~DatabaseNeededDialog() {
 
 BOOL DatabaseNeededDialog::OnInitDialog() {
   Dialog::OnInitDialog();
-  icon_ = ShowIcon(Handle(), IDR_MAINFRAME, static_cast<int>(IDR_MAINFRAME));
+  icon_ = ShowIcon(Handle(), IDI_PRODUCT, static_cast<int>(IDI_PRODUCT));
   return TRUE;
 }

@@ -1,4 +1,4 @@
-#include "browser/Tamsel/BrowserUtilities.h"
+#include "browser/TreePane/BrowserUtilities.h"
 
 #include <strings.h>
 
