@@ -14,12 +14,11 @@
 
 #include "Tools/shared/CategoryWalk.h"
 #include "Tools/shared/IndexEntries.h"
+#include "client/StockIds.h"  // ArkID_SavedSearches, which moves into "The Category tree"
 #include "platform/base/guid.h"
 
 // The category of the earlier layout whose handler, subcategories and place go.
 inline constexpr GUID ArkID_EarlierLayout = MakeGuid("{74D38EE0-CA16-11D4-B3AF-0020781C2204}");
-// "Saved Searches", which moves from there into "The Category tree".
-inline constexpr GUID ArkID_SavedSearches = MakeGuid("{EBFEF5C0-AD9A-11D3-88F0-00C0F01CA6A0}");
 // The schedule of the earlier layout, which the scheduler drops.
 inline constexpr GUID ScheduleID_EarlierLayout = MakeGuid("{9D225500-BBB3-11D4-B3AF-0020781C2204}");
 // Handler classes of the earlier release, removed from every category of the tree.

@@ -64,7 +64,9 @@ class UpgradeTest : public DatabaseTest {
     ASSERT_EQ(earlier->AddHandler(CLSID_UiArkHandler), S_OK);
     ASSERT_EQ(earlier->AddSubcat(ArkID_RemovedItems), S_OK);
     ASSERT_EQ(Category(ArkID_CategoryTree)->ForgetSubcat(ArkID_RemovedItems), S_OK);
-    ASSERT_NE(NewCategory(ArkID_EarlierLayout, "Saved Searches", ArkID_SavedSearches), GUID_NULL);
+    // Population makes "Saved Searches" in the tree; the earlier release kept it in its category.
+    ASSERT_EQ(earlier->AddSubcat(ArkID_SavedSearches), S_OK);
+    ASSERT_EQ(Category(ArkID_CategoryTree)->ForgetSubcat(ArkID_SavedSearches), S_OK);
     ASSERT_EQ(Category(ArkID_RemovedItems)->AddObject(ArkID_EarlierLayout), S_OK);
 
     shared_ = NewCategory(ArkID_MyNewClips, "Shared");
