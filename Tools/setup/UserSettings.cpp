@@ -19,12 +19,14 @@ constexpr char kEntryName[] = "tamsel.desktop";
 constexpr char kWebHostEntryName[] = "tamsel-web.desktop";
 constexpr char kSchemeType[] = "x-scheme-handler/tamsel";
 
+}  // namespace
+
 // A desktop entry's Exec argument as the desktop-entry rules and the common openers read it: as it
 // stands when it holds no reserved character (xdg-open's generic mode takes the first word of the
 // line as the program, quotes and all); otherwise in double quotes, with '"', '`', '$' and '\'
 // escaped by a backslash. Then, as for every string value of the file, each backslash doubled,
 // line breaks and tabs written as escapes, and '%' (a field code otherwise) doubled.
-std::string ExecArgument(const std::string& text) {
+std::string DesktopExecArgument(const std::string& text) {
   static constexpr std::string_view kReserved = " \t\n\r\"'\\><~|&;$*?#()`";
   std::string argument;
   if (!text.empty() && text.find_first_of(kReserved) == std::string::npos) {
@@ -54,8 +56,6 @@ std::string ExecArgument(const std::string& text) {
   }
   return value;
 }
-
-}  // namespace
 
 std::string DefaultClippingsFolder() { return ClippingsFolderIn(DefaultClippingsParent()).Text(); }
 
@@ -96,7 +96,7 @@ std::string BrowserDesktopEntry(const std::string& program) {
          "Name=Tamsel Category Browser\n"
          "Comment=Browse the categories and clippings of your Tamsel database\n"
          "Exec=" +
-         ExecArgument(program) +
+         DesktopExecArgument(program) +
          " %u\n"
          "Terminal=false\n"
          "Categories=Network;Office;\n"
@@ -157,7 +157,7 @@ std::string WebHostDesktopEntry(const std::string& program) {
          "Name=Tamsel Web\n"
          "Comment=Browse the web with your Tamsel categories in the side bar\n"
          "Exec=" +
-         ExecArgument(program) +
+         DesktopExecArgument(program) +
          " %u\n"
          "Terminal=false\n"
          "Categories=Network;\n";

@@ -19,6 +19,9 @@ std::string EnsureClippingsFolder(std::string* failure);
 // The user's XDG data home: $XDG_DATA_HOME or ~/.local/share; under TAMSEL_HOME, its "share"
 // folder, so that nothing outside it is touched.
 std::string DesktopDataHome();
+// A path as an argument of a desktop entry's Exec line: as it stands when it holds no character
+// that the desktop-entry rules reserve, otherwise quoted; then escaped as a string value.
+std::string DesktopExecArgument(const std::string& text);
 // The desktop entry's text for the program: its path on the Exec line as it stands, or quoted
 // when it holds a character that the desktop-entry rules reserve.
 std::string BrowserDesktopEntry(const std::string& program);

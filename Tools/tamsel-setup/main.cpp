@@ -4,11 +4,12 @@
 // installation step; points the pages' style and documents settings at the installation's share
 // folder (../share/tamsel) and records the folder of component libraries in the install record;
 // records the folder of web clippings, registers the browser program for tamsel: links (a desktop
-// entry) and as the program that serves ArkBrowser, and writes the web host's desktop entry; when
-// the user has no database, creates the default one and populates it through the
-// administration's population, printing what the creation wizard would show. Run again it only
-// registers again; a database whose population did not finish is populated again. Ends with 0
-// when every step succeeded, 1 otherwise.
+// entry) and as the program that serves ArkBrowser, writes the web host's desktop entry, and puts
+// the database management applet into the desktop's settings and the upgrade program among the
+// applications (desktop entries too); when the user has no database, creates the default one and
+// populates it through the administration's population, printing what the creation wizard would
+// show. Run again it only registers again; a database whose population did not finish is
+// populated again. Ends with 0 when every step succeeded, 1 otherwise.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@
 #include "Common/PrimaryDB.h"
 #include "Tools/setup/ComponentRegistration.h"
 #include "Tools/setup/InstallationSettings.h"
+#include "Tools/setup/ToolEntries.h"
 #include "Tools/setup/UserSettings.h"
 #include "Tools/tamsel-setup/PrintedPopulation.h"
 #include "admin/shared/AdminExceptions.h"
@@ -34,6 +36,7 @@ namespace fs = std::filesystem;
 using namespace tamsel::setup;
 
 struct Installation {
+  std::string programFolder;
   std::string libraryFolder;
   std::string serverProgram;
   std::string shareFolder;
@@ -44,7 +47,8 @@ struct Installation {
 Installation ThisInstallation() {
   std::error_code error;
   const fs::path programFolder = fs::path(ModuleFileName(nullptr)).parent_path();
-  return {fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
+  return {programFolder.string(),
+          fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
           (programFolder / "Curator").string(),
           fs::weakly_canonical(programFolder / ".." / "share" / "tamsel", error).string(),
           (programFolder / "Tamsel").string(),
@@ -100,6 +104,25 @@ bool WriteSettings(const Installation& installation) {
   return true;
 }
 
+// The database management in the desktop's settings and the upgrade program among the
+// applications, when the build has them.
+bool WriteToolEntries(const Installation& installation) {
+  const fs::path folder(installation.programFolder);
+  if (!fs::is_regular_file(folder / "tamsel-applet") ||
+      !fs::is_regular_file(folder / "StoreMigrator"))
+    return true;
+  std::string failure;
+  if (!RegisterToolDesktopEntries(installation.programFolder, &failure)) {
+    Fail(failure);
+    return false;
+  }
+  std::printf(
+      "Put the database management into the desktop's settings and Tamsel Update among "
+      "the applications, in %s.\n",
+      DesktopDataHome().c_str());
+  return true;
+}
+
 // The folder of web clippings, the browser's desktop entry with the tamsel: link handler and its
 // class, and the web host's desktop entry.
 bool WriteUserSettings(const Installation& installation) {
@@ -127,7 +150,7 @@ bool WriteUserSettings(const Installation& installation) {
     std::printf("Registered the web host %s (Tamsel Web) in %s.\n",
                 installation.webHostProgram.c_str(), DesktopDataHome().c_str());
   }
-  return true;
+  return WriteToolEntries(installation);
 }
 
 // Creates the default database, or populates again the recorded one whose population did not

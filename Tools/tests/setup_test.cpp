@@ -77,14 +77,15 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   RegCloseKey(cache);
   ProgramRun first = RunSetup();
   ASSERT_EQ(first.exitCode, 0) << ::testing::PrintToString(first.lines);
-  ASSERT_GE(first.lines.size(), 10u) << ::testing::PrintToString(first.lines);
-  EXPECT_THAT(std::vector<std::string>(first.lines.begin(), first.lines.begin() + 9),
+  ASSERT_GE(first.lines.size(), 12u) << ::testing::PrintToString(first.lines);
+  EXPECT_THAT(std::vector<std::string>(first.lines.begin(), first.lines.begin() + 10),
               ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
                           "Installed the explorer bar for the web host's side bar.",
                           StartsWith("Pointed the page style and documents at "),
                           "Web clippings are kept in " + Clippings() + ".",
                           StartsWith("Registered the browser "),
                           StartsWith("Registered the web host "),
+                          StartsWith("Put the database management into the desktop's settings "),
                           "Creating the category database in " + DefaultFolder() + ".",
                           "The database is being initialized..."));
   EXPECT_EQ(first.lines.back(), "The database has been initialized.");
@@ -94,6 +95,10 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   EXPECT_TRUE(IsDirectory(Clippings()));
   EXPECT_TRUE(IsRegularFile(home() + "/share/applications/tamsel.desktop"));
   EXPECT_TRUE(IsRegularFile(home() + "/share/applications/mimeapps.list"));
+  // The database management in the desktop's settings, and the upgrade program.
+  EXPECT_TRUE(IsRegularFile(home() + "/share/applications/tamsel-database.desktop"));
+  EXPECT_TRUE(IsRegularFile(home() + "/share/applications/tamsel-update.desktop"));
+  EXPECT_TRUE(IsRegularFile(home() + "/share/icons/hicolor/48x48/apps/StorePanel-0.png"));
   // The web host's entry claims no MIME type; the browser serves ArkBrowser; the explorer bar is
   // registered and its installation ran.
   const std::string webHost = ReadWholeFile(home() + "/share/applications/tamsel-web.desktop")
@@ -154,6 +159,7 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
                   StartsWith("Pointed the page style and documents at "),
                   "Web clippings are kept in " + Clippings() + ".",
                   StartsWith("Registered the browser "), StartsWith("Registered the web host "),
+                  StartsWith("Put the database management into the desktop's settings "),
                   "The category database in " + DefaultFolder() + " exists; nothing to create."));
   EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_CuratorSessionSet), 0);
   EXPECT_EQ(RecordValue("GUID"), databaseID);
