@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "Common/files/DatabaseSiblings.h"
 #include "platform/base/files.h"
 
 namespace {
@@ -88,7 +89,9 @@ bool PrimaryDBExists() {
   const std::string path = recorded.path;
   const uint64_t readAt = recorded.changeCount;
   lock.unlock();
-  if (PathFileExists(path.c_str()) == FALSE) return false;
+  // A restoration cut short between its two renames is finished before the folder counts as
+  // missing.
+  if (PathFileExists(path.c_str()) == FALSE && !FinishInterruptedSwap(path)) return false;
   lock.lock();
   if (recorded.changeCount == readAt && recorded.path == path) recorded.folderFound = true;
   return true;

@@ -50,6 +50,14 @@ RegistryKey OpenWebClippingsKey();
 // Whether the ObjectStores key holds "Last backup"; its value (RegKeyError when missing).
 bool LastBackupExists();
 std::string LastBackupPath();
+// Writes "Last backup", the ObjectStores key created when missing. Throws RegKeyError.
+void SetLastBackupPath(const std::string& path);
+// The ObjectStores key with full access, created when missing. Throws RegKeyError.
+RegistryKey ObjectStoresKey();
+// Removes the record (the Primary key with all it holds) and, with alsoBackupAndClippings, the
+// Web clippings key and "Last backup" (failures of these two are passed over); then the
+// ObjectStores key and each key above it that is left empty. Throws RegKeyError.
+void DeletePrimaryDBRecord(bool alsoBackupAndClippings);
 // Whether the Web clippings key exists; its Path value (RegKeyError when missing); writing it,
 // the key created when missing.
 bool WebClippingsRegExists();

@@ -1,6 +1,7 @@
 // The database record's values beside the Path that the server asks for: writing the record, its
 // description and id, the last backup and the folder of web clippings.
 #include "Common/PrimaryDB.h"
+#include "Common/files/DatabaseSiblings.h"
 #include "platform/base/files.h"
 
 namespace {
@@ -39,7 +40,9 @@ guid PrimaryDBGuid() { return guid(OpenPrimaryDBKey(KEY_READ).GetString("GUID").
 DOSPathString PrimaryDBPath() { return DOSPathString(GetPrimaryDBPath().text); }
 
 bool PrimaryDBPathExists() {
-  return PrimaryDBPathRegExists() && PathFileExists(GetPrimaryDBPath().c_str());
+  if (!PrimaryDBPathRegExists()) return false;
+  const std::string path = GetPrimaryDBPath().text;
+  return PathFileExists(path.c_str()) || FinishInterruptedSwap(path);
 }
 
 RegistryKey OpenObjectStoresKey() {
@@ -64,4 +67,35 @@ void SetWebClippingsPath(const std::string& path) {
   RegistryKey key;
   key.Create(HKEY_CURRENT_USER, kWebClippings, KEY_ALL_ACCESS);
   key.SetString("Path", path);
+}
+
+void SetLastBackupPath(const std::string& path) {
+  ObjectStoresKey().SetString("Last backup", path);
+}
+
+RegistryKey ObjectStoresKey() {
+  RegistryKey key;
+  key.Create(HKEY_CURRENT_USER, kObjectStores, KEY_ALL_ACCESS);
+  return key;
+}
+
+void DeletePrimaryDBRecord(bool alsoBackupAndClippings) {
+  {
+    RegistryKey stores = ObjectStoresKey();
+    if (stores.KeyExists("Primary")) stores.DeleteKeyTree("Primary");
+    if (stores.KeyExists("Primary"))
+      throw RegKeyError("deleting the database Registry key",
+                        static_cast<DWORD>(ERROR_ACCESS_DENIED), TRUE);
+    if (alsoBackupAndClippings) {
+      if (stores.KeyExists("Web clippings")) stores.DeleteKeyTree("Web clippings");
+      try {
+        stores.DeleteValue("Last backup");
+      } catch (const RegKeyError&) {
+        // Passed over, as the clippings key's removal is.
+      }
+    }
+  }
+  RegistryKey user;
+  user.Open(HKEY_CURRENT_USER, nullptr, KEY_ALL_ACCESS);
+  user.DeleteEmptyKeys(kObjectStores);
 }

@@ -206,9 +206,10 @@ void RegistryKey::SetBinary(const char* name, const FacePtr<RegistryBlob>& blob)
     ThrowErrorFor(rc, "deleting the value", name, __FILE__, __LINE__);
 }
 
-void RegistryKey::DeleteSubkey(const char* name) {
+LONG RegistryKey::DeleteSubKey(const char* name) {
   LONG rc = RegDeleteKey(hkey_, name);
   if (rc != ERROR_SUCCESS) ThrowErrorFor(rc, "deleting the subkey", name, __FILE__, __LINE__);
+  return 0;
 }
 
 void RegistryKey::DeleteKeyTree(const char* subkey) {

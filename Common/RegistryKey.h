@@ -77,8 +77,9 @@ class RegistryKey {
   // Stores the blob as REG_BINARY; a missing or empty blob deletes the value (a value that does
   // not exist is no failure). Throws "setting the value" / "deleting the value".
   void SetBinary(const char* name, const FacePtr<RegistryBlob>& blob);
-  // Deletes a subkey without subkeys. Throws "deleting the subkey".
-  void DeleteSubkey(const char* name);
+  // Deletes a subkey without subkeys; 0. Throws "deleting the subkey" (also for a subkey that
+  // does not exist).
+  LONG DeleteSubKey(const char* name);
   // Deletes a subkey and everything below it; a failure is reported (type 8, "General failure"),
   // not thrown.
   void DeleteKeyTree(const char* subkey);
@@ -92,6 +93,16 @@ class RegistryKey {
   std::string ValueDataAt(DWORD index) const;
   // Deletes the value; one that does not exist is no failure. Throws "deleting the value".
   void DeleteValue(const char* name);
+  // The subkeys of the open key (RegistryKeySubkeys.cpp). NumSubkeys throws "querying a key";
+  // SubkeyName, the name of the subkey at index (0-based; empty for a negative index), throws
+  // "querying a key" / "enumerating a key" (also for an index past the end).
+  DWORD NumSubkeys() const;
+  std::string SubkeyName(LONG index) const;
+  // Writes every value of this key, its data as text (ValueDataAt), as a string value of the same
+  // name into `target` (names up to 260 characters); values of that name are overwritten. Throws
+  // what the reads and SetString throw.
+  void CopyValuesTo(RegistryKey& target) const;
+
   // Removes, below this key, the key at the backslash-separated `path` and then each parent on
   // it, as long as each holds no subkey and no value; a missing tail of the path is passed over
   // upwards. Nothing for a path that begins with '\' (after a root prefix, which is dropped).

@@ -78,6 +78,6 @@ void RegistryKey::DeleteEmptyKeys(const std::string& path) {
       parent.Open(hkey_, nullptr, KEY_ALL_ACCESS);
     else
       parent.Create(hkey_, keyPath.c_str(), KEY_ALL_ACCESS);
-    parent.DeleteSubkey(last.c_str());
+    parent.DeleteSubKey(last.c_str());
   }
 }

@@ -48,11 +48,13 @@ class PelServices {
   // "(unable to find name)" when it has none.
   std::string GetObjectName(const GUID& id, int kind);
 
-  // Creates the stock category tree, or completes it, with its handlers, suggested rights and
-  // version text (StockCategories.cpp). True when User, User Profiles, Visible Objects, The
-  // Category tree, Favorites, Removed Items, My New Clips and Bit Bucket exist afterwards and the
-  // handler of Visible Objects is installed; false otherwise. What was made stays.
-  bool CreateStockUserTree();
+  // Creates the stock category tree, or completes it, with its handlers, suggested rights and,
+  // with stampVersion, the current version text (StockCategories.cpp). True when User, User
+  // Profiles, Visible Objects, The Category tree, Favorites, Removed Items, My New Clips and Bit
+  // Bucket exist afterwards and the handler of Visible Objects is installed; false otherwise. What
+  // was made stays. The upgrade program completes the tree of an older database without stamping
+  // it: it stamps the version only once everything else is done.
+  bool CreateStockUserTree(bool stampVersion = true);
 
  private:
   // The given server object, else the services' own.
@@ -63,5 +65,7 @@ class PelServices {
 
 // The stock tree's creation by its other name.
 namespace StockCategories {
-inline bool Create() { return PelServices().CreateStockUserTree(); }
+inline bool Create(bool stampVersion = true) {
+  return PelServices().CreateStockUserTree(stampVersion);
+}
 }  // namespace StockCategories

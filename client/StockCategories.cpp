@@ -44,7 +44,7 @@ constexpr StockRights kStockRights[] = {
 
 }  // namespace
 
-bool PelServices::CreateStockUserTree() {
+bool PelServices::CreateStockUserTree(bool stampVersion) {
   bool complete = true;
   // Two clients that make the tree at once both find it complete.
   FindOrCreateLock lock("stock");
@@ -75,7 +75,7 @@ bool PelServices::CreateStockUserTree() {
     for (const StockRights& stock : kStockRights)
       AccessRights::SetRightsOf(stock.id, SuggestedRights{OwnerID_Stock, stock.rights});
 
-    Stringer(ArkID_Version).Write(PropID_Version, "2.0");
+    if (stampVersion) Stringer(ArkID_Version).Write(PropID_Version, "2.0");
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
     complete = false;

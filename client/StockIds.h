@@ -23,6 +23,8 @@ inline constexpr GUID ArkID_RemovedItems =
     MakeGuid("{329411F7-D979-4797-ADBC-C26116C3E543}");  // "Removed Items", The Category tree
 inline constexpr GUID ArkID_MyNewClips =
     MakeGuid("{9C60F455-E310-4F66-9325-D1CBF92A6AAC}");  // "My New Clips", The Category tree
+// "Saved Searches", The Category tree: made by the search tool's registration.
+inline constexpr GUID ArkID_SavedSearches = MakeGuid("{EBFEF5C0-AD9A-11D3-88F0-00C0F01CA6A0}");
 inline constexpr GUID ArkID_BitBucket =
     MakeGuid("{EA06392B-3241-45DB-A41F-F98A044C65FD}");  // "Bit Bucket", root
 // "Version", root: ArkID_Version (curator/interfaces/CuratorIds.h).

@@ -52,10 +52,10 @@ inline std::optional<std::string> ReadText(const std::string& subKey, const char
   return std::string(text, strnlen(text, size));
 }
 
-inline bool KeyExists(const std::string& subKey) {
+// Whether the key exists under the root (the classes unless told otherwise).
+inline bool KeyExists(const std::string& subKey, HKEY root = HKEY_CLASSES_ROOT) {
   HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
+  if (RegOpenKeyEx(root, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   RegCloseKey(key);
   return true;
 }

@@ -1,11 +1,13 @@
-// Answers the next dialog of this layer that shows while a modal loop runs, once: the test's
-// answer runs on the dialog from a timer of the loop.
+// Answers the next dialog of this layer that shows while a modal loop runs (the next with that
+// caption, when one is given), once: the test's answer runs on the dialog from a timer of the
+// loop.
 #pragma once
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 #include "platform/ui/dialog.h"
 
@@ -17,6 +19,10 @@ class DialogAnswer {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
     timer_.start(20);
   }
+  DialogAnswer(std::string caption, std::function<void(Dialog&)> answer)
+      : DialogAnswer(std::move(answer)) {
+    caption_ = std::move(caption);
+  }
   bool Answered() const { return answered_; }
 
  private:
@@ -25,6 +31,7 @@ class DialogAnswer {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* dialog = dynamic_cast<Dialog*>(Window::FromWidget(widget));
       if (!dialog || !widget->isVisible() || dialog->Ended()) continue;
+      if (!caption_.empty() && dialog->Template().caption != caption_) continue;
       answered_ = true;
       timer_.stop();
       answer_(*dialog);
@@ -33,6 +40,7 @@ class DialogAnswer {
   }
 
   std::function<void(Dialog&)> answer_;
+  std::string caption_;
   QTimer timer_;
   bool answered_ = false;
 };

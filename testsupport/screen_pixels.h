@@ -32,14 +32,16 @@ inline int CountNear(const QImage& shot, const QWidget* widget, QColor colour) {
   return CountNear(shot, ScreenArea(widget), colour);
 }
 
-// How many pixels of the widget's area are dark (text and lines).
-inline int CountDark(const QImage& shot, const QWidget* widget) {
-  const QRect area = ScreenArea(widget);
+// How many pixels of the area, or of the widget's area, are dark (text and lines).
+inline int CountDark(const QImage& shot, const QRect& area) {
   int count = 0;
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x)
       if (shot.pixelColor(x, y).lightness() < 110) ++count;
   return count;
+}
+inline int CountDark(const QImage& shot, const QWidget* widget) {
+  return CountDark(shot, ScreenArea(widget));
 }
 
 }  // namespace tamsel::testing

@@ -47,6 +47,10 @@ TEST_F(RegistryKeys, StringsRoundTripAndExpand) {
   RegQueryValueEx(key, "Plain", nullptr, &type, nullptr, &size);
   EXPECT_EQ(type, REG_SZ);
   EXPECT_EQ(size, 10u) << "stored with its terminator";
+  key.SetString("Default Visible", "yes");
+  RegQueryValueEx(key, "Default Visible", nullptr, &type, nullptr, &size);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(size, 4u);
 
   setenv("HOME", home().c_str(), 1);
   SetRaw("Expand", REG_EXPAND_SZ, std::string("%USERPROFILE%\\db\0", 17));
@@ -164,9 +168,16 @@ TEST_F(RegistryKeys, DeletingKeys) {
   RegistryKey tree;
   tree.Create(key, "Tree\\Leaf", KEY_ALL_ACCESS);
   tree.Close();
-  EXPECT_THAT(ErrorOf([&] { key.DeleteSubkey("Tree"); }),
+  EXPECT_THAT(ErrorOf([&] { key.DeleteSubKey("Tree"); }),
               HasSubstr("while deleting the subkey \"Tree\""));
-  key.DeleteSubkey("Tree\\Leaf");
+  EXPECT_EQ(key.DeleteSubKey("Tree\\Leaf"), 0);
+  // A subkey that is not there is an error naming it.
+  try {
+    key.DeleteSubKey("Enum");
+    ADD_FAILURE() << "no error for a missing subkey";
+  } catch (const RegKeyError& e) {
+    EXPECT_THAT(e.Action(), HasSubstr("deleting the subkey \"Enum\""));
+  }
   key.DeleteKeyTree("Tree");
   EXPECT_FALSE(key.KeyExists("Tree"));
   EXPECT_TRUE(LogLines().empty());

@@ -118,3 +118,35 @@ TEST_F(RegistryValues, TheRecordsOtherValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegistryValues, EnumeratesSubkeysAndCopiesValues) {
+  RegistryKey old;
+  old.Create(HKEY_CURRENT_USER, "Software\\Greyfen\\Curator\\ObjectStores", KEY_ALL_ACCESS);
+  EXPECT_EQ(old.NumSubkeys(), 0u);
+  for (const char* name : {"Primary", "Web clippings"}) {
+    RegistryKey sub;
+    sub.Create(old, name, KEY_ALL_ACCESS);
+  }
+  ASSERT_EQ(old.NumSubkeys(), 2u);
+  std::vector<std::string> names{old.SubkeyName(0), old.SubkeyName(1)};
+  EXPECT_THAT(names, ::testing::UnorderedElementsAre("Primary", "Web clippings"));
+  EXPECT_EQ(old.SubkeyName(-1), "");
+  EXPECT_THAT(ErrorOf([&] { old.SubkeyName(2); }), HasSubstr("enumerating a key"));
+
+  old.SetString("Last backup", "/backups/Monday");
+  old.SetString("Only here", "kept");
+  RegistryKey target;
+  target.Create(HKEY_CURRENT_USER, "Software\\Orvale\\Curator\\ObjectStores", KEY_ALL_ACCESS);
+  target.SetString("Last backup", "/backups/older");
+  target.SetString("Own", "stays");
+  old.CopyValuesTo(target);
+  EXPECT_EQ(target.GetString("Last backup"), "/backups/Monday");
+  EXPECT_EQ(target.GetString("Only here"), "kept");
+  EXPECT_EQ(target.GetString("Own"), "stays");
+  EXPECT_EQ(target.NumValues(), 3u);
+  EXPECT_EQ(target.NumSubkeys(), 0u);  // values only
+}
+
+}  // namespace

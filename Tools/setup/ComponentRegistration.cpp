@@ -1,11 +1,14 @@
 #include "Tools/setup/ComponentRegistration.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "admin/shared/AdminExceptions.h"
 #include "admin/shared/PopulateList.h"
+#include "browser/interfaces/ArkBrowser.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "platform/base/installed_components.h"
+#include "platform/base/module.h"
 #include "platform/com/local_server.h"
 #include "platform/registry/registry.h"
 
@@ -67,13 +70,16 @@ ComponentRegistration RegisterComponentLibraries(const std::string& folder) {
   return result;
 }
 
-bool RegisterServerProgram(const std::string& program, std::string* failure) {
+namespace {
+
+bool RegisterLocalServer(const std::string& program, std::initializer_list<CLSID> classes,
+                         std::string* failure) {
   const std::string commandLine = LocalServerCommandLine(program);
   if (commandLine.empty()) {
-    *failure = "the server program's path holds a double quote: " + program;
+    *failure = "the program's path holds a double quote: " + program;
     return false;
   }
-  for (const CLSID& clsid : {CLSID_Curator, CLSID_CuratorSessionSet}) {
+  for (const CLSID& clsid : classes) {
     const std::string key = "CLSID\\" + GuidToString(clsid) + "\\LocalServer32";
     if (!SetClassText(key, commandLine)) {
       *failure = "cannot write LocalServer32 of " + GuidToString(clsid);
@@ -81,6 +87,25 @@ bool RegisterServerProgram(const std::string& program, std::string* failure) {
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool RegisterServerProgram(const std::string& program, std::string* failure) {
+  return RegisterLocalServer(program, {CLSID_Curator, CLSID_CuratorSessionSet}, failure);
+}
+
+bool RegisterBrowserProgram(const std::string& program, std::string* failure) {
+  return RegisterLocalServer(program, {CLSID_ArkBrowser}, failure);
+}
+
+bool InstallExplorerBar(const std::string& folder) {
+  HMODULE library = LoadInstalledLibrary(folder + "/WebPane.so");
+  if (!library) return false;
+  auto install = reinterpret_cast<int (*)(DWORD)>(GetProcAddress(library, "ExplorerBarInstall"));
+  if (install) install(0);
+  FreeLibrary(library);
+  return install != nullptr;
 }
 
 }  // namespace tamsel::setup

@@ -1,7 +1,8 @@
 // Registration of an installation's components in the user's registry: every installed component
 // library of the library folder (platform/base/installed_components.h) through its own
-// DllRegisterServer, and the database server's two classes as local servers of the server
-// program.
+// DllRegisterServer, the database server's two classes as local servers of the server program,
+// the browser's class ArkBrowser as a local server of the browser program, and the explorer bar's
+// installation step.
 #pragma once
 
 #include <string>
@@ -24,5 +25,15 @@ ComponentRegistration RegisterComponentLibraries(const std::string& folder);
 // *failure, when a key cannot be written or the path holds a double quote (which the command line
 // cannot carry).
 bool RegisterServerProgram(const std::string& program, std::string* failure);
+
+// Writes HKEY_CLASSES_ROOT\CLSID\{ArkBrowser}\LocalServer32 with the browser program's command
+// line, so that a component showing a category starts the browser when none runs (the program,
+// started with /Embedding, starts as usual and registers the class). As RegisterServerProgram.
+bool RegisterBrowserProgram(const std::string& program, std::string* failure);
+
+// Calls ExplorerBarInstall(0) of the installed explorer-bar library WebPane in the folder, which
+// clears the web host's cached lists of bands; false when the library or its entry point is not
+// there.
+bool InstallExplorerBar(const std::string& folder);
 
 }  // namespace tamsel::setup

@@ -16,6 +16,7 @@ namespace tamsel::setup {
 namespace {
 
 constexpr char kEntryName[] = "tamsel.desktop";
+constexpr char kWebHostEntryName[] = "tamsel-web.desktop";
 constexpr char kSchemeType[] = "x-scheme-handler/tamsel";
 
 }  // namespace
@@ -136,16 +137,44 @@ std::string WithTamselSchemeHandler(const std::string& mimeapps) {
   return WithDefaultApplication(mimeapps, kSchemeType, kEntryName);
 }
 
-bool RegisterBrowserDesktopEntry(const std::string& program, std::string* failure) {
+namespace {
+
+// Writes the entry into the applications folder of the data home; the folder, or empty with the
+// reason in *failure.
+std::string WriteDesktopEntry(const char* name, const std::string& text, std::string* failure) {
   const std::string folder = DesktopDataHome() + "/applications";
   if (!CreateDirectories(folder, 0755)) {
     *failure = "cannot make " + folder;
-    return false;
+    return {};
   }
-  if (!WriteFileAtomically(folder + "/" + kEntryName, BrowserDesktopEntry(program), 0644)) {
-    *failure = "cannot write " + folder + "/" + kEntryName;
-    return false;
+  if (!WriteFileAtomically(folder + "/" + name, text, 0644)) {
+    *failure = "cannot write " + folder + "/" + name;
+    return {};
   }
+  return folder;
+}
+
+}  // namespace
+
+std::string WebHostDesktopEntry(const std::string& program) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Tamsel Web\n"
+         "Comment=Browse the web with your Tamsel categories in the side bar\n"
+         "Exec=" +
+         DesktopExecArgument(program) +
+         " %u\n"
+         "Terminal=false\n"
+         "Categories=Network;\n";
+}
+
+bool RegisterWebHostDesktopEntry(const std::string& program, std::string* failure) {
+  return !WriteDesktopEntry(kWebHostEntryName, WebHostDesktopEntry(program), failure).empty();
+}
+
+bool RegisterBrowserDesktopEntry(const std::string& program, std::string* failure) {
+  const std::string folder = WriteDesktopEntry(kEntryName, BrowserDesktopEntry(program), failure);
+  if (folder.empty()) return false;
   const std::string list = folder + "/mimeapps.list";
   if (!WriteFileAtomically(list, WithTamselSchemeHandler(ReadWholeFile(list).value_or("")), 0644)) {
     *failure = "cannot write " + list;

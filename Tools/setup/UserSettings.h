@@ -2,7 +2,7 @@
 // web clippings (HKEY_CURRENT_USER\Software\Orvale\Curator\ObjectStores\Web clippings, "Path",
 // which the web envelope resolves "internal:WEBCLIP_ROOTURI" through), and the desktop entry of the
 // browser program with the default handler of tamsel: links (x-scheme-handler/tamsel), so that
-// tamsel: links in other programs open in it.
+// tamsel: links in other programs open in it, and the desktop entry of the web host.
 #pragma once
 
 #include <string>
@@ -19,6 +19,9 @@ std::string EnsureClippingsFolder(std::string* failure);
 // The user's XDG data home: $XDG_DATA_HOME or ~/.local/share; under TAMSEL_HOME, its "share"
 // folder, so that nothing outside it is touched.
 std::string DesktopDataHome();
+// A path as an argument of a desktop entry's Exec line: as it stands when it holds no character
+// that the desktop-entry rules reserve, otherwise quoted; then escaped as a string value.
+std::string DesktopExecArgument(const std::string& text);
 // The desktop entry's text for the program: its path on the Exec line as it stands, or quoted
 // when it holds a character that the desktop-entry rules reserve.
 std::string BrowserDesktopEntry(const std::string& program);
@@ -36,5 +39,11 @@ std::string WithTamselSchemeHandler(const std::string& mimeapps);
 // Writes applications/tamsel.desktop and the association into applications/mimeapps.list under
 // the data home; false with the reason in *failure.
 bool RegisterBrowserDesktopEntry(const std::string& program, std::string* failure);
+
+// The web host's desktop entry ("Tamsel Web"): the program with a URL, no MIME type and no claim
+// to be the desktop's web browser.
+std::string WebHostDesktopEntry(const std::string& program);
+// Writes applications/tamsel-web.desktop under the data home; false with the reason in *failure.
+bool RegisterWebHostDesktopEntry(const std::string& program, std::string* failure);
 
 }  // namespace tamsel::setup

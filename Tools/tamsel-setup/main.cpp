@@ -1,13 +1,16 @@
 // tamsel-setup: makes the system usable for the current user. Registers the installed component
 // libraries of the installation (../lib beside the program's folder, as its manifest lists them)
-// and the database server program (in the program's own folder), points the pages' style and
-// documents settings at the installation's share folder (../share/tamsel) and records the folder
-// of component libraries in the install record; records the folder of web clippings and registers
-// the browser program for tamsel: links (a desktop entry), the .category file type with its
-// launcher and the file managers' actions of the extensions; when the user has no database, creates
-// the default one and populates it through the administration's population, printing what the
-// creation wizard would show. Run again it only registers again; a database whose population did
-// not finish is populated again. Ends with 0 when every step succeeded, 1 otherwise.
+// and the database server program (in the program's own folder), and runs the explorer bar's
+// installation step; points the pages' style and documents settings at the installation's share
+// folder (../share/tamsel) and records the folder of component libraries in the install record;
+// records the folder of web clippings, registers the browser program for tamsel: links (a desktop
+// entry) and as the program that serves ArkBrowser, writes the web host's desktop entry, puts the
+// database management applet into the desktop's settings and the upgrade program among the
+// applications (desktop entries too), and registers the .category file type with its launcher and
+// the file managers' actions of the extensions; when the user has no database, creates the default
+// one and populates it through the administration's population, printing what the creation wizard
+// would show. Run again it only registers again; a database whose population did not finish is
+// populated again. Ends with 0 when every step succeeded, 1 otherwise.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,6 +22,7 @@
 #include "Tools/setup/ComponentRegistration.h"
 #include "Tools/setup/FileManagerIntegration.h"
 #include "Tools/setup/InstallationSettings.h"
+#include "Tools/setup/ToolEntries.h"
 #include "Tools/setup/UserSettings.h"
 #include "Tools/tamsel-setup/PrintedPopulation.h"
 #include "admin/shared/AdminExceptions.h"
@@ -35,20 +39,24 @@ namespace fs = std::filesystem;
 using namespace tamsel::setup;
 
 struct Installation {
+  std::string programFolder;
   std::string libraryFolder;
   std::string serverProgram;
   std::string shareFolder;
   std::string browserProgram;
+  std::string webHostProgram;
   ShellPrograms shell;
 };
 
 Installation ThisInstallation() {
   std::error_code error;
   const fs::path programFolder = fs::path(ModuleFileName(nullptr)).parent_path();
-  return {fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
+  return {programFolder.string(),
+          fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
           (programFolder / "Curator").string(),
           fs::weakly_canonical(programFolder / ".." / "share" / "tamsel", error).string(),
           (programFolder / "Tamsel").string(),
+          (programFolder / "tamsel-web").string(),
           {(programFolder / "tamsel-launch").string(), (programFolder / "tamsel-shellhost").string()}};
 }
 
@@ -85,6 +93,8 @@ bool RegisterServer(const Installation& installation) {
     return false;
   }
   std::printf("Registered the database server %s.\n", installation.serverProgram.c_str());
+  if (InstallExplorerBar(installation.libraryFolder))
+    std::printf("Installed the explorer bar for the web host's side bar.\n");
   return true;
 }
 
@@ -99,7 +109,27 @@ bool WriteSettings(const Installation& installation) {
   return true;
 }
 
-// The folder of web clippings, and the browser's desktop entry with the tamsel: link handler.
+// The database management in the desktop's settings and the upgrade program among the
+// applications, when the build has them.
+bool WriteToolEntries(const Installation& installation) {
+  const fs::path folder(installation.programFolder);
+  if (!fs::is_regular_file(folder / "tamsel-applet") ||
+      !fs::is_regular_file(folder / "StoreMigrator"))
+    return true;
+  std::string failure;
+  if (!RegisterToolDesktopEntries(installation.programFolder, &failure)) {
+    Fail(failure);
+    return false;
+  }
+  std::printf(
+      "Put the database management into the desktop's settings and Tamsel Update among "
+      "the applications, in %s.\n",
+      DesktopDataHome().c_str());
+  return true;
+}
+
+// The folder of web clippings, the browser's desktop entry with the tamsel: link handler and its
+// class, and the web host's desktop entry.
 bool WriteUserSettings(const Installation& installation) {
   std::string failure;
   const std::string clippings = EnsureClippingsFolder(&failure);
@@ -108,14 +138,24 @@ bool WriteUserSettings(const Installation& installation) {
     return false;
   }
   std::printf("Web clippings are kept in %s.\n", clippings.c_str());
-  if (!fs::is_regular_file(installation.browserProgram)) return true;
-  if (!RegisterBrowserDesktopEntry(installation.browserProgram, &failure)) {
-    Fail(failure);
-    return false;
+  if (fs::is_regular_file(installation.browserProgram)) {
+    if (!RegisterBrowserDesktopEntry(installation.browserProgram, &failure) ||
+        !RegisterBrowserProgram(installation.browserProgram, &failure)) {
+      Fail(failure);
+      return false;
+    }
+    std::printf("Registered the browser %s for tamsel: links in %s.\n",
+                installation.browserProgram.c_str(), DesktopDataHome().c_str());
   }
-  std::printf("Registered the browser %s for tamsel: links in %s.\n",
-              installation.browserProgram.c_str(), DesktopDataHome().c_str());
-  return true;
+  if (fs::is_regular_file(installation.webHostProgram)) {
+    if (!RegisterWebHostDesktopEntry(installation.webHostProgram, &failure)) {
+      Fail(failure);
+      return false;
+    }
+    std::printf("Registered the web host %s (Tamsel Web) in %s.\n",
+                installation.webHostProgram.c_str(), DesktopDataHome().c_str());
+  }
+  return WriteToolEntries(installation);
 }
 
 // The .category file type, its launcher and the file managers' actions of the extensions.

@@ -42,6 +42,11 @@ std::string MachineValue(const char* key, const char* name) {
 
 bool IsRegularFile(const std::string& path) { return std::filesystem::is_regular_file(path); }
 
+// The web host's cached list of the info-band classes.
+constexpr char kBarCache[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Discardable\\PostSetup\\"
+    "Component Categories\\{00021493-0000-0000-C000-000000000046}";
+
 // The lines of a run that name a library as it registers.
 int RegisteredLines(const ProgramRun& run) {
   return static_cast<int>(std::count_if(run.lines.begin(), run.lines.end(),
@@ -68,14 +73,24 @@ class SetupTest : public ToolsTest {
 };
 
 TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
+  // A web host's cached list of bands, which the explorer bar's installation clears.
+  HKEY cache = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, (std::string(kBarCache) + "\\Enum").c_str(), 0,
+                           nullptr, 0, KEY_ALL_ACCESS, nullptr, &cache, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(cache);
   ProgramRun first = RunSetup();
   ASSERT_EQ(first.exitCode, 0) << ::testing::PrintToString(first.lines);
-  ASSERT_GE(first.lines.size(), 10u) << ::testing::PrintToString(first.lines);
-  EXPECT_THAT(std::vector<std::string>(first.lines.begin(), first.lines.begin() + 8),
+  ASSERT_GE(first.lines.size(), 13u) << ::testing::PrintToString(first.lines);
+  EXPECT_THAT(std::vector<std::string>(first.lines.begin(), first.lines.begin() + 11),
               ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
+                          "Installed the explorer bar for the web host's side bar.",
                           StartsWith("Pointed the page style and documents at "),
                           "Web clippings are kept in " + Clippings() + ".",
-                          StartsWith("Registered the browser "), FileManagerLine(),
+                          StartsWith("Registered the browser "),
+                          StartsWith("Registered the web host "),
+                          StartsWith("Put the database management into the desktop's settings "),
+                          FileManagerLine(),
                           "Creating the category database in " + DefaultFolder() + ".",
                           "The database is being initialized..."));
   EXPECT_EQ(first.lines.back(), "The database has been initialized.");
@@ -85,6 +100,26 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   EXPECT_TRUE(IsDirectory(Clippings()));
   EXPECT_TRUE(IsRegularFile(home() + "/share/applications/tamsel.desktop"));
   EXPECT_TRUE(IsRegularFile(home() + "/share/applications/mimeapps.list"));
+  // The database management in the desktop's settings, and the upgrade program.
+  EXPECT_TRUE(IsRegularFile(home() + "/share/applications/tamsel-database.desktop"));
+  EXPECT_TRUE(IsRegularFile(home() + "/share/applications/tamsel-update.desktop"));
+  EXPECT_TRUE(IsRegularFile(home() + "/share/icons/hicolor/48x48/apps/StorePanel-0.png"));
+  // The web host's entry claims no MIME type; the browser serves ArkBrowser; the explorer bar is
+  // registered and its installation ran.
+  const std::string webHost = ReadWholeFile(home() + "/share/applications/tamsel-web.desktop")
+                                  .value_or("");
+  EXPECT_NE(webHost.find("Name=Tamsel Web\n"), std::string::npos) << webHost;
+  EXPECT_NE(webHost.find("Exec=" + tamsel::testing::Canonical(TAMSEL_WEB_PATH) + " %u\n"),
+            std::string::npos)
+      << webHost;
+  EXPECT_EQ(webHost.find("MimeType"), std::string::npos) << webHost;
+  EXPECT_EQ(tamsel::testing::ReadText(
+                "CLSID\\{B17E81E0-82B0-11D4-BDA4-00C0F01CA6A0}\\LocalServer32", nullptr),
+            tamsel::testing::Canonical(TAMSEL_PROGRAM_PATH));
+  EXPECT_EQ(tamsel::testing::ReadText("Tamsel Explorer Bar\\CLSID", nullptr),
+            "{27B81292-9F6B-4D2D-972A-F62B701486A3}");
+  EXPECT_FALSE(
+      tamsel::testing::KeyExists(std::string(kBarCache) + "\\Enum", HKEY_CURRENT_USER));
 
   EXPECT_EQ(RecordValue("Path"), DefaultFolder());
   EXPECT_EQ(RecordValue("Desc"), "The category database of the current user.");
@@ -125,9 +160,12 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   EXPECT_THAT(
       second.lines,
       ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
+                  "Installed the explorer bar for the web host's side bar.",
                   StartsWith("Pointed the page style and documents at "),
                   "Web clippings are kept in " + Clippings() + ".",
-                  StartsWith("Registered the browser "), FileManagerLine(),
+                  StartsWith("Registered the browser "), StartsWith("Registered the web host "),
+                  StartsWith("Put the database management into the desktop's settings "),
+                  FileManagerLine(),
                   "The category database in " + DefaultFolder() + " exists; nothing to create."));
   EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_CuratorSessionSet), 0);
   EXPECT_EQ(RecordValue("GUID"), databaseID);

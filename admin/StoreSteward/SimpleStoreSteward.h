@@ -1,7 +1,8 @@
 // SimpleStoreSteward: the administration object every client reaches through IStoreSteward. It
-// holds what it knows of the database (StewardRecord) and nothing open between calls. The
-// wizards (create, populate, back up, restore, purge, destroy) are not part of this build: their
-// methods answer E_NOTIMPL.
+// holds what it knows of the database (StewardRecord) and nothing open between calls. Its wizards
+// (create, populate, back up, restore, purge, destroy) run on the caller's thread, which must show
+// windows (StewardWizards.cpp); one wizard of the user runs at a time, and a second answers
+// S_FALSE.
 #pragma once
 
 #include "admin/shared/StewardRecord.h"
@@ -15,19 +16,22 @@ class SimpleStoreSteward : public ComObject<IStoreSteward> {
   // The given database id (LocalDBHub::GetSteward).
   explicit SimpleStoreSteward(const GUID& databaseId) : record_(databaseId) {}
 
-  HRESULT CreateWithDlg() override { return E_NOTIMPL; }
-  HRESULT PopulateWithDlg() override { return E_NOTIMPL; }
+  HRESULT CreateWithDlg() override;
+  HRESULT PopulateWithDlg() override;
   // Copy the text (NULL: empty) and write the record again (StewardRecord); S_OK always.
   HRESULT SetName(const char* name) override;
   HRESULT SetDescription(const char* description) override;
   HRESULT Reserved() override { return E_NOTIMPL; }
-  HRESULT Backup() override { return E_NOTIMPL; }
-  HRESULT Restore() override { return E_NOTIMPL; }
-  HRESULT Purge() override { return E_NOTIMPL; }
-  HRESULT Destroy() override { return E_NOTIMPL; }
+  HRESULT Backup() override;
+  HRESULT Restore() override;
+  HRESULT Purge() override;
+  HRESULT Destroy() override;
 
   const StewardRecord& Record() const { return record_; }
 
  private:
+  // Purge or Destroy in the removal wizard.
+  HRESULT RunRemoval(bool destroying);
+
   StewardRecord record_;
 };

@@ -31,3 +31,8 @@ class CancelException : public CException {};
 class CancelledException : public CException {};
 // The database record could not be written (the record's writer has told the user).
 class RecordWriteError : public CException {};
+// An administration operation failed, and the user was told why; nothing it changed remains.
+class OperationFailed : public CException {};
+// An operation refused what the user chose before its work began (the user was told why): the
+// wizard may let the user choose again.
+class OperationRefused : public OperationFailed {};

@@ -4,7 +4,9 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Common/ReportMacros.h"
@@ -17,18 +19,30 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-// The names in the current folder that match, sorted.
-std::vector<std::string> Matches(const std::string& pattern) {
+// The names in the current folder that match, sorted by name or by inode number. DirectoryError
+// when it cannot be read.
+std::vector<std::string> Matches(const std::string& pattern, bool byInode) {
   const std::string wildcard = pattern == "*.*" ? "*" : pattern;
-  std::vector<std::string> names;
-  std::unique_ptr<DIR, DirCloser> dir(opendir(Directory::Current().c_str()));
-  if (!dir) return names;
-  while (dirent* entry = readdir(dir.get())) {
+  std::vector<std::pair<ino_t, std::string>> found;
+  const std::string folder = Directory::Current();
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  if (!dir) throw DirectoryError(folder);
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(dir.get());
+    if (!entry) {
+      if (errno != 0) throw DirectoryError(folder);
+      break;
+    }
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (fnmatch(wildcard.c_str(), name.c_str(), 0) == 0) names.push_back(name);
+    if (fnmatch(wildcard.c_str(), name.c_str(), 0) == 0)
+      found.emplace_back(byInode ? entry->d_ino : 0, name);
   }
-  std::sort(names.begin(), names.end());
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  names.reserve(found.size());
+  for (auto& [inode, name] : found) names.push_back(std::move(name));
   return names;
 }
 
@@ -47,7 +61,7 @@ void FileList::AddFolder(const std::string& folder) {
 
 void FileList::AddFiles(const std::string& pattern) {
   const std::string folder = Directory::Current();
-  for (const std::string& name : Matches(pattern)) {
+  for (const std::string& name : Matches(pattern, InodeOrder())) {
     try {
       AddFile(folder == "/" ? "/" + name : folder + "/" + name);
     } catch (const LibEntryError&) {

@@ -32,8 +32,9 @@ class FileList {
   // returns to the previous one. DirectoryMissingError when the folder is not there.
   void AddFolder(const std::string& folder);
   // AddFile for every entry of the current folder whose name matches the wildcard pattern, in
-  // the order of their names, with its full path. A failing AddFile is reported ("FileList::
-  // AddFiles: ..." with the file's name) and the search goes on.
+  // the order of their names (or of their inodes, InodeOrder), with its full path. A failing
+  // AddFile is reported ("FileList::AddFiles: ..." with the file's name) and the search goes on.
+  // DirectoryError when the folder cannot be read.
   void AddFiles(const std::string& pattern);
   void Append(Ptr<FileEntry> entry) { entries_.AddTail(entry); }
 
@@ -62,5 +63,9 @@ class FileList {
   virtual BOOL End() { return TRUE; }
 
  protected:
+  // Whether AddFiles goes through a folder in the order of its files' inodes, which lists that
+  // copy or remove thousands of files take for the disk's sake; by name otherwise.
+  virtual bool InodeOrder() const { return false; }
+
   mutable ValList<Ptr<FileEntry>> entries_;
 };

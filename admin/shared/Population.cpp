@@ -10,7 +10,6 @@
 #include "admin/shared/DatabaseFolders.h"
 #include "admin/shared/InstallRecord.h"
 #include "admin/shared/StockWebInstall.h"
-#include "client/CuratorFace.h"
 #include "platform/base/files.h"
 
 namespace {
@@ -67,10 +66,7 @@ void Populate(PopulationWindow& window) {
         "AppInstall.");
   RegisterComponents(list, window);
 
-  {
-    CuratorFace server;
-    for (const std::string& folder : InstallRecordFolders(kDocsWord)) InstallStockWebs(folder);
-  }
+  InstallRecordedStockWebs();
 
   if (std::remove(FlagPath(databaseFolder).c_str()) != 0 && errno != ENOENT)
     REPORT_FAILURE("Failed to clear the population-incomplete flag");

@@ -10,6 +10,7 @@
 #include "Common/ReportMacros.h"
 #include "Common/files/DiskFile.h"
 #include "Common/files/FileErrors.h"
+#include "admin/shared/InstallRecord.h"
 #include "admin/shared/PropsText.h"
 #include "client/CuratorFace.h"
 #include "client/PelItemFace.h"
@@ -132,4 +133,12 @@ int InstallStockWebs(const std::string& docsFolder) {
     ++installed;
   }
   return installed;
+}
+
+bool InstallRecordedStockWebs() {
+  const std::vector<std::string> folders = InstallRecordFolders(kDocsWord);
+  CuratorFace server;
+  if (server.GetRootCategory().IsEmpty()) return false;
+  for (const std::string& folder : folders) InstallStockWebs(folder);
+  return true;
 }

@@ -50,3 +50,9 @@ std::string ResolveStockDocument(const std::string& docsFolder, const std::strin
 // whose document is refused are reported and passed over. Returns the number of mappings
 // installed.
 int InstallStockWebs(const std::string& docsFolder);
+
+// The stock-web step of population, which the upgrade program runs too: with the server held,
+// InstallStockWebs for every documents folder of the install record (its " docs" values, in
+// order). False, with nothing installed, when the server cannot be had. Throws RegKeyError when
+// the install record cannot be read.
+bool InstallRecordedStockWebs();

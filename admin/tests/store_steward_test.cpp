@@ -89,11 +89,16 @@ TEST_F(StoreStewardTest, FourClassesEachWithItsOneInterface) {
 }
 
 TEST_F(StoreStewardTest, TheStewardsMethodsAndItsHub) {
+  Configure(0, 8);
   Face<IStoreSteward> steward;
   ASSERT_EQ(Make(CLSID_SimpleStoreSteward, &steward.p), S_OK);
-  for (HRESULT hr : {steward->CreateWithDlg(), steward->PopulateWithDlg(), steward->Reserved(),
-                     steward->Backup(), steward->Restore(), steward->Purge(), steward->Destroy()})
-    EXPECT_EQ(hr, E_NOTIMPL);
+  // This process shows no windows: the wizards answer S_FALSE (and say why in the log).
+  for (HRESULT hr : {steward->CreateWithDlg(), steward->PopulateWithDlg(), steward->Backup(),
+                     steward->Restore(), steward->Purge(), steward->Destroy()})
+    EXPECT_EQ(hr, S_FALSE);
+  EXPECT_NE(LogText().find("The wizard for database creation needs windows"), std::string::npos)
+      << LogText();
+  EXPECT_EQ(steward->Reserved(), E_NOTIMPL);
   // Without a record the setters write nothing; with one they keep its id and folder.
   EXPECT_EQ(steward->SetName("Other"), S_OK);
   EXPECT_FALSE(PrimaryDBRegExists());

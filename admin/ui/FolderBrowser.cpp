@@ -26,14 +26,14 @@ std::string FolderBrowser::Browse() {
 }
 
 void FolderBrowser::ApplyUpdate(HWND window, UINT mask) {
-  if (mask & kUpdateEnableOK) SendMessage(window, BFFM_ENABLEOK, 0, enableOK ? TRUE : FALSE);
+  if (mask & kUpdateEnableOK) ::SendMessage(window, BFFM_ENABLEOK, 0, enableOK ? TRUE : FALSE);
   if (mask & kUpdateSelection) {
     LPITEMIDLIST initial = ILCreateFromPath(initialFolder.c_str());
-    if (initial) SendMessage(window, BFFM_SETSELECTION, FALSE, reinterpret_cast<LPARAM>(initial));
+    if (initial) ::SendMessage(window, BFFM_SETSELECTION, FALSE, reinterpret_cast<LPARAM>(initial));
     ILFree(initial);
   }
   if (mask & kUpdateStatus)
-    SendMessage(window, BFFM_SETSTATUSTEXT, 0, reinterpret_cast<LPARAM>(status.c_str()));
+    ::SendMessage(window, BFFM_SETSTATUSTEXT, 0, reinterpret_cast<LPARAM>(status.c_str()));
 }
 
 int FolderBrowser::Callback(HWND window, UINT message, LPARAM lParam, LPARAM data) {

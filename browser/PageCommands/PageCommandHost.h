@@ -4,6 +4,7 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/types.h"
+#include "platform/com/unknown.h"
 
 class IESherpa;
 class StockWeb;
@@ -32,4 +33,13 @@ class PageCommandHost {
   virtual HWND Window() = 0;
   // Runs the about box modally; its end code (52 for its "View Manual" button).
   virtual INT_PTR RunAboutBox() = 0;
+  // The tool bar's button that runs the command (PageCommandIds), where the host numbers its
+  // buttons otherwise.
+  virtual UINT ButtonOf(UINT command) const { return command; }
+  // A component that a command started shows its control (NULL when it has none) in a window of
+  // its own.
+  virtual void ComponentActivated(IUnknown* control) { (void)control; }
+  // A component could not be started for the action: the host tells the user (the browser's
+  // message box names the component's GUID).
+  virtual void ReportLaunchFailure(const GUID& id, const char* action);
 };

@@ -42,6 +42,7 @@ inline constexpr GUID ManualOwnerID = MakeGuid("{B17E81E0-82B0-11D4-BDA4-00C0F01
 
 }  // namespace PageCommandIds
 
-// Defined beside the tool bar's resources, which are registered when the program starts; the
-// commands call it so that a program using them links the resources in.
+// Defined beside the browser's tool bar resources, which are registered when the program starts;
+// the browser calls it so that it links them in (the explorer bar, whose tool bar is its own, does
+// not).
 bool PageCommandResourcesLinked();

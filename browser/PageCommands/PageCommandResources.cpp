@@ -27,7 +27,7 @@ TAMSEL_RESOURCES([](ResourceTable& r) {
   r.String(kStop, "stop\nStop the current page from downloading.");
   r.String(kRevert, "revert\nDiscard the clipping and make this object refer back to its source.");
   r.String(kConvert, "clip\nConvert this reference to a clipping.");
-  r.String(kExplore, "explore\nOpen an explorer window on the clipping's folder.");
+  r.String(kExplore, "explore\nOpen the clipping's folder in the file manager.");
 });
 
 bool PageCommandResourcesLinked() { return true; }

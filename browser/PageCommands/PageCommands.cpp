@@ -18,10 +18,6 @@ using namespace PageCommandIds;
 
 namespace {
 
-constexpr char kLaunchFailure[] =
-    "FAILED To activate the component.\nThis is unexpected and is a sign that\nthe product is not "
-    "installed correctly.\n\nRerun the setup tool.";
-
 // The document's designMode; empty without a document.
 std::string DesignMode(IESherpa& sherpa) {
   Face<IHTMLDocument2> document = sherpa.GetDocument();
@@ -43,9 +39,7 @@ void SetEnabled(FlatToolbar& toolbar, UINT id, bool enabled) {
 }  // namespace
 
 PageCommands::PageCommands(PageCommandHost& host, WindowLayoutStore* layouts)
-    : host_(host), layouts_(layouts ? layouts : &ownLayouts_) {
-  PageCommandResourcesLinked();
-}
+    : host_(host), layouts_(layouts ? layouts : &ownLayouts_) {}
 
 PageCommands::~PageCommands() = default;
 
@@ -134,16 +128,18 @@ PageCommands::ButtonStates PageCommands::ReadButtonStates() {
 
 void PageCommands::UpdateButtons(FlatToolbar& toolbar) {
   const ButtonStates s = ReadButtonStates();
-  for (UINT id : {kCrop, kDelete, kHighlight, kStrike}) SetEnabled(toolbar, id, s.selection);
-  SetHidden(toolbar, kSource, !s.source);
-  SetEnabled(toolbar, kSource, s.source);
-  SetHidden(toolbar, kRevert, !s.captured);
-  SetEnabled(toolbar, kRevert, s.source);
-  SetHidden(toolbar, kConvert, !s.convert);
-  SetEnabled(toolbar, kConvert, s.convert);
-  SetHidden(toolbar, kExplore, !s.explore);
-  SetEnabled(toolbar, kExplore, s.explore);
-  toolbar.SendMessage(TB_CHECKBUTTON, kEditMode, s.editMode ? TRUE : FALSE);
+  // The buttons by the host's ids for the commands.
+  auto button = [this](UINT command) { return host_.ButtonOf(command); };
+  for (UINT id : {kCrop, kDelete, kHighlight, kStrike}) SetEnabled(toolbar, button(id), s.selection);
+  SetHidden(toolbar, button(kSource), !s.source);
+  SetEnabled(toolbar, button(kSource), s.source);
+  SetHidden(toolbar, button(kRevert), !s.captured);
+  SetEnabled(toolbar, button(kRevert), s.source);
+  SetHidden(toolbar, button(kConvert), !s.convert);
+  SetEnabled(toolbar, button(kConvert), s.convert);
+  SetHidden(toolbar, button(kExplore), !s.explore);
+  SetEnabled(toolbar, button(kExplore), s.explore);
+  toolbar.SendMessage(TB_CHECKBUTTON, button(kEditMode), s.editMode ? TRUE : FALSE);
 }
 
 void PageCommands::Print() {
@@ -228,14 +224,12 @@ HRESULT PageCommands::ActivateComponent(const GUID& id, BOOL newObject, const ch
     hr = E_UNEXPECTED;
   }
   if (hr == S_OK) {
+    host_.ComponentActivated(window->Control().Unknown());
     hosts_.push_back(std::move(window));
     return hr;
   }
   window->DestroyWindow();
   window.reset();
-  if (FAILED(hr)) {
-    const std::string text = kLaunchFailure + GuidToString(id);
-    MessageBox(host_.Window(), text.c_str(), "Failed to launch", MB_ICONERROR);
-  }
+  if (FAILED(hr)) host_.ReportLaunchFailure(id, caption);
   return hr;
 }

@@ -1,7 +1,7 @@
-// The ArkBrowser class of the running browser: other processes create it (CLSCTX_LOCAL_SERVER)
-// and call IArkBrowser::DisplayCategory to show a category in the browser's window. The browser
-// registers the class object BrowserFactory at the end of its start-up and revokes it at exit;
-// the class is never written to the registry.
+// The ArkBrowser class of the running browser: other processes create it (CLSCTX_SERVER) and call
+// IArkBrowser::DisplayCategory to show a category in the browser's window. The browser registers
+// the class object BrowserFactory at the end of its start-up and revokes it at exit; setup names
+// the browser program as the class's local server, so that a client starts it when none runs.
 #pragma once
 
 #include "browser/interfaces/ArkBrowser.h"

@@ -1,41 +1,17 @@
-// The browser program's resource ids, window ids and web addresses.
+// The browser program's resource ids and web addresses, beside those of its tree pane.
 #pragma once
 
-#include "browser/PageCommands/PageCommandIds.h"
-#include "platform/base/guid.h"
-#include "platform/base/types.h"
-
-// The module whose resources the program's windows use (the program itself); asking for it
-// makes sure the resources are there.
-HINSTANCE BrowserModule();
+#include "browser/TreePane/TreePaneIds.h"
 
 // Resources.
-constexpr UINT IDR_MAINFRAME = 128;         // program icon; title string
-constexpr UINT IDI_ABOUT = 53;              // the about box's icon
-constexpr UINT IDD_ABOUTBOX = 58;           // the about box
-constexpr UINT IDD_URL_NAV_QUERY = 136;     // the Go-to-URL dialog
-constexpr UINT IDR_TREE_CONTEXT = 137;      // the tree pane's context menu
-constexpr UINT ID_OPEN_URL = 138;           // "Open a URL"
-constexpr UINT IDD_DATABASE_NEEDED = 2015;  // the notice that a database is needed
+constexpr UINT IDR_MAINFRAME = 128;  // program icon; title string
 constexpr UINT IDS_STARTUP_FAILURE = 61204;
 constexpr UINT IDS_MAKER_SITE = 61205;
 constexpr UINT IDS_PRODUCT_SITE = 61206;
 
-// Controls of the dialogs.
-constexpr int IDC_MANUAL = PageCommandIds::kViewManual;  // about box: "View Manual"
-constexpr int IDC_WEB_SITE = 56;                         // about box: the web site button
-constexpr int IDC_URL_EDIT = 1001;                       // Go-to-URL: the address
-
-// Child windows of the tree pane.
-constexpr UINT kPageToolbarId = 0xE801;
-// The timer of the activity indicator.
-constexpr UINT kIndicatorTimer = 3200;
-
-// A pane tells the main frame that the page shown has changed: WM_NOTIFY with this wParam and
-// lParam 0.
-constexpr WPARAM kPageChangedNotify = 20000;
-
-// The web addresses the program offers: the product's site (the database notice and the about
-// box) and the maker's (the start-up failure's help button).
-inline constexpr const char kProductSite[] = "https://www.orvale.example/tamsel/";
+// The maker's web address (the start-up failure's help button).
 inline constexpr const char kMakerSite[] = "https://www.orvale.example/";
+
+// Defined beside the program's own resources, which register themselves when the program
+// starts; the frame calls it so that the program links them in.
+bool BrowserResourcesLinked();

@@ -3,7 +3,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "browser/Tamsel/BrowserUtilities.h"
+#include "browser/TreePane/BrowserUtilities.h"
 #include "platform/ui/window_api.h"
 #include "platform/web/webbrowser.h"
 
@@ -13,11 +13,6 @@ Face<IWebBrowser2> HtmlView::GetBrowser() {
   return browser;
 }
 
-HRESULT HtmlView::Advise(REFIID iid, IUnknown* sink, DWORD* cookie) {
-  return control_.Advise(iid, sink, cookie);
-}
-
-HRESULT HtmlView::Unadvise(REFIID iid, DWORD cookie) { return control_.Unadvise(iid, cookie); }
 
 bool HtmlView::SizeControl(const RECT& rect) {
   if (!control_.HasControl()) {

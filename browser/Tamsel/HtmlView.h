@@ -5,24 +5,21 @@
 // IESherpa, which finds its browser through this view's BrowserSource.
 #pragma once
 
-#include "client/IESherpa/BrowserSource.h"
+#include "browser/TreePane/PageView.h"
 #include "platform/ui/control_host.h"
 #include "platform/ui/window.h"
 
-class HtmlView final : public Window, public BrowserSource {
+class HtmlView final : public Window, public PageView {
  public:
   // The control's IWebBrowser2 while its window exists; empty otherwise.
   Face<IWebBrowser2> GetBrowser() override;
-  // The control's connections (browser events).
-  HRESULT Advise(REFIID iid, IUnknown* sink, DWORD* cookie);
-  HRESULT Unadvise(REFIID iid, DWORD cookie);
   // Whether the control exists and was last sized.
   bool Ready() const { return ready_; }
   HWND ControlWindow() const { return control_.ControlWindow(); }
   // Gives the keyboard focus to the page.
   HRESULT TakeFocus() { return control_.TakeFocus(); }
   // Whether the last load failed, so that the view shows the web engine's error page.
-  bool ShowsErrorPage() const { return errorPage_; }
+  bool ShowsErrorPage() const override { return errorPage_; }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

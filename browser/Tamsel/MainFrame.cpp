@@ -50,6 +50,9 @@ RECT MainFrame::ReadLayouts() {
 }
 
 BOOL MainFrame::LoadFrame(DWORD style) {
+  // The program's resources and its tree pane's tool bar.
+  BrowserResourcesLinked();
+  PageCommandResourcesLinked();
   const RECT stored = ReadLayouts();
   const HostScreens screens = CurrentHostScreens();
   const SIZE size{std::min<LONG>(1100, RectWidth(screens.work)),
@@ -123,7 +126,9 @@ void MainFrame::StoreLayouts() {
   }
 }
 
-void MainFrame::DisplayCategory(const GUID& id, BOOL) { tree_.SelectInPicker(id, TRUE); }
+// Shown at once, and selected in the tree as soon as it has it: a category above the tree's top
+// ("User", which the explorer bar's start button asks for) is shown all the same.
+void MainFrame::DisplayCategory(const GUID& id, BOOL) { tree_.ShowCategory(id, TRUE); }
 
 void MainFrame::Retitle() {
   const std::string product = LoadStringText(BrowserModule(), IDR_MAINFRAME);

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "Common/UI/FrameSplitter.h"
-#include "browser/Tamsel/AnnotationPane.h"
+#include "browser/TreePane/AnnotationPane.h"
 #include "browser/Tamsel/HtmlView.h"
-#include "browser/Tamsel/TreeFace.h"
+#include "browser/TreePane/TreeFace.h"
 #include "platform/ui/window.h"
 
 // Where the frame goes: the stored rectangle when it is not empty, brought onto the screens
@@ -35,7 +35,8 @@ class MainFrame final : public Window {
   // The show command for the first showing (SW_SHOWNORMAL unless stored otherwise).
   int ShowState() const { return showState_; }
 
-  // Shows the category in the tree pane (selected, so its page is shown); flag is not used.
+  // Shows the category's page and selects it in the tree pane once the tree has it; flag is not
+  // used.
   void DisplayCategory(const GUID& id, BOOL flag);
   // Sets the title from the page shown: "<page title> - Tamsel Category Browser".
   void Retitle();

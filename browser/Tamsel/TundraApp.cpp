@@ -6,7 +6,7 @@
 #include "Common/ReportMacros.h"
 #include "Common/UI/DialogUser.h"
 #include "browser/Tamsel/ArkBrowser.h"
-#include "browser/Tamsel/BrowserDialogs.h"
+#include "browser/TreePane/BrowserDialogs.h"
 #include "browser/Tamsel/BrowserIds.h"
 #include "browser/Tamsel/BrowserMessageFilter.h"
 #include "browser/Tamsel/MainFrame.h"

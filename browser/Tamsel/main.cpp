@@ -5,7 +5,8 @@
 //
 // With a tamsel: URL that names a category or object while a browser of the user runs, that
 // browser shows it and this program ends at once; otherwise the new browser opens the URL (tamsel:,
-// http, https, ftp and file URLs of documents only) after its start page.
+// http, https, ftp and file URLs of documents only) after its start page. Started by the runtime
+// for a client of ArkBrowser (/Embedding), it starts as usual.
 //
 // SIGTERM and SIGHUP close the window as the user does (its layout is kept).
 //
@@ -22,7 +23,8 @@
 #include "platform/web/view/web_engine.h"
 
 int main(int argc, char** argv) {
-  const std::string url = argc > 1 ? argv[1] : "";
+  std::string url = argc > 1 ? argv[1] : "";
+  if (url == "/Embedding") url.clear();
   // The end of the login session (SIGTERM, SIGHUP) closes the window as the user does.
   SessionEndSignals::HoldBack();
   // The engine learns the schemes before the application exists, and the application exists

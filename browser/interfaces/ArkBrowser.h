@@ -1,6 +1,6 @@
-// The browser program's class ArkBrowser: other processes show a category in the running browser
-// by creating it (CLSCTX_LOCAL_SERVER) and calling DisplayCategory. The class is reachable only
-// while the browser runs; it is not written to the registry.
+// The browser program's class ArkBrowser: other processes show a category in the browser by
+// creating it (CLSCTX_LOCAL_SERVER) and calling DisplayCategory. Setup registers the browser
+// program as its local server: a client starts the browser when none runs.
 #pragma once
 
 #include "platform/com/unknown.h"

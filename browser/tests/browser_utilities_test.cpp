@@ -7,9 +7,9 @@
 
 #include "Common/RegistryKey.h"
 #include "Tools/setup/UserSettings.h"
-#include "browser/Tamsel/BrowserUtilities.h"
+#include "browser/TreePane/BrowserUtilities.h"
 #include "browser/Tamsel/MainFrame.h"
-#include "browser/Tamsel/NavigationPolicy.h"
+#include "browser/TreePane/NavigationPolicy.h"
 #include "platform/base/files.h"
 #include "testsupport/tamsel_home.h"
 

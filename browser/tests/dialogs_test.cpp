@@ -1,7 +1,7 @@
 // The about box and the Go-to-URL box, driven as the user drives them (offscreen).
 #include <QTimer>
 
-#include "browser/Tamsel/BrowserDialogs.h"
+#include "browser/TreePane/BrowserDialogs.h"
 #include "browser/Tamsel/BrowserIds.h"
 #include "platform/base/messagebox.h"
 #include "platform/com/messages.h"

@@ -11,7 +11,7 @@
 
 #include "Common/COM/Face.h"
 #include "browser/PageCommands/PageCommandIcons.h"
-#include "browser/Tamsel/AnnotationPane.h"
+#include "browser/TreePane/AnnotationPane.h"
 #include "browser/Tamsel/FrameLayouts.h"
 #include "browser/interfaces/ArkBrowser.h"
 #include "client/StockIds.h"
@@ -162,11 +162,8 @@ TEST_F(ProgramTest, AnotherProcessShowsACategoryInTheRunningWindow) {
   Save(shot, "browser_arkbrowser.png");
   browser.Release();
   EXPECT_EQ(End(), 0);
-  // Once the program is gone, so is the class.
-  IArkBrowser* none = nullptr;
-  EXPECT_EQ(CoCreateInstance(CLSID_ArkBrowser, nullptr, CLSCTX_LOCAL_SERVER, IID_OF(IArkBrowser),
-                             reinterpret_cast<void**>(&none)),
-            REGDB_E_CLASSNOTREG);
+  // Once the program is gone, nothing publishes the class (the next client starts a browser).
+  EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_ArkBrowser), 0);
 }
 
 TEST_F(ProgramTest, TheStoredLayoutIsTheOneItOpensWithAndKeeps) {

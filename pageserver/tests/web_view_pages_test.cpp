@@ -22,6 +22,7 @@
 #include "platform/web/view/web_page.h"
 #include "testsupport/ui_test.h"
 #include "testsupport/web_view_input.h"
+#include "testsupport/wizard_driver.h"
 
 namespace pageservertest {
 namespace {
@@ -261,8 +262,12 @@ TEST_F(SummaryWebViewTest, StoredCommandUrlsNeverActThroughAPageButTheUsersClick
   EXPECT_EQ(opener.Log(), opened);
 }
 
-// Without a database the view draws the no-database page with the installed style sheet and logo.
+// Without a database the view draws the no-database page with the installed style sheet and logo;
+// the creation wizard the page server offers after it is cancelled.
 TEST_F(WebViewPagesTest, TheNoDatabasePageIsDrawnWithTheInstalledStyleAndLogo) {
+  tamsel::testing::WizardDriver wizard("Category Database Creation and Initialization");
+  wizard.Cancel();
+  wizard.Start();
   QWebEngineView view;
   view.setPage(page_);
   view.resize(640, 400);
@@ -282,6 +287,7 @@ TEST_F(WebViewPagesTest, TheNoDatabasePageIsDrawnWithTheInstalledStyleAndLogo) {
   CreateDirectories(folder);
   shot.save(QString::fromStdString(folder + "/pageserver_no_database.png"));
   view.setPage(nullptr);
+  EXPECT_TRUE(RunUntil([&] { return wizard.Done(); }, kViewWaitMs));
 }
 
 // The category and object pages of the fixture database in the real view: the installed style

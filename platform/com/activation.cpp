@@ -7,6 +7,7 @@
 #include "platform/com/inproc_libraries.h"
 #include "platform/com/local_server.h"
 #include "platform/com/remote/builtin_classes.h"
+#include "platform/com/remoting.h"
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, void*, REFIID riid, void** ppv) {
   if (!ppv) return E_INVALIDARG;
@@ -58,6 +59,13 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID r
   }
   if (FAILED(hr)) *ppv = nullptr;
   return hr;
+}
+
+HRESULT CoGetRunningClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
+  if (!ppv) return E_INVALIDARG;
+  *ppv = nullptr;
+  if (CurrentApartmentKind() == ApartmentKind::None) return CO_E_NOTINITIALIZED;
+  return tamsel::remote::GetRunningServerObject(clsid, riid, ppv);
 }
 
 void CoFreeUnusedLibraries() { FreeUnusedInprocLibraries(); }

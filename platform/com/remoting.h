@@ -36,6 +36,10 @@ constexpr DWORD REGCLS_MULTI_SEPARATE = 2;
 HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsctx, DWORD flags,
                               DWORD* cookie);
 HRESULT CoRevokeClassObject(DWORD cookie);
+// The class object that a running process of the user publishes for the class now, as riid (a
+// proxy). Starts nothing, whatever the registry names: REGDB_E_CLASSNOTREG when no process serves
+// the class.
+HRESULT CoGetRunningClassObject(REFCLSID clsid, REFIID riid, void** ppv);
 
 // The server process's reference count. When CoReleaseServerProcess brings it to zero the
 // process's class objects are suspended: activations from then on start a new server (this one

@@ -36,6 +36,9 @@ constexpr DWORD SS_ICON = 0x3;
 constexpr DWORD SS_BITMAP = 0xE;
 constexpr DWORD SS_TYPEMASK = 0x1F;
 constexpr DWORD SS_NOTIFY = 0x0100;
+// A text that is a path, shortened with an ellipsis in its middle to fit the control (the window's
+// text stays whole).
+constexpr DWORD SS_PATHELLIPSIS = 0x8000;
 
 constexpr DWORD LBS_NOTIFY = 0x0001;
 constexpr DWORD LBS_SORT = 0x0002;

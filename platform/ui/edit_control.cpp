@@ -1,4 +1,5 @@
-// The edit control: a QLineEdit, or a QPlainTextEdit with ES_MULTILINE.
+// The edit control: a QLineEdit, or a QPlainTextEdit with ES_MULTILINE (with scroll bars only
+// under WS_VSCROLL and WS_HSCROLL).
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -23,6 +24,11 @@ QWidget* EditControl::MakeWidget(QWidget* parent) {
     auto* edit = new QPlainTextEdit(text, parent);
     edit->setReadOnly(Style() & ES_READONLY);
     edit->setTabChangesFocus(true);
+    // Scroll bars only where the style asks for them.
+    edit->setVerticalScrollBarPolicy((Style() & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                            : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy((Style() & WS_HSCROLL) ? Qt::ScrollBarAsNeeded
+                                                              : Qt::ScrollBarAlwaysOff);
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
       if (Handle()) NotifyParentCommand(Handle(), EN_CHANGE);
     });

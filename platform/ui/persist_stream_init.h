@@ -1,5 +1,6 @@
-// IPersistStreamInit: how a control keeps its settings in a stream. A dialog template's
-// initialisation bytes for an embedded control reach it through Load before its window is made.
+// IPersistStreamInit and IPersistStream: how a control keeps its settings in a stream. A dialog
+// template's initialisation bytes for an embedded control reach it through Load before its window
+// is made.
 #pragma once
 
 #include "platform/com/stream.h"
@@ -20,3 +21,14 @@ struct IPersistStreamInit : IPersist {
   virtual HRESULT InitNew() = 0;
 };
 TAMSEL_INTERFACE(IPersistStreamInit, "{7FD52380-4E07-101B-AE2D-08002B2EC713}")
+
+// IPersistStream: the same without InitNew, for objects that have no settings of their own to
+// start from (a band).
+struct IPersistStream : IPersist {
+  // S_OK when there are changes since the last save, S_FALSE when not.
+  virtual HRESULT IsDirty() = 0;
+  virtual HRESULT Load(IStream* stream) = 0;
+  virtual HRESULT Save(IStream* stream, BOOL clearDirty) = 0;
+  virtual HRESULT GetSizeMax(ULARGE_INTEGER* size) = 0;
+};
+TAMSEL_INTERFACE(IPersistStream, "{00000109-0000-0000-C000-000000000046}")

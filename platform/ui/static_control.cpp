@@ -1,7 +1,10 @@
 // The static control: a text, an icon (SS_ICON) or a bitmap (SS_BITMAP) in a QLabel.
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <algorithm>
 
 #include "platform/ui/control_text.h"
 #include "platform/ui/controls.h"
@@ -9,12 +12,25 @@
 
 namespace {
 
-// A label that tells its window about clicks (SS_NOTIFY).
+// A label that tells its window about clicks (SS_NOTIFY), and shows a path shortened in its middle
+// to fit its width (SS_PATHELLIPSIS).
 class ClickableLabel final : public QLabel {
  public:
   ClickableLabel(Window* window, QWidget* parent) : QLabel(parent), window_(window) {}
 
+  void SetShownText(const QString& text) {
+    full_ = text;
+    if (window_->Style() & SS_PATHELLIPSIS)
+      setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, std::max(width(), 1)));
+    else
+      setText(text);
+  }
+
  protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    if (window_->Style() & SS_PATHELLIPSIS) SetShownText(full_);
+  }
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && (window_->Style() & SS_NOTIFY) && window_->Handle())
       NotifyParentCommand(window_->Handle(), STN_CLICKED);
@@ -23,6 +39,7 @@ class ClickableLabel final : public QLabel {
 
  private:
   Window* window_;
+  QString full_;
 };
 
 }  // namespace
@@ -46,18 +63,18 @@ QWidget* StaticControl::MakeWidget(QWidget* parent) {
   }
   const DWORD type = Style() & SS_TYPEMASK;
   if (type != SS_ICON && type != SS_BITMAP) {
-    label->setWordWrap(true);
+    label->setWordWrap(!(Style() & SS_PATHELLIPSIS));
     label->setTextFormat(Qt::PlainText);
-    label->setText(QString::fromUtf8(Text().c_str()));
+    label->SetShownText(QString::fromUtf8(Text().c_str()));
   }
   return label;
 }
 
 LRESULT StaticControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* label = qobject_cast<QLabel*>(Widget());
+  auto* label = dynamic_cast<ClickableLabel*>(Widget());
   switch (message) {
     case WM_SETTEXT:
-      if (label) label->setText(TextOfParam(lParam));
+      if (label) label->SetShownText(TextOfParam(lParam));
       break;
     case STM_SETICON:
       if (label) label->setPixmap(IconOf(reinterpret_cast<HICON>(wParam)).pixmap(label->size()));

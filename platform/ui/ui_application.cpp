@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <clocale>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -52,4 +53,12 @@ bool HasDisplay() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
   const QString platform = QGuiApplication::platformName();
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+bool DisplayNamed() {
+  for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return true;
+  }
+  return false;
 }

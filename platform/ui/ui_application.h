@@ -14,3 +14,8 @@ bool IsUiThread();
 
 // True when windows are shown on a display (not the offscreen or minimal platform).
 bool HasDisplay();
+
+// Whether the environment names a platform or display to show windows on (QT_QPA_PLATFORM,
+// DISPLAY or WAYLAND_DISPLAY); without one, programs with windows say so instead of making the
+// QApplication, which would end the process.
+bool DisplayNamed();

@@ -21,6 +21,11 @@ constexpr DWORD OLECMDF_ENABLED = 0x2;
 constexpr DWORD OLECMDF_LATCHED = 0x4;
 constexpr DWORD OLECMDF_NINCHED = 0x8;
 
+// Commands of the NULL group that a web browser sends what it hosts (a band): the page is being
+// reloaded, the page's loading was stopped.
+constexpr DWORD OLECMDID_REFRESH = 22;
+constexpr DWORD OLECMDID_STOP = 23;
+
 constexpr DWORD OLECMDEXECOPT_DODEFAULT = 0;
 constexpr DWORD OLECMDEXECOPT_PROMPTUSER = 1;
 constexpr DWORD OLECMDEXECOPT_DONTPROMPTUSER = 2;

@@ -19,6 +19,10 @@
 
 inline constexpr CLSID CLSID_WebBrowser = MakeGuid("{8856F961-340A-11D0-A96B-00C04FD705A2}");
 
+// The service through which an object inside a web browser (a band, through its site's
+// IServiceProvider) reaches the browser's IWebBrowser2.
+inline constexpr GUID SID_SWebBrowserApp = MakeGuid("{0002DF05-0000-0000-C000-000000000046}");
+
 // Navigate's flag for the program's own command: a command URL (platform/web/request_initiator.h)
 // acts. Without it a command URL, a stored one or one handed over by another program, shows the
 // page it would act on and never acts.
@@ -36,6 +40,13 @@ struct IWebBrowser2 : IUnknown {
   // The page's title (its URL when it has none) and its URL; empty before the first navigation.
   virtual HRESULT get_LocationName(LPSTR* name) = 0;
   virtual HRESULT get_LocationURL(LPSTR* url) = 0;
+  // The page before (after) the current one in the control's history; E_FAIL when there is none.
+  virtual HRESULT GoBack() = 0;
+  virtual HRESULT GoForward() = 0;
+  // Loads the current page again; S_FALSE before the first navigation.
+  virtual HRESULT Refresh() = 0;
+  // Stops the load under way (nothing when none runs). S_OK.
+  virtual HRESULT Stop() = 0;
 };
 TAMSEL_INTERFACE(IWebBrowser2, "{D30C1661-CDAF-11D0-8A3E-00C04FC9E26E}")
 

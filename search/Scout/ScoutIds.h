@@ -2,6 +2,7 @@
 // and the ids of its dialogs.
 #pragma once
 
+#include "client/StockIds.h"  // ArkID_SavedSearches
 #include "platform/base/guid.h"
 
 // The search control, its property page and the action handler of the search tool.
@@ -14,7 +15,6 @@ inline constexpr CLSID CLSID_ScoutActionHandler =
 // "Saved Searches" under "The Category tree"; the owner of their suggested rights.
 inline constexpr GUID ArkID_SearchTools = MakeGuid("{A771D3A0-AD9A-11D3-88F0-00C0F01CA6A0}");
 inline constexpr GUID ArkID_AlphaSearchTool = MakeGuid("{6A6AB960-72A0-11D4-9EF4-00C0F01C8614}");
-inline constexpr GUID ArkID_SavedSearches = MakeGuid("{EBFEF5C0-AD9A-11D3-88F0-00C0F01CA6A0}");
 inline constexpr GUID OwnerID_SearchTools = MakeGuid("{1C0BCB20-CA01-11D4-B3AF-0020781C2204}");
 // The search tool's icon in the global resource table.
 inline constexpr GUID ResID_SearchIcon = MakeGuid("{E6E18BB3-C556-4F8E-8C06-1C36D0173995}");

@@ -1,8 +1,10 @@
 #include "store/Vault/StorageManager.h"
 
+#include "Common/DatabaseLock.h"
 #include "Common/ErrorAndMessage.h"
 #include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
+#include "Common/files/DatabaseSiblings.h"
 #include "platform/base/files.h"
 #include "platform/base/messagebox.h"
 #include "platform/base/unicode.h"
@@ -19,6 +21,9 @@ constexpr char kBootErrorText[] =
     "object server.  At this time, no alternatives are available to correct the error.</p><p>The "
     "object server will continue to run, but you may experience unexpected effects.</p>";
 constexpr UINT kBootErrorStyle = 0x10;
+// How long a boot waits for the database lock: the administration holds it for the whole of a
+// backup, restoration or removal, and briefly while it finishes a swap cut short.
+constexpr DWORD kBootLockWaitMs = 2000;
 
 }  // namespace
 
@@ -52,6 +57,18 @@ HRESULT StorageManager::Boot() {
   }
   try {
     std::unique_ptr<RootWrapper> db = DatabaseFromRecord();
+    FinishInterruptedSwap(db->Folder());
+    // Without a runtime folder there is no lock to hold (and no server to reach either).
+    std::unique_ptr<FileLock> hold;
+    if (!DatabaseLockPath().empty()) {
+      hold = HoldDatabase(false, kBootLockWaitMs);
+      if (!hold) {
+        REPORT_FAILURE(
+            "The database \"%s\" stays closed while it is backed up, restored or removed.",
+            db->Folder().c_str());
+        return S_OK;
+      }
+    }
     // Earlier versions of the store wrote whole files through temporary files, which a crash
     // could leave behind; such a database has no journal yet.
     if (!PathFileExists(ObjectFiles::JournalPathOf(db->Folder()).c_str()))
@@ -61,6 +78,7 @@ HRESULT StorageManager::Boot() {
     if (SUCCEEDED(db->Recover())) {
       db->SetOpenState(S_OK);
       m_theDB = std::move(db);
+      hold_ = std::move(hold);
     } else {
       REPORT_FAILURE(
           "The database \"%s\" stays closed: the committed changes in its journal cannot be "
@@ -86,6 +104,7 @@ void StorageManager::CloseDatabase() {
   if (!m_theDB) return;
   m_theDB->Close();
   m_theDB.reset();
+  hold_.reset();
 }
 
 HRESULT StorageManager::QueryInterface(REFIID iid, void** ppv) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/base/files.h"
 #include "platform/base/threads.h"
 #include "store/Vault/RootWrapper.h"
 #include "store/interfaces/StorageManager.h"
@@ -14,10 +15,11 @@ class StorageManager final : public IStorageManager, public IStorageCommit, publ
  public:
   static StorageManager& Instance();
 
-  // Opens the database from the per-user record unless it is open. E_UNEXPECTED (after telling the
-  // user) when there is no record. When the record cannot be read, the failure is reported and
-  // shown and the result is S_OK with no database: every call then answers a failure status,
-  // and the next creation tries again.
+  // Opens the database from the per-user record unless it is open, holding the database lock
+  // shared (Common/DatabaseLock.h) until it closes. E_UNEXPECTED (after telling the user) when
+  // there is no record. When the record cannot be read, the failure is reported and shown and the
+  // result is S_OK with no database: every call then answers a failure status, and the next
+  // creation tries again. So too, reported only, while the administration holds the lock.
   HRESULT Boot();
   // A last commit point, then the database closes.
   void CloseDatabase();
@@ -46,6 +48,7 @@ class StorageManager final : public IStorageManager, public IStorageCommit, publ
   std::atomic<LONG> refs_{0};
   CriticalSection releaseLock_;
   std::unique_ptr<RootWrapper> m_theDB;
+  std::unique_ptr<FileLock> hold_;  // the database lock, shared, while the database is open
 };
 
 // The database object built from the per-user record, as the boot builds it; throws RegKeyError

@@ -73,6 +73,7 @@ class PageCommandsTest : public tamsel::testing::WebViewTest,
   void SetUp() override {
     WebViewTest::SetUp();
     if (HasFatalFailure()) return;
+    PageCommandResourcesLinked();  // the tool bar's resources, as the browser program has them
     std::string failure;
     ASSERT_TRUE(tamsel::testing::RegisterCuratorServer(&failure)) << failure;
     ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(home() + "/database"));

@@ -6,7 +6,7 @@
 
 namespace tamsel::remote {
 
-// The runtime's own classes (the global interface table). REGDB_E_CLASSNOTREG for others.
+// The runtime's own classes (the global interface table, the component categories manager). REGDB_E_CLASSNOTREG for others.
 HRESULT GetBuiltinClassObject(REFCLSID clsid, REFIID riid, void** ppv);
 
 // A class object this process registered with CoRegisterClassObject for a context in clsctx,

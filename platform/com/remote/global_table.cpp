@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/com/builtin_class_object.h"
+#include "platform/com/component_categories.h"
 #include "platform/com/remote/builtin_classes.h"
 #include "platform/com/remote/exports.h"
 #include "platform/com/remote/proxy_manager.h"
@@ -110,34 +112,13 @@ GlobalInterfaceTable& TheTable() {
   return *table;
 }
 
-class TableFactory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID iid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_OF(IClassFactory)) {
-      *ppv = static_cast<IClassFactory*>(this);
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    return TheTable().QueryInterface(riid, ppv);
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-};
-
 }  // namespace
 
 HRESULT GetBuiltinClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
   *ppv = nullptr;
+  if (clsid == CLSID_StdComponentCategoriesMgr) return GetComponentCategoriesClassObject(riid, ppv);
   if (clsid != CLSID_StdGlobalInterfaceTable) return REGDB_E_CLASSNOTREG;
-  static TableFactory factory;
+  static BuiltinClassObject factory([]() -> IUnknown* { return &TheTable(); });
   return factory.QueryInterface(riid, ppv);
 }
 

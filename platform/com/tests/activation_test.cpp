@@ -10,6 +10,7 @@
 #include "platform/com/local_server.h"
 #include "platform/base/taskmem.h"
 #include "platform/com/com.h"
+#include "platform/com/remoting.h"
 #include "platform/com/tests/test_component/test_classes.h"
 #include "platform/com/tests/test_registry.h"
 #include "testsupport/tamsel_home.h"
@@ -209,6 +210,18 @@ TEST_F(Activation, FailuresAnswerTheirCodeAndLeaveOutPointersNull) {
       CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_OF(INamed), &object),
       E_NOINTERFACE);
   EXPECT_EQ(object, nullptr);
+}
+
+// Asking for a running server starts none, whatever the registry names.
+TEST_F(Activation, ARunningServerIsOnlyLookedFor) {
+  const CLSID served = MakeGuid("{5E1A7C20-3B4D-4F61-9A0E-2C7D8B9E1F21}");
+  const std::string marker = home() + "/started";
+  WriteText(ClassKey(served) + "\\LocalServer32", nullptr, "/usr/bin/touch " + marker);
+  void* object = kGarbage;
+  EXPECT_EQ(CoGetRunningClassObject(served, IID_OF(IClassFactory), &object), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(object, nullptr);
+  EXPECT_FALSE(std::ifstream(marker).good()) << "nothing was started";
+  EXPECT_EQ(CoGetRunningClassObject(served, IID_OF(IClassFactory), nullptr), E_INVALIDARG);
 }
 
 TEST_F(Activation, ThreadThatDidNotInitialiseTheRuntimeCannotActivate) {

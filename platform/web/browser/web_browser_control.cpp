@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QWebEngineHistory>
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineView>
 #include <new>
@@ -202,6 +203,29 @@ HRESULT WebBrowserControl::get_LocationName(LPSTR* name) {
 
 HRESULT WebBrowserControl::get_LocationURL(LPSTR* url) {
   return OutText(page_->url().isEmpty() ? std::string() : EngineUrlText(page_->url()), url);
+}
+
+HRESULT WebBrowserControl::GoBack() {
+  if (!page_->history()->canGoBack()) return E_FAIL;
+  page_->history()->back();
+  return S_OK;
+}
+
+HRESULT WebBrowserControl::GoForward() {
+  if (!page_->history()->canGoForward()) return E_FAIL;
+  page_->history()->forward();
+  return S_OK;
+}
+
+HRESULT WebBrowserControl::Refresh() {
+  if (page_->url().isEmpty()) return S_FALSE;
+  page_->triggerAction(QWebEnginePage::Reload);
+  return S_OK;
+}
+
+HRESULT WebBrowserControl::Stop() {
+  page_->triggerAction(QWebEnginePage::Stop);
+  return S_OK;
 }
 
 HRESULT WebBrowserControl::CreateControlWindow(HWND parent, const RECT* rect, UINT id,

@@ -36,6 +36,10 @@ class WebBrowserControl final : public ComObject<IWebBrowser2, IEmbeddedControl,
   HRESULT get_Document(IUnknown** document) override;
   HRESULT get_LocationName(LPSTR* name) override;
   HRESULT get_LocationURL(LPSTR* url) override;
+  HRESULT GoBack() override;
+  HRESULT GoForward() override;
+  HRESULT Refresh() override;
+  HRESULT Stop() override;
 
   // IEmbeddedControl
   HRESULT CreateControlWindow(HWND parent, const RECT* rect, UINT id, IControlSite* site,

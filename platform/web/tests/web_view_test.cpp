@@ -87,6 +87,30 @@ TEST_F(WebViewControlTest, ShowsHandlerPagesAndTellsItsHost) {
   EXPECT_EQ(LocationName(), "errorpage page");
 }
 
+// The host's buttons: back and forward walk the history, a reload loads the page again and stop
+// is harmless when nothing loads.
+TEST_F(WebViewControlTest, GoesBackForwardReloadsAndStops) {
+  EXPECT_EQ(browser_->GoBack(), E_FAIL);
+  EXPECT_EQ(browser_->Refresh(), S_FALSE);
+  EXPECT_EQ(browser_->Stop(), S_OK);
+  NavigateAndWait("tamtest:sync?id=1");
+  NavigateAndWait("tamtest:worker?ms=10");
+  EXPECT_EQ(browser_->GoForward(), E_FAIL);
+  int before = events_->completes;
+  ASSERT_EQ(browser_->GoBack(), S_OK);
+  ASSERT_TRUE(RunUntil([&] { return events_->completes > before; }, tamsel::testing::kViewWaitMs));
+  EXPECT_EQ(LocationName(), "sync page");
+  before = events_->completes;
+  ASSERT_EQ(browser_->GoForward(), S_OK);
+  ASSERT_TRUE(RunUntil([&] { return events_->completes > before; }, tamsel::testing::kViewWaitMs));
+  EXPECT_EQ(LocationName(), "worker page");
+  before = events_->completes;
+  ASSERT_EQ(browser_->Refresh(), S_OK);
+  ASSERT_TRUE(RunUntil([&] { return events_->completes > before; }, tamsel::testing::kViewWaitMs));
+  EXPECT_EQ(LocationName(), "worker page");
+  EXPECT_EQ(browser_->Stop(), S_OK);
+}
+
 }  // namespace
 
 // A command URL acts only for the program's own command and for a user's click on a page of its

@@ -1,0 +1,232 @@
+#include "admin/shared/DatabaseRestore.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Common/COM/guid.h"
+#include "Common/ErrorAndMessage.h"
+#include "Common/PrimaryDB.h"
+#include "Common/ReportMacros.h"
+#include "Common/files/DOSPathString.h"
+#include "Common/files/DatabaseSiblings.h"
+#include "admin/shared/AdminExceptions.h"
+#include "admin/shared/AdminStrings.h"
+#include "admin/shared/BackupProps.h"
+#include "admin/shared/CopyList.h"
+#include "admin/shared/DatabaseHold.h"
+#include "admin/shared/DatabaseRemoval.h"
+#include "admin/shared/FolderChecks.h"
+#include "admin/shared/FolderMoves.h"
+#include "admin/shared/OperationSteps.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/unicode.h"
+
+namespace {
+
+constexpr char kRestoreAction[] = "restore the database";
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// A restoration refused or failed before anything changed: the message to show.
+class RestoreRefusal {
+ public:
+  explicit RestoreRefusal(std::string message) : message(std::move(message)) {}
+  std::string message;
+};
+
+RestoreRefusal Failure(const std::string& reason) {
+  REPORT_FAILURE("The restoration failed: %s.", reason.c_str());
+  return RestoreRefusal(ErrorAndMessage::FormatString(kStrRestoreFailed, reason.c_str()));
+}
+
+void RemoveQuietly(const std::string& folder) {
+  try {
+    DOSPathString(folder).DeleteTree();
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  }
+}
+
+// The backup copied into `copy`, flushed, checked and renamed `ready`.
+void MakeReadyCopy(const std::string& backup, const std::string& copy, const std::string& ready,
+                   OperationWindow& window) {
+  if (mkdir(copy.c_str(), 0700) != 0)
+    throw Failure("its folder could not be made (" + FileError().Describe() + ")");
+  RestoreList copies(backup, copy);
+  try {
+    copies.AddTree();
+  } catch (const FileError& e) {
+    throw Failure("the backup could not be read (" + e.Describe() + ")");
+  }
+  ReadBackList check(copies);
+  FirstFailure failure;
+  ProcessList(copies, window, StopAtFirstFailure(window, "Restoring", &failure));
+  if (copies.Count() > 0)
+    throw RestoreRefusal(ErrorAndMessage::FormatString(kStrRestoreCopyFailed, failure.item.c_str(),
+                                                       failure.reason.c_str()));
+  try {
+    SyncFileSystemOf(copy);
+  } catch (const FileError& e) {
+    throw Failure("the copy could not be flushed (" + e.Describe() + ")");
+  }
+  ProcessList(check, window, StopAtFirstFailure(window, "Reading back", &failure));
+  if (check.Count() > 0)
+    throw Failure("reading back the file \"" + failure.item + "\" failed with the error \"" +
+                  failure.reason + "\"");
+  try {
+    SyncFolder(copy);
+    RenameNoReplace(copy, ready);
+    SyncFolder(ParentOf(ready));
+  } catch (const FileError& e) {
+    throw Failure("the copy could not be made ready (" + e.Describe() + ")");
+  }
+}
+
+// Swaps the ready copy in for the database; the path of the database it replaced.
+std::string SwapIn(const std::string& ready, const std::string& database) {
+  const std::string parent = ParentOf(database);
+  if (ExchangeFolders(ready, database)) {
+    SyncFolder(parent);
+    return ready;
+  }
+  const std::string replaced = MarkedSibling(database, SiblingMark::kReplaced);
+  RenameNoReplace(database, replaced);
+  try {
+    RenameNoReplace(ready, database);
+  } catch (const FileError&) {
+    RenameNoReplace(replaced, database);
+    throw;
+  }
+  SyncFolder(parent);
+  return replaced;
+}
+
+// The folder a new database goes into, emptied of an empty folder in the way, its parent made.
+void PrepareNewFolder(const std::string& database) {
+  if (Exists(database)) {
+    struct stat st {};
+    if (lstat(database.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        !DOSPathString(database).IsEmptyFolder() || rmdir(database.c_str()) != 0)
+      throw RestoreRefusal(
+          ErrorAndMessage::FormatString(kStrDatabaseFolderTaken, database.c_str()));
+  }
+  try {
+    DOSPathString(ParentOf(database)).EnsureExists();
+  } catch (const DirectoryCreateError& e) {
+    throw RestoreRefusal(ErrorAndMessage::FormatString(kStrDatabaseFolderNotMade, e.Path().c_str(),
+                                                       e.Describe().c_str()));
+  }
+}
+
+void RecordNewDatabase(const RestoreRequest& request, const std::string& database) {
+  WritePrimaryDBRecord(request.backupId, request.description, database);
+  if (request.clippingsFolder.empty()) return;
+  try {
+    DOSPathString(request.clippingsFolder).EnsureExists();
+    SetWebClippingsPath(request.clippingsFolder);
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  }
+}
+
+}  // namespace
+
+std::string CheckChosenBackup(const std::string& folder, GUID* id) {
+  try {
+    if (PrimaryDBPathRegExists()) {
+      const std::string database = PrimaryDBPath().Text();
+      if (ResolvedPath(folder) == ResolvedPath(database)) return kStrIsDatabaseFolder;
+      if (FoldersNest(folder, database)) return kStrFoldersNest;
+    }
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  }
+  if (!Exists(folder)) return kStrBackupFolderMissing;
+  if (!WhyNotABackupFolder(folder).empty()) return kStrNotABackup;
+  XMLPropList props(kBackupPropsRoot);
+  try {
+    ReadBackupProps(folder, props);
+  } catch (const ParseError&) {
+    return kStrBackupPropsUnrecognizable;
+  } catch (const CException&) {
+    return kStrBackupPropsUnopenable;
+  }
+  if (PropValue(props, "props-version") != kBackupPropsVersion) return kStrBackupVersionUnreadable;
+  GUID backupId = GUID_NULL;
+  const std::u16string idText = Utf8ToUtf16(PropValue(props, "database-ID"));
+  if (FAILED(CLSIDFromString(idText.c_str(), &backupId)) || backupId == GUID_NULL)
+    return kStrBackupPropsUnrecognizable;
+  if (id) *id = backupId;
+  return std::string();
+}
+
+void RestoreDatabase(const RestoreRequest& request, OperationWindow& window) {
+  DatabaseHold hold(kRestoreAction);
+  std::string database = request.newDatabaseFolder;
+  if (PrimaryDBPathRegExists() && !PrimaryDBPath().IsEmpty()) database = PrimaryDBPath().Text();
+  RemoveLeftovers(database);
+  const bool existing = PrimaryDBPathExists();
+  const std::string copy = MarkedSibling(database, SiblingMark::kRestoreCopy);
+  const std::string ready = MarkedSibling(database, SiblingMark::kRestoreReady);
+  bool started = false;
+  try {
+    if (!Exists(request.backupFolder)) throw RestoreRefusal(kStrBackupFolderMissing);
+    if (!WhyNotABackupFolder(request.backupFolder).empty()) throw RestoreRefusal(kStrNotABackup);
+    if (FoldersNest(request.backupFolder, database)) throw RestoreRefusal(kStrFoldersNest);
+    if (existing) {
+      const std::string why = WhyNotADatabaseFolder(database);
+      if (!why.empty())
+        throw RestoreRefusal(
+            ErrorAndMessage::FormatString(kStrNotADatabaseFolder, database.c_str(), why.c_str()));
+    } else {
+      PrepareNewFolder(database);
+    }
+    started = true;
+    window.SetOutputState(kRestoreCopying);
+    try {
+      MakeReadyCopy(request.backupFolder, copy, ready, window);
+    } catch (...) {
+      RemoveQuietly(copy);
+      throw;
+    }
+    std::string replaced;
+    try {
+      if (existing) {
+        replaced = SwapIn(ready, database);
+      } else {
+        const bool recorded = PrimaryDBRegExists();
+        RecordNewDatabase(request, database);
+        try {
+          RenameNoReplace(ready, database);
+        } catch (const FileError&) {
+          if (!recorded) DeletePrimaryDBRecord(false);  // no record names a database not there
+          throw;
+        }
+        SyncFolder(ParentOf(database));
+      }
+    } catch (const CException& e) {
+      RemoveQuietly(ready);
+      REPORT_EXCEPTION(e);
+      throw Failure("the restored copy could not be put in place");
+    }
+    if (!replaced.empty()) {
+      const std::string removing = MarkedSibling(database, SiblingMark::kRemoving);
+      try {
+        RenameNoReplace(replaced, removing);
+        SyncFolder(ParentOf(database));
+        RemoveFolderWithRetries(removing, window, kRestoreRemoving);
+      } catch (const CException& e) {
+        // The restored database is in place; what is left of the old one goes next time.
+        REPORT_EXCEPTION(e);
+      }
+    }
+  } catch (const RestoreRefusal& refusal) {
+    window.ShowMessage(refusal.message, MB_ICONEXCLAMATION);
+    if (!started) throw OperationRefused();
+    throw OperationFailed();
+  }
+  window.SetOutputState(kRestoreDone);
+}

@@ -1,0 +1,231 @@
+// A crash at any moment of a backup, restoration, purge or destruction: the helper that runs the
+// operation is killed (SIGKILL) at random moments spread over its run, and after each kill the
+// database path holds the whole old or the whole new database (none after a purge or
+// destruction), which the real server opens and lists; the record agrees with it; a folder under
+// a backup's name is a complete backup. The next operation removes what the crash left.
+#include <signal.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "Common/COM/guid.h"
+#include "Common/files/DatabaseSiblings.h"
+#include "admin/shared/DatabaseBackup.h"
+#include "admin/tests/database_fixture.h"
+
+namespace admintest {
+namespace {
+
+constexpr int kKills = 8;
+
+class CrashTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (HasFatalFailure()) return;
+    AddCategories("Clip folder ", 40);
+    StopServer();
+    CreateDirectories(Backups());
+    std::random_device device;
+    seed_ = device();
+    random_.seed(seed_);
+  }
+
+  std::string Backups() const { return home() + "/backups"; }
+  std::string NewDatabase() const { return home() + "/data/Category database"; }
+
+  // Runs the helper, killed after it printed `lines` lines and a pause of up to 3 ms; false when
+  // it ended by itself first.
+  static bool RunKilled(const std::vector<std::string>& args, int lines, int pauseMicros) {
+    tamsel::testing::ChildProcess helper(OPERATION_HELPER_PATH, args);
+    for (int i = 0; i < lines; ++i)
+      if (!helper.ReadLine()) break;
+    usleep(static_cast<useconds_t>(pauseMicros));
+    const bool ran = kill(helper.pid(), SIGKILL) == 0 && !helper.Wait(0);
+    helper.Wait();
+    return ran;
+  }
+
+  // The lines an uninterrupted run prints.
+  static int LinesOf(const std::vector<std::string>& args) {
+    const ProgramRun run = RunHelper(args);
+    EXPECT_EQ(run.exitCode, 0) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines.back(), "done");
+    return static_cast<int>(run.lines.size());
+  }
+
+  // Kill points: the i-th of kKills lies at a random line of the i-th part of the run, with a
+  // random pause after it.
+  std::pair<int, int> KillPoint(int i, int lines) {
+    std::uniform_int_distribution<int> line(i * lines / kKills, (i + 1) * lines / kKills);
+    std::uniform_int_distribution<int> pause(0, 3000);
+    return {line(random_), pause(random_)};
+  }
+
+  // The record's GUID; empty without a record (or one a crash cut short before its GUID).
+  static std::string RecordGuid() {
+    if (!PrimaryDBRegExists()) return std::string();
+    RegistryKey record = OpenPrimaryDBKey(KEY_READ);
+    return record.HasValue("GUID") ? record.GetString("GUID") : std::string();
+  }
+
+  uint32_t seed_ = 0;
+  std::mt19937 random_;
+};
+
+TEST_F(CrashTest, BackupLeavesNoFolderUnderItsNameButAWholeBackup) {
+  SCOPED_TRACE("seed " + std::to_string(seed_));
+  const std::vector<std::string> tree = Tree();
+  const FolderPicture database = PictureOf(Database());
+  const std::string id = RecordGuid();
+  const int lines = LinesOf({"backup", Backups(), "measured"});
+  int whole = 0;
+  for (int i = 0; i < kKills; ++i) {
+    const std::string name = "killed " + std::to_string(i);
+    const std::string target = Backups() + "/" + name;
+    const std::string lastBefore = LastBackupPath();
+    const auto [line, pause] = KillPoint(i, lines);
+    SCOPED_TRACE("killed after line " + std::to_string(line) + " and " + std::to_string(pause) +
+                 " us");
+    RunKilled({"backup", Backups(), name}, line, pause);
+    EXPECT_TRUE(SamePicture(PictureOf(Database()), database));
+    EXPECT_EQ(RecordGuid(), id);
+    if (Exists(target)) {
+      FolderPicture backup = PictureOf(target);
+      EXPECT_EQ(backup[kBackupPropsFile].bytes,
+                BackupPropsText("Primary", "The category database of the current user.", guid(id),
+                                Database()));
+      backup.erase(kBackupPropsFile);
+      EXPECT_TRUE(SamePicture(backup, database));
+      EXPECT_EQ(TreeOfBackup(target), tree);
+      EXPECT_TRUE(LastBackupPath() == lastBefore || LastBackupPath() == target);
+      ++whole;
+    } else {
+      EXPECT_EQ(LastBackupPath(), lastBefore);
+    }
+  }
+  // The next backup removes the hidden copy a crash left.
+  EXPECT_EQ(LinesOf({"backup", Backups(), "after the kills"}), lines);
+  for (const auto& entry : std::filesystem::directory_iterator(Backups()))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  EXPECT_EQ(Tree(), tree);
+  RecordProperty("whole backups", whole);
+}
+
+TEST_F(CrashTest, RestorationLeavesTheOldOrTheNewDatabase) {
+  SCOPED_TRACE("seed " + std::to_string(seed_));
+  ASSERT_EQ(RunHelper({"backup", Backups(), "restored"}).exitCode, 0);
+  const std::string backup = Backups() + "/restored";
+  FolderPicture restored = PictureOf(backup);
+  restored.erase(kBackupPropsFile);
+  const std::vector<std::string> newTree = Tree();
+  AddCategories("Added after the backup ", 5);
+  StopServer();
+  const FolderPicture old = PictureOf(Database());
+  const std::vector<std::string> oldTree = Tree();
+  const std::string id = RecordGuid();
+  ASSERT_NE(oldTree, newTree);
+
+  for (bool exchange : {true, false}) {
+    SCOPED_TRACE(exchange ? "exchanged" : "two renames");
+    std::vector<std::string> args = {"restore", backup, NewDatabase()};
+    if (!exchange) args.insert(args.begin(), "--no-exchange");
+    WritePicture(Database(), old);
+    const int lines = LinesOf(args);
+    int olds = 0, news = 0;
+    for (int i = 0; i < kKills; ++i) {
+      WritePicture(Database(), old);
+      const auto [line, pause] = KillPoint(i, lines);
+      SCOPED_TRACE("killed after line " + std::to_string(line) + " and " + std::to_string(pause) +
+                   " us");
+      RunKilled(args, line, pause);
+      ASSERT_TRUE(PrimaryDBPathExists());  // a swap cut short is finished here
+      const FolderPicture now = PictureOf(Database());
+      EXPECT_TRUE(now == old || SamePicture(now, restored));
+      EXPECT_EQ(RecordGuid(), id);
+      EXPECT_EQ(Tree(), now == old ? oldTree : newTree);
+      ++(now == old ? olds : news);
+    }
+    // The kills spread over the run: the first ones came before the swap, the last ones after.
+    EXPECT_GT(olds, 0);
+    EXPECT_GT(news, 0);
+    WritePicture(Database(), old);
+    EXPECT_EQ(LinesOf(args), lines);
+    for (const std::string& sibling : MarkedSiblings(Database()))
+      EXPECT_FALSE(Exists(sibling)) << sibling;
+  }
+}
+
+TEST_F(CrashTest, RestorationWithoutADatabaseLeavesNoneOrTheBackupsDatabase) {
+  SCOPED_TRACE("seed " + std::to_string(seed_));
+  ASSERT_EQ(RunHelper({"backup", Backups(), "restored"}).exitCode, 0);
+  const std::string backup = Backups() + "/restored";
+  FolderPicture restored = PictureOf(backup);
+  restored.erase(kBackupPropsFile);
+  const std::vector<std::string> tree = Tree();
+  const std::string id = RecordGuid();
+  const std::vector<std::string> args = {"restore", backup, NewDatabase()};
+  auto destroy = [&] {
+    DeletePrimaryDBRecord(false);
+    tamsel::testing::RemoveTree(NewDatabase());
+  };
+  destroy();
+  tamsel::testing::RemoveTree(Database());
+  const int lines = LinesOf(args);
+  for (int i = 0; i < kKills; ++i) {
+    destroy();
+    const auto [line, pause] = KillPoint(i, lines);
+    SCOPED_TRACE("killed after line " + std::to_string(line) + " and " + std::to_string(pause) +
+                 " us");
+    RunKilled(args, line, pause);
+    if (PrimaryDBPathExists()) {
+      EXPECT_TRUE(SamePicture(PictureOf(NewDatabase()), restored));
+      EXPECT_EQ(RecordGuid(), id);
+      EXPECT_EQ(Tree(), tree);
+    } else {
+      EXPECT_FALSE(Exists(NewDatabase()));
+      EXPECT_TRUE(RecordGuid().empty() || RecordGuid() == id);
+    }
+  }
+}
+
+TEST_F(CrashTest, PurgeAndDestructionLeaveTheWholeDatabaseOrNone) {
+  SCOPED_TRACE("seed " + std::to_string(seed_));
+  const FolderPicture old = PictureOf(Database());
+  const std::vector<std::string> tree = Tree();
+  const std::string id = RecordGuid();
+  for (const char* verb : {"purge", "destroy"}) {
+    SCOPED_TRACE(verb);
+    const bool destroy = std::string(verb) == "destroy";
+    auto reset = [&] {
+      WritePicture(Database(), old);
+      ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(Database(), false));
+      WritePrimaryDBRecord(guid(id), "The category database of the current user.", Database());
+    };
+    reset();
+    const int lines = LinesOf({verb});
+    for (int i = 0; i < kKills; ++i) {
+      reset();
+      const auto [line, pause] = KillPoint(i, lines);
+      SCOPED_TRACE("killed after line " + std::to_string(line) + " and " + std::to_string(pause) +
+                   " us");
+      RunKilled({verb}, line, pause);
+      if (Exists(Database())) {
+        EXPECT_TRUE(SamePicture(PictureOf(Database()), old));
+        EXPECT_EQ(RecordGuid(), id);
+        EXPECT_EQ(Tree(), tree);
+      } else if (!destroy) {
+        EXPECT_EQ(RecordGuid(), id);
+      } else {
+        EXPECT_TRUE(RecordGuid().empty() || RecordGuid() == id);
+      }
+    }
+    reset();
+    EXPECT_EQ(LinesOf({verb}), lines);
+    for (const std::string& sibling : MarkedSiblings(Database()))
+      EXPECT_FALSE(Exists(sibling)) << sibling;
+  }
+}
+
+}  // namespace
+}  // namespace admintest
