@@ -1,5 +1,5 @@
 // ArkProfile::LaunchPrimaryCategory: the primary category shown in the running browser program
-// (through its class ArkBrowser, which starts the program when none runs) or in the web browser.
+// (through its class ArkBrowser, which starts the program when none runs) or in Tamsel Web.
 #include "Common/COM/Face.h"
 #include "Common/COM/UrlHandler.h"
 #include "Common/COM/guid.h"
@@ -32,7 +32,7 @@ void ShowInBrowserProgram(const GUID& category) {
 }
 
 void ShowInWebBrowser(const GUID& category) {
-  UrlHandler("tamsel:navigate?id=" + guid(category).AsString()).Launch();
+  UrlHandler("tamsel:navigate?id=" + guid(category).AsString()).LaunchInWebHost();
 }
 
 }  // namespace

@@ -148,7 +148,8 @@ bool WriteUserSettings(const Installation& installation) {
                 installation.browserProgram.c_str(), DesktopDataHome().c_str());
   }
   if (fs::is_regular_file(installation.webHostProgram)) {
-    if (!RegisterWebHostDesktopEntry(installation.webHostProgram, &failure)) {
+    if (!RegisterWebHostDesktopEntry(installation.webHostProgram, &failure) ||
+        !WriteWebHostRecord(installation.webHostProgram, &failure)) {
       Fail(failure);
       return false;
     }

@@ -138,6 +138,9 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   EXPECT_TRUE(IsDirectory(MachineValue("Software\\Orvale\\AppInstall", "StockDescription docs")));
   EXPECT_TRUE(IsRegularFile(MachineValue("Software\\Orvale\\AppInstall", "Tamsel programs") +
                             "/tamsel-components.list"));
+  // The web host, where a .category file's web road goes.
+  EXPECT_EQ(MachineValue("Software\\Orvale\\AppInstall", "Tamsel Web"),
+            tamsel::testing::Canonical(TAMSEL_WEB_PATH));
 
   // The administration component is registered and made by its class id, never aggregated.
   Face<IStoreSteward> steward;

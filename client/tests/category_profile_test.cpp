@@ -12,6 +12,7 @@
 #include "Common/COM/FacePtr.h"
 #include "Common/COM/guid.h"
 #include "Common/tests/report_fixture.h"
+#include "Common/RegistryKey.h"
 #include "browser/interfaces/ArkBrowser.h"
 #include "client/ArkProfile.h"
 #include "platform/base/files.h"
@@ -243,6 +244,26 @@ TEST_F(CategoryProfileTest, ALaunchTakesTheRoadItsFlagsOrItsCallerChoose) {
   // Without a running browser the failed creation is only reported.
   nullFirst->LaunchPrimaryCategory(false, true);
   EXPECT_EQ(Logged("A COM interface method returned"), 1);
+}
+
+// The web road goes to Tamsel Web when the installation records it, else to the desktop's opener.
+TEST_F(CategoryProfileTest, TheWebRoadOpensTheRecordedWebHost) {
+  tamsel::testing::RecordingOpener webHost(home() + "/webhost");
+  tamsel::testing::RecordingOpener opener(home());
+  const std::string web = "tamsel:navigate?id=" + guid(kFirst).AsString();
+  FacePtr<ArkProfile> profile(new ArkProfile(kFirst));
+  profile->targetFlags = 2;
+  RegistryKey record;
+  record.Create(HKEY_LOCAL_MACHINE, "Software\\Orvale\\AppInstall", KEY_ALL_ACCESS);
+  record.SetString("Tamsel Web", webHost.Program());
+  profile->LaunchPrimaryCategory(true, false);
+  EXPECT_EQ(webHost.Opened(), web);
+  // A recorded program that is gone, or no absolute path: the desktop's opener.
+  for (const std::string& gone : {home() + "/gone/tamsel-web", std::string("tamsel-web")}) {
+    record.SetString("Tamsel Web", gone);
+    profile->LaunchPrimaryCategory(true, false);
+    EXPECT_EQ(opener.Opened(), web) << gone;
+  }
 }
 
 }  // namespace
