@@ -8,6 +8,7 @@
 #include <QTest>
 #include <sys/stat.h>
 
+#include "Common/PrimaryDB.h"
 #include "Common/RegistryKey.h"
 #include "client/DataHandling/FolderImportDialog.h"
 #include "platform/base/module.h"
@@ -25,6 +26,7 @@
 #include "shell/tests/shell_fixture.h"
 #include "testsupport/dialog_answer.h"
 #include "testsupport/recording_browser.h"
+#include "testsupport/wizard_driver.h"
 
 namespace shelltest {
 namespace {
@@ -497,14 +499,18 @@ TEST_F(BareDatabaseTest, WhenMyNewClipsCannotBeMadeTheUserIsTold) {
   }
 }
 
-// Without a database the command only says that it could not reach one (there is no creation
-// wizard to offer one yet).
-TEST_F(BareDatabaseTest, WithoutADatabaseTheCommandOnlyReports) {
+// Without a database the command offers the creation wizard; declined, it adds nothing and says
+// nothing more.
+TEST_F(BareDatabaseTest, WithoutADatabaseTheCommandOffersTheCreationWizard) {
   const std::string note = home() + "/note.txt";
   ASSERT_TRUE(WriteFileAtomically(note, "note", 0644));
+  tamsel::testing::WizardDriver wizard("Category Database Creation and Initialization");
+  wizard.Cancel();
+  wizard.Start();
   EXPECT_EQ(shellhost::InvokeCommand("Add", {note}), 0);
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text.rfind("The database couldn't be contacted", 0), 0u);
+  EXPECT_TRUE(wizard.Done());
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(PrimaryDBExists());
   EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_Curator), 0);
 }
 
