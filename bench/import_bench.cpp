@@ -2,9 +2,15 @@
 // private TAMSEL_HOME with the build's component libraries: 10,000 small files in 100 folders
 // (TAMSEL_BENCH_FILES says otherwise), read as a drop (with sub-folders), a file object made and
 // named for each, and all of them added to the category; then the same drop again, which finds
-// every object by its path. Beside it, `cp -r` of the same tree in the same run. Prints files per
-// second for each (the copy's the median of three rounds), each import's ratio to the copy, and
-// the goal beside it.
+// every object by its path. Then the file-manager road: `tamsel-shellhost invoke Add` given the
+// files of a second tree of the same size as its selection (as a file manager hands over what the
+// user selected), which makes an object of each and adds it to My New Clips through the ShellVerb
+// extension, with its progress window. Beside them, `cp -r` of the same tree in the same run.
+// Prints files per second for each (the copy's the median of three rounds), each import's ratio
+// to the copy, and the goal beside the first.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +23,7 @@
 #include "bench/populated_server.h"
 #include "client/DataHandling/DataImport.h"
 #include "client/PelServices.h"
+#include "client/StockIds.h"
 #include "curator/interfaces/CuratorIds.h"
 #include "platform/base/files.h"
 #include "platform/ui/clipboard_formats.h"
@@ -56,6 +63,30 @@ ImportRun ImportTree(const std::string& tree, ICategory* target) {
   run.seconds = SecondsSince(start);
   run.entries = import.Entries().size();
   return run;
+}
+
+// The seconds `tamsel-shellhost invoke Add FILES...` takes for the files of a tree that
+// bench::MakeSmallFileTree made; a negative value when it fails.
+double HostAddSeconds(const std::string& tree, int files) {
+  std::vector<std::string> words{SHELLHOST_PATH, "invoke", "Add"};
+  for (int i = 0; i < files; ++i)
+    words.push_back(tree + "/d" + std::to_string(i / 100) + "/f" + std::to_string(i) + ".dat");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  // Without a display the host's progress window goes to Qt's offscreen platform.
+  if (!std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const Clock::time_point start = Clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return -1;
+  return SecondsSince(start);
 }
 
 size_t MemberCount(ICategory* category) {
@@ -103,17 +134,30 @@ int Run() {
   const ImportRun again = ImportTree(tree, target.p);
   const size_t members = MemberCount(target.p);
 
+  const std::string selected = home + "/selected";
+  if (!bench::MakeSmallFileTree(selected, files)) {
+    std::fprintf(stderr, "import_bench: cannot make the tree\n");
+    return 1;
+  }
+  std::fprintf(stderr, "tamsel-shellhost invoke Add...\n");
+  const double host = HostAddSeconds(selected, files);
+  Interface<ICategory> clips = services.GetCategory(ArkID_MyNewClips);
+  const size_t clipped = clips.IsEmpty() ? 0 : MemberCount(clips.p);
+  clips.Release();
+
   target.Release();
   // The server goes with the bench's home.
   bench::ForceShutdown(services);
   services = PelServices();
 
   if (copy <= 0 || first.seconds <= 0 || again.seconds <= 0 || first.entries != size_t(files) ||
-      again.entries != size_t(files) || members != size_t(files)) {
+      again.entries != size_t(files) || members != size_t(files) || host <= 0 ||
+      clipped != size_t(files)) {
     std::fprintf(stderr,
                  "import_bench: a run failed (copy %.3f s, imports %.3f s and %.3f s, entries %zu "
-                 "and %zu, members %zu)\n",
-                 copy, first.seconds, again.seconds, first.entries, again.entries, members);
+                 "and %zu, members %zu, the host's add %.3f s with %zu in My New Clips)\n",
+                 copy, first.seconds, again.seconds, first.entries, again.entries, members, host,
+                 clipped);
     return 1;
   }
   const double copyRate = files / copy;
@@ -127,6 +171,8 @@ int Run() {
               kGoalRatio, bench::GoalMark(firstRatio <= kGoalRatio));
   std::printf("%-40s %10.0f %9.3f %7.1fx\n", "import again (objects found by path)", againRate,
               again.seconds, again.seconds / copy);
+  std::printf("%-40s %10.0f %9.3f %7.1fx\n", "tamsel-shellhost invoke Add", files / host, host,
+              host / copy);
   std::printf("(%d files; ratio: the import's time to the copy's)\n", files);
   return 0;
 }

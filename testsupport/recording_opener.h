@@ -30,6 +30,9 @@ class RecordingOpener {
   RecordingOpener(const RecordingOpener&) = delete;
   RecordingOpener& operator=(const RecordingOpener&) = delete;
 
+  // The recording script itself, for a caller that names its opener by path.
+  std::string Program() const { return bin_ + "/xdg-open"; }
+
   // What was opened since the last call; empty when nothing was within a few seconds.
   std::string Opened() const {
     for (int i = 0; i < 500 && !PathFileExists(opened_.c_str()); ++i) Sleep(10);

@@ -4,15 +4,18 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/PathText.h"
+#include "Common/RegistryKey.h"
 #include "Common/ReportMacros.h"
 #include "platform/shell/program_files.h"
 
@@ -95,22 +98,38 @@ void KeepOpener(pid_t pid) {
   openers.push_back(pid);
 }
 
-// Starts xdg-open on the URL; its process id, 0 when it cannot be started. Left to the caller.
-pid_t SpawnOpener(const std::string& url) {
+// Starts the program (xdg-open on PATH, or one named by its full path) on the URL, given as its
+// one argument; its process id, 0 when it cannot be started. Left to the caller.
+pid_t SpawnOpener(const std::string& url, std::string program = "xdg-open") {
   CollectFinishedOpeners();
-  char opener[] = "xdg-open";
   std::vector<char> argument(url.begin(), url.end());
   argument.push_back('\0');
-  char* argv[] = {opener, argument.data(), nullptr};
+  char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return 0;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return 0;
   return pid;
 }
 
-bool StartOpener(const std::string& url) {
-  const pid_t pid = SpawnOpener(url);
+bool StartOpener(const std::string& url, std::string program = "xdg-open") {
+  const pid_t pid = SpawnOpener(url, std::move(program));
   if (pid) KeepOpener(pid);
   return pid != 0;
+}
+
+// The web host's program as the install record names it: an absolute path of an executable
+// regular file, or empty.
+std::string RecordedWebHost() {
+  std::string program;
+  try {
+    program = RegistryKey::ReadPathValue(kWebHostRecordPath);
+  } catch (...) {
+    return {};
+  }
+  struct stat status {};
+  if (program.empty() || program[0] != '/' || stat(program.c_str(), &status) != 0 ||
+      !S_ISREG(status.st_mode) || access(program.c_str(), X_OK) != 0)
+    return {};
+  return program;
 }
 
 // What xdg-open's exit status says went wrong.
@@ -155,6 +174,15 @@ bool UrlHandler::LaunchAndCheck(DWORD waitMs, std::string* why) {
   }
   if (why) *why = problem;
   if (problem.empty()) return true;
+  REPORT_FAILURE("UrlHandler::Launch: failed to open the browser to the URL \"%s\".", url.c_str());
+  return false;
+}
+
+bool UrlHandler::LaunchInWebHost() {
+  if (url.empty()) return false;
+  const std::string webHost = RecordedWebHost();
+  if (webHost.empty()) return Launch();
+  if (MayOpen(url) && StartOpener(url, webHost)) return true;
   REPORT_FAILURE("UrlHandler::Launch: failed to open the browser to the URL \"%s\".", url.c_str());
   return false;
 }

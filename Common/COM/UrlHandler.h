@@ -6,6 +6,10 @@
 
 #include "platform/base/types.h"
 
+// The install record's value naming the web host program "Tamsel Web" (written by tamsel-setup).
+inline constexpr char kWebHostRecordPath[] =
+    "HKEY_LOCAL_MACHINE:Software\\Orvale\\AppInstall\\Tamsel Web";
+
 class UrlHandler {
  public:
   explicit UrlHandler(std::string url) : url(std::move(url)) {}
@@ -19,6 +23,10 @@ class UrlHandler {
   // "UrlHandler::Launch: failed to open the browser to the URL "<url>"." (type 8, "General
   // failure") and returns false.
   bool Launch();
+  // Launch in Tamsel Web: the URL, allowed as Launch allows it, goes as the one argument to the
+  // web host that the install record names (kWebHostRecordPath), or to xdg-open (Launch) when
+  // none is recorded or the recorded program is missing. Failures are reported as Launch's.
+  bool LaunchInWebHost();
   // Launch, then waits up to waitMs for the desktop's opener: false, with what went wrong in *why
   // (for a sentence about the URL: "it does not exist", "no application on this desktop is set
   // to open it", ...), when it was refused or the opener failed within that time; an opener still

@@ -53,4 +53,8 @@ bool WriteProgramsFolder(const std::string& libraryFolder, std::string* failure)
                         failure);
 }
 
+bool WriteWebHostRecord(const std::string& program, std::string* failure) {
+  return TryWriteValues("Software\\Orvale\\AppInstall", {{"Tamsel Web", program}}, failure);
+}
+
 }  // namespace tamsel::setup

@@ -18,5 +18,8 @@ bool WriteInstallationSettings(const std::string& shareFolder, std::string* fail
 // HKEY_LOCAL_MACHINE\Software\Orvale\AppInstall, which population registers the installed
 // components of; false, with the reason in *failure, when it cannot be written.
 bool WriteProgramsFolder(const std::string& libraryFolder, std::string* failure);
+// Records the web host program "Tamsel Web" in the install record, where the .category files'
+// web road finds it.
+bool WriteWebHostRecord(const std::string& program, std::string* failure);
 
 }  // namespace tamsel::setup

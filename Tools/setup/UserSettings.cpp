@@ -104,8 +104,9 @@ std::string BrowserDesktopEntry(const std::string& program) {
          kSchemeType + ";\n";
 }
 
-std::string WithTamselSchemeHandler(const std::string& mimeapps) {
-  const std::string association = std::string(kSchemeType) + "=" + kEntryName;
+std::string WithDefaultApplication(const std::string& mimeapps, const std::string& type,
+                                   const std::string& entry) {
+  const std::string association = type + "=" + entry;
   std::istringstream in(mimeapps);
   std::string out, line;
   bool inDefaults = false, written = false, sawDefaults = false;
@@ -117,7 +118,7 @@ std::string WithTamselSchemeHandler(const std::string& mimeapps) {
       }
       inDefaults = line == "[Default Applications]";
       sawDefaults = sawDefaults || inDefaults;
-    } else if (inDefaults && line.rfind(std::string(kSchemeType) + "=", 0) == 0) {
+    } else if (inDefaults && line.rfind(type + "=", 0) == 0) {
       if (!written) out += association + "\n";
       written = true;
       continue;
@@ -130,6 +131,10 @@ std::string WithTamselSchemeHandler(const std::string& mimeapps) {
   }
   if (!sawDefaults) out += "[Default Applications]\n" + association + "\n";
   return out;
+}
+
+std::string WithTamselSchemeHandler(const std::string& mimeapps) {
+  return WithDefaultApplication(mimeapps, kSchemeType, kEntryName);
 }
 
 namespace {

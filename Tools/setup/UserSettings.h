@@ -25,8 +25,16 @@ std::string DesktopExecArgument(const std::string& text);
 // The desktop entry's text for the program: its path on the Exec line as it stands, or quoted
 // when it holds a character that the desktop-entry rules reserve.
 std::string BrowserDesktopEntry(const std::string& program);
-// The mimeapps.list text with x-scheme-handler/tamsel set to the browser's entry in its
-// [Default Applications] group; every other line stays.
+// A desktop entry's Exec argument as the desktop-entry rules and the common openers read it: as it
+// stands when it holds no reserved character, else in double quotes with '"', '`', '$' and '\'
+// escaped; then escaped as every string value of the file is (backslashes doubled, line breaks and
+// tabs as escapes, '%' doubled).
+std::string DesktopExecArgument(const std::string& text);
+// The mimeapps.list text with the MIME type's default set to the desktop entry in its
+// [Default Applications] group (the group made when missing); every other line stays.
+std::string WithDefaultApplication(const std::string& mimeapps, const std::string& type,
+                                   const std::string& entry);
+// WithDefaultApplication of x-scheme-handler/tamsel and the browser's entry.
 std::string WithTamselSchemeHandler(const std::string& mimeapps);
 // Writes applications/tamsel.desktop and the association into applications/mimeapps.list under
 // the data home; false with the reason in *failure.

@@ -4,20 +4,23 @@
 // installation step; points the pages' style and documents settings at the installation's share
 // folder (../share/tamsel) and records the folder of component libraries in the install record;
 // records the folder of web clippings, registers the browser program for tamsel: links (a desktop
-// entry) and as the program that serves ArkBrowser, writes the web host's desktop entry, and puts
-// the database management applet into the desktop's settings and the upgrade program among the
-// applications (desktop entries too); when the user has no database, creates the default one and
-// populates it through the administration's population, printing what the creation wizard would
-// show. Run again it only registers again; a database whose population did not finish is
+// entry) and as the program that serves ArkBrowser, writes the web host's desktop entry, puts the
+// database management applet into the desktop's settings and the upgrade program among the
+// applications (desktop entries too), and registers the .category file type with its launcher and
+// the file managers' actions of the extensions; when the user has no database, creates the default
+// one and populates it through the administration's population, printing what the creation wizard
+// would show. Run again it only registers again; a database whose population did not finish is
 // populated again. Ends with 0 when every step succeeded, 1 otherwise.
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Common/COM/guid.h"
 #include "Common/ErrorAndMessage.h"
 #include "Common/PrimaryDB.h"
 #include "Tools/setup/ComponentRegistration.h"
+#include "Tools/setup/FileManagerIntegration.h"
 #include "Tools/setup/InstallationSettings.h"
 #include "Tools/setup/ToolEntries.h"
 #include "Tools/setup/UserSettings.h"
@@ -42,6 +45,7 @@ struct Installation {
   std::string shareFolder;
   std::string browserProgram;
   std::string webHostProgram;
+  ShellPrograms shell;
 };
 
 Installation ThisInstallation() {
@@ -52,7 +56,8 @@ Installation ThisInstallation() {
           (programFolder / "Curator").string(),
           fs::weakly_canonical(programFolder / ".." / "share" / "tamsel", error).string(),
           (programFolder / "Tamsel").string(),
-          (programFolder / "tamsel-web").string()};
+          (programFolder / "tamsel-web").string(),
+          {(programFolder / "tamsel-launch").string(), (programFolder / "tamsel-shellhost").string()}};
 }
 
 int Fail(const std::string& message) {
@@ -143,7 +148,8 @@ bool WriteUserSettings(const Installation& installation) {
                 installation.browserProgram.c_str(), DesktopDataHome().c_str());
   }
   if (fs::is_regular_file(installation.webHostProgram)) {
-    if (!RegisterWebHostDesktopEntry(installation.webHostProgram, &failure)) {
+    if (!RegisterWebHostDesktopEntry(installation.webHostProgram, &failure) ||
+        !WriteWebHostRecord(installation.webHostProgram, &failure)) {
       Fail(failure);
       return false;
     }
@@ -151,6 +157,23 @@ bool WriteUserSettings(const Installation& installation) {
                 installation.webHostProgram.c_str(), DesktopDataHome().c_str());
   }
   return WriteToolEntries(installation);
+}
+
+// The .category file type, its launcher and the file managers' actions of the extensions.
+bool WriteFileManagerIntegration(const Installation& installation) {
+  if (!fs::is_regular_file(installation.shell.launcher) ||
+      !fs::is_regular_file(installation.shell.host))
+    return true;
+  std::string failure;
+  std::vector<std::string> notes;
+  if (!RegisterFileManagerIntegration(installation.shell, &failure, &notes)) {
+    Fail(failure);
+    return false;
+  }
+  for (const std::string& note : notes) std::printf("Note: %s.\n", note.c_str());
+  std::printf("Registered the .category file type and the file managers' actions in %s.\n",
+              DesktopDataHome().c_str());
+  return true;
 }
 
 // Creates the default database, or populates again the recorded one whose population did not
@@ -197,7 +220,8 @@ bool MakeDatabase() {
 int Setup() {
   const Installation installation = ThisInstallation();
   if (!RegisterComponents(installation) || !RegisterServer(installation) ||
-      !WriteSettings(installation) || !WriteUserSettings(installation))
+      !WriteSettings(installation) || !WriteUserSettings(installation) ||
+      !WriteFileManagerIntegration(installation))
     return 1;
   return MakeDatabase() ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "Tools/setup/UserSettings.h"
 #include "platform/base/files.h"
 #include "platform/base/threads.h"
+#include "Tools/tests/desktop_programs.h"
 #include "testsupport/tamsel_home.h"
 
 extern char** environ;
@@ -48,37 +49,9 @@ TEST(DesktopEntryText, ThePathIsQuotedOnlyWhereTheRulesReserveACharacter) {
 
 // What an opener reported: its exit status, or -1 when it ran past the time limit.
 int RunOpener(const std::vector<std::string>& command, const std::vector<std::string>& env) {
-  std::vector<std::string> words = command;
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> settings = env;
-  std::vector<char*> envp;
-  for (std::string& setting : settings) envp.push_back(setting.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -2;
-  for (int waited = 0; waited < 1500; ++waited) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-    Sleep(10);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
+  return toolstest::RunProgram(command, env);
 }
-
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string rest = path ? path : "";
-  for (size_t start = 0; start <= rest.size();) {
-    const size_t colon = std::min(rest.find(':', start), rest.size());
-    const std::string dir = rest.substr(start, colon - start);
-    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    start = colon + 1;
-  }
-  return false;
-}
+using toolstest::OnPath;
 
 class DesktopEntryOpeners : public TamselTest {
  protected:

@@ -66,6 +66,10 @@ class SetupTest : public ToolsTest {
                                        {"Local Persist Manager", ArkID_LocalPersistManager}}));
   }
   std::string Clippings() const { return home() + "/documents/ArkClippings"; }
+  std::string FileManagerLine() const {
+    return "Registered the .category file type and the file managers' actions in " + home() +
+           "/share.";
+  }
 };
 
 TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
@@ -77,8 +81,8 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   RegCloseKey(cache);
   ProgramRun first = RunSetup();
   ASSERT_EQ(first.exitCode, 0) << ::testing::PrintToString(first.lines);
-  ASSERT_GE(first.lines.size(), 12u) << ::testing::PrintToString(first.lines);
-  EXPECT_THAT(std::vector<std::string>(first.lines.begin(), first.lines.begin() + 10),
+  ASSERT_GE(first.lines.size(), 13u) << ::testing::PrintToString(first.lines);
+  EXPECT_THAT(std::vector<std::string>(first.lines.begin(), first.lines.begin() + 11),
               ElementsAre(StartsWith("Registered "), StartsWith("Registered the database server "),
                           "Installed the explorer bar for the web host's side bar.",
                           StartsWith("Pointed the page style and documents at "),
@@ -86,6 +90,7 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
                           StartsWith("Registered the browser "),
                           StartsWith("Registered the web host "),
                           StartsWith("Put the database management into the desktop's settings "),
+                          FileManagerLine(),
                           "Creating the category database in " + DefaultFolder() + ".",
                           "The database is being initialized..."));
   EXPECT_EQ(first.lines.back(), "The database has been initialized.");
@@ -133,6 +138,9 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
   EXPECT_TRUE(IsDirectory(MachineValue("Software\\Orvale\\AppInstall", "StockDescription docs")));
   EXPECT_TRUE(IsRegularFile(MachineValue("Software\\Orvale\\AppInstall", "Tamsel programs") +
                             "/tamsel-components.list"));
+  // The web host, where a .category file's web road goes.
+  EXPECT_EQ(MachineValue("Software\\Orvale\\AppInstall", "Tamsel Web"),
+            tamsel::testing::Canonical(TAMSEL_WEB_PATH));
 
   // The administration component is registered and made by its class id, never aggregated.
   Face<IStoreSteward> steward;
@@ -160,6 +168,7 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
                   "Web clippings are kept in " + Clippings() + ".",
                   StartsWith("Registered the browser "), StartsWith("Registered the web host "),
                   StartsWith("Put the database management into the desktop's settings "),
+                  FileManagerLine(),
                   "The category database in " + DefaultFolder() + " exists; nothing to create."));
   EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_CuratorSessionSet), 0);
   EXPECT_EQ(RecordValue("GUID"), databaseID);

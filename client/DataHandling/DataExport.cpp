@@ -83,6 +83,28 @@ void DataSource::Reset() {
   cache_.clear();
 }
 
+void DataSource::AddCategoryObjects(ICategory* category) {
+  if (!category) return;
+  try {
+    Face<IObjectEnum> objects;
+    if (FAILED(category->ListDecreed(&objects.p)) || !objects.p) return;
+    GUID id = GUID_NULL;
+    while (objects->HasMore() == S_OK && objects->GetNext(&id) == S_OK)
+      AddEntry(id, DataEntry::kObject);
+  } catch (...) {
+    REPORT_CAUGHT(
+        "An undescribed exception was caught adding a category's objects to the handled GUID "
+        "list.");
+  }
+}
+
+void DataSource::AddCategoryList(IGuidList* categories) {
+  Face<IObjectEnum> ids;
+  if (!categories || FAILED(categories->ListGuids(&ids.p)) || !ids.p) return;
+  GUID id = GUID_NULL;
+  while (ids->HasMore() == S_OK && ids->GetNext(&id) == S_OK) AddEntry(id, DataEntry::kCategory);
+}
+
 const DataSource::CacheEntry* DataSource::Find(UINT clipboardFormat) const {
   for (const CacheEntry& entry : cache_)
     if (entry.format == clipboardFormat) return &entry;

@@ -20,6 +20,7 @@
 #include "Common/COM/Face.h"
 #include "Common/COM/RefCounted.h"
 #include "client/DataHandling/DataFormats.h"
+#include "curator/interfaces/Category.h"
 #include "platform/com/module/com_object.h"
 
 namespace DataExport {
@@ -56,6 +57,12 @@ class DataSource : public RefCounted, public DataFormats {
 
   // DataFormats::Reset, then the paths, texts, offers and cached data are emptied.
   void Reset() override;
+
+  // An object entry for every object of the category (in the category's order). An exception is
+  // reported and ends the walk.
+  void AddCategoryObjects(ICategory* category);
+  // A category entry for every GUID of the list, in its order.
+  void AddCategoryList(IGuidList* categories);
 
   // Paths and texts (URLs) the owner adds besides the entries, before the transfer starts.
   void AddPath(std::string path) { paths_.push_back(std::move(path)); }

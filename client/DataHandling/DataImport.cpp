@@ -97,6 +97,14 @@ HRESULT DataImport::MakeObjectsFromClipboard() {
   return result;
 }
 
+bool DataImport::CanPasteFromClipboard() const {
+  IDataObject* data = nullptr;
+  if (OleGetClipboard(&data) != S_OK || !data) return false;
+  const bool readable = CanImport(data);
+  data->Release();
+  return readable;
+}
+
 LONG DataImport::IndexOfKind(LONG kind) const {
   for (size_t i = 0; i < Formats().size(); ++i)
     if (Formats()[i].kind == kind) return static_cast<LONG>(i);

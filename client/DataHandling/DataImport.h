@@ -78,9 +78,18 @@ class DataImport : public ImportEngine {
   HRESULT AddImportedTo(ICategory* category, bool quiet);
   // AddImportedTo with the category of that id (E_INVALIDARG when there is none).
   HRESULT AddImportedToCategory(const GUID& category, bool quiet);
+  // AddImportedTo with each category of the list that exists, in the list's order. S_OK;
+  // E_INVALIDARG without a list; E_PENDING and E_ABORT as AddImportedTo answers them;
+  // E_UNEXPECTED after an exception. AddedCount() counts the adds to every category.
+  HRESULT AddImportedToCategories(IGuidList* categories, bool quiet);
   // How many entries the last AddImportedTo added (or found there already); those refused or
   // left out by an abort are not counted.
   size_t AddedCount() const { return addedCount_; }
+
+  // Whether the data object offers a format the import reads (the test behind a paste command);
+  // CanPasteFromClipboard asks it of what the clipboard holds.
+  bool CanImport(IDataObject* data) const { return data && ChooseNextFormat(data, -1) >= 0; }
+  bool CanPasteFromClipboard() const;
 
   // The format chosen last (an index into Formats()), -1 when none.
   LONG ChosenFormat() const { return chosen_; }

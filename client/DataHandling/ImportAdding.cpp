@@ -1,6 +1,8 @@
 // Adding the imported entries to a category, with progress and error pages.
 #include <algorithm>
+#include <vector>
 
+#include "Common/COM/Face.h"
 #include "Common/ClientExceptions.h"
 #include "Common/ReportMacros.h"
 #include "client/DataHandling/DataImport.h"
@@ -68,4 +70,33 @@ HRESULT DataImport::AddImportedToCategory(const GUID& id, bool quiet) {
   Interface<ICategory> category = services_.GetCategory(id);
   if (category.IsEmpty()) return E_INVALIDARG;
   return AddImportedTo(category.p, quiet);
+}
+
+HRESULT DataImport::AddImportedToCategories(IGuidList* categories, bool quiet) {
+  if (!categories) return E_INVALIDARG;
+  if (Running()) return E_PENDING;
+  size_t added = 0;
+  try {
+    // The ids first: adding may pump messages, and the list is the caller's.
+    std::vector<GUID> ids;
+    Face<IObjectEnum> walk;
+    if (FAILED(categories->ListGuids(&walk.p)) || !walk.p) return E_UNEXPECTED;
+    GUID id = GUID_NULL;
+    while (walk->HasMore() == S_OK && walk->GetNext(&id) == S_OK) ids.push_back(id);
+    for (const GUID& category : ids) {
+      Interface<ICategory> found = services_.GetCategory(category);
+      if (found.IsEmpty()) continue;
+      const HRESULT hr = AddImportedTo(found.p, quiet);
+      added += addedCount_;
+      if (hr == E_ABORT || hr == E_PENDING) return hr;
+    }
+    addedCount_ = added;
+    return S_OK;
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught adding imported objects to a category.");
+  }
+  addedCount_ = added;
+  return E_UNEXPECTED;
 }

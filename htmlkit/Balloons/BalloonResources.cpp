@@ -18,14 +18,9 @@ const char* const kCloseGlyphsXpm[] = {
 // The stored properties of the message box's text: no button, no border, the placeholder text
 // in 8-point Verdana, sized to its text.
 std::string MessageTextData() {
-  MarkupKnobState text;
-  text.buttonType = kKnobNone;
-  text.borderStyle = kKnobBorderNone;
-  text.checked = FALSE;
-  text.content = "<style> p {font: 8pt \"Verdana\"} </style><p>" + std::string(36, 'X') + "</p>";
-  text.colorType = kKnobColorStandard;
-  text.sizeConstraint = kKnobFitToText;
-  return EncodeKnobState(text);
+  return EncodeTextKnob(
+      "<style> p {font: 8pt \"Verdana\"} </style><p>" + std::string(36, 'X') + "</p>",
+      kKnobFitToText);
 }
 
 }  // namespace

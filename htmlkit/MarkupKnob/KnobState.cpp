@@ -111,3 +111,14 @@ bool DecodeKnobState(std::string_view bytes, MarkupKnobState* state) {
   *state = std::move(s);
   return true;
 }
+
+std::string EncodeTextKnob(const std::string& content, SHORT sizeConstraint) {
+  MarkupKnobState text;
+  text.buttonType = kKnobNone;
+  text.borderStyle = kKnobBorderNone;
+  text.checked = FALSE;
+  text.content = content;
+  text.colorType = kKnobColorStandard;
+  text.sizeConstraint = sizeConstraint;
+  return EncodeKnobState(text);
+}

@@ -29,6 +29,10 @@ struct MarkupKnobState {
   LONG longestLineEnd = 0;
 };
 
+// The bytes of a control that shows the HTML as text: no button face, no border, the standard
+// colours, sized as the constraint says (dialog templates' text areas).
+std::string EncodeTextKnob(const std::string& content, SHORT sizeConstraint = kKnobFreeSize);
+
 // The bytes of the state in the current version (4.0), whatever state.version says.
 std::string EncodeKnobState(const MarkupKnobState& state);
 // Reads bytes of any version from 1.0 on, by that version's rules: the marked content of 1.0 is

@@ -205,15 +205,7 @@ static const char* const kPasteXpm[] = {
 
 
 // An HTML button that shows text only: no button, no border, as large as its place.
-std::string TextKnob() {
-  MarkupKnobState text;
-  text.buttonType = kKnobNone;
-  text.borderStyle = kKnobBorderNone;
-  text.content = "<p>&nbsp;</p>";
-  text.colorType = kKnobColorStandard;
-  text.sizeConstraint = kKnobFreeSize;
-  return EncodeKnobState(text);
-}
+std::string TextKnob() { return EncodeTextKnob("<p>&nbsp;</p>"); }
 
 DialogTemplate NewCategoryTemplate() {
   DialogTemplate dialog{"New category name",

@@ -8,9 +8,9 @@
 
 namespace {
 
-// The value of XDG_DOCUMENTS_DIR in user-dirs.dirs: "$HOME/..." or an absolute path, in double
-// quotes; empty when it is not set there.
-std::string XdgDocumentsFolder() {
+// The value of a folder's key (XDG_DOCUMENTS_DIR, XDG_TEMPLATES_DIR) in user-dirs.dirs: "$HOME/..."
+// or an absolute path, in double quotes; empty when it is not set there.
+std::string XdgUserFolder(const std::string& name) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const std::string folder =
       config && *config == '/' ? std::string(config) : HomeFolder() + "/.config";
@@ -21,7 +21,7 @@ std::string XdgDocumentsFolder() {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(at, end - at);
     at = end + 1;
-    const std::string key = "XDG_DOCUMENTS_DIR=\"";
+    const std::string key = name + "=\"";
     if (line.compare(0, key.size(), key) != 0 || line.back() != '"') continue;
     std::string value = line.substr(key.size(), line.size() - key.size() - 1);
     if (value.compare(0, 5, "$HOME") == 0) value = HomeFolder() + value.substr(5);
@@ -33,8 +33,15 @@ std::string XdgDocumentsFolder() {
 std::string DocumentsFolder() {
   const char* home = std::getenv("TAMSEL_HOME");
   if (home && *home) return std::string(home) + "/documents";
-  const std::string xdg = XdgDocumentsFolder();
+  const std::string xdg = XdgUserFolder("XDG_DOCUMENTS_DIR");
   return xdg.empty() ? HomeFolder() : xdg;
+}
+
+std::string TemplatesFolder() {
+  const char* home = std::getenv("TAMSEL_HOME");
+  if (home && *home) return std::string(home) + "/templates";
+  const std::string xdg = XdgUserFolder("XDG_TEMPLATES_DIR");
+  return xdg.empty() ? HomeFolder() + "/Templates" : xdg;
 }
 
 }  // namespace
@@ -50,6 +57,9 @@ BOOL SHGetSpecialFolderPath(HWND owner, std::string* path, int csidl, BOOL creat
       break;
     case CSIDL_PERSONAL:
       folder = DocumentsFolder();
+      break;
+    case CSIDL_TEMPLATES:
+      folder = TemplatesFolder();
       break;
     default:
       return FALSE;

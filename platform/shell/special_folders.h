@@ -1,7 +1,8 @@
 // The shell's special folders, by their CSIDL numbers: the per-user application-data folder is
 // the data folder of per-user state (platform/base/userdirs.h), the documents folder the user's
 // XDG documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs, else the home folder); with
-// TAMSEL_HOME set, its "documents" folder.
+// TAMSEL_HOME set, its "documents" folder. The templates folder, whose files the file managers'
+// "New" menus offer, is XDG_TEMPLATES_DIR (else ~/Templates); with TAMSEL_HOME, its "templates".
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/base/types.h"
 
 constexpr int CSIDL_PERSONAL = 0x0005;
+constexpr int CSIDL_TEMPLATES = 0x0015;
 constexpr int CSIDL_APPDATA = 0x001A;
 constexpr int CSIDL_FLAG_CREATE = 0x8000;
 
