@@ -5,16 +5,33 @@
 #include <benchmark/benchmark.h>
 #include <ftw.h>
 #include <stdlib.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Common/PrimaryDB.h"
 #include "platform/base/module.h"
 #include "platform/com/com.h"
 
 namespace bench {
+
+// Milliseconds on the monotonic clock.
+inline double NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// The median of the values (the mean of the middle two for an even count); 0 for none.
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 // A new folder under /tmp that TAMSEL_HOME points at while the holder lives; removed with
 // everything in it at the end. ok() is false when it could not be made.

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_support.h"
 #include "bench/bench_items.h"
+#include "bench/bench_support.h"
 #include "bench/populated_server.h"
 #include "browser/Tamsel/MainFrame.h"
 #include "browser/Tamsel/TundraApp.h"
@@ -43,23 +43,15 @@
 
 namespace {
 
+using bench::Median;
+using bench::NowMs;
+
 constexpr int kItems = 1000;
 constexpr int kPageWaitMs = 120000;
-
-double NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
 
 int Fail(const char* what) {
   std::fprintf(stderr, "browser_bench: %s\n", what);
   return 1;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 bool TitleIs(MainFrame& frame, const std::string& page) {

@@ -41,6 +41,8 @@
 
 namespace {
 
+using bench::Median;
+
 using tamsel::testing::ChildProcess;
 using tamsel::testing::Ref;
 
@@ -239,12 +241,6 @@ std::string SelfPath() {
   if (n <= 0) Fail("cannot find this program");
   self[n] = 0;
   return self;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void ForceShutdown(ICurator* curator) {

@@ -35,23 +35,15 @@
 
 namespace {
 
+using bench::Median;
+using bench::NowMs;
+
 constexpr int kCategories = 1000;
 constexpr int kTreeWaitMs = 120000;
-
-double NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
 
 int Fail(const char* what) {
   std::fprintf(stderr, "explorerbar_bench: %s\n", what);
   return 1;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // The picker's tree inside the window, once it shows at least `rows` top rows and has painted

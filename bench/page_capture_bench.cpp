@@ -23,6 +23,8 @@ extern char** environ;
 
 namespace {
 
+using bench::Median;
+
 constexpr int kSources = 100;
 constexpr int kRounds = 7;
 
@@ -40,11 +42,6 @@ size_t FilesBelow(const std::string& folder) {
        it != std::filesystem::recursive_directory_iterator(); it.increment(error))
     if (it->is_regular_file(error)) ++n;
   return n;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 void Serve(tamsel::testing::LocalServer& server) {

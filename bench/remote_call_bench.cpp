@@ -33,6 +33,8 @@
 
 namespace {
 
+using bench::Median;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr CLSID CLSID_BenchPeer = MakeGuid("{7B2E4C10-93A5-4D8E-B6F1-2C9D0E5A7BF0}");
@@ -166,13 +168,6 @@ double Callbacks(IBenchPeer* server, IBenchPeer* sink) {
   for (int i = 0; i < kCallbackCalls; ++i)
     if (server->PingBack(sink, kCallbacksPerCall) != S_OK) return -1;
   return MicrosSince(start) / (kCallbackCalls * kCallbacksPerCall);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty()      ? 0
-         : v.size() % 2 ? v[v.size() / 2]
-                        : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 std::string LoadAverage() {
