@@ -16,6 +16,7 @@
 #include "platform/base/syserror.h"
 #include "platform/base/threads.h"
 #include "platform/com/message_window.h"
+#include "platform/com/remote/brief_poll.h"
 #include "platform/com/thread_loop.h"
 
 namespace {
@@ -265,8 +266,10 @@ ThreadQueue::Arrival ThreadQueue::Watch(ArrivalWatch* watch) {
     }
     fds[0].fd = arrivalFd_;
     fds[1].fd = tickFd_;
-    int ready;
-    while ((ready = poll(fds.data(), fds.size(), -1)) < 0 && errno == EINTR) {
+    // In a burst of calls the next one often comes within microseconds.
+    int ready = activeSinceTick_ ? tamsel::remote::PollBriefly(fds.data(), fds.size()) : 0;
+    while (ready == 0 && (ready = poll(fds.data(), fds.size(), -1)) < 0 && errno == EINTR) {
+      ready = 0;
     }
     uint64_t ignored;
     if (ready > 0 && fds[0].revents) {

@@ -16,6 +16,7 @@
 #include "platform/com/apartment.h"
 #include "platform/com/message_queue.h"
 #include "platform/com/messages.h"
+#include "platform/com/remote/brief_poll.h"
 #include "platform/com/remote/exports.h"
 #include "platform/com/remote/keep_alive.h"
 
@@ -62,12 +63,6 @@ constexpr auto kLoopWatchQuiet = std::chrono::milliseconds(50);
 // alone for a moment, doubling up to the longest.
 constexpr auto kFirstWatchPause = std::chrono::microseconds(50);
 constexpr auto kLongestWatchPause = std::chrono::milliseconds(2);
-
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
 
 // The sockets a single-threaded apartment's message loop watches while it waits for messages:
 // those of the connections whose calls it served or that it made calls over last, while frames
@@ -589,7 +584,8 @@ HRESULT WaitForCall(PendingCall* call, const std::function<void()>& cancel, Fram
         break;
       }
       pollfd fds[2] = {{source->Socket(), POLLIN, 0}, {w.fd, POLLIN, 0}};
-      const int ready = PollUntil(fds, 2, until);
+      int ready = PollBriefly(fds, 2);
+      if (ready == 0) ready = PollUntil(fds, 2, until);
       w.polling.store(false);
       if (ready > 0 && fds[0].revents) {
         if (source->ReadArrived()) {

@@ -1,6 +1,7 @@
 # Calls between apartments and processes, part of tamsel_com (included by ../CMakeLists.txt).
 target_sources(tamsel_com PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/apartment_calls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/brief_poll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/call_timeout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/class_objects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/connection.cpp
