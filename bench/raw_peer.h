@@ -1,7 +1,9 @@
 // The yardstick of the cross-process benchmarks: a forked process that answers every message of a
 // fixed size with as many bytes over a Unix-domain socket pair, and one round trip to it. Like a
 // server started by activation, the peer runs in a session of its own (which the scheduler may
-// treat as a group of its own), so that the yardstick and the calls cross the same boundary.
+// treat as a group of its own), so that the yardstick and the calls cross the same boundary. Both
+// ends look for the answer a moment before they sleep, as the runtime's waiting threads do
+// (PollBriefly), so that the wake-up of an idle processor weighs on neither side alone.
 #pragma once
 
 #include <sys/socket.h>
@@ -11,7 +13,22 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/com/remote/brief_poll.h"
+
 namespace bench {
+
+// Reads size bytes into buf, looking a moment before the first sleep; false at the end or an error.
+inline bool ReadWhole(int fd, char* buf, size_t size) {
+  pollfd ready{fd, POLLIN, 0};
+  tamsel::remote::PollBriefly(&ready, 1);
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = read(fd, buf + got, size - got);
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
 
 // The peer process, started by the constructor; the destructor closes the socket, which ends the
 // peer, and reaps it. Programs started later do not inherit the socket.
@@ -27,12 +44,7 @@ struct RawPeer {
       close(pair[0]);
       std::vector<char> buf(size);
       for (;;) {
-        size_t got = 0;
-        while (got < size) {
-          ssize_t n = read(pair[1], buf.data() + got, size - got);
-          if (n <= 0) _exit(0);
-          got += static_cast<size_t>(n);
-        }
+        if (!ReadWhole(pair[1], buf.data(), size)) _exit(0);
         if (write(pair[1], buf.data(), size) != static_cast<ssize_t>(size)) _exit(0);
       }
     }
@@ -50,13 +62,7 @@ struct RawPeer {
   bool RoundTrip(std::vector<char>& buf) {
     const size_t size = buf.size();
     if (write(fd, buf.data(), size) != static_cast<ssize_t>(size)) return false;
-    size_t got = 0;
-    while (got < size) {
-      ssize_t n = read(fd, buf.data() + got, size - got);
-      if (n <= 0) return false;
-      got += static_cast<size_t>(n);
-    }
-    return true;
+    return ReadWhole(fd, buf.data(), size);
   }
 };
 
