@@ -93,7 +93,7 @@ HRESULT GuidHandler::WriteArray(GUID PropID, GuidArray* theSet) {
     newSize.QuadPart = written;
     HRESULT hr = property->SetSize(newSize);
     // Not committed here: the object's image is committed whole when it is stored.
-    return hr;
+    return FAILED(hr) ? hr : S_OK;
   } catch (...) {
     return E_UNEXPECTED;
   }
