@@ -362,7 +362,10 @@ void Category::Save() {
       REPORT_HRESULT(hr);
     } else {
       hr = ReplacePropertyBytes(property.p, CountedStringBytes(name_));
-      if (FAILED(hr)) REPORT_HRESULT(hr);
+      if (FAILED(hr))
+        REPORT_HRESULT(hr);
+      else
+        previousName_ = name_;
     }
   }
   IGuidHandler* handler = curator_.ListCodec();
@@ -428,10 +431,10 @@ HRESULT Category::SetName(const char* name) {
   std::string newName = name ? name : "";
   try {
     if (newName == name_) return S_OK;
-    previousName_ = name_;
+    const std::string oldName = name_;
     name_ = newName;
     Save();
-    Notify({ChangeKind::NameChange, id_, GUID_NULL, GUID_NULL, previousName_, name_});
+    Notify({ChangeKind::NameChange, id_, GUID_NULL, GUID_NULL, oldName, name_});
     return S_OK;
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);

@@ -214,7 +214,7 @@ class Category : public ICategory,
 
   GUID id_;
   std::string name_;
-  std::string previousName_;
+  std::string previousName_;  // the name as stored: a save writes the name when it differs
   mutable Face<IPropertySet> set_;
   // Made from what it left memory with: the stored object is not opened yet.
   mutable bool openOnNeed_ = false;

@@ -44,7 +44,8 @@ class CompoundStream final : public IStream {
         std::lock_guard lock(file->Mutex());
         if (state_.use_count() == 1 && !state_->reverted) file->RemoveOpen(state_.get());
         state_.reset();
-        Guarded([&] { return file->Flush(); });
+        // The file's image is written at the next Commit, or when its last object goes: a
+        // stream let go after each small write would otherwise rewrite its tables every time.
       }
       delete this;
     }

@@ -11,9 +11,8 @@ HRESULT Property::Read(void* pv, ULONG cb, ULONG* pcbRead) {
 
 HRESULT Property::Write(const void* pv, ULONG cb, ULONG* pcbWritten) {
   if (!m_iStream.p) return E_FAIL;
-  HRESULT hr = m_iStream->Write(pv, cb, pcbWritten);
-  if (SUCCEEDED(hr)) m_iStream->Commit(STGC_DEFAULT);
-  return hr;
+  // No commit per write: the object's image is committed whole when it is stored.
+  return m_iStream->Write(pv, cb, pcbWritten);
 }
 
 HRESULT Property::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) {

@@ -92,9 +92,8 @@ HRESULT GuidHandler::WriteArray(GUID PropID, GuidArray* theSet) {
     ULARGE_INTEGER newSize{};
     newSize.QuadPart = written;
     HRESULT hr = property->SetSize(newSize);
-    if (FAILED(hr)) return hr;
-    property->Commit(STGC_DEFAULT);
-    return S_OK;
+    // Not committed here: the object's image is committed whole when it is stored.
+    return FAILED(hr) ? hr : S_OK;
   } catch (...) {
     return E_UNEXPECTED;
   }
