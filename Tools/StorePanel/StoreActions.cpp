@@ -85,6 +85,14 @@ void CreateOrDestroyDatabase(HWND owner) {
   try {
     CuratorSessionFace session;
     session.StartSession(0, kClientName);
+    // The server commits what the creation made when its last session ends. Releases reach it
+    // without an answer; a call made after the session's release is served after that commit, so
+    // the refresh that follows counts the files it wrote.
+    session.session.Release();
+    if (session.curator.p) {
+      FaceQI<ICategory> root;
+      if (FAILED(session.curator->GetRootCategory(&root.p))) root.p = nullptr;
+    }
   } catch (const CuratorFaceException&) {
     // The creation wizard has told the user.
   }
