@@ -21,6 +21,12 @@
 
 namespace tamsel::testing {
 
+// The captions of the administration's wizards.
+inline constexpr char kCreationWizard[] = "Category Database Creation and Initialization";
+inline constexpr char kBackupWizard[] = "Category Database Backup";
+inline constexpr char kRestorationWizard[] = "Category Database Restoration";
+inline constexpr char kRemovalWizard[] = "Category Database Removal and Destruction";
+
 // The sheet of that caption on the screen; NULL when none is.
 inline HWND SheetCaptioned(const std::string& caption) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -20,13 +20,13 @@
 namespace dbtoolstest {
 namespace {
 
+using tamsel::testing::kBackupWizard;
+using tamsel::testing::kCreationWizard;
+using tamsel::testing::kRemovalWizard;
+using tamsel::testing::kRestorationWizard;
+
 using tamsel::testing::TextOf;
 using tamsel::testing::WizardDriver;
-
-constexpr char kCreation[] = "Category Database Creation and Initialization";
-constexpr char kBackup[] = "Category Database Backup";
-constexpr char kRestoration[] = "Category Database Restoration";
-constexpr char kRemoval[] = "Category Database Removal and Destruction";
 
 class PanelWizardsTest : public DatabaseTest {
  protected:
@@ -114,7 +114,7 @@ TEST_F(PanelWizardsTest, EachButtonRunsItsWizardAndTheDialogShowsWhatItLeft) {
     EXPECT_EQ(initial.text.at(IDC_BACKUP_FOLDER), "<none recorded>");
 
     // Create: the new database, populated; still no backup.
-    WizardDriver create(kCreation);
+    WizardDriver create(kCreationWizard);
     create.Finish().Close();
     const DialogView created = Press(dialog, IDC_BUILD, create);
     {
@@ -125,7 +125,7 @@ TEST_F(PanelWizardsTest, EachButtonRunsItsWizardAndTheDialogShowsWhatItLeft) {
     const std::string id = created.text.at(IDC_GUID);
 
     // Back up: the backup's date and folder.
-    WizardDriver backUp(kBackup);
+    WizardDriver backUp(kBackupWizard);
     backUp
         .Then([](HWND, HWND page) {
           SetDlgItemText(page, BackupDlg::kNameId, "panel backup");
@@ -141,7 +141,7 @@ TEST_F(PanelWizardsTest, EachButtonRunsItsWizardAndTheDialogShowsWhatItLeft) {
     EXPECT_EQ(backedUp.text.at(IDC_GUID), id);
 
     // Destroy: no database; the last backup stays on record.
-    WizardDriver destroy(kRemoval);
+    WizardDriver destroy(kRemovalWizard);
     destroy.Finish().Close();
     const DialogView destroyed = Press(dialog, IDC_BUILD, destroy);
     {
@@ -151,7 +151,7 @@ TEST_F(PanelWizardsTest, EachButtonRunsItsWizardAndTheDialogShowsWhatItLeft) {
     EXPECT_EQ(destroyed.text.at(IDC_BACKUP_FOLDER), backup);
 
     // Restore, from the last backup: the backup's database, with its id and its files.
-    WizardDriver restore(kRestoration);
+    WizardDriver restore(kRestorationWizard);
     restore
         .Then([&](HWND, HWND page) {
           chosenBackup = TextOf(GetDlgItem(page, RestoreDlg::kBackupId));

@@ -33,15 +33,15 @@
 namespace admintest {
 namespace {
 
+using tamsel::testing::kBackupWizard;
+using tamsel::testing::kCreationWizard;
+using tamsel::testing::kRemovalWizard;
+using tamsel::testing::kRestorationWizard;
+
 using tamsel::testing::Click;
 using tamsel::testing::TextOf;
 using tamsel::testing::WizardDriver;
 using ::testing::HasSubstr;
-
-constexpr char kCreation[] = "Category Database Creation and Initialization";
-constexpr char kBackup[] = "Category Database Backup";
-constexpr char kRestoration[] = "Category Database Restoration";
-constexpr char kRemoval[] = "Category Database Removal and Destruction";
 
 class WizardsTest : public DatabaseTest {
  protected:
@@ -113,7 +113,7 @@ class WizardsTest : public DatabaseTest {
 TEST_F(WizardsTest, CreationCancelledAtOnceLeavesNothing) {
   RemoveDatabase();
   std::string start, parent;
-  WizardDriver driver(kCreation);
+  WizardDriver driver(kCreationWizard);
   driver
       .Then([&](HWND sheet, HWND page) {
         start = TextOf(GetDlgItem(sheet, IDOK));
@@ -137,7 +137,7 @@ TEST_F(WizardsTest, CreationRefusesAFolderInTheWayThenCreatesAndPopulates) {
   RemoveDatabase();
   CreateDirectories(Database());
   WriteFileAtomically(Database() + "/mine.txt", "kept");
-  WizardDriver driver(kCreation);
+  WizardDriver driver(kCreationWizard);
   driver.Finish()
       .Then([&](HWND sheet, HWND) {
         // Refused, and still open before creation.
@@ -161,7 +161,7 @@ TEST_F(WizardsTest, CreationRefusesAFolderInTheWayThenCreatesAndPopulates) {
 TEST_F(WizardsTest, CreationEndsWhenItsRecordCannotBeWritten) {
   RemoveDatabase();
   const std::string hive = home() + "/config/registry";
-  WizardDriver driver(kCreation);
+  WizardDriver driver(kCreationWizard);
   driver.Then([&](HWND sheet, HWND) {
     SetWriteFaultHook([&](const std::string& path) { return path.rfind(hive, 0) == 0; });
     Click(GetDlgItem(sheet, IDOK));
@@ -179,7 +179,7 @@ TEST_F(WizardsTest, CreationEndsWhenItsRecordCannotBeWritten) {
 TEST_F(WizardsTest, PopulationCompletesADatabaseWhoseCreationWasCutShort) {
   StopServer();
   WriteFileAtomically(Database() + "/CreateIncomplete", "");
-  WizardDriver driver(kCreation);
+  WizardDriver driver(kCreationWizard);
   driver
       .Then([](HWND, HWND page) {
         // The database exists: its folder is not chosen again.
@@ -198,7 +198,7 @@ TEST_F(WizardsTest, BackupDestroyAndRestoreGiveTheSameTreeWithTheBackupsId) {
   const std::string id = RecordValue("GUID");
 
   std::string proposed;
-  WizardDriver backup(kBackup);
+  WizardDriver backup(kBackupWizard);
   backup.Then(Read(BackupDlg::kNameId, &proposed))
       .Then([](HWND, HWND page) {
         SetDlgItemText(page, BackupDlg::kNameId, "wizard backup");
@@ -212,14 +212,14 @@ TEST_F(WizardsTest, BackupDestroyAndRestoreGiveTheSameTreeWithTheBackupsId) {
   EXPECT_EQ(LastBackupPath(), folder);
   EXPECT_EQ(TreeOfBackup(folder), tree);
 
-  WizardDriver destroy(kRemoval);
+  WizardDriver destroy(kRemovalWizard);
   destroy.Finish().Close();
   ASSERT_EQ(Run(destroy, [](IStoreSteward* s) { return s->Destroy(); }), S_OK);
   EXPECT_FALSE(PrimaryDBRegExists());
   EXPECT_FALSE(Exists(Database()));
 
   std::string chosen;
-  WizardDriver restore(kRestoration);
+  WizardDriver restore(kRestorationWizard);
   restore.Then(Read(RestoreDlg::kBackupId, &chosen)).Finish().Close();
   ASSERT_EQ(Run(restore, [](IStoreSteward* s) { return s->Restore(); }), S_OK);
   EXPECT_EQ(chosen, folder);  // the last backup, chosen already
@@ -230,14 +230,14 @@ TEST_F(WizardsTest, BackupDestroyAndRestoreGiveTheSameTreeWithTheBackupsId) {
 
 TEST_F(WizardsTest, RestorationOverADatabaseGivesTheBackupsTree) {
   const std::vector<std::string> tree = Tree();
-  WizardDriver backup(kBackup);
+  WizardDriver backup(kBackupWizard);
   backup.Finish().Close();
   ASSERT_EQ(Run(backup, [](IStoreSteward* s) { return s->Backup(); }), S_OK);
   EXPECT_EQ(TreeOfBackup(LastBackupPath()), tree);
   AddCategories("Later ", 2);
   StopServer();
   const std::string id = RecordValue("GUID");
-  WizardDriver restore(kRestoration);
+  WizardDriver restore(kRestorationWizard);
   restore.Finish().Close();
   ASSERT_EQ(Run(restore, [](IStoreSteward* s) { return s->Restore(); }), S_OK);
   EXPECT_EQ(RecordValue("GUID"), id);
@@ -248,7 +248,7 @@ TEST_F(WizardsTest, RestorationOverADatabaseGivesTheBackupsTree) {
 // The purge's texts keep the record, and so does the purge.
 TEST_F(WizardsTest, PurgeKeepsTheRecord) {
   std::string line, done;
-  WizardDriver purge(kRemoval);
+  WizardDriver purge(kRemovalWizard);
   purge
       .Then([&](HWND sheet, HWND) {
         line = TextOf(GetDlgItem(sheet, IDOK));
@@ -263,7 +263,7 @@ TEST_F(WizardsTest, PurgeKeepsTheRecord) {
 }
 
 TEST_F(WizardsTest, DestructionWithTheBoxCheckedRemovesTheWholeRecord) {
-  WizardDriver destroy(kRemoval);
+  WizardDriver destroy(kRemovalWizard);
   destroy
       .Then([](HWND, HWND page) {
         CheckDlgButton(page, PurgeAndDestroyDlg::kAlsoOthersId, BST_CHECKED);
@@ -282,7 +282,7 @@ TEST_F(WizardsTest, DestructionWithTheBoxCheckedRemovesTheWholeRecord) {
 TEST_F(WizardsTest, AFailedBackupAnswersUnexpected) {
   StopServer();
   ASSERT_EQ(mkfifo((Database() + "/pipe").c_str(), 0600), 0);
-  WizardDriver backup(kBackup);
+  WizardDriver backup(kBackupWizard);
   backup
       .Then([](HWND, HWND page) {
         SetDlgItemText(page, BackupDlg::kNameId, "failing backup");

@@ -8,9 +8,9 @@
 
 #include "Common/PrimaryDB.h"
 #include "Tools/setup/InstallationSettings.h"
-#include "browser/TreePane/BrowserDialogs.h"
 #include "browser/Tamsel/MainFrame.h"
 #include "browser/Tamsel/TundraApp.h"
+#include "browser/TreePane/BrowserDialogs.h"
 #include "client/StockIds.h"
 #include "pageserver/SchemePages/ProtocolSession.h"
 #include "pageserver/tests/server_fixture.h"
@@ -22,10 +22,10 @@
 namespace browsertest {
 namespace {
 
+using tamsel::testing::kCreationWizard;
+
 using tamsel::testing::RunUntil;
 using tamsel::testing::WizardDriver;
-
-constexpr char kCreation[] = "Category Database Creation and Initialization";
 
 class StartupWizardTest : public pageservertest::PageServerTest {
  protected:
@@ -46,7 +46,7 @@ class StartupWizardTest : public pageservertest::PageServerTest {
 };
 
 TEST_F(StartupWizardTest, CreateLeadsToTheTreeOfTheNewDatabase) {
-  WizardDriver wizard(kCreation);
+  WizardDriver wizard(kCreationWizard);
   wizard.Finish().Close();
   wizard.Start();
   TundraApp app;
@@ -60,7 +60,7 @@ TEST_F(StartupWizardTest, CreateLeadsToTheTreeOfTheNewDatabase) {
 }
 
 TEST_F(StartupWizardTest, CancelLeadsToTheDatabaseNeededNotice) {
-  WizardDriver wizard(kCreation);
+  WizardDriver wizard(kCreationWizard);
   wizard.Cancel();
   wizard.Start();
   // The notice, closed once it shows.
@@ -87,7 +87,7 @@ TEST_F(StartupWizardTest, CancelLeadsToTheDatabaseNeededNotice) {
 }
 
 TEST_F(StartupWizardTest, ThePageServersOfferLeadsToASession) {
-  WizardDriver wizard(kCreation);
+  WizardDriver wizard(kCreationWizard);
   wizard.Finish().Close();
   wizard.Start();
   EXPECT_EQ(OpenProtocolSession(), kServeNoDatabase);

@@ -3,10 +3,10 @@
 // (a folder's dialog answered as a user answers it, My New Clips made again or missing), the
 // ".category" object's file, drag effects, dialogs, copy and paste, and the launch entry point.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QTest>
-#include <sys/stat.h>
 
 #include "Common/PrimaryDB.h"
 #include "Common/RegistryKey.h"
@@ -48,8 +48,8 @@ template <class I>
 Face<I> Initialised(REFCLSID clsid, const std::vector<std::string>& files, bool folder = true) {
   Face<I> made = Make<I>(clsid);
   Face<IShellExtInit> init;
-  if (!made.p || FAILED(made->QueryInterface(IID_OF(IShellExtInit),
-                                             reinterpret_cast<void**>(&init.p))))
+  if (!made.p ||
+      FAILED(made->QueryInterface(IID_OF(IShellExtInit), reinterpret_cast<void**>(&init.p))))
     return Face<I>();
   shellhost::Selection selection(files);
   init->Initialize(folder ? selection.Folder() : nullptr, selection.Data(), nullptr);
@@ -102,9 +102,9 @@ TEST_F(ShellExtensionTest, ModulesServeTheirOwnClassAndRegisterTheFileType) {
               S_OK);
     // An outer object that is never called: the request is refused first.
     void* made = &made;
-    EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(&made), IID_OF(IShellExtInit),
-                                      &made),
-              E_INVALIDARG);
+    EXPECT_EQ(
+        factory->CreateInstance(reinterpret_cast<IUnknown*>(&made), IID_OF(IShellExtInit), &made),
+        E_INVALIDARG);
     EXPECT_EQ(made, nullptr);
   }
 
@@ -407,7 +407,8 @@ TEST_F(ShellExtensionTest, CommandsOfAFileWithoutBindingsShowHowToMakeThem) {
   FreeLibrary(module);
 }
 
-TEST_F(ShellExtensionTest, CopiedContentStaysOnTheClipboardUntilAnotherTakesItAndPastesIntoEveryBinding) {
+TEST_F(ShellExtensionTest,
+       CopiedContentStaysOnTheClipboardUntilAnotherTakesItAndPastesIntoEveryBinding) {
   const GUID work = NewCategory(ArkID_CategoryTree, "Work");
   const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
   const GUID shelf = NewCategory(ArkID_CategoryTree, "Shelf");
@@ -428,9 +429,8 @@ TEST_F(ShellExtensionTest, CopiedContentStaysOnTheClipboardUntilAnotherTakesItAn
   Face<IDataObject> clipboard;
   ASSERT_EQ(OleGetClipboard(&clipboard.p), S_OK);
   std::string marker;
-  EXPECT_TRUE(ReadDataFormat(clipboard.p, static_cast<CLIPFORMAT>(RegisterClipboardFormat(
-                                              "ShellArkDossier")),
-                             &marker));
+  EXPECT_TRUE(ReadDataFormat(
+      clipboard.p, static_cast<CLIPFORMAT>(RegisterClipboardFormat("ShellArkDossier")), &marker));
   ASSERT_GE(marker.size(), 4u);
   EXPECT_EQ(static_cast<size_t>(static_cast<unsigned char>(marker[0])), marker.size() - 4);
   DataImport formats;
@@ -504,7 +504,7 @@ TEST_F(BareDatabaseTest, WhenMyNewClipsCannotBeMadeTheUserIsTold) {
 TEST_F(BareDatabaseTest, WithoutADatabaseTheCommandOffersTheCreationWizard) {
   const std::string note = home() + "/note.txt";
   ASSERT_TRUE(WriteFileAtomically(note, "note", 0644));
-  tamsel::testing::WizardDriver wizard("Category Database Creation and Initialization");
+  tamsel::testing::WizardDriver wizard(tamsel::testing::kCreationWizard);
   wizard.Cancel();
   wizard.Start();
   EXPECT_EQ(shellhost::InvokeCommand("Add", {note}), 0);
