@@ -93,23 +93,24 @@ bool PageCommands::Execute(UINT id) {
   return true;
 }
 
-StockWeb* PageCommands::CurrentWeb() {
-  StockWeb* web = host_.CurrentObject();
-  if (!web || web->id == GUID_NULL) return nullptr;
+FacePtr<StockWeb> PageCommands::CurrentWeb() {
+  // Held: binding calls the server, and a page shown meanwhile lets the current object go.
+  FacePtr<StockWeb> web(host_.CurrentObject());
+  if (!web || web->id == GUID_NULL) return {};
   if (!web->envelope.IsEmpty()) return web;
   // The buttons are brought up to date several times a second: an object that is no web is
   // asked once.
-  if (web == notWeb_ && web->id == notWebId_) return nullptr;
+  if (web.p == notWeb_ && web->id == notWebId_) return {};
   if (web->BindToEnvelope()) return web;
-  notWeb_ = web;
+  notWeb_ = web.p;
   notWebId_ = web->id;
-  return nullptr;
+  return {};
 }
 
 PageCommands::ButtonStates PageCommands::ReadButtonStates() {
   ButtonStates states;
   try {
-    if (StockWeb* web = CurrentWeb()) {
+    if (const FacePtr<StockWeb> web = CurrentWeb(); web) {
       const bool linkOnly = web->envelope.p->IsLinkOnly() == S_OK;
       const std::string sourceUrl = web->GetSourceUrl();
       states.captured = !linkOnly;
@@ -126,11 +127,11 @@ PageCommands::ButtonStates PageCommands::ReadButtonStates() {
   return states;
 }
 
-void PageCommands::UpdateButtons(FlatToolbar& toolbar) {
-  const ButtonStates s = ReadButtonStates();
+void PageCommands::ShowButtonStates(FlatToolbar& toolbar, const ButtonStates& s) {
   // The buttons by the host's ids for the commands.
   auto button = [this](UINT command) { return host_.ButtonOf(command); };
-  for (UINT id : {kCrop, kDelete, kHighlight, kStrike}) SetEnabled(toolbar, button(id), s.selection);
+  for (UINT id : {kCrop, kDelete, kHighlight, kStrike})
+    SetEnabled(toolbar, button(id), s.selection);
   SetHidden(toolbar, button(kSource), !s.source);
   SetEnabled(toolbar, button(kSource), s.source);
   SetHidden(toolbar, button(kRevert), !s.captured);
@@ -157,7 +158,8 @@ void PageCommands::Stop() {
 
 void PageCommands::Source() {
   try {
-    if (StockWeb* web = CurrentWeb()) host_.Sherpa().Navigate(web->GetSourceUrl());
+    if (const FacePtr<StockWeb> web = CurrentWeb(); web)
+      host_.Sherpa().Navigate(web->GetSourceUrl());
   } catch (...) {
   }
 }
@@ -175,7 +177,7 @@ void PageCommands::ToggleEditMode() {
 
 void PageCommands::Explore() {
   try {
-    StockWeb* web = CurrentWeb();
+    const FacePtr<StockWeb> web = CurrentWeb();
     if (!web) return;
     const std::string index = web->GetIndexURI();
     std::string path;

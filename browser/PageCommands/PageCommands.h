@@ -41,7 +41,7 @@ class PageCommands {
   bool Execute(UINT id);
   // The answer to the tool bar's state query (WM_NOTIFY code FlatToolbar::kStateQuery): shows,
   // hides, enables and checks the buttons; a button is shown or hidden only when it is not so.
-  void UpdateButtons(FlatToolbar& toolbar);
+  void UpdateButtons(FlatToolbar& toolbar) { ShowButtonStates(toolbar, ReadButtonStates()); }
 
   // What the buttons' states are made of, read from the page and the current object.
   struct ButtonStates {
@@ -52,11 +52,14 @@ class PageCommands {
     bool selection = false;  // the document has a selection to copy
     bool editMode = false;   // the document's designMode is "on"
   };
+  // Reads the states; calls the server, so the thread's loop may run meanwhile.
   ButtonStates ReadButtonStates();
+  // Shows the states on the tool bar's buttons.
+  void ShowButtonStates(FlatToolbar& toolbar, const ButtonStates& s);
 
   // Whether an edit of the page is stored by capturing it as a new clipping (the page is no web
   // object's).
-  bool EditMakesNewClipping() { return CurrentWeb() == nullptr; }
+  bool EditMakesNewClipping() { return !CurrentWeb(); }
   // Captures the selection, or the whole page, as a new web clipping in My New Clips; the
   // clipping, or an empty face when none was made.
   FacePtr<StockWeb> CaptureClip();
@@ -91,7 +94,7 @@ class PageCommands {
 
  private:
   // The current object with its web envelope bound; null when there is none or it is no web.
-  StockWeb* CurrentWeb();
+  FacePtr<StockWeb> CurrentWeb();
   // Runs an edit command of the document on the selection, then stores the edit.
   void FormatSelection(DWORD command, VARIANT* in);
   // Drops host windows whose window is gone.

@@ -74,7 +74,7 @@ FacePtr<StockWeb> PageCommands::CaptureClip() {
 void PageCommands::SaveEdits() {
   try {
     IESherpa& sherpa = host_.Sherpa();
-    if (StockWeb* web = CurrentWeb()) {
+    if (const FacePtr<StockWeb> web = CurrentWeb(); web) {
       const std::string html = RemoveClipHeader(WholeDocumentHtml(sherpa));
       if (!html.empty())
         web->CapturePage(EscapeUtf8AsCharRefs(html), sherpa.GetLocationName(), sherpa.GetUrl());
@@ -124,7 +124,7 @@ void PageCommands::Crop() {
     clip.html = host_.Sherpa().GetSelectionText(true);
     clip.Parse();
     if (clip.html.empty()) return;
-    if (StockWeb* web = CurrentWeb()) {
+    if (const FacePtr<StockWeb> web = CurrentWeb(); web) {
       web->CapturePage(clip);
       host_.NavigateTo(host_.CurrentId(), TRUE);
     } else {
@@ -136,7 +136,7 @@ void PageCommands::Crop() {
 
 void PageCommands::Convert() {
   try {
-    StockWeb* web = CurrentWeb();
+    const FacePtr<StockWeb> web = CurrentWeb();
     if (!web) return;
     web->SetRootLookupURI(kWebClipRoot);
     SaveEdits();
@@ -147,7 +147,7 @@ void PageCommands::Convert() {
 
 void PageCommands::Revert() {
   try {
-    StockWeb* web = CurrentWeb();
+    const FacePtr<StockWeb> web = CurrentWeb();
     if (!web) return;
     DiscardConfirmDialog dialog;
     if (dialog.DoModal(host_.Window()) != IDOK) return;

@@ -10,10 +10,10 @@
 #include "browser/TreePane/AnnotationPane.h"
 #include "browser/TreePane/BrowserDialogs.h"
 #include "browser/TreePane/BrowserEventSink.h"
-#include "browser/TreePane/TreePaneIds.h"
 #include "browser/TreePane/BrowserUtilities.h"
 #include "browser/TreePane/NavigationPolicy.h"
 #include "browser/TreePane/PageView.h"
+#include "browser/TreePane/TreePaneIds.h"
 #include "browser/TreePane/TreeSinker.h"
 #include "client/HtmlSummary/ClipHeader.h"
 #include "client/NavigateUrl.h"
@@ -98,7 +98,7 @@ void TreeFace::CreateChildren() {
                        kPageToolbarId + 2, WS_CHILD | WS_VISIBLE);
   }
   if (!actions_.p) actions_ = new ActionManager;
-  if (!commands_) commands_ = std::make_unique<PageCommands>(*this);
+  if (!commands_) commands_ = std::make_shared<PageCommands>(*this);
   CreatePicker();
   ConnectBrowserEvents();
   if (!watch_) {
@@ -453,7 +453,9 @@ void TreeFace::CaptureWithNote() {
     ShowNote("There is nothing to clip: the page could not be loaded.");
     return;
   }
-  FacePtr<StockWeb> made = commands_->CaptureClip();
+  const std::shared_ptr<PageCommands> commands = commands_;
+  if (!commands) return;
+  FacePtr<StockWeb> made = commands->CaptureClip();
   if (!made) {
     ShowNote("Nothing was clipped.");
     return;
@@ -466,7 +468,7 @@ bool TreeFace::ConfirmEditMakesClipping() {
     MessageBeep(MB_ICONINFORMATION);
     return false;
   }
-  if (!commands_->EditMakesNewClipping()) return true;
+  if (!commands_ || !commands_->EditMakesNewClipping()) return true;
   return MessageBox(Handle(), kEditMakesClipping, "Tamsel", MB_OKCANCEL | MB_ICONINFORMATION) ==
          IDOK;
 }
@@ -485,19 +487,28 @@ INT_PTR TreeFace::RunAboutBox() {
 }
 
 void TreeFace::RunPageCommand(UINT id) {
-  if (!commands_) return;
+  // A command calls the server and may ask the user: the loop meanwhile runs what comes, and the
+  // pane may close. The commands stay while one runs.
+  const std::shared_ptr<PageCommands> commands = commands_;
+  if (!commands) return;
   if (id == PageCommandIds::kCapture) {
     CaptureWithNote();
     return;
   }
   if (IsEditCommand(id) && !ConfirmEditMakesClipping()) return;
-  commands_->Execute(id);
+  if (commands_ == commands) commands->Execute(id);
 }
 
 void TreeFace::UpdatePageCommands() {
+  // Reading the states calls the server, and the loop meanwhile runs what comes (the pane may
+  // close, another page may be shown): the commands stay for the read, and the tool bar is looked
+  // up after it.
+  const std::shared_ptr<PageCommands> commands = commands_;
+  if (!commands || !toolbar_.Toolbar()) return;
+  const PageCommands::ButtonStates states = commands->ReadButtonStates();
   FlatToolbar* bar = toolbar_.Toolbar();
-  if (!commands_ || !bar) return;
-  commands_->UpdateButtons(*bar);
+  if (commands_ != commands || !bar) return;
+  commands->ShowButtonStates(*bar, states);
   // The web engine's error page is nothing to clip or edit.
   if (view_ && view_->ShowsErrorPage()) {
     using namespace PageCommandIds;

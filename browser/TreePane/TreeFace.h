@@ -188,9 +188,9 @@ class TreeFace : public Window, public BrowserSource, public PageCommandHost {
   PageView* view_ = nullptr;
   HWND frame_ = nullptr;
   IPtr<ActionManager> actions_;
-  std::unique_ptr<PageCommands> commands_;
-  PageChangeWatch* watch_ = nullptr;  // one reference
-  GUID selectWhenShown_ = GUID_NULL;  // to be selected once the picker has it
+  std::shared_ptr<PageCommands> commands_;  // held by a command or state read that runs
+  PageChangeWatch* watch_ = nullptr;        // one reference
+  GUID selectWhenShown_ = GUID_NULL;        // to be selected once the picker has it
   int selectTries_ = 0;
   std::string lastNote_;
 };
