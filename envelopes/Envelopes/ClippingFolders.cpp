@@ -65,13 +65,6 @@ std::string Canonical(const std::string& path) {
   return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
-bool IsWithin(const std::string& inner, const std::string& outer) {
-  const std::string in = Canonical(inner);
-  const std::string out = Canonical(outer);
-  if (in.empty() || out.empty() || in.compare(0, out.size(), out) != 0) return false;
-  return in.size() == out.size() || out == "/" || in[out.size()] == '/';
-}
-
 void ReplaceContents(const std::string& folder, const std::string& source) {
   std::string copy = folder + ".sync~XXXXXX";
   if (!mkdtemp(copy.data())) throw DirectoryCopyError(source, Errno());

@@ -20,9 +20,6 @@ bool EntryExists(const std::string& path);
 
 // The canonical path of an existing folder; empty when it cannot be resolved.
 std::string Canonical(const std::string& path);
-// Whether `inner` is `outer` or lies below it, both taken canonical (false when either is
-// missing).
-bool IsWithin(const std::string& inner, const std::string& outer);
 
 // Replaces the contents of `folder` (which exists) by a copy of the contents of `source`, with
 // its subfolders: the copy is made in a new folder beside `folder`, which takes its place only

@@ -108,7 +108,7 @@ std::string WebEnvelope::GetDirectory(bool create) {
     // A stored name is used only as one plain entry of the root, and never through a link that
     // leads elsewhere.
     if (!ClippingNames::IsPlainName(folderName_) ||
-        (ClippingFolders::EntryExists(folder) && !ClippingFolders::IsWithin(folder, root))) {
+        (ClippingFolders::EntryExists(folder) && !DOSPathString(folder).LiesWithin(root))) {
       REPORT_FAILURE("WebEnvelope::GetDirectory: refused the folder name \"%s\".",
                      folderName_.c_str());
       return {};

@@ -36,7 +36,7 @@ HRESULT WebEnvelope::SyncFromLocalFolder() {
         PathText::SchemeOf(sourceURL_).empty() ? sourceURL_ : PathText::FromUrl(sourceURL_);
     if (source.empty() || !PathFileExists(source.c_str())) return STG_E_PATHNOTFOUND;
     // A source that is the copy, holds it or lies in it would copy into itself.
-    if (ClippingFolders::IsWithin(source, folder) || ClippingFolders::IsWithin(folder, source)) {
+    if (DOSPathString(source).LiesWithin(folder) || DOSPathString(folder).LiesWithin(source)) {
       REPORT_FAILURE("WebEnvelope::SyncWithSource: refused to copy \"%s\" into \"%s\".",
                      source.c_str(), folder.c_str());
       return E_INVALIDARG;

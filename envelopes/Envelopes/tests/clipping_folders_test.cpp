@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Common/files/DOSPathString.h"
 #include "Common/files/FileErrors.h"
 #include "envelopes/Envelopes/ClippingFolders.h"
 #include "envelopes/Envelopes/ResolveFileTarget.h"
@@ -96,12 +97,12 @@ TEST_F(ClippingFoldersTest, TheFileAPathShows) {
 TEST_F(ClippingFoldersTest, WithinIsDecidedOnCanonicalPaths) {
   ASSERT_TRUE(CreateDirectories(Path("a/b")));
   ASSERT_EQ(symlink(Path("a/b").c_str(), Path("l").c_str()), 0);
-  EXPECT_TRUE(ClippingFolders::IsWithin(Path("l"), Path("a")));
-  EXPECT_TRUE(ClippingFolders::IsWithin(Path("a/b/../b"), Path("a/b")));
-  EXPECT_FALSE(ClippingFolders::IsWithin(Path("a"), Path("a/b")));
+  EXPECT_TRUE(DOSPathString(Path("l")).LiesWithin(Path("a")));
+  EXPECT_TRUE(DOSPathString(Path("a/b/../b")).LiesWithin(Path("a/b")));
+  EXPECT_FALSE(DOSPathString(Path("a")).LiesWithin(Path("a/b")));
   ASSERT_TRUE(CreateDirectories(Path("ab")));
-  EXPECT_FALSE(ClippingFolders::IsWithin(Path("ab"), Path("a")));
-  EXPECT_FALSE(ClippingFolders::IsWithin(Path("missing"), Path("a")));
+  EXPECT_FALSE(DOSPathString(Path("ab")).LiesWithin(Path("a")));
+  EXPECT_FALSE(DOSPathString(Path("missing")).LiesWithin(Path("a")));
 }
 
 }  // namespace
