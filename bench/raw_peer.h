@@ -2,7 +2,7 @@
 // fixed size with as many bytes over a Unix-domain socket pair, and one round trip to it. Like a
 // server started by activation, the peer runs in a session of its own (which the scheduler may
 // treat as a group of its own), so that the yardstick and the calls cross the same boundary. Both
-// ends look for the answer a moment before they sleep, as the runtime's waiting threads do
+// ends look for the answer a moment before they sleep as the runtime's waiting threads do
 // (PollBriefly), so that the wake-up of an idle processor weighs on neither side alone.
 #pragma once
 
