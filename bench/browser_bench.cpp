@@ -28,7 +28,6 @@
 #include "client/PelServices.h"
 #include "client/StockIds.h"
 #include "curator/interfaces/Curator.h"
-#include "curator/interfaces/TaskControl.h"
 #include "envelopes/interfaces/Envelopes.h"
 #include "platform/base/files.h"
 #include "platform/ui/ui_application.h"
@@ -105,15 +104,7 @@ int main(int argc, char** argv) {
     if (!tamsel::testing::PopulateDatabase(tamsel::testing::InstalledLibraries()).ok)
       return Fail("population failed");
     auto services = std::make_unique<PelServices>();
-    if (!services->CreateStockUserTree()) return Fail("no stock user tree");
-    IUnknown* handler = services->GetUICategories(ArkID_CategoryTree);
-    Face<ITaskControl> control;
-    if (!handler ||
-        FAILED(
-            handler->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&control.p))) ||
-        FAILED(control->Startup()))
-      return Fail("the category cache does not start");
-    handler->Release();
+    if (!bench::StartCategoryCache(*services, "browser_bench")) return 1;
 
     // Cold starts.
     std::vector<double> warm, activated;
@@ -123,13 +114,7 @@ int main(int argc, char** argv) {
       services = std::make_unique<PelServices>();
       Sleep(300);  // the server is gone; the start activates a new one
       activated.push_back(ColdStart(self));
-      if (IUnknown* again = services->GetUICategories(ArkID_CategoryTree)) {
-        Face<ITaskControl> start;
-        if (SUCCEEDED(
-                again->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&start.p))))
-          start->Startup();
-        again->Release();
-      }
+      bench::StartCategoryCache(*services, "browser_bench");
     }
     std::printf("cold start to the first page (median of %d)\n", rounds);
     std::printf("  server running:              %8.1f ms\n", Median(warm));

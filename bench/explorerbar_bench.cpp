@@ -24,7 +24,6 @@
 #include "browser/Tamsel/MainFrame.h"
 #include "client/PelServices.h"
 #include "client/StockIds.h"
-#include "curator/interfaces/TaskControl.h"
 #include "platform/shell/webhost/web_host_frame.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window_api.h"
@@ -117,14 +116,7 @@ int main(int argc, char** argv) {
                                ("Category " + std::to_string(n)).c_str())
               .IsEmpty())
         return Fail("a category cannot be made");
-    IUnknown* handler = services->GetUICategories(ArkID_CategoryTree);
-    Face<ITaskControl> control;
-    if (!handler ||
-        FAILED(
-            handler->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&control.p))) ||
-        FAILED(control->Startup()))
-      return Fail("the category cache does not start");
-    handler->Release();
+    if (!bench::StartCategoryCache(*services, "explorerbar_bench")) return 1;
 
     // The tree's top rows: the stock categories and the new ones.
     const int rows = kCategories + 3;
