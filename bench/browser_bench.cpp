@@ -92,29 +92,25 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const std::string self = ModuleFileName(nullptr);
 
-  bench::PrivateHome home;
-  if (!home.ok()) return Fail("no private home");
-  std::string failure;
-  if (!tamsel::testing::RegisterCuratorServer(&failure)) return Fail(failure.c_str());
-  if (!tamsel::testing::MakeDatabaseRecord(home.path() + "/database")) return Fail("no database");
-  PrepareWebEngine();
-  if (!EnsureUiApplication()) return Fail("no application");
-  if (FAILED(CoInitialize(nullptr))) return Fail("no runtime");
+  // The application exists before the runtime starts.
+  bench::PopulatedServer server("browser_bench", [] {
+    PrepareWebEngine();
+    return EnsureUiApplication();
+  });
+  if (!server.ok()) return 1;
+  PelServices& services = server.services;
   {
-    if (!tamsel::testing::PopulateDatabase(tamsel::testing::InstalledLibraries()).ok)
-      return Fail("population failed");
-    auto services = std::make_unique<PelServices>();
-    if (!bench::StartCategoryCache(*services, "browser_bench")) return 1;
+    if (!bench::StartCategoryCache(services, "browser_bench")) return 1;
 
     // Cold starts.
     std::vector<double> warm, activated;
     for (int r = 0; r < rounds; ++r) warm.push_back(ColdStart(self));
     for (int r = 0; r < rounds; ++r) {
-      bench::ForceShutdown(*services);
-      services = std::make_unique<PelServices>();
+      bench::ForceShutdown(services);
+      services = PelServices();
       Sleep(300);  // the server is gone; the start activates a new one
       activated.push_back(ColdStart(self));
-      bench::StartCategoryCache(*services, "browser_bench");
+      bench::StartCategoryCache(services, "browser_bench");
     }
     std::printf("cold start to the first page (median of %d)\n", rounds);
     std::printf("  server running:              %8.1f ms\n", Median(warm));
@@ -123,10 +119,10 @@ int main(int argc, char** argv) {
 
     // A category of 1,000 items.
     Interface<ICategory> category =
-        services->CreateCategory(GUID_NULL, ArkID_CategoryTree, "Category of 1000");
+        services.CreateCategory(GUID_NULL, ArkID_CategoryTree, "Category of 1000");
     GUID id = GUID_NULL;
     if (category.IsEmpty() || FAILED(category.p->GetID(&id))) return Fail("no category");
-    if (!bench::NewItems(*services, 0, kItems, false, id)) return Fail("the items cannot be made");
+    if (!bench::NewItems(services, 0, kItems, false, id)) return Fail("the items cannot be made");
 
     MainFrame frame;
     if (!frame.LoadFrame(WS_OVERLAPPEDWINDOW)) return Fail("no frame");
@@ -174,7 +170,7 @@ int main(int argc, char** argv) {
         FetchProtocolUrl("tamsel:navigate?id=" + GuidToString(id) + "&cmd=details",
                          RequestInitiator::Program(), options);
     if (page.status != S_OK) return Fail("the page cannot be fetched");
-    const std::string file = home.path() + "/category.html";
+    const std::string file = server.home() + "/category.html";
     WriteFileAtomically(file, std::string(page.bytes.begin(), page.bytes.end()));
     std::vector<double> bare;
     {
@@ -202,8 +198,6 @@ int main(int argc, char** argv) {
     std::printf("  bare QWebEngineView, from a file:  %8.1f ms\n", Median(bare));
     std::printf("  ratio:                             %8.2f\n",
                 Median(bare) > 0 ? Median(selection) / Median(bare) : 0.0);
-    bench::ForceShutdown(*services);
   }
-  CoUninitialize();
   return 0;
 }

@@ -97,26 +97,22 @@ int main(int argc, char** argv) {
   setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
-  bench::PrivateHome home;
-  if (!home.ok()) return Fail("no private home");
-  std::string failure;
-  if (!tamsel::testing::RegisterCuratorServer(&failure)) return Fail(failure.c_str());
-  if (!tamsel::testing::MakeDatabaseRecord(home.path() + "/database")) return Fail("no database");
-  PrepareWebEngine();
-  if (!EnsureUiApplication()) return Fail("no application");
-  if (FAILED(CoInitialize(nullptr))) return Fail("no runtime");
+  // The application exists before the runtime starts.
+  bench::PopulatedServer server("explorerbar_bench", [] {
+    PrepareWebEngine();
+    return EnsureUiApplication();
+  });
+  if (!server.ok()) return 1;
+  PelServices& services = server.services;
   {
-    if (!tamsel::testing::PopulateDatabase(tamsel::testing::InstalledLibraries()).ok)
-      return Fail("population failed");
-    auto services = std::make_unique<PelServices>();
-    if (!services->CreateStockUserTree()) return Fail("no stock user tree");
+    if (!services.CreateStockUserTree()) return Fail("no stock user tree");
     for (int n = 0; n < kCategories; ++n)
       if (services
-              ->CreateCategory(GUID_NULL, ArkID_CategoryTree,
-                               ("Category " + std::to_string(n)).c_str())
+              .CreateCategory(GUID_NULL, ArkID_CategoryTree,
+                              ("Category " + std::to_string(n)).c_str())
               .IsEmpty())
         return Fail("a category cannot be made");
-    if (!bench::StartCategoryCache(*services, "explorerbar_bench")) return 1;
+    if (!bench::StartCategoryCache(services, "explorerbar_bench")) return 1;
 
     // The tree's top rows: the stock categories and the new ones.
     const int rows = kCategories + 3;
@@ -136,8 +132,6 @@ int main(int argc, char** argv) {
     std::printf("  the browser, from its frame's start: %8.1f ms\n", Median(browser));
     std::printf("  ratio:                               %8.2f\n",
                 Median(browser) > 0 ? Median(bar) / Median(browser) : 0.0);
-    bench::ForceShutdown(*services);
   }
-  CoUninitialize();
   return 0;
 }

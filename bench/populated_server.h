@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "bench/bench_support.h"
@@ -43,7 +44,10 @@ inline bool StartCategoryCache(PelServices& services, const char* program) {
 class PopulatedServer {
  public:
   // Says on standard error what failed (ok() is then false), with the program's name.
-  explicit PopulatedServer(const char* program) {
+  // beforeRuntime runs in the private home before the runtime starts (a program with windows makes
+  // its application there); false from it is a failure.
+  explicit PopulatedServer(const char* program,
+                           const std::function<bool()>& beforeRuntime = nullptr) {
     std::string failure;
     if (!home_.ok())
       failure = "no private home";
@@ -51,6 +55,8 @@ class PopulatedServer {
       failure += " (registration)";
     else if (!tamsel::testing::MakeDatabaseRecord(home_.path() + "/database"))
       failure = "no database";
+    else if (beforeRuntime && !beforeRuntime())
+      failure = "no application";
     else if (FAILED(CoInitialize(nullptr)))
       failure = "no runtime";
     else
@@ -70,6 +76,8 @@ class PopulatedServer {
   PopulatedServer& operator=(const PopulatedServer&) = delete;
 
   bool ok() const { return ok_; }
+  // The private home (TAMSEL_HOME) while the server lives.
+  const std::string& home() const { return home_.path(); }
 
   PelServices services;
 
