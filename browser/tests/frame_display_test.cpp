@@ -3,28 +3,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "browser/tests/frame_fixture.h"
+#include "browser/tests/frame_display_fixture.h"
 #include "client/StockIds.h"
 #include "testsupport/dialog_answer.h"
-#include "testsupport/display_test.h"
 #include "testsupport/mouse_drag.h"
 
 namespace browsertest {
 namespace {
 
 using tamsel::testing::RunUntil;
-
-class FrameDisplayTest : public FrameTest {
- protected:
-  void SetUp() override {
-    SKIP_WITHOUT_DISPLAY();
-    FrameTest::SetUp();
-  }
-  void TearDown() override {
-    if (!tamsel::testing::DisplayMissing().empty()) return;
-    FrameTest::TearDown();
-  }
-};
 
 // Regression: files dropped on the tree's top (beside its items) were answered with every
 // effect, which a drag source takes for a move: a file manager honouring it would take the file

@@ -59,7 +59,9 @@ void SetClippingPageSettings(QWebEnginePage* page, bool clipping) {
   QWebEngineSettings* settings = page->settings();
   if (clipping) {
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    // Its own files (style sheets, images, frames) load; the request interceptor lets through
+    // only those of the clippings folder.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
   } else {
     settings->resetAttribute(QWebEngineSettings::JavascriptEnabled);

@@ -1,8 +1,9 @@
 // The pages of the user's clippings folder (the web-clippings folder recorded in the registry:
 // HKEY_CURRENT_USER\Software\Orvale\Curator\ObjectStores\Web clippings, "Path"): stored web
-// pages, which the control shows with page script off, without access from them to other files,
-// and with no request of theirs going anywhere but the clippings folder. The control's own
-// document access runs in its own script world and keeps working.
+// pages, which the control shows with page script off and with their own files (style sheets,
+// images, frames) loaded, while no request of theirs goes anywhere but the clippings folder: no
+// other file and nothing of the network. The control's own document access runs in its own
+// script world and keeps working.
 #pragma once
 
 class QUrl;
