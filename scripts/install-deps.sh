@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-webengine-dev libgl-dev
   libcurl4-openssl-dev libsqlite3-dev libxml2-dev
-  xvfb xauth libxcb1-dev xdg-utils desktop-file-utils shared-mime-info libglib2.0-bin wget
+  xvfb xauth twm xfonts-base libxcb1-dev xdg-utils desktop-file-utils shared-mime-info libglib2.0-bin wget
   python3 python3-olefile python3-html5lib libgsf-bin unrtf
 )
 

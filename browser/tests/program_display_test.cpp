@@ -1,13 +1,16 @@
 // The browser program as the run command starts it, on an X display of the test's own: set up on
 // a fresh home by the setup program, it shows the tree and the start page; another process shows
 // a category in its window through ArkBrowser; the window and splitter layout it was given is the
-// one it opens with and keeps when the login session ends.
+// one it opens with and keeps when the login session ends; the search button opens the search
+// window, whose searches show their result pages with and without a window manager.
 #include <signal.h>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <optional>
 
 #include "Common/COM/Face.h"
 #include "browser/PageCommands/PageCommandIcons.h"
@@ -23,7 +26,9 @@
 #include "testsupport/curator_server.h"
 #include "testsupport/display_test.h"
 #include "testsupport/ui_test.h"
+#include "testsupport/window_manager.h"
 #include "testsupport/x_input.h"
+#include "testsupport/x_windows.h"
 
 namespace browsertest {
 namespace {
@@ -130,6 +135,9 @@ class ProgramTest : public tamsel::testing::UiTest {
     column.Write();
   }
 
+  // Opens the search window from the tool bar and searches twice; the screens go to shots_*.png.
+  void SearchTwiceFromTheSearchButton(const std::string& shots);
+
   std::unique_ptr<ChildProcess> program_;
 };
 
@@ -214,13 +222,29 @@ QPoint FindSearchButton(const QImage& shot) {
   return QPoint(-1, -1);
 }
 
+// Whether the search window draws its band (the dialog's face with the white search box) and,
+// below it, a page with its navigation column; a window drawn black shows neither.
+bool DrawsBandAndResults(const QImage& shot, const QRect& window) {
+  const QRect band(window.left(), window.top(), window.width(), 110);
+  const QRect results(window.left() + 5, window.top() + 200, 160, window.height() - 220);
+  int dark = 0;
+  for (int y = band.top(); y <= band.bottom(); ++y)
+    for (int x = band.left(); x <= band.right(); ++x)
+      if (shot.pixelColor(x, y).lightness() < 30) ++dark;
+  return dark < band.width() * band.height() / 20 && Has(shot, kEditWhite, band) &&
+         Has(shot, kNavigationColumn, results);
+}
+
 // The user clicks the search button: the search window opens; a word typed into its search box
-// and Return start a search whose result page shows in the window.
-TEST_F(ProgramTest, TheSearchButtonOpensTheSearchWindowAndASearchShowsItsResultPage) {
+// and Return start a search whose result page shows in the window under the band of options and
+// buttons; a second word typed in its place shows its own result page the same way. The screen
+// is read as the display has it (the root window's image), once without a window manager and
+// once with one that frames the window.
+void ProgramTest::SearchTwiceFromTheSearchButton(const std::string& shots) {
   const std::string missing = tamsel::testing::XInputMissing();
   if (!missing.empty()) GTEST_SKIP() << "needs input on the display: " << missing;
   Start();
-  const QImage start = WaitForStartPage(Screen().rect());
+  WaitForStartPage(Screen().rect());
   // The button where it stays: the tool bar shows and hides buttons as the page settles.
   QPoint button(-1, -1);
   ASSERT_TRUE(RunUntil(
@@ -232,57 +256,93 @@ TEST_F(ProgramTest, TheSearchButtonOpensTheSearchWindowAndASearchShowsItsResultP
         return settled;
       },
       30000));
-  const QImage before = Screen();
   ASSERT_TRUE(tamsel::testing::ClickAt(button.x(), button.y()));
-  // A window of the search control's wished size opens in the middle of the screen.
-  const QRect window((before.width() - ScoutCtrl::kMaxWidth) / 2,
-                     (before.height() - ScoutCtrl::kMaxHeight) / 2, ScoutCtrl::kMaxWidth,
-                     ScoutCtrl::kMaxHeight);
-  const QRect band(window.left(), window.top(), window.width(), 100);
-  ASSERT_TRUE(RunUntil([&] { return Screen().copy(band) != before.copy(band); }, 30000))
-      << "no search window";
-  // The search box has the focus; typed into (clicked first, as a user may), Return starts.
-  RunUntil([] { return false; }, 1000);
-  const QImage opened = Screen();
-  Save(opened, "browser_search_window.png");
-  QPoint box(-1, -1);
-  for (int y = window.top(); y < window.top() + 110 && box.x() < 0; ++y)
-    for (int x = window.left(), run = 0; x <= window.right(); ++x) {
-      run = opened.pixelColor(x, y) == kEditWhite ? run + 1 : 0;
-      if (run == 200) {
-        box = QPoint(x - 180, y + 4);
-        break;
-      }
-    }
-  ASSERT_GE(box.x(), 0) << "no search box";
-  const QRect boxArea(box.x() - 20, box.y() - 8, 200, 16);
+  // A window of the search control's wished size opens (framed when a window manager runs).
+  QRect window;
   ASSERT_TRUE(RunUntil(
       [&] {
-        tamsel::testing::ClickAt(box.x(), box.y());
-        RunUntil([] { return false; }, 300);
-        tamsel::testing::TypeText("new");
-        RunUntil([] { return false; }, 500);
-        // Dark letters in the box.
-        const QImage typed = Screen();
-        for (int y = boxArea.top(); y <= boxArea.bottom(); ++y)
-          for (int x = boxArea.left(); x <= boxArea.right(); ++x)
-            if (typed.pixelColor(x, y).lightness() < 60) return true;
-        return false;
+        const std::optional<tamsel::testing::ScreenRect> area =
+            tamsel::testing::WindowTitled("Search");
+        if (area) window = QRect(area->x, area->y, area->width, area->height);
+        return window.size() == QSize(ScoutCtrl::kMaxWidth, ScoutCtrl::kMaxHeight);
       },
-      20000));
+      30000))
+      << "no search window of the control's wished size";
+  // The search box, once drawn: a long run of its white in the band, with the dialog's face
+  // left of it (the label "Search For:").
+  const QColor face = QGuiApplication::palette().color(QPalette::Window);
+  QPoint box(-1, -1);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const QImage opened = Screen();
+        for (int y = window.top(); y < window.top() + 110 && box.x() < 0; ++y)
+          for (int x = window.left(), run = 0; x <= window.right(); ++x) {
+            run = opened.pixelColor(x, y) == kEditWhite ? run + 1 : 0;
+            if (run == 200) {
+              if (opened.pixelColor(x - 205, y) == face) box = QPoint(x - 180, y + 4);
+              break;
+            }
+          }
+        return box.x() >= 0;
+      },
+      30000))
+      << "no search box";
+  Save(Screen(), shots + "_window.png");
+  const QRect boxArea(box.x() - 20, box.y() - 8, 200, 16);
+  // Typed into (clicked first, as a user may) until the letters show; Return starts.
+  const auto type = [&](const std::string& word) {
+    return RunUntil(
+        [&] {
+          tamsel::testing::ClickAt(box.x(), box.y());
+          RunUntil([] { return false; }, 300);
+          tamsel::testing::PressKey("End");
+          for (int i = 0; i < 8; ++i) tamsel::testing::PressKey("BackSpace");
+          tamsel::testing::TypeText(word);
+          RunUntil([] { return false; }, 500);
+          // Dark letters in the box.
+          const QImage typed = Screen();
+          for (int y = boxArea.top(); y <= boxArea.bottom(); ++y)
+            for (int x = boxArea.left(); x <= boxArea.right(); ++x)
+              if (typed.pixelColor(x, y).lightness() < 60) return true;
+          return false;
+        },
+        20000);
+  };
+  // The result page: the category page of the temporary category, named after the word.
+  const QRect heading(window.left(), window.top() + 115, window.width(), 40);
+  QImage first;
+  ASSERT_TRUE(type("new"));
   ASSERT_TRUE(tamsel::testing::PressKey("Return"));
-  // The result page: the category page of the temporary category, with its navigation column.
-  const QRect results(window.left() + 5, window.top() + 200, 160, window.height() - 220);
-  QImage shot;
   EXPECT_TRUE(RunUntil(
       [&] {
-        shot = Screen();
-        return Has(shot, kNavigationColumn, results);
+        first = Screen();
+        return DrawsBandAndResults(first, window);
       },
       60000))
-      << "no result page";
-  Save(shot, "browser_search_results.png");
+      << "no result page under the band after the first search";
+  Save(first, shots + "_first.png");
+  QImage second;
+  ASSERT_TRUE(type("clips"));
+  ASSERT_TRUE(tamsel::testing::PressKey("Return"));
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        second = Screen();
+        return DrawsBandAndResults(second, window) && second.copy(heading) != first.copy(heading);
+      },
+      60000))
+      << "no result page under the band after the second search";
+  Save(second, shots + "_second.png");
   EXPECT_EQ(End(), 0);
+}
+
+TEST_F(ProgramTest, TheSearchButtonOpensTheSearchWindowAndASearchShowsItsResultPage) {
+  SearchTwiceFromTheSearchButton("browser_search");
+}
+
+TEST_F(ProgramTest, UnderAWindowManagerTheSearchWindowShowsTheResultPageOfEverySearch) {
+  tamsel::testing::MinimalWindowManager manager(home());
+  if (!manager.Missing().empty()) GTEST_SKIP() << manager.Missing();
+  SearchTwiceFromTheSearchButton("browser_search_managed");
 }
 
 // The annotation pane shows the item selected in the tree and edits it: typed into its
