@@ -11,10 +11,10 @@ namespace {
 
 constexpr std::string_view kTag = "CS1;";
 
-// The least an entry takes: three ids, a string, five numbers and two counts.
+// The least an entry takes: three ids, a string, four numbers and two counts.
 constexpr size_t kLeastEntryBytes = 3 * TextRecordReader::kLeastId +
                                     TextRecordReader::kLeastString +
-                                    7 * TextRecordReader::kLeastNumber;
+                                    6 * TextRecordReader::kLeastNumber;
 
 bool ReadAnswer(TextRecordReader& in, HRESULT& answer) {
   int64_t value = 0;

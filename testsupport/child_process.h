@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,14 @@ class ChildProcess {
       if (n <= 0) return std::nullopt;
       buffer_.append(chunk, static_cast<size_t>(n));
     }
+  }
+  // Whether the pipe from the child holds so much unread output that the child's next write of a
+  // buffer (stdio writes at most a page at a time) waits until the test reads.
+  bool OutputPipeFull() const {
+    int unread = 0;
+    const int capacity = fromChild_ >= 0 ? fcntl(fromChild_, F_GETPIPE_SZ) : -1;
+    return capacity > 0 && ioctl(fromChild_, FIONREAD, &unread) == 0 &&
+           unread > capacity - static_cast<int>(sysconf(_SC_PAGESIZE));
   }
   // The wait status once the child has ended; nothing when it still runs after timeoutMs.
   std::optional<int> Wait(int timeoutMs = 30000) {

@@ -183,7 +183,8 @@ TEST_F(FolderWalkTest, DeleteTreeWalksTwentyFiveLevelsAndComesBack) {
 
 // A file that cannot be deleted deep in the tree makes the top folder's removal fail; the
 // current folder comes back all the same. Root may delete anything, so as root the walk runs in
-// a child process as another user.
+// a child process as another user, in a scratch folder that user can reach: the thread's current
+// folder is that folder too, not the test's own (which may lie below a folder only root enters).
 TEST_F(FolderWalkTest, AnUndeletableFileSurfacesAsTheTopFoldersError) {
   char scratch[] = "/tmp/tamsel-deletetree-XXXXXX";
   ASSERT_NE(mkdtemp(scratch), nullptr);
@@ -205,6 +206,11 @@ TEST_F(FolderWalkTest, AnUndeletableFileSurfacesAsTheTopFoldersError) {
   if (child == 0) {
     if (asRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     chmod((top + "/a/locked").c_str(), 0555);
+    try {
+      Directory::SetCurrent(scratch);
+    } catch (const DirectoryMissingError&) {
+      _exit(4);
+    }
     const std::string start = Directory::Current();
     int result = 1;
     try {
@@ -223,6 +229,7 @@ TEST_F(FolderWalkTest, AnUndeletableFileSurfacesAsTheTopFoldersError) {
   tamsel::testing::RemoveTree(scratch);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot run the walk as another user";
+  if (WEXITSTATUS(status) == 4) GTEST_SKIP() << "the other user cannot reach " << scratch;
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "Tools/curator-ctl/CategoryTree.h"
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,43 +13,74 @@ namespace {
 struct Level {
   Face<ICategoryEnum> subcats;
   size_t depth;
+  std::string category;         // "<name> <GUID>" of the category whose subcategories these are
   std::set<std::string> given;  // what this enumeration gave so far
 };
 
 // Prints the category; true when it was not listed before.
 bool PrintCategory(CategoryFace& category, size_t depth, std::set<std::string>& listed,
-                   std::ostream& out) {
+                   std::string& line, std::ostream& out) {
   const std::string id = category.GetID().AsString();
   const bool first = listed.insert(id).second;
-  out << std::string(2 * depth, ' ') << category.GetName() << ' ' << id
-      << (first ? "" : " (listed above)") << '\n';
+  line = category.GetName() + ' ' + id;
+  out << std::string(2 * depth, ' ') << line << (first ? "" : " (listed above)") << '\n';
   return first;
 }
 
-Face<ICategoryEnum> SubcatsOf(CategoryFace& category) {
-  Face<ICategoryEnum> subcats;
-  if (FAILED(category.category->ListSubcats(&subcats.p))) subcats.p = nullptr;
-  return subcats;
+void SayFailed(std::ostream& out, size_t depth, const char* what, const std::string& category,
+               HRESULT hr) {
+  char status[16];
+  std::snprintf(status, sizeof status, "0x%08X", static_cast<unsigned>(hr));
+  out << std::string(2 * depth, ' ') << '(' << what << category << " cannot be listed: " << status
+      << ")\n";
 }
 
 }  // namespace
 
-void PrintCategoryTree(ICategory* top, std::ostream& out, size_t maxLines) {
-  if (!top) return;
+bool PrintCategoryTree(ICategory* top, std::ostream& out, size_t maxLines) {
+  if (!top) return false;
+  bool whole = true;
   std::set<std::string> listed;
-  CategoryFace start;
-  start.category.Attach(top);
-  PrintCategory(start, 0, listed, out);
-  size_t lines = 1;
   // Depth first, with the open enumerators on a stack of their own rather than the call stack.
   std::vector<Level> open;
-  open.push_back({SubcatsOf(start), 1, {}});
+  auto openSubcats = [&](CategoryFace& category, const std::string& line, size_t depth) {
+    Level level{{}, depth, line, {}};
+    HRESULT hr = category.category->ListSubcats(&level.subcats.p);
+    if (SUCCEEDED(hr) && level.subcats.IsEmpty()) hr = E_POINTER;
+    if (FAILED(hr)) {
+      level.subcats.p = nullptr;
+      SayFailed(out, depth, "the subcategories of ", line, hr);
+      whole = false;
+      return;
+    }
+    open.push_back(std::move(level));
+  };
+  CategoryFace start;
+  start.category.Attach(top);
+  std::string line;
+  PrintCategory(start, 0, listed, line, out);
+  size_t lines = 1;
+  openSubcats(start, line, 1);
   while (!open.empty()) {
     Level& level = open.back();
+    HRESULT hr = level.subcats->HasMore();
+    if (hr == S_FALSE) {
+      open.pop_back();
+      continue;
+    }
     CategoryFace next;
-    if (level.subcats.IsEmpty() || level.subcats->HasMore() != S_OK ||
-        FAILED(level.subcats->GetNext(&next.category.p)) || next.category.IsEmpty()) {
+    if (SUCCEEDED(hr)) hr = level.subcats->GetNext(&next.category.p);
+    // The list may have grown shorter since HasMore answered.
+    if (hr == PEL_E_ENDOFENUM) {
       next.category.p = nullptr;
+      open.pop_back();
+      continue;
+    }
+    if (SUCCEEDED(hr) && next.category.IsEmpty()) hr = E_POINTER;
+    if (FAILED(hr)) {
+      next.category.p = nullptr;
+      SayFailed(out, level.depth, "the rest of the subcategories of ", level.category, hr);
+      whole = false;
       open.pop_back();
       continue;
     }
@@ -59,10 +91,11 @@ void PrintCategoryTree(ICategory* top, std::ostream& out, size_t maxLines) {
     }
     if (lines == maxLines) {
       out << "(the listing stops here: it has " << maxLines << " lines)\n";
-      return;
+      return false;
     }
     const size_t depth = level.depth;
     ++lines;
-    if (PrintCategory(next, depth, listed, out)) open.push_back({SubcatsOf(next), depth + 1, {}});
+    if (PrintCategory(next, depth, listed, line, out)) openSubcats(next, line, depth + 1);
   }
+  return whole;
 }

@@ -1,7 +1,8 @@
 // curator-ctl: opens a session named "curator-ctl" with the database server (started by activation
 // when none runs), prints the category tree from the root, releases everything and ends. The
-// server ends by itself once its last client has gone. Ends with 0 when the tree was printed, 1
-// when there is no database or no server.
+// server ends by itself once its last client has gone. Ends with 0 when the whole tree was
+// printed; 1 when there is no database or no server, or when a listing failed (the listing says
+// where) or the tree was too large to list.
 #include <cstdio>
 #include <iostream>
 
@@ -39,9 +40,9 @@ int PrintTree() {
     root.p = nullptr;
     return Fail("cannot read the root category");
   }
-  PrintCategoryTree(root, std::cout);
+  const bool whole = PrintCategoryTree(root, std::cout);
   std::cout.flush();
-  return 0;
+  return whole ? 0 : Fail("the category tree could not be listed whole");
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // curator-ctl against the real server: the tree of a set-up database with a category under two
-// parents, and a clear refusal without a database.
+// parents, a server killed in the middle of the listing, and a clear refusal without a database.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "Common/COM/guid.h"
 #include "Tools/tests/tools_fixture.h"
@@ -61,6 +65,53 @@ TEST_F(CuratorCtlTest, PrintsTheTreeListingACategoryReachedTwiceOnce) {
   ASSERT_NE(full, run.lines.end());
   EXPECT_EQ(*(full + 1), "      Leaf " + leaf);
   StopServer();
+}
+
+// The server killed while the tree was being listed: curator-ctl printed the part it had and ended
+// with 0, as if that were the whole tree.
+TEST_F(CuratorCtlTest, AServerKilledMidListingIsReportedAndEndsWithOne) {
+  ASSERT_EQ(RunSetup().exitCode, 0);
+  // A hundred lines of about 4 KB: many times what the pipe from curator-ctl holds, so curator-ctl
+  // waits to write long before it has listed the tree.
+  constexpr int kCategories = 100;
+  std::string rootLine;
+  {
+    Face<ICurator> server = Server();
+    ASSERT_FALSE(server.IsEmpty());
+    Face<ICategory> root;
+    ASSERT_EQ(server->GetRootCategory(&root.p), S_OK);
+    rootLine = NameOf(root) + " " + guid(ArkID_Root).AsString();
+    for (int i = 0; i < kCategories; ++i) {
+      ASSERT_FALSE(
+          NewSubcat(root, ("C" + std::to_string(i) + std::string(4000, 'x')).c_str()).IsEmpty());
+    }
+  }
+  const pid_t serverPid = tamsel::testing::PublishedServerPid(CLSID_Curator);
+  ASSERT_NE(serverPid, 0);
+
+  tamsel::testing::ChildProcess ctl(CURATOR_CTL_PATH, {}, /*withErrors=*/true);
+  ASSERT_TRUE(ctl.Started());
+  ctl.CloseInput();
+  const DWORD start = GetTickCount();
+  while (!ctl.OutputPipeFull() && GetTickCount() - start < 60000) Sleep(10);
+  ASSERT_TRUE(ctl.OutputPipeFull());
+  kill(serverPid, SIGKILL);
+  ASSERT_TRUE(tamsel::testing::WaitUntilGone(serverPid));
+
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line = ctl.ReadLine(60000)) lines.push_back(*line);
+  EXPECT_EQ(ctl.WaitExitCode(60000), 1);
+  const auto listed = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.rfind("  C", 0) == 0;
+  });
+  EXPECT_LT(listed, kCategories);
+  std::vector<std::string> notes;  // the lines in parentheses and the program's own
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(notes), [](const std::string& line) {
+    return line.find_first_not_of(' ') == line.find('(') || line.rfind("curator-ctl:", 0) == 0;
+  });
+  EXPECT_THAT(notes, Contains(HasSubstr("  (the rest of the subcategories of " + rootLine +
+                                        " cannot be listed: 0x")));
+  EXPECT_THAT(notes, Contains("curator-ctl: the category tree could not be listed whole"));
 }
 
 TEST_F(CuratorCtlTest, WithoutADatabaseSaysSoAndEndsWithOne) {

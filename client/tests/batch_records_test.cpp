@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "client/CacheSubtree.h"
 #include "client/ObjectMaking.h"
@@ -15,9 +16,10 @@ constexpr GUID kFirst = MakeGuid("{B0000001-0000-4000-8000-000000000001}");
 constexpr GUID kSecond = MakeGuid("{B0000002-0000-4000-8000-000000000002}");
 
 std::vector<ObjectOrder> Orders() {
-  return {{OrderKind::kFile, "/home/u/12:3;report.doc", "report.doc"},
-          {OrderKind::kWeb, "http://example.test/?a=1;b=2:3", std::string("caf\xC3\xA9 \"q\"\n", 9)},
-          {OrderKind::kFile, "", ""}};
+  return {
+      {OrderKind::kFile, "/home/u/12:3;report.doc", "report.doc"},
+      {OrderKind::kWeb, "http://example.test/?a=1;b=2:3", std::string("caf\xC3\xA9 \"q\"\n", 9)},
+      {OrderKind::kFile, "", ""}};
 }
 
 std::vector<MadeObject> Made() {
@@ -99,11 +101,33 @@ TEST(BatchRecordsTest, RecordsComeBackAsTheyWentWhateverTheirTextHolds) {
   EXPECT_TRUE(DecodeCacheSubtree(EncodeCacheSubtree({}), &subtree) && subtree == CacheSubtree());
 }
 
+// Three categories named "A" with nothing in them were refused: the count was checked against more
+// bytes than such entries take.
+TEST(BatchRecordsTest, ASubtreeOfTheShortestEntriesComesBack) {
+  for (const char* name : {"", "A"}) {
+    for (size_t count : {1u, 2u, 3u, 10u}) {
+      SCOPED_TRACE(std::string("\"") + name + "\" x" + std::to_string(count));
+      CacheSubtree sent;
+      for (size_t i = 0; i < count; ++i) {
+        SubtreeEntry entry;
+        entry.id = kFirst;
+        entry.id.Data1 += static_cast<uint32_t>(i);
+        entry.name = name;
+        entry.objectsRead = true;  // and none found
+        entry.objectsAnswer = S_OK;
+        sent.entries.push_back(entry);
+      }
+      CacheSubtree read;
+      ASSERT_TRUE(DecodeCacheSubtree(EncodeCacheSubtree(sent), &read));
+      EXPECT_EQ(read, sent);
+    }
+  }
+}
+
 TEST(BatchRecordsTest, ARecordDamagedInTransitIsRefusedWhole) {
   ExpectRefusedWhole<std::vector<ObjectOrder>>(EncodeObjectOrders(Orders()), Orders(),
                                                DecodeObjectOrders);
-  ExpectRefusedWhole<std::vector<MadeObject>>(EncodeMadeObjects(Made()), Made(),
-                                              DecodeMadeObjects);
+  ExpectRefusedWhole<std::vector<MadeObject>>(EncodeMadeObjects(Made()), Made(), DecodeMadeObjects);
   ExpectRefusedWhole<std::vector<HRESULT>>(EncodeMemberResults({S_OK, E_FAIL}), {S_OK, E_FAIL},
                                            DecodeMemberResults);
   ExpectRefusedWhole<CacheSubtree>(EncodeCacheSubtree(Subtree()), Subtree(), DecodeCacheSubtree);

@@ -38,15 +38,23 @@ ElementPtr NewOfClass(std::string_view name) {
   return ElementPtr(NewTagOfClass(name));
 }
 
-// Links a loaded block's opening tag and its end tag.
+// Links a loaded block's opening tag and its end tag. A block is as the reader of markup makes it,
+// a tag that opens blocks first and the end tag of that name last, or the state is refused: a
+// block without its end tag would leave its formatting open (an RTF group that never closes).
 void LinkBlock(HTMLBlock& block) {
   HTMLTag* opening = block.OpeningTag();
-  if (!opening) return;
+  if (!opening || !opening->OpensBlock() || block.items.size() < 2) throw StateError();
+  auto* end = dynamic_cast<HTMLEndTag*>(block.items.back().get());
+  if (!end || end->Name() != opening->Name()) throw StateError();
   opening->block = &block;
-  if (block.items.size() < 2) return;
-  if (auto* end = dynamic_cast<HTMLEndTag*>(block.items.back().get());
-      end && end->Name() == opening->Name())
-    end->opening = opening;
+  end->opening = opening;
+}
+
+// A tag that opens blocks stands first in a block and nowhere else.
+void CheckPlace(const HTMLElt& element, const HTMLBlock* container) {
+  const auto* tag = dynamic_cast<const HTMLTag*>(&element);
+  const bool first = container && container->items.empty();
+  if ((tag && tag->OpensBlock()) != first) throw StateError();
 }
 
 }  // namespace
@@ -248,6 +256,7 @@ void LoadDocumentState(HTMLDoc& doc, std::string_view bytes) {
     ElementPtr element = in.TreeObject();
     if (!element) throw StateError();
     HTMLBlock* block = element->AsBlock();
+    if (!block) CheckPlace(*element, container);
     if (container) {
       container->Add(element);
     } else {

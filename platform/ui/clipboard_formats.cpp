@@ -303,8 +303,8 @@ std::string PathOfFileUrl(const std::string& url) {
 }
 
 std::string UnicodeTextBytes(const std::string& utf8) {
-  const std::u16string text =
-      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
+  // A leading U+FEFF is a character of the text here too (QString::fromUtf8 drops it).
+  const std::u16string text = Utf8ToUtf16(utf8);
   std::string bytes;
   bytes.reserve(text.size() * 2 + 2);
   for (char16_t unit : text) {

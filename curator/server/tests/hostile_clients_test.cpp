@@ -1,11 +1,13 @@
 // The Curator program against processes of the same user that do not play by the rules, and
 // other users: a flood of broken connections from one process leaves the server bounded and
-// serving, and the database is the user's alone.
+// serving, the memory of large frames cut short comes back, and the database is the user's alone.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "curator/server/tests/server_process_fixture.h"
 #include "platform/com/remote/connection.h"
@@ -22,6 +24,7 @@ using tamsel::testing::UseOf;
 
 constexpr int kHostileConnections = 500;
 constexpr long kMemoryBoundKb = 64 * 1024;
+constexpr long kLargeFramesKeptKb = 8 * 1024;
 
 // The hostile process: kHostileConnections connections to the socket, by turns a greeting
 // followed by a header that announces the largest frame, a header announcing a larger one, and a
@@ -112,6 +115,88 @@ TEST_F(CuratorServerTest, HostileConnectionsFromOneProcessLeaveTheServerBoundedA
          GetTickCount() - start < 20000)
     Sleep(20);
   EXPECT_LE(UseOf(server->pid()).descriptors, before.descriptors + 2);
+  ForceShutdown(curator);
+  Drop(curator);
+  EXPECT_TRUE(server->WaitExitCode().has_value());
+}
+
+constexpr int kLargeFrameConnections = 16;
+
+// The hostile process: kLargeFrameConnections connections to the socket, each a greeting and then
+// a frame of the largest length but for its last byte, sent on all of them at once (the server
+// cuts those its budgets have no room for). Writes one byte to `ready` once all are sent, holds
+// them until `stop` closes, closes them and ends.
+[[noreturn]] void LargeFramesCutShort(const std::string& socket, int ready, int stop) {
+  std::vector<std::unique_ptr<tamsel::testing::RawWireClient>> connections;
+  RawBody hello;
+  hello.String(tamsel::testing::RawWireClient::OwnName())
+      .Pod<uint32_t>(getpid())
+      .Pod<uint32_t>(tamsel::remote::kProtocolVersion);
+  const std::vector<uint8_t> helloFrame =
+      tamsel::testing::RawWireClient::FrameBytes(FrameType::Hello, 0, hello.bytes());
+  const std::vector<uint8_t> chunk(1u << 20, 0xAB);
+  for (int i = 0; i < kLargeFrameConnections; ++i)
+    connections.push_back(std::make_unique<tamsel::testing::RawWireClient>(socket));
+  std::vector<std::thread> senders;
+  for (auto& connection : connections) {
+    senders.emplace_back([&, c = connection.get()] {
+      c->SendRaw(helloFrame.data(), helloFrame.size());
+      const uint32_t header[3] = {static_cast<uint32_t>(tamsel::remote::kMaxMessageBytes),
+                                  static_cast<uint32_t>(FrameType::Call), 1};
+      size_t left = tamsel::remote::kMaxMessageBytes - 1 - (sizeof header - 4);
+      if (!c->SendRaw(header, sizeof header)) return;
+      while (left && c->SendRaw(chunk.data(), std::min(left, chunk.size())))
+        left -= std::min(left, chunk.size());
+    });
+  }
+  for (std::thread& t : senders) t.join();
+  char c = 'r';
+  if (write(ready, &c, 1) != 1) _exit(1);
+  pollfd p{stop, POLLIN, 0};
+  poll(&p, 1, 60000);
+  connections.clear();
+  _exit(0);
+}
+
+// Frames of peers that closed left the server tens to hundreds of MiB larger for good: the
+// allocator kept the freed buffers.
+TEST_F(CuratorServerTest, MemoryOfLargeFramesCutShortComesBackOnceTheirPeersClose) {
+  MakeDatabase();
+  auto server = StartServer();
+  ICurator* curator = CreateLocal<ICurator>(CLSID_Curator);
+  ASSERT_NE(curator, nullptr);
+  const tamsel::testing::ProcessUse before = UseOf(server->pid());
+  int ready[2], stop[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(stop), 0);
+  const std::string socket = RuntimeFolder() + "/class-" + GuidToString(CLSID_Curator) + ".sock";
+  const pid_t hostile = fork();
+  if (hostile == 0) {
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != ready[1] && fd != stop[0]) close(fd);
+    LargeFramesCutShort(socket, ready[1], stop[0]);
+  }
+  close(ready[1]);
+  close(stop[0]);
+  char c = 0;
+  pollfd p{ready[0], POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 120000), 1);
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(stop[1]);
+  int status = 0;
+  EXPECT_EQ(waitpid(hostile, &status, 0), hostile);
+  close(ready[0]);
+
+  // Once the peer's connections are closed, the frames' memory goes back soon after.
+  const DWORD start = GetTickCount();
+  while (UseOf(server->pid()).descriptors > before.descriptors && GetTickCount() - start < 20000)
+    Sleep(20);
+  EXPECT_LE(UseOf(server->pid()).descriptors, before.descriptors);
+  const DWORD closed = GetTickCount();
+  while (UseOf(server->pid()).residentKb > before.residentKb + kLargeFramesKeptKb &&
+         GetTickCount() - closed < 5000)
+    Sleep(20);
+  EXPECT_LE(UseOf(server->pid()).residentKb, before.residentKb + kLargeFramesKeptKb);
   ForceShutdown(curator);
   Drop(curator);
   EXPECT_TRUE(server->WaitExitCode().has_value());

@@ -3,6 +3,9 @@
 #include <fstream>
 
 #include "Common/ReportMacros.h"
+#include "htmlkit/MarkupStyler/HTMLDoc.h"
+#include "htmlkit/MarkupStyler/MarkupInput.h"
+#include "htmlkit/MarkupStyler/StateArchive.h"
 #include "htmlkit/MarkupStyler/tests/formatter_fixture.h"
 #include "platform/base/taskmem.h"
 #include "platform/com/module/com_object.h"
@@ -141,6 +144,66 @@ TEST_F(ObjectTest, MalformedSavedStatesFailWithoutHarm) {
   formatter->HasContent(&content);
   EXPECT_FALSE(content);
   EXPECT_EQ(load(good), S_OK);
+}
+
+// A state whose block did not end with its own end tag was loaded, and the RTF written of it opened
+// a group that never closed.
+TEST_F(ObjectTest, AStateWithABlockNotAsTheReaderMakesItIsRefused) {
+  HTMLDoc doc;
+  MarkupInput input("<font>x</i></font><blink></blink>");
+  doc.Read(input);
+  ASSERT_EQ(doc.items.size(), 3u);
+  HTMLBlock& block = *doc.items[0]->AsBlock();
+  ASSERT_EQ(block.items.size(), 4u);
+  const HTMLElt* font = block.items[0].get();
+  const HTMLElt* text = block.items[1].get();
+  const HTMLElt* strayEnd = block.items[2].get();  // "</i>"
+  const HTMLElt* fontEnd = block.items[3].get();
+  const HTMLElt* blink = doc.items[1].get();     // a tag that opens no block
+  const HTMLElt* blinkEnd = doc.items[2].get();  // closes nothing
+  // A document of one block of these items, or of one element.
+  auto blockOf = [&](std::vector<const HTMLElt*> items) {
+    StateWriter out;
+    out.Int(1);
+    out.ObjectHeader(block);
+    out.Int(static_cast<LONG>(items.size()));
+    for (const HTMLElt* item : items) out.Object(item);
+    return out.Bytes();
+  };
+  auto alone = [](const HTMLElt* element) {
+    StateWriter out;
+    out.Int(1);
+    out.Object(element);
+    return out.Bytes();
+  };
+  auto load = [&](const std::string& bytes) {
+    IStream* stream = StreamOf(bytes);
+    HRESULT hr = formatter->LoadState(stream);
+    stream->Release();
+    return hr;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } refused[] = {
+      {"no end tag", blockOf({font, text})},
+      {"another name's end tag last", blockOf({font, text, strayEnd})},
+      {"the opening tag alone", blockOf({font})},
+      {"no items", blockOf({})},
+      {"no opening tag", blockOf({text, fontEnd})},
+      {"opened by a tag that opens no block", blockOf({blink, text, blinkEnd})},
+      {"a tag that opens blocks outside a block", alone(font)},
+      {"a tag that opens blocks inside a block", blockOf({font, font, text, fontEnd})},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(load(c.bytes), E_FAIL);
+    BOOL content = TRUE;
+    formatter->HasContent(&content);
+    EXPECT_FALSE(content);
+  }
+  ASSERT_EQ(load(blockOf({font, text, strayEnd, fontEnd})), S_OK);
+  EXPECT_EQ(Written(1), "<font>x</i></font>");
 }
 
 TEST_F(ObjectTest, DeepNestingSavesAndLoads) {

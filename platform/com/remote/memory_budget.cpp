@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace tamsel::remote {
 
@@ -11,6 +12,21 @@ namespace {
 // After the frames in memory rose above this and fell back to nothing, the allocator gives its
 // free pages back: buffers this large, once freed, stay with the process otherwise.
 constexpr size_t kTrimAfterBytes = 8u << 20;
+
+// Buffers larger than this come from the system and go back to it when freed. glibc's allocator
+// starts with this threshold but raises it (to 32 MiB at most) each time such a buffer is freed,
+// and its trim threshold with it: later frame buffers then come from the reading threads' arenas,
+// which keep the freed memory at their top (malloc_trim does not shrink a thread's arena). Both
+// thresholds are held here, for the whole process, once a frame first needs this much.
+constexpr size_t kSystemBufferBytes = 128u << 10;
+
+void HoldAllocatorThresholds() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kSystemBufferBytes));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kSystemBufferBytes));
+  });
+}
 
 struct ProcessFrames {
   MemoryBudget budget{kFrameBytesInAll};
@@ -49,6 +65,7 @@ bool FrameCharge::Fit(std::vector<uint8_t>& frame, size_t size, size_t whole) {
     bytes_ = capacity;
     if (process.budget.Used() > kTrimAfterBytes) process.trimDue.store(true);
   }
+  if (capacity >= kSystemBufferBytes && capacity > frame.capacity()) HoldAllocatorThresholds();
   frame.reserve(capacity);
   frame.resize(size);
   return true;

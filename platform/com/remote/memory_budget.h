@@ -39,9 +39,10 @@ class MemoryBudget {
 };
 
 // The memory of one frame from a peer, charged to the peer process's budget and the process's
-// own as the frame's buffer grows, and given back when the charge goes. Once the frames of all
-// peers are given back after a large amount was held, the process's allocator returns the free
-// memory to the system.
+// own as the frame's buffer grows, and given back when the charge goes. A buffer of 128 KiB or
+// more is taken from the system and goes back to it when freed (from the first such frame on, the
+// process's allocator does so for every allocation that large). Once the frames of all peers are
+// given back after a large amount was held, the allocator returns its other free memory too.
 class FrameCharge {
  public:
   explicit FrameCharge(std::shared_ptr<MemoryBudget> peer) : peer_(std::move(peer)) {}

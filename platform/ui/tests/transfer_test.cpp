@@ -90,6 +90,16 @@ TEST(ClipboardFormatsTest, WideTextIsLittleEndianWhateverItBeginsWith) {
   EXPECT_EQ(files[0], cases[0].text);
 }
 
+// A wide file list written for the clipboard dropped a leading U+FEFF of a name, which the reader
+// keeps: the name read back was another file's.
+TEST(ClipboardFormatsTest, WideTextWrittenKeepsWhatItBeginsWith) {
+  const std::vector<std::string> names = {"\xEF\xBB\xBF/a", "\xEF\xBF\xBE/b",
+                                          "\xEF\xBB\xBF\xEF\xBB\xBF", kFiles[1]};
+  EXPECT_EQ(FilesOfDropFiles(DropFilesBytes(names, true)), names);
+  for (const std::string& name : names) EXPECT_EQ(TextOfUnicodeBytes(UnicodeTextBytes(name)), name);
+  EXPECT_EQ(UnicodeTextBytes(names[0]), Bytes({0xFF, 0xFE, 0x2F, 0, 0x61, 0, 0, 0}));
+}
+
 TEST(ClipboardFormatsTest, HtmlFormatOffsetsPointAtTheDocumentAndTheFragment) {
   const std::string text = HtmlFormatOf("<b>bold &amp; more</b>", "http://example.com/a");
   EXPECT_NE(text.find("SourceURL:http://example.com/a\r\n"), std::string::npos);
