@@ -1,6 +1,10 @@
 #include "client/HtmlClipText.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Common/HtmlEscape.h"
+#include "client/HtmlTagScan.h"
 #include "platform/base/unicode.h"
 
 namespace {
@@ -13,6 +17,8 @@ bool IsNameChar(char c) {
 }
 
 bool IsBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool IsAsciiAlnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -122,6 +128,53 @@ bool HtmlClipText::RemoveElement(std::string_view tag, long start) {
   return true;
 }
 
+bool HtmlClipText::RemoveCommentsAndElements(std::initializer_list<std::string_view> tags,
+                                             const std::function<bool()>& stopped) {
+  std::vector<std::string> names;
+  for (std::string_view tag : tags) names.push_back(TagName(tag));
+  std::string kept;
+  kept.reserve(text.size());
+  size_t copied = 0;  // the text before this position is in `kept` or deleted
+  size_t i = 0;
+  // Puts the replacement in place of the text from `from` up to `to` (npos: the end of the text)
+  // and goes on behind it.
+  auto remove = [&](size_t from, size_t to, std::string_view replacement) {
+    kept.append(text, copied, from - copied);
+    kept += replacement;
+    copied = i = std::min(to, text.size());
+  };
+  while ((i = text.find('<', i)) != std::string::npos) {
+    if (stopped && stopped()) return false;
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    const char afterNext = i + 2 < text.size() ? text[i + 2] : '\0';
+    if (next == '!' && text.compare(i + 2, 2, "--") == 0) {
+      remove(i, HtmlTagScan::CommentEnd(text, i), " ");
+    } else if (next == '!' || next == '?' || (next == '/' && !IsAsciiLetter(afterNext))) {
+      // A declaration, a processing instruction or a bogus end tag: up to the first ">".
+      const size_t close = text.find('>', i + 2);
+      if (close == std::string::npos) break;
+      i = close + 1;
+    } else if (IsAsciiLetter(next) || next == '/') {
+      const size_t end = HtmlTagScan::TagEnd(text, i);
+      const auto named = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+        return HtmlTagScan::StartTagAt(text, i, name);
+      });
+      if (named != names.end()) {
+        remove(i, end == std::string::npos ? end : HtmlTagScan::RawTextEnd(text, end, *named), "");
+      } else if (end == std::string::npos) {
+        break;
+      } else {
+        i = end;
+      }
+    } else {
+      ++i;
+    }
+  }
+  kept.append(text, copied, std::string::npos);
+  text = std::move(kept);
+  return true;
+}
+
 std::string HtmlClipText::ExtractElement(std::string_view tag, long start) {
   std::string element = GetElement(tag, start);
   if (!element.empty()) text.erase(static_cast<size_t>(FindTag(tag, start)), element.size());
@@ -228,11 +281,14 @@ std::string HtmlClipText::HtmlExcerpt() const {
     const char c = text[i];
     if (c == '<') {
       // Asked here and now only: a search onward from every tag made the excerpt quadratic.
-      if (TagAt(text, i, "<script")) {
-        // The text behind the script element belongs to the excerpt again.
-        const long end = FindClosingTag("<script", static_cast<long>(i + 7));
-        if (end < 0) break;
-        i = static_cast<size_t>(end);
+      if (HtmlTagScan::StartTagAt(text, i, "script")) {
+        // The script's body is raw text up to its own end tag; the text behind the element
+        // belongs to the excerpt again.
+        const size_t body = HtmlTagScan::TagEnd(text, i);
+        if (body == std::string::npos) break;
+        const size_t end = HtmlTagScan::RawTextEnd(text, body, "script");
+        if (end == std::string::npos) break;
+        i = end;
         inTag = false;
         continue;
       }

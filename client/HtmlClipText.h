@@ -5,6 +5,8 @@
 // ASCII case and only as whole names: "<a" never matches "<abbr>".
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +25,15 @@ class HtmlClipText {
   // Deletes the first such element at or after start, through its end tag; false when there is
   // none or it is not closed.
   bool RemoveElement(std::string_view tag, long start = 0);
+  // In one pass, deletes every element of the tags given ("<script", "<style"), each body read
+  // as a browser reads raw text: up to the first end tag of its own name in any case, followed by
+  // white space, "/" or ">" (HtmlTagScan::RawTextEnd), whatever the body holds. Each comment
+  // becomes one blank. Other tags are passed over whole, so a "<script" inside a comment or a
+  // quoted attribute value begins nothing. An element or comment that does not end runs to the
+  // end of the text. `stopped`, when given, is asked again and again as the text is read; once it
+  // answers true the text is left as it was and false is returned.
+  bool RemoveCommentsAndElements(std::initializer_list<std::string_view> tags,
+                                 const std::function<bool()>& stopped = {});
   // The first such element (nesting not considered) with its end tag, then deleted from the text;
   // empty (nothing deleted) when there is none.
   std::string ExtractElement(std::string_view tag, long start = 0);

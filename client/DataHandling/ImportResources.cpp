@@ -62,12 +62,11 @@ DialogTemplate DiscardDialogTemplate() {
            {DialogItem::DefPushButton, IDCANCEL, "No", 176, 82, 50, 14}}};
 }
 
-// Text of a page: markup and style sheets dropped, line breaks at paragraphs and "<br>", the
-// usual references decoded.
+// Text of a page: markup, comments and style sheets dropped, line breaks at paragraphs and
+// "<br>", the usual references decoded.
 std::string PlainTextOfHtml(const std::string& html) {
   HtmlClipText page(html);
-  while (page.RemoveElement("<style")) {
-  }
+  page.RemoveCommentsAndElements({"<style"});
   // White space collapsed to one blank, none at the start of a line.
   std::string text;
   auto add = [&text](char c) {

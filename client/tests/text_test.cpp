@@ -240,6 +240,8 @@ TEST(HtmlClipTextTest, ExcerptsNameThePage) {
       {"<script>var a = '<p>no</p>';</script>After script", "After script"},
       {"<SCRIPT src=x></script > <b>bold</b> text", "bold text"},
       {"<script>unclosed", ""},
+      {"<script>document.write('<script>x<\\/script>');</script>Written after", "Written after"},
+      {"<script title='</script>'>no</script>Quoted end", "Quoted end"},
       {"  -- Title\nsecond line", "Title"},
       {"A&#38;B &#60;tag&#62;", "A&B <tag>"},
       {"", ""},
@@ -249,6 +251,20 @@ TEST(HtmlClipTextTest, ExcerptsNameThePage) {
   EXPECT_EQ(HtmlClipText(longWord).HtmlExcerpt(), std::string(100, 'w'));
   const std::string utf8 = std::string(99, 'a') + "\xC3\xA9z";
   EXPECT_EQ(HtmlClipText(utf8).HtmlExcerpt(), std::string(99, 'a') + "\xC3\xA9");
+}
+
+// The one-pass removal: the given elements with raw-text bodies, every comment as one blank; other
+// elements, and tags whose attribute values hold "<style", stay as they are.
+TEST(HtmlClipTextTest, RemovesCommentsAndRawTextElementsInOnePass) {
+  HtmlClipText page(
+      "<p title='<style>'>a</p><STYLE>p { content: '<style>' }</style >b<!-- <style> -->c"
+      "<script>d</script><style>e");
+  EXPECT_TRUE(page.RemoveCommentsAndElements({"<style>"}));
+  EXPECT_EQ(page.text, "<p title='<style>'>a</p>b c<script>d</script>");
+
+  HtmlClipText unchanged("<style>x</style>y");
+  EXPECT_FALSE(unchanged.RemoveCommentsAndElements({"<style"}, [] { return true; }));
+  EXPECT_EQ(unchanged.text, "<style>x</style>y");
 }
 
 // 224 KB of markup before the first word took 18.9 s, on the user-interface thread of an import:

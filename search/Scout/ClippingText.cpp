@@ -12,14 +12,6 @@ bool IsAsciiSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Removes every element of the tag; one that is not closed runs to the end of the text.
-void RemoveElements(HtmlClipText& html, const char* tag) {
-  while (html.RemoveElement(tag)) {
-  }
-  const long open = html.FindTag(tag, 0);
-  if (open >= 0) html.text.resize(static_cast<size_t>(open));
-}
-
 }  // namespace
 
 std::optional<std::string> ReadClippingFile(const std::string& path) {
@@ -51,10 +43,9 @@ std::optional<std::string> ReadClippingFile(const std::string& path) {
   return text;
 }
 
-std::string ClippingPlainText(std::string html) {
+std::string ClippingPlainText(std::string html, const std::function<bool()>& stopped) {
   HtmlClipText clip(std::move(html));
-  RemoveElements(clip, "<script");
-  RemoveElements(clip, "<style");
+  if (!clip.RemoveCommentsAndElements({"<script", "<style"}, stopped)) return {};
   clip.DecodeCharRefs();
   return StripTags(clip.text);
 }

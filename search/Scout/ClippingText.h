@@ -3,6 +3,7 @@
 // single blanks.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,9 +12,11 @@
 // hold the search up until something writes to it).
 std::optional<std::string> ReadClippingFile(const std::string& path);
 
-// The words of a clipping's HTML: every script element, then every style element, removed (one
-// left open runs to the end of the text), character references decoded, then StripTags.
-std::string ClippingPlainText(std::string html);
+// The words of a clipping's HTML: script and style elements and comments removed in one pass
+// (HtmlClipText::RemoveCommentsAndElements: a script's body is raw text up to its own end tag; one
+// left open runs to the end of the text), character references decoded, then StripTags. Empty when
+// `stopped` answers true while the page is read.
+std::string ClippingPlainText(std::string html, const std::function<bool()>& stopped = {});
 
 // Tags stripped: from a "<" (the last one before a ">") through the ">" becomes one blank; a "<"
 // that no ">" follows cuts the text there. Then each run of ASCII white space becomes one blank,

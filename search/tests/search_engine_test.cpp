@@ -27,6 +27,10 @@ TEST_F(SearchEngineTest, FindsWholeWordsInNamesDescriptionsAndClippingsBestFirst
   Clip(scripted,
        "<script>grape</script><style>.grape{color:red}</style>"
        "<a title=\"grape\" href=\"grape.html\">link</a>");
+  const GUID written = Object(fruit, "Written", "");
+  Clip(written,
+       "<p>before</p><script>document.write('<script src=\"a.js\"><\\/script>');</script>"
+       "<p>feijoa</p>");
   const GUID tart = Object(fruit, "Tart", "");
   Clip(tart, "<p>&#65;pple tart</p>");
   const GUID fifo = Object(fruit, "Held", "");
@@ -69,6 +73,7 @@ TEST_F(SearchEngineTest, FindsWholeWordsInNamesDescriptionsAndClippingsBestFirst
        {{kiwiA, 1}, {kiwiB, 1}, {temporary, 1}}},
       {"the temporary category left out", "kiwi", all, temporary, {{kiwiA, 1}, {kiwiB, 1}}},
       {"in scripts, styles and attributes", "grape", all, GUID_NULL, {}},
+      {"behind a script that writes a script", "feijoa", all, GUID_NULL, {{written, 1}}},
       {"a character reference", "apple", all, GUID_NULL, {{tart, 1}}},
       {"clipping content not asked", "apple", noContent, GUID_NULL, {}},
       {"every option off", "pear", none, GUID_NULL, {}},

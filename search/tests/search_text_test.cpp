@@ -91,6 +91,58 @@ TEST(ClippingText, LeavesOutScriptsStylesAndTagsAndDecodesReferences) {
   for (const auto& c : cases) EXPECT_EQ(ClippingPlainText(c.html), c.text) << c.html;
 }
 
+// A script's or style's body is raw text up to its own end tag, whatever it holds, so no word
+// behind a script that writes a script is lost; a "<script" inside a comment or a quoted attribute
+// value begins nothing.
+TEST(ClippingText, ReadsScriptAndStyleBodiesAsABrowserDoes) {
+  const struct {
+    const char* html;
+    const char* text;
+  } cases[] = {
+      {"<p>before</p><script>document.write('<script src=\"a.js\"><\\/script>');</script>"
+       "<p>kiwi</p>",
+       "before kiwi"},
+      {"<script>document.write('<script>x</scr' + 'ipt>');</script>kiwi", "kiwi"},
+      {"<SCRIPT>apple</ScRiPt>kiwi<STYLE>.apple{}</STYLE>", "kiwi"},
+      {"<script>apple</script >kiwi", "kiwi"},
+      {"<script>apple</script\n>kiwi", "kiwi"},
+      {"<script>apple</script/>kiwi", "kiwi"},
+      {"<script>if (a </scripts) apple();</script>kiwi", "kiwi"},  // not its end tag
+      {"kiwi<script>apple</script", "kiwi"},                       // no end tag: to the end
+      {"kiwi<script src=\"a.js\"", "kiwi"},                        // no start tag's end either
+      {"<style>/* <script> */ .apple{}</style>kiwi", "kiwi"},
+      {"<style>.a::after{content:'</p>apple'}</style>kiwi", "kiwi"},
+      {"<!-- <script> -->kiwi", "kiwi"},
+      {"<!-- <script>apple</script> -->kiwi", "kiwi"},
+      {"<!-- a > apple <p> -->kiwi", "kiwi"},
+      {"<!-->kiwi<!--->pear", "kiwi pear"},
+      {"kiwi<!-- <script>apple", "kiwi"},  // a comment left open runs to the end
+      {"<script type=\"text/x>y\">apple</script>kiwi", "kiwi"},
+      {"<script title='</script>'>apple</script>kiwi", "kiwi"},
+      {"<img alt='<script>'><b>kiwi</b>", "<img alt=' '> kiwi"},  // stripped from its last "<"
+      {"a<script>x</script>b<style>y</style>c", "abc"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClippingPlainText(c.html), c.text) << c.html;
+}
+
+// The stop is asked again and again while a page is read, and its first yes ends the reading:
+// nothing of the page is given.
+TEST(ClippingText, AStopTakesEffectWhileThePageIsRead) {
+  std::string page;
+  for (int i = 0; i < 8000; ++i) page += "<p>clips</p><script>x</script>";
+  int asked = 0;
+  const std::string text = ClippingPlainText(page, [&] {
+    ++asked;
+    return false;
+  });
+  EXPECT_EQ(text.size(), 8000 * 6 - 1);
+  EXPECT_GE(asked, 8000) << "asked for every element at least";
+
+  asked = 0;
+  EXPECT_TRUE(ClippingPlainText(page, [&] { return ++asked == 100; }).empty());
+  EXPECT_EQ(asked, 100) << "not asked again after its yes";
+}
+
 class ClippingFileTest : public tamsel::testing::TamselTest {};
 
 // A regular file is read whole; a folder, a missing path and a FIFO are not read, and a FIFO
