@@ -93,6 +93,9 @@ class RegistryKey {
   std::string ValueDataAt(DWORD index) const;
   // Deletes the value; one that does not exist is no failure. Throws "deleting the value".
   void DeleteValue(const char* name);
+  // Writes the key's hive again as it is (RegFlushKey), so that every process that keeps what it
+  // learned beside the registry looks again. Throws "flushing the key".
+  void Flush();
   // The subkeys of the open key (RegistryKeySubkeys.cpp). NumSubkeys throws "querying a key";
   // SubkeyName, the name of the subkey at index (0-based; empty for a negative index), throws
   // "querying a key" / "enumerating a key" (also for an index past the end).

@@ -45,6 +45,11 @@ void RegistryKey::DeleteValue(const char* name) {
     ThrowErrorFor(rc, "deleting the value", name, __FILE__, __LINE__);
 }
 
+void RegistryKey::Flush() {
+  const LONG rc = RegFlushKey(hkey_);
+  if (rc != ERROR_SUCCESS) ThrowError(rc, "flushing the key", __FILE__, __LINE__);
+}
+
 void RegistryKey::DeleteEmptyKeys(const std::string& path) {
   DOSPathString keyPath(path);
   if (keyPath.IsRooted()) return;

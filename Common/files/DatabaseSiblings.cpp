@@ -9,6 +9,7 @@
 
 #include "Common/DatabaseLock.h"
 #include "Common/ReportMacros.h"
+#include "Common/files/DatabaseContent.h"
 
 namespace {
 
@@ -65,16 +66,19 @@ std::vector<std::string> MarkedSiblings(const std::string& databaseFolder) {
 
 bool FinishInterruptedSwap(const std::string& databaseFolder, bool lockHeld) {
   const std::string ready = MarkedSibling(databaseFolder, SiblingMark::kRestoreReady);
-  const std::string replaced = MarkedSibling(databaseFolder, SiblingMark::kReplaced);
-  if (ready.empty() || Exists(databaseFolder) || !IsRealFolder(ready) || !IsRealFolder(replaced))
-    return false;
+  if (ready.empty() || Exists(databaseFolder) || !IsRealFolder(ready)) return false;
   std::unique_ptr<FileLock> hold;
   if (!lockHeld) {
     hold = HoldDatabase(true, 0);
     if (!hold) return false;
   }
-  // Looked at again under the lock: the restoration that made them may have finished meanwhile.
-  if (Exists(databaseFolder) || !IsRealFolder(ready) || !IsRealFolder(replaced)) return false;
+  // Looked at again under the lock: the restoration that made it may have finished meanwhile.
+  if (Exists(databaseFolder) || !IsRealFolder(ready)) return false;
+  // A folder of that name that holds what no database holds is none of ours.
+  if (const std::string why = WhyNotDatabaseContent(ready); !why.empty()) {
+    REPORT_FAILURE("\"%s\" is not put in place of the database: %s.", ready.c_str(), why.c_str());
+    return false;
+  }
   if (std::rename(ready.c_str(), databaseFolder.c_str()) != 0) {
     REPORT_FAILURE("The restored database \"%s\" could not be put in its place.", ready.c_str());
     return false;

@@ -1,6 +1,7 @@
 #include "admin/shared/BackupProps.h"
 
 #include "Common/COM/guid.h"
+#include "Common/ReportMacros.h"
 #include "Common/files/DiskFile.h"
 #include "platform/base/files.h"
 
@@ -49,13 +50,19 @@ std::string BackupPropsText(const std::string& name, const std::string& descript
 void ReadBackupProps(const std::string& folder, XMLPropList& props) {
   props.Clear();
   const std::string registryPart = folder + "/" + kRegistryPartFile;
-  if (PathFileExists(registryPart.c_str())) {
-    DiskFile file(registryPart);
-    ReadRegistryPart(file, props);
-    return;
+  const bool older = PathFileExists(registryPart.c_str());
+  const std::string path = older ? registryPart : folder + "/" + kBackupPropsFile;
+  DiskFile file(path);
+  // Read only as far as it was when opened: a description that grows meanwhile stays bounded.
+  if (file.Remaining() > kMaxBackupDescriptionBytes) {
+    REPORT_FAILURE("The backup description \"%s\" is larger than any description (%llu bytes).",
+                   path.c_str(), static_cast<unsigned long long>(file.Remaining()));
+    throw ParseError();
   }
-  DiskFile file(folder + "/" + kBackupPropsFile);
-  props.Read(file);
+  if (older)
+    ReadRegistryPart(file, props);
+  else
+    props.Read(file);
 }
 
 std::string PropValue(const XMLPropList& props, const char* name) {

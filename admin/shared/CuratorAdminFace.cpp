@@ -4,6 +4,7 @@
 #include "Common/HtmlEscape.h"
 #include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
+#include "admin/shared/FolderChecks.h"
 #include "admin/shared/HtmlMsgBoxWrapper.h"
 #include "curator/interfaces/CuratorIds.h"
 
@@ -12,14 +13,20 @@ namespace {
 // Every class context but the in-process handler: the running server, started when needed.
 constexpr DWORD kServerContext = 0x17;
 
-// Whether the record names a folder that is there now (asked afresh, never from a cache).
+// Whether the record names a folder that is there now (asked afresh, never from a cache) and
+// looks like a database: a server is never started on a folder of the user's, which it would
+// write into.
 bool DatabaseFolderThere() {
   try {
-    return PrimaryDBPathExists();
+    if (!PrimaryDBPathExists()) return false;
+    const std::string folder = PrimaryDBPath().Text();
+    const std::string why = WhyNotADatabaseFolder(folder);
+    if (why.empty()) return true;
+    REPORT_FAILURE("No server is started for \"%s\": %s.", folder.c_str(), why.c_str());
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
-    return false;
   }
+  return false;
 }
 
 }  // namespace

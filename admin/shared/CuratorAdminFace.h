@@ -1,6 +1,7 @@
 // CuratorAdminFace: the face on the database server that an administration operation uses before
 // it needs the database files to itself: whether any client holds a session, and the notice that
-// names the programs to close. The server is started only for a database that is there.
+// names the programs to close. The server is started only for a database that is there and
+// looks like one (FolderChecks.h).
 //
 //   CuratorAdminFace server;
 //   if (!server.HasNoSessions()) {
@@ -22,7 +23,8 @@ class CuratorAdminFace {
   // Holds nothing yet.
   CuratorAdminFace() = default;
 
-  // True, and no server is started, when the record names no folder that exists. Otherwise the
+  // True, and no server is started, when the record names no folder that exists, or one that
+  // does not look like a database (which the operations refuse). Otherwise the
   // server (started when none runs): false when it cannot be had, else true exactly when its
   // session set lists no session. A failure to list is reported and gives false.
   bool HasNoSessions();

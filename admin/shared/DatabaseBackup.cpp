@@ -56,11 +56,10 @@ void WriteDescription(const std::string& copy, const std::string& text) {
   if (fsync(fd.get()) != 0 || !fd.Close()) throw FileError();
 }
 
-// Copies the database into the hidden copy, checks it, describes it and gives it its name.
+// Copies the database into the hidden copy (made empty), checks it, describes it and gives it
+// its name.
 void MakeBackup(const std::string& database, const std::string& copy, const std::string& target,
                 OperationWindow& window) {
-  if (mkdir(copy.c_str(), 0700) != 0)
-    throw BackupFailure("its folder could not be made (" + FileError().Describe() + ")");
   CopyList copies(database, copy);
   try {
     copies.AddTree();
@@ -139,6 +138,15 @@ void BackUpDatabase(const std::string& parent, const std::string& name, Operatio
   DatabaseHold hold(kBackupAction);
   const std::string database = PrimaryDBPath().Text();
   RemoveLeftovers(database);
+  // Only what holds a database is copied (never a folder of the user's that the record names).
+  const std::string why = WhyNotADatabaseFolder(database);
+  if (!why.empty()) {
+    REPORT_FAILURE("\"%s\" is not backed up: %s.", database.c_str(), why.c_str());
+    window.ShowMessage(
+        ErrorAndMessage::FormatString(kStrNotADatabaseFolder, database.c_str(), why.c_str()),
+        MB_ICONEXCLAMATION);
+    throw OperationFailed();
+  }
   const std::string target = Directory(parent).PathForFile(name);
   const std::string copy = BackupCopyFolder(parent, name);
   window.SetOutputState(kBackupCopying);
@@ -152,6 +160,14 @@ void BackUpDatabase(const std::string& parent, const std::string& name, Operatio
     if (lstat(copy.c_str(), &st) == 0)
       throw BackupFailure("the folder " + Quoted(copy) + " is in the way");
     RecordBackupCopy(copy);
+    if (mkdir(copy.c_str(), 0700) != 0) {
+      const FileError error;
+      ForgetBackupCopy();
+      throw BackupFailure(error.Code() == static_cast<DWORD>(ERROR_ALREADY_EXISTS)
+                              ? "the folder " + Quoted(copy) + " is in the way"
+                              : "its folder could not be made (" + error.Describe() + ")");
+    }
+    // The copy is this backup's own from here: removed when the backup fails.
     try {
       MakeBackup(database, copy, target, window);
     } catch (...) {

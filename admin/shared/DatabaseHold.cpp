@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include "Common/DatabaseLock.h"
+#include "Common/ErrorAndMessage.h"
 #include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
 #include "Common/files/DOSPathString.h"
 #include "Common/files/DatabaseSiblings.h"
 #include "admin/shared/AdminExceptions.h"
+#include "admin/shared/AdminStrings.h"
 #include "admin/shared/CuratorAdminFace.h"
 #include "admin/shared/FolderChecks.h"
+#include "admin/shared/HtmlMsgBoxWrapper.h"
+#include "platform/base/messagebox.h"
 
 namespace {
 
@@ -39,9 +43,41 @@ void RemoveLeftover(const std::string& path) {
   }
 }
 
+// Whether the record names the folder.
+bool RecordNames(const std::string& folder) {
+  try {
+    return PrimaryDBPathRegExists() && PrimaryDBPath().Text() == folder;
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+    return false;
+  }
+}
+
+// False, after the message, when the record names a folder there that does not look like a
+// database; nothing is started on it.
+bool RefuseRecordedFolder(const std::string& action) {
+  std::string folder, why;
+  try {
+    if (!PrimaryDBPathExists()) return true;
+    folder = PrimaryDBPath().Text();
+    why = WhyNotADatabaseFolder(folder);
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+    return true;
+  }
+  if (why.empty()) return true;
+  REPORT_FAILURE("\"%s\" is refused: %s.", folder.c_str(), why.c_str());
+  const std::string caption = "Unable to " + action + ".";
+  HtmlMsgBoxWrapper::Show(
+      ErrorAndMessage::FormatString(kStrNotADatabaseFolder, folder.c_str(), why.c_str()).c_str(),
+      caption.c_str(), MB_ICONEXCLAMATION, "");
+  return false;
+}
+
 }  // namespace
 
 bool StopServerUnlessInUse(const std::string& action) {
+  if (!RefuseRecordedFolder(action)) return false;
   CuratorAdminFace server;
   if (!server.HasNoSessions()) {
     server.ReportInUse(action);
@@ -69,7 +105,8 @@ DatabaseHold::DatabaseHold(const std::string& action) {
 
 void RemoveLeftovers(const std::string& databaseFolder) {
   if (!databaseFolder.empty()) {
-    FinishInterruptedSwap(databaseFolder, true);
+    // A ready copy is finished only where the record looks for the database.
+    if (RecordNames(databaseFolder)) FinishInterruptedSwap(databaseFolder, true);
     for (const std::string& sibling : MarkedSiblings(databaseFolder)) RemoveLeftover(sibling);
   }
   try {

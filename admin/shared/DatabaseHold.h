@@ -14,9 +14,10 @@
 
 #include "platform/base/files.h"
 
-// The check a wizard makes when it opens: when a client holds a session, the notice that names
-// the programs to close ("Unable to <action>.") and false; otherwise the server, when one runs, is
-// stopped (a commit point, then it ends) and true.
+// The check a wizard makes when it opens: when the record names a folder that does not look like
+// a database (FolderChecks.h), the message that says so ("Unable to <action>.") and false, no
+// server started; when a client holds a session, the notice that names the programs to close and
+// false; otherwise the server, when one runs, is stopped (a commit point, then it ends) and true.
 bool StopServerUnlessInUse(const std::string& action);
 
 class DatabaseHold {
@@ -34,10 +35,11 @@ class DatabaseHold {
   std::unique_ptr<FileLock> lock_;
 };
 
-// What a crash left of the administration's work, removed under the hold: a swap cut short is
-// finished, then the marked siblings of the database folder (Common/files/DatabaseSiblings.h)
-// and the hidden copy of a backup cut short go. A sibling that holds anything but the store's
-// files and a backup's description is left alone and reported.
+// What a crash left of the administration's work, removed under the hold: a restoration cut
+// short with its copy ready is finished when the record names the folder, then the marked
+// siblings of the database folder (Common/files/DatabaseSiblings.h) and the hidden copy of a
+// backup cut short go. A sibling that holds what no database holds (FolderChecks.h) is left alone
+// and reported.
 void RemoveLeftovers(const std::string& databaseFolder);
 
 // The hidden copy a backup is making, recorded (in the ObjectStores key) until it was given its

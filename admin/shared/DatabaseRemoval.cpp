@@ -46,6 +46,8 @@ std::string MoveAside(OperationWindow& window) {
     throw OperationFailed();
   }
   const std::string aside = MarkedSibling(folder, SiblingMark::kRemoving);
+  // A folder under that name is not this removal's to replace (the leftovers of ours went).
+  if (Exists(aside)) Refuse(window, "the folder \"" + aside + "\" is in the way");
   try {
     RenameNoReplace(folder, aside);
     SyncFolder(ParentOf(folder));
@@ -56,21 +58,18 @@ std::string MoveAside(OperationWindow& window) {
   return aside;
 }
 
-// The whole removal; the record dropped after the move when `destroy`.
+// The whole removal; the record dropped once the folder aside is gone when `destroy`. Until then
+// the record names the folder, by which the next operation finds what a crash left aside.
 void Remove(OperationWindow& window, bool destroy, bool alsoBackupAndClippings) {
   DatabaseHold hold(kRemovalAction);
   const std::string aside = MoveAside(window);
-  if (destroy) {
-    DeletePrimaryDBRecord(alsoBackupAndClippings);
-  } else if (PrimaryDBPathRegExists()) {
-    // The Path taken out and written again: every process that found the folder looks for it
-    // afresh (a record without Path names no database either).
-    const std::string path = PrimaryDBPath().Text();
-    RegistryKey record = PrimaryDBKey(KEY_ALL_ACCESS);
-    record.DeleteValue("Path");
-    record.SetString("Path", path);
+  if (PrimaryDBRegExists()) {
+    // The record written again as it is, in one write: every process that found the folder looks
+    // for it afresh, and the record keeps its Path whenever the write is cut short.
+    OpenPrimaryDBKey(KEY_ALL_ACCESS).Flush();
   }
   RemoveFolderWithRetries(aside, window, kPurgeRemoving);
+  if (destroy) DeletePrimaryDBRecord(alsoBackupAndClippings);
   window.SetOutputState(kPurgeDone);
 }
 

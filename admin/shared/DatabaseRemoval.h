@@ -14,15 +14,17 @@ inline constexpr int kPurgeRemoving = 2;
 inline constexpr int kPurgeDone = 4;
 
 // Purge: the database folder the record names is removed; the record stays (and is written
-// again, so that every process that found the folder looks for it afresh). Under the database
-// hold, with the leftovers of earlier crashes removed first. The window goes through
-// kPurgeRemoving and kPurgeDone. Throws CancelException (the database in use, after the notice;
-// or the retry list cancelled), OperationFailed (a folder that does not look like a database, or
-// cannot be moved aside: nothing was changed), RegKeyError.
+// again as it is, in one write, so that every process that found the folder looks for it
+// afresh). Under the database hold, with the leftovers of earlier crashes removed first. The
+// window goes through kPurgeRemoving and kPurgeDone. Throws CancelException (the database in use,
+// after the notice; or the retry list cancelled), OperationFailed (a folder that does not look
+// like a database, cannot be moved aside, or whose name aside is taken: nothing was changed),
+// RegKeyError.
 void PurgeDatabase(OperationWindow& window);
 
-// Destroy: as Purge, with the record removed once the folder has left its path (and, with
-// alsoBackupAndClippings, the Web clippings key and "Last backup"), then the keys left empty.
+// Destroy: as Purge, with the record removed once the folder is gone (and, with
+// alsoBackupAndClippings, the Web clippings key and "Last backup"), then the keys left empty; the
+// retry list cancelled keeps the record.
 void DestroyDatabase(bool alsoBackupAndClippings, OperationWindow& window);
 
 // Deletes the folder through PurgeLists in `removingState`: each pass deletes what it can; when

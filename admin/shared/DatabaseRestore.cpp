@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+#include <utility>
+
 #include "Common/COM/guid.h"
 #include "Common/ErrorAndMessage.h"
 #include "Common/PrimaryDB.h"
@@ -50,11 +53,19 @@ void RemoveQuietly(const std::string& folder) {
   }
 }
 
-// The backup copied into `copy`, flushed, checked and renamed `ready`.
+// Flushes the names of the folder that holds the path after a rename; a failure is only reported
+// (the rename is done, and whoever reads the folder sees it).
+void SyncParentOf(const std::string& path) {
+  try {
+    SyncFolder(ParentOf(path));
+  } catch (const FileError& e) {
+    REPORT_EXCEPTION(e);
+  }
+}
+
+// The backup copied into `copy` (made empty), flushed, checked and renamed `ready`.
 void MakeReadyCopy(const std::string& backup, const std::string& copy, const std::string& ready,
                    OperationWindow& window) {
-  if (mkdir(copy.c_str(), 0700) != 0)
-    throw Failure("its folder could not be made (" + FileError().Describe() + ")");
   RestoreList copies(backup, copy);
   try {
     copies.AddTree();
@@ -79,19 +90,24 @@ void MakeReadyCopy(const std::string& backup, const std::string& copy, const std
   try {
     SyncFolder(copy);
     RenameNoReplace(copy, ready);
-    SyncFolder(ParentOf(ready));
   } catch (const FileError& e) {
     throw Failure("the copy could not be made ready (" + e.Describe() + ")");
   }
+  SyncParentOf(ready);
+}
+
+// Makes the copy's folder, which is this restoration's own from then on.
+void MakeCopyFolder(const std::string& copy) {
+  if (mkdir(copy.c_str(), 0700) == 0) return;
+  const FileError error;
+  if (error.Code() == static_cast<DWORD>(ERROR_ALREADY_EXISTS))
+    throw Failure("the folder \"" + copy + "\" is in the way");
+  throw Failure("its folder could not be made (" + error.Describe() + ")");
 }
 
 // Swaps the ready copy in for the database; the path of the database it replaced.
 std::string SwapIn(const std::string& ready, const std::string& database) {
-  const std::string parent = ParentOf(database);
-  if (ExchangeFolders(ready, database)) {
-    SyncFolder(parent);
-    return ready;
-  }
+  if (ExchangeFolders(ready, database)) return ready;
   const std::string replaced = MarkedSibling(database, SiblingMark::kReplaced);
   RenameNoReplace(database, replaced);
   try {
@@ -100,7 +116,6 @@ std::string SwapIn(const std::string& ready, const std::string& database) {
     RenameNoReplace(replaced, database);
     throw;
   }
-  SyncFolder(parent);
   return replaced;
 }
 
@@ -121,12 +136,46 @@ void PrepareNewFolder(const std::string& database) {
   }
 }
 
-void RecordNewDatabase(const RestoreRequest& request, const std::string& database) {
-  WritePrimaryDBRecord(request.backupId, request.description, database);
-  if (request.clippingsFolder.empty()) return;
+// The record as it was before a restoration into no database wrote its own; put back when that
+// restoration does not complete.
+class RecordBefore {
+ public:
+  RecordBefore() : existed_(PrimaryDBRegExists()) {
+    if (!existed_) return;
+    RegistryKey record = OpenPrimaryDBKey(KEY_READ);
+    for (auto& [name, value] : values_)
+      if (record.HasValue(name)) value = record.GetString(name);
+  }
+
+  void PutBack() const {
+    try {
+      if (!existed_) {
+        DeletePrimaryDBRecord(false);
+        return;
+      }
+      RegistryKey record = PrimaryDBKey(KEY_ALL_ACCESS);
+      for (const auto& [name, value] : values_) {
+        if (value)
+          record.SetString(name, *value);
+        else
+          record.DeleteValue(name);
+      }
+    } catch (const CException& e) {
+      REPORT_EXCEPTION(e);
+    }
+  }
+
+ private:
+  bool existed_;
+  std::pair<const char*, std::optional<std::string>> values_[3] = {
+      {"GUID", std::nullopt}, {"Desc", std::nullopt}, {"Path", std::nullopt}};
+};
+
+void RecordClippings(const std::string& clippingsFolder) {
+  if (clippingsFolder.empty()) return;
   try {
-    DOSPathString(request.clippingsFolder).EnsureExists();
-    SetWebClippingsPath(request.clippingsFolder);
+    DOSPathString(clippingsFolder).EnsureExists();
+    SetWebClippingsPath(clippingsFolder);
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   }
@@ -181,37 +230,55 @@ void RestoreDatabase(const RestoreRequest& request, OperationWindow& window) {
       if (!why.empty())
         throw RestoreRefusal(
             ErrorAndMessage::FormatString(kStrNotADatabaseFolder, database.c_str(), why.c_str()));
-    } else {
-      PrepareNewFolder(database);
     }
+    // What is left under the names of the work's folders is not ours (ours went above).
+    for (const std::string& sibling : MarkedSiblings(database))
+      if (Exists(sibling)) throw Failure("the folder \"" + sibling + "\" is in the way");
+    if (!existing) PrepareNewFolder(database);
     started = true;
     window.SetOutputState(kRestoreCopying);
+    // Without a database the record names the folder before a ready copy exists, so that whoever
+    // next reads the record finishes a restoration cut short once its copy was ready.
+    std::optional<RecordBefore> before;
+    if (!existing) {
+      before.emplace();
+      try {
+        WritePrimaryDBRecord(request.backupId, request.description, database);
+      } catch (const CException& e) {
+        REPORT_EXCEPTION(e);
+        before->PutBack();
+        throw Failure("the database could not be recorded");
+      }
+    }
     try {
-      MakeReadyCopy(request.backupFolder, copy, ready, window);
+      MakeCopyFolder(copy);
+      try {
+        MakeReadyCopy(request.backupFolder, copy, ready, window);
+      } catch (...) {
+        // Both are this restoration's: none was there before it.
+        RemoveQuietly(copy);
+        RemoveQuietly(ready);
+        throw;
+      }
     } catch (...) {
-      RemoveQuietly(copy);
+      if (before) before->PutBack();
       throw;
     }
     std::string replaced;
     try {
-      if (existing) {
+      if (existing)
         replaced = SwapIn(ready, database);
-      } else {
-        const bool recorded = PrimaryDBRegExists();
-        RecordNewDatabase(request, database);
-        try {
-          RenameNoReplace(ready, database);
-        } catch (const FileError&) {
-          if (!recorded) DeletePrimaryDBRecord(false);  // no record names a database not there
-          throw;
-        }
-        SyncFolder(ParentOf(database));
-      }
+      else
+        RenameNoReplace(ready, database);
     } catch (const CException& e) {
-      RemoveQuietly(ready);
       REPORT_EXCEPTION(e);
+      // The ready copy stays only when it is to stand in for a database no longer in its place.
+      if (Exists(database) || !existing) RemoveQuietly(ready);
+      if (before) before->PutBack();
       throw Failure("the restored copy could not be put in place");
     }
+    SyncParentOf(database);
+    if (!existing) RecordClippings(request.clippingsFolder);
     if (!replaced.empty()) {
       const std::string removing = MarkedSibling(database, SiblingMark::kRemoving);
       try {

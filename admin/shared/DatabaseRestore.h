@@ -5,7 +5,10 @@
 // readers finish), and the database it replaced is removed after the swap was flushed. So the
 // database path holds the whole old or the whole new database at every moment; a failed copy, a
 // backup that vanished or a Cancel leave the database as it was. With no database, the record is
-// written with the backup's id just before the copy is renamed into place.
+// written with the backup's id before the copy is begun (and put back as it was when the
+// restoration does not complete), and the ready copy renamed into place; whoever next reads the
+// record finishes a restoration cut short once its copy was ready. An operation removes only the
+// folders it made itself: a folder in the way of the copy's names is refused.
 #pragma once
 
 #include <string>
@@ -40,6 +43,7 @@ struct RestoreRequest {
 // of earlier crashes removed first. The window goes through kRestoreCopying, kRestoreRemoving
 // (over a database) and kRestoreDone, and may cancel while the copy is made. Throws
 // CancelException (in use after the notice, or cancelled: nothing changed), OperationRefused
-// (the backup or the database folder refused before the copy began, after its message),
+// (the backup, the database folder or a folder in the way of the work's refused before the copy
+// began, after its message),
 // OperationFailed (after its message: nothing changed).
 void RestoreDatabase(const RestoreRequest& request, OperationWindow& window);

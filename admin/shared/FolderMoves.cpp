@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "Common/files/FileErrors.h"
 #include "admin/shared/Descriptor.h"
@@ -15,6 +16,11 @@
 namespace {
 
 std::atomic<bool> exchangeSupported{true};
+FolderMoveHook moveHook;
+
+void BeforeMove(const std::string& from, const std::string& to) {
+  if (moveHook) moveHook(from, to);
+}
 
 // renameat2's flags; an answer of EINVAL or ENOSYS says the file system cannot do it.
 int Rename2(const std::string& from, const std::string& to, unsigned flags) {
@@ -26,6 +32,7 @@ bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error
 }  // namespace
 
 void RenameNoReplace(const std::string& from, const std::string& to) {
+  BeforeMove(from, to);
   if (exchangeSupported) {
     if (Rename2(from, to, RENAME_NOREPLACE) == 0) return;
     if (!Unsupported(errno)) throw FileError();
@@ -37,6 +44,7 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
 
 bool ExchangeFolders(const std::string& a, const std::string& b) {
   if (!exchangeSupported) return false;
+  BeforeMove(a, b);
   if (Rename2(a, b, RENAME_EXCHANGE) == 0) return true;
   if (Unsupported(errno)) return false;
   throw FileError();
@@ -61,3 +69,5 @@ std::string ParentOf(const std::string& path) {
 }
 
 void SetFolderExchangeForTesting(bool supported) { exchangeSupported = supported; }
+
+void SetFolderMoveHookForTesting(FolderMoveHook hook) { moveHook = std::move(hook); }

@@ -4,6 +4,7 @@
 // system's code.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Renames `from` to `to`, which must not exist (FileError ERROR_ALREADY_EXISTS when it does).
@@ -21,3 +22,7 @@ std::string ParentOf(const std::string& path);
 // Tests: makes ExchangeFolders answer false (as on a file system that cannot exchange) and
 // RenameNoReplace look first.
 void SetFolderExchangeForTesting(bool supported);
+// Tests: a hook called before each move of RenameNoReplace and ExchangeFolders, with its two
+// paths (a test ends the process there); none by default.
+using FolderMoveHook = std::function<void(const std::string& from, const std::string& to)>;
+void SetFolderMoveHookForTesting(FolderMoveHook hook);

@@ -30,6 +30,8 @@ std::string ReadTag(TextStream& stream, std::string* text = nullptr) {
   }
 }
 
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 bool IsEndTag(const std::string& tag) { return tag.size() > 1 && tag[1] == '/'; }
 bool IsEmptyElementTag(const std::string& tag) {
   return tag.size() > 2 && tag[tag.size() - 2] == '/';
@@ -118,6 +120,16 @@ std::string XMLPropList::Write(const char* dtdSystemId) const {
     std::string_view key = entry.Tag();
     if (key.size() >= 2 && key.front() == '<' && key.back() == '>')
       key = key.substr(1, key.size() - 2);
+    // An empty-element tag ("a/") stays one while it has no value; with a value it is the begin
+    // tag of an element.
+    if (!key.empty() && key.back() == '/') {
+      if (entry.RawValue().empty()) {
+        text += "\t<" + std::string(key) + ">\n";
+        continue;
+      }
+      key.remove_suffix(1);
+      while (!key.empty() && IsXmlSpace(key.back())) key.remove_suffix(1);
+    }
     text += "\t<" + std::string(key) + ">" + entry.RawValue() + "</" + NameOfKey(key) + ">\n";
   }
   text += "</" + root_ + ">\n";

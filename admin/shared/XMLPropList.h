@@ -63,7 +63,9 @@ class XMLPropList {
   // wrong).
   void Read(TextSource& file);
   // The file's text: the XML declaration, a DOCTYPE line when dtdSystemId is given, the root
-  // element with one line per entry ("\t<key>value</name>"), run by run.
+  // element with one line per entry ("\t<key>value</name>"; an entry whose key is an
+  // empty-element tag and whose value is empty as that tag, "\t<a/>"), run by run. Read back, it
+  // gives the same entries.
   std::string Write(const char* dtdSystemId = nullptr) const;
 
  private:

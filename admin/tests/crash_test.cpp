@@ -2,10 +2,12 @@
 // operation is killed (SIGKILL) at random moments spread over its run, and after each kill the
 // database path holds the whole old or the whole new database (none after a purge or
 // destruction), which the real server opens and lists; the record agrees with it; a folder under
-// a backup's name is a complete backup. The next operation removes what the crash left.
+// a backup's name is a complete backup. The next operation removes what the crash left. The
+// helper is also killed at chosen steps: before each registry write, before each folder move.
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 
 #include "Common/COM/guid.h"
@@ -223,6 +225,101 @@ TEST_F(CrashTest, PurgeAndDestructionLeaveTheWholeDatabaseOrNone) {
     reset();
     EXPECT_EQ(LinesOf({verb}), lines);
     for (const std::string& sibling : MarkedSiblings(Database()))
+      EXPECT_FALSE(Exists(sibling)) << sibling;
+  }
+}
+
+// A kill at each registry write of a purge or destruction: the record is whole (a purge keeps
+// it, Path and all) or, after a destruction, gone; the next start reads it as naming no database,
+// and the next operation completes.
+TEST_F(CrashTest, AKillAtEachRegistryWriteOfARemovalLeavesARecordThatReads) {
+  const FolderPicture old = PictureOf(Database());
+  const std::string id = RecordGuid();
+  const std::string description = "The category database of the current user.";
+  const std::string clippings = WebClippingsPath();
+  auto reset = [&] {
+    WritePicture(Database(), old);
+    WritePrimaryDBRecord(guid(id), description, Database());
+    SetWebClippingsPath(clippings);
+  };
+  const std::vector<std::string> verbs[] = {{"purge"}, {"destroy"}, {"destroy", "all"}};
+  for (const std::vector<std::string>& verb : verbs) {
+    SCOPED_TRACE(::testing::PrintToString(verb));
+    reset();
+    std::vector<std::string> counted = {"--steps"};
+    counted.insert(counted.end(), verb.begin(), verb.end());
+    const ProgramRun whole = RunHelper(counted);
+    ASSERT_EQ(whole.exitCode, 0) << ::testing::PrintToString(whole.lines);
+    const int writes =
+        static_cast<int>(std::count(whole.lines.begin(), whole.lines.end(), "registry write"));
+    ASSERT_GT(writes, 0);
+    for (int write = 1; write <= writes; ++write) {
+      SCOPED_TRACE("killed before registry write " + std::to_string(write));
+      reset();
+      std::vector<std::string> args = {"--kill-before-registry-write", std::to_string(write)};
+      args.insert(args.end(), verb.begin(), verb.end());
+      EXPECT_EQ(RunHelper(args).exitCode, -1);
+      if (verb[0] == "purge" || PrimaryDBRegExists()) {
+        ASSERT_TRUE(PrimaryDBRegExists());
+        RegistryKey record = OpenPrimaryDBKey(KEY_READ);
+        EXPECT_EQ(record.HasValue("GUID") ? record.GetString("GUID") : "", id);
+        EXPECT_EQ(record.HasValue("Desc") ? record.GetString("Desc") : "", description);
+        EXPECT_EQ(record.HasValue("Path") ? record.GetString("Path") : "", Database());
+        EXPECT_FALSE(PrimaryDBPathExists());
+      }
+      EXPECT_FALSE(Exists(Database()));
+      const ProgramRun next = RunHelper(verb);
+      EXPECT_EQ(next.exitCode, 0) << ::testing::PrintToString(next.lines);
+      for (const std::string& sibling : MarkedSiblings(Database()))
+        EXPECT_FALSE(Exists(sibling)) << sibling;
+    }
+  }
+}
+
+// A restoration into no database killed at each folder move: once its copy was ready (the kill
+// before the copy is put in place), the next start finishes it, with the backup's id; before that
+// there is no database, and the next restoration completes.
+TEST_F(CrashTest, ARestorationIntoNoDatabaseCutShortOnceItsCopyIsReadyIsFinishedAtTheNextStart) {
+  ASSERT_EQ(RunHelper({"backup", Backups(), "restored"}).exitCode, 0);
+  const std::string backup = Backups() + "/restored";
+  FolderPicture restored = PictureOf(backup);
+  restored.erase(kBackupPropsFile);
+  const std::vector<std::string> tree = Tree();
+  const std::string id = RecordGuid();
+  const std::vector<std::string> args = {"restore", backup, NewDatabase()};
+  auto destroy = [&] {
+    DeletePrimaryDBRecord(false);
+    tamsel::testing::RemoveTree(NewDatabase());
+  };
+  destroy();
+  tamsel::testing::RemoveTree(Database());
+  std::vector<std::string> counted = {"--steps"};
+  counted.insert(counted.end(), args.begin(), args.end());
+  const ProgramRun whole = RunHelper(counted);
+  ASSERT_EQ(whole.exitCode, 0) << ::testing::PrintToString(whole.lines);
+  const int moves = static_cast<int>(std::count(whole.lines.begin(), whole.lines.end(), "move"));
+  ASSERT_GE(moves, 2);  // the copy made ready, then put in place
+  for (int move = 1; move <= moves; ++move) {
+    SCOPED_TRACE("killed before move " + std::to_string(move));
+    destroy();
+    std::vector<std::string> killed = {"--kill-before-move", std::to_string(move)};
+    killed.insert(killed.end(), args.begin(), args.end());
+    EXPECT_EQ(RunHelper(killed).exitCode, -1);
+    const bool ready = Exists(MarkedSibling(NewDatabase(), SiblingMark::kRestoreReady));
+    EXPECT_EQ(ready, move == moves);
+    // The next start: whoever reads the record.
+    EXPECT_EQ(PrimaryDBPathExists(), ready);
+    if (ready) {
+      EXPECT_TRUE(SamePicture(PictureOf(NewDatabase()), restored));
+      EXPECT_EQ(RecordGuid(), id);
+      EXPECT_EQ(Tree(), tree);
+    } else {
+      EXPECT_FALSE(Exists(NewDatabase()));
+      destroy();
+      EXPECT_EQ(RunHelper(args).exitCode, 0);
+      EXPECT_TRUE(SamePicture(PictureOf(NewDatabase()), restored));
+    }
+    for (const std::string& sibling : MarkedSiblings(NewDatabase()))
       EXPECT_FALSE(Exists(sibling)) << sibling;
   }
 }

@@ -8,9 +8,16 @@
 //   operation_helper purge
 //   operation_helper destroy [all]
 //
-// --no-exchange: as on a file system that cannot exchange two folders in one step. Ends with 0
-// (done), 1 (cancelled), 2 (failed) or 3 (bad arguments).
+// --no-exchange: as on a file system that cannot exchange two folders in one step. --steps: each
+// write of a registry hive is printed ("registry write") before it is made, and each folder move
+// ("move"); --kill-before-registry-write N and --kill-before-move N end the process (SIGKILL)
+// instead of the N-th of them. Ends with 0 (done), 1 (cancelled), 2 (failed) or 3 (bad
+// arguments).
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +27,7 @@
 #include "admin/shared/DatabaseRemoval.h"
 #include "admin/shared/DatabaseRestore.h"
 #include "admin/shared/FolderMoves.h"
+#include "platform/base/files.h"
 #include "platform/com/com.h"
 
 namespace {
@@ -67,15 +75,44 @@ int Run(const std::vector<std::string>& args) {
   return 0;
 }
 
+bool printSteps = false;
+
+// Counts a step of the kind; kills the process instead of the step numbered `killAt`.
+void Step(const char* kind, int* count, int killAt) {
+  if (++*count == killAt) kill(getpid(), SIGKILL);
+  if (printSteps) std::printf("%s\n", kind);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "--no-exchange") {
-    SetFolderExchangeForTesting(false);
-    args.erase(args.begin());
+  static int killAtWrite = 0, killAtMove = 0, writes = 0, moves = 0;
+  for (;;) {
+    if (!args.empty() && args[0] == "--no-exchange") {
+      SetFolderExchangeForTesting(false);
+      args.erase(args.begin());
+    } else if (!args.empty() && args[0] == "--steps") {
+      printSteps = true;
+      args.erase(args.begin());
+    } else if (args.size() >= 2 && args[0] == "--kill-before-registry-write") {
+      killAtWrite = std::atoi(args[1].c_str());
+      args.erase(args.begin(), args.begin() + 2);
+    } else if (args.size() >= 2 && args[0] == "--kill-before-move") {
+      killAtMove = std::atoi(args[1].c_str());
+      args.erase(args.begin(), args.begin() + 2);
+    } else {
+      break;
+    }
   }
+  SetWriteFaultHook([](const std::string& path) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".reg") == 0)
+      Step("registry write", &writes, killAtWrite);
+    return false;
+  });
+  SetFolderMoveHookForTesting(
+      [](const std::string&, const std::string&) { Step("move", &moves, killAtMove); });
   if (args.empty()) return 3;
   if (FAILED(CoInitialize(nullptr))) return 2;
   int result = 2;

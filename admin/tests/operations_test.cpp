@@ -14,8 +14,10 @@
 #include "admin/shared/AdminStrings.h"
 #include "admin/shared/DatabaseBackup.h"
 #include "admin/shared/DatabaseFolders.h"
+#include "admin/shared/DatabaseHold.h"
 #include "admin/shared/DatabaseRemoval.h"
 #include "admin/shared/DatabaseRestore.h"
+#include "admin/shared/FolderChecks.h"
 #include "admin/shared/FolderMoves.h"
 #include "admin/shared/WizardLock.h"
 #include "admin/tests/database_fixture.h"
@@ -235,16 +237,19 @@ TEST_F(OperationsTest, OneWizardPerUserAtATime) {
   EXPECT_FALSE(second.Held());
 }
 
-// A backup that cannot copy every file, list the database or write its description fails: no
-// folder under its name, no hidden copy, no "Last backup", and a message about the backup.
+// A backup that cannot copy every file, or of a folder that does not hold what a database holds,
+// fails: no folder under its name, no hidden copy, no "Last backup", and a message about the
+// backup.
 TEST_F(OperationsTest, ABackupMissingAFileFailsAndLeavesNothing) {
   StopServer();
   const FolderPicture database = PictureOf(Database());
   const std::string victim = Database() + "/" + database.rbegin()->first;
+  const std::string notADatabase =
+      "The folder \"" + Database() + "\" does not look like a category database (it holds ";
   struct Case {
     const char* what;
     std::function<void(RecordingOperationWindow&)> arrange;
-    const char* reason;
+    std::string message;
   } cases[] = {
       {"a file gone while the backup runs",
        [&](RecordingOperationWindow& w) {
@@ -253,15 +258,22 @@ TEST_F(OperationsTest, ABackupMissingAFileFailsAndLeavesNothing) {
            (void)item;
          };
        },
-       "copying the file"},
+       "The database could not be backed up:  copying the file"},
       {"a FIFO in the database folder",
        [&](RecordingOperationWindow&) { mkfifo((Database() + "/pipe").c_str(), 0600); },
-       "the database folder could not be read"},
+       notADatabase + "\"pipe\""},
+      {"a FIFO in a private folder of the database",
+       [&](RecordingOperationWindow&) {
+         const std::string inner = Database() + "/X{0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}";
+         CreateDirectories(inner);
+         mkfifo((inner + "/pipe").c_str(), 0600);
+       },
+       notADatabase + "\"X{0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}/pipe\""},
       {"a description in the database folder",
        [&](RecordingOperationWindow&) {
          WriteFileAtomically(Database() + "/" + kBackupPropsFile, "<database-backup/>");
        },
-       "its description could not be written"},
+       notADatabase + "\"" + kBackupPropsFile + "\""},
   };
   CreateDirectories(Backups());
   for (const Case& c : cases) {
@@ -275,8 +287,7 @@ TEST_F(OperationsTest, ABackupMissingAFileFailsAndLeavesNothing) {
     EXPECT_FALSE(LastBackupExists());
     EXPECT_FALSE(ObjectStoresKey().HasValue("Backup being made"));
     ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_THAT(window.messages[0], ::testing::StartsWith("The database could not be backed up:  " +
-                                                          std::string(c.reason)));
+    EXPECT_THAT(window.messages[0], ::testing::StartsWith(c.message));
     EXPECT_THAT(window.messages[0], ::testing::Not(HasSubstr("restoring")));
   }
 }
@@ -443,6 +454,7 @@ TEST_F(OperationsTest, OnlyAFolderThatLooksLikeADatabaseIsRemovedOrReplaced) {
         [](OperationWindow& w) { PurgeDatabase(w); },
         [](OperationWindow& w) { DestroyDatabase(true, w); },
         [&](OperationWindow& w) { RestoreDatabase(request, w); },
+        [&](OperationWindow& w) { BackUpDatabase(Backups(), "of no database", w); },
     };
     for (const auto& operation : operations) {
       RecordingOperationWindow window;
@@ -458,7 +470,164 @@ TEST_F(OperationsTest, OnlyAFolderThatLooksLikeADatabaseIsRemovedOrReplaced) {
       EXPECT_TRUE(SamePicture(PictureOf(folder), before));
     }
   }
+  EXPECT_FALSE(Exists(Backups() + "/of no database"));
   EXPECT_TRUE(Exists(Database() + "/store.journal"));
+}
+
+// The wizards' check when they open: a recorded folder that does not look like a database is
+// refused with a message before any server is started on it, and nothing is written into it.
+TEST_F(OperationsTest, AFolderThatIsNoDatabaseIsRefusedBeforeAServerStartsOnIt) {
+  StopServer();
+  const std::string id = RecordValue("GUID");
+  const std::string mine = home() + "/my folder";
+  CreateDirectories(mine);
+  WriteFileAtomically(mine + "/notes.txt", "mine");
+  CreateDirectories(DocumentsFolder());
+  for (const std::string& folder : {mine, DocumentsFolder()}) {
+    SCOPED_TRACE(folder);
+    WritePrimaryDBRecord(guid(id), "The category database of the current user.", folder);
+    const FolderPicture before = PictureOf(folder);
+    for (const std::string action :
+         {"back up the database", "restore the database", "destroy the database"}) {
+      SCOPED_TRACE(action);
+      tamsel::testing::RemoveTree(Popups());
+      EXPECT_FALSE(StopServerUnlessInUse(action));
+      EXPECT_THAT(Shown(), ::testing::StartsWith("Unable to " + action + ".\n0x30\n"));
+      EXPECT_THAT(Shown(), HasSubstr("does not look like a category database"));
+      EXPECT_TRUE(SamePicture(PictureOf(folder), before));
+    }
+  }
+  // The database itself is taken.
+  WritePrimaryDBRecord(guid(id), "The category database of the current user.", Database());
+  EXPECT_TRUE(StopServerUnlessInUse("back up the database"));
+}
+
+// The private folders of web envelopes are part of the database: a database that holds them is
+// backed up, restored over and into, purged and destroyed with them. Anything else in it, or a
+// link or special file inside them, makes a folder no database.
+TEST_F(OperationsTest, ADatabaseWithPrivateFoldersBacksUpRestoresAndIsRemoved) {
+  const std::vector<std::string> tree = Tree();
+  ASSERT_FALSE(tree.empty());
+  const std::string clip = Database() + "/X{0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}";
+  CreateDirectories(clip + "/images");
+  WriteFileAtomically(clip + "/index.htm", "<p>A clipped page</p>");
+  WriteFileAtomically(clip + "/images/photo.png", "png");
+  CreateDirectories(Database() + "/X{11111111-2222-3333-4444-555555555555}");
+  const FolderPicture database = PictureOf(Database());
+
+  const std::string backup = BackUp("with private folders");
+  FolderPicture copied = PictureOf(backup);
+  copied.erase(kBackupPropsFile);
+  EXPECT_TRUE(SamePicture(copied, database));
+  GUID id = GUID_NULL;
+  EXPECT_EQ(CheckChosenBackup(backup, &id), "");
+
+  RecordingOperationWindow over;
+  RestoreDatabase(RequestFor(backup), over);
+  EXPECT_THAT(over.states, ElementsAre(kRestoreCopying, kRestoreRemoving, kRestoreDone));
+  EXPECT_TRUE(SamePicture(PictureOf(Database()), database));
+  ExpectNoLeftovers(Database());
+
+  RecordingOperationWindow purging;
+  PurgeDatabase(purging);
+  EXPECT_TRUE(purging.messages.empty()) << purging.messages.front();
+  EXPECT_FALSE(Exists(Database()));
+  ExpectNoLeftovers(Database());
+
+  RecordingOperationWindow into;
+  RestoreDatabase(RequestFor(backup), into);
+  EXPECT_THAT(into.states, ElementsAre(kRestoreCopying, kRestoreDone));
+  EXPECT_TRUE(SamePicture(PictureOf(Database()), database));
+  EXPECT_EQ(Tree(), tree);
+
+  RecordingOperationWindow destroying;
+  DestroyDatabase(false, destroying);
+  EXPECT_TRUE(destroying.messages.empty()) << destroying.messages.front();
+  EXPECT_FALSE(Exists(Database()));
+  EXPECT_FALSE(PrimaryDBRegExists());
+
+  // What the rule refuses.
+  const std::string folder = home() + "/rule";
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    bool taken;
+  } cases[] = {
+      {"private folders with files and folders", [] {}, true},
+      {"a private folder's name as a file",
+       [&] { WriteFileAtomically(folder + "/X{21111111-2222-3333-4444-555555555555}", ""); },
+       false},
+      {"another letter before the GUID",
+       [&] { CreateDirectories(folder + "/Y{21111111-2222-3333-4444-555555555555}"); }, false},
+      {"a folder of another name", [&] { CreateDirectories(folder + "/images"); }, false},
+      {"a link in a private folder",
+       [&] { symlink("/", (folder + "/X{0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}/up").c_str()); },
+       false},
+      {"a link as a private folder",
+       [&] {
+         symlink(home().c_str(), (folder + "/X{21111111-2222-3333-4444-555555555555}").c_str());
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WritePicture(folder, database);
+    c.arrange();
+    EXPECT_EQ(WhyNotADatabaseFolder(folder).empty(), c.taken) << WhyNotADatabaseFolder(folder);
+  }
+}
+
+// An operation never removes a folder it did not make: a folder under one of the names its work
+// uses is refused with a message and kept whole, and the database stays as it was.
+TEST_F(OperationsTest, AFolderInTheWayOfTheWorkIsRefusedAndKeptWhole) {
+  const std::string backup = BackUp("to restore");
+  StopServer();
+  const FolderPicture database = PictureOf(Database());
+  const std::string id = RecordValue("GUID");
+  auto inTheWay = [&](const std::string& folder) {
+    WritePicture(folder, {{"mine.txt", {"the user's"}}, {"inner/", {}}});
+  };
+  const FolderPicture theUsers = {{"mine.txt", {"the user's"}}, {"inner/", {}}};
+  struct Case {
+    std::string folder;
+    std::function<void(OperationWindow&)> run;
+  };
+  std::vector<Case> cases;
+  for (const std::string& sibling : MarkedSiblings(Database()))
+    cases.push_back({sibling, [&](OperationWindow& w) { RestoreDatabase(RequestFor(backup), w); }});
+  cases.push_back({MarkedSibling(Database(), SiblingMark::kRemoving),
+                   [](OperationWindow& w) { PurgeDatabase(w); }});
+  cases.push_back({MarkedSibling(Database(), SiblingMark::kRemoving),
+                   [](OperationWindow& w) { DestroyDatabase(false, w); }});
+  cases.push_back({BackupCopyFolder(Backups(), "another"),
+                   [&](OperationWindow& w) { BackUpDatabase(Backups(), "another", w); }});
+  for (bool exchange : {true, false}) {
+    SCOPED_TRACE(exchange ? "exchanged" : "two renames");
+    SetFolderExchangeForTesting(exchange);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.folder);
+      inTheWay(c.folder);
+      RecordingOperationWindow window;
+      EXPECT_THROW(c.run(window), OperationFailed);
+      ASSERT_EQ(window.messages.size(), 1u);
+      EXPECT_THAT(window.messages[0], HasSubstr("\"" + c.folder + "\" is in the way"));
+      EXPECT_EQ(PictureOf(c.folder), theUsers);
+      EXPECT_TRUE(SamePicture(PictureOf(Database()), database));
+      EXPECT_EQ(RecordValue("GUID"), id);
+      tamsel::testing::RemoveTree(c.folder);
+    }
+  }
+  SetFolderExchangeForTesting(true);
+  // Into no database: the copy's name beside the new folder.
+  RecordingOperationWindow destroying;
+  DestroyDatabase(false, destroying);
+  const std::string copy = MarkedSibling(NewDatabase(), SiblingMark::kRestoreCopy);
+  inTheWay(copy);
+  RecordingOperationWindow window;
+  EXPECT_THROW(RestoreDatabase(RequestFor(backup), window), OperationFailed);
+  EXPECT_EQ(PictureOf(copy), theUsers);
+  EXPECT_FALSE(Exists(NewDatabase()));
+  EXPECT_FALSE(PrimaryDBRegExists());
 }
 
 // A crash between the two renames of a restoration: the record's readers put the restored copy

@@ -1,16 +1,32 @@
-// Props files: reading, writing and round trips of XMLPropList, its malformed files, and the text
-// operations on raw element content.
+// Props files: reading, writing and round trips of XMLPropList, its malformed files, a backup's
+// description too large to be one, and the text operations on raw element content.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "Common/files/DiskFile.h"
 #include "Common/files/MemoryFile.h"
 #include "Common/tests/report_fixture.h"
+#include "admin/shared/AdminStrings.h"
+#include "admin/shared/BackupProps.h"
+#include "admin/shared/DatabaseRestore.h"
 #include "admin/shared/PropsText.h"
 #include "admin/shared/XMLPropList.h"
 #include "platform/base/files.h"
 
 namespace {
+
+// The process's address space in bytes (VmSize); 0 when it cannot be read.
+size_t AddressSpaceBytes() {
+  const std::string status = ReadWholeFile("/proc/self/status").value_or("");
+  const size_t at = status.find("VmSize:");
+  if (at == std::string::npos) return 0;
+  return static_cast<size_t>(std::strtoull(status.c_str() + at + 7, nullptr, 10)) << 10;
+}
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -117,6 +133,76 @@ TEST_F(PropsFileTest, WritesOneLinePerEntryAndReadsItBack) {
   EXPECT_EQ(read.Entries("props-version")[0]->Value(), "1");
   // Read and written again, the file is the same.
   EXPECT_EQ(read.Write(), written.Write());
+}
+
+// What is read is written so that it reads back the same: an empty-element tag stays one.
+TEST_F(PropsFileTest, EmptyElementTagsAreWrittenSoThatTheyReadBack) {
+  XMLPropList list("r");
+  ASSERT_EQ(Read(list, "<r><a/>\n<b x=\"1\" />\n<c>3</c><a>2</a></r>"), "");
+  const std::string written = list.Write();
+  EXPECT_EQ(written,
+            "<?xml version=\"1.0\"?>\n<r>\n\t<a/>\n\t<a>2</a>\n\t<b x=\"1\" />\n"
+            "\t<c>3</c>\n</r>\n");
+  XMLPropList again("r");
+  EXPECT_EQ(Read(again, written), "");
+  EXPECT_EQ(Contents(again), Contents(list));
+  EXPECT_EQ(again.Write(), written);
+  // Given a value, the key is the begin tag of an element that holds it.
+  XMLPropList valued("r");
+  valued.AddRaw("<d k=\"v\" />", "text");
+  EXPECT_THAT(valued.Write(), HasSubstr("\t<d k=\"v\">text</d>\n"));
+  XMLPropList read("r");
+  EXPECT_EQ(Read(read, valued.Write()), "");
+  EXPECT_THAT(Contents(read), ElementsAre(Pair{"<d k=\"v\">", "text"}));
+}
+
+// A description larger than any real one is refused before it is read: the check takes no more
+// memory than a small one, whatever the file's size.
+TEST_F(PropsFileTest, ADescriptionLargerThanAnyIsRefusedUnread) {
+  constexpr off_t kHuge = off_t{300} << 20;
+  for (const char* name : {kBackupPropsFile, kRegistryPartFile}) {
+    SCOPED_TRACE(name);
+    const std::string folder = home() + "/backup " + name;
+    ASSERT_TRUE(CreateDirectories(folder));
+    const std::string path = folder + "/" + name;
+    // Sparse: the disk holds next to nothing of it.
+    ASSERT_TRUE(WriteFileAtomically(path, std::string(name) == kRegistryPartFile
+                                              ? "Version 1\nPrimary\n\n"
+                                              : "<database-backup><props-version>1"));
+    ASSERT_EQ(truncate(path.c_str(), kHuge), 0);
+    // In a child whose address space may grow by 64 MiB at most.
+    const pid_t child = fork();
+    if (child == 0) {
+      struct rlimit limit {};
+      const rlim_t now = static_cast<rlim_t>(AddressSpaceBytes());
+      limit.rlim_cur = limit.rlim_max = now + (rlim_t{64} << 20);
+      if (now == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+      try {
+        GUID id = GUID_NULL;
+        _exit(CheckChosenBackup(folder, &id) == kStrBackupPropsUnrecognizable ? 0 : 1);
+      } catch (...) {
+        _exit(2);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "ended with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status));
+    XMLPropList props(kBackupPropsRoot);
+    EXPECT_THROW(ReadBackupProps(folder, props), ParseError);
+    EXPECT_THAT(LogText(), HasSubstr("is larger than any description"));
+  }
+  // One as large as the largest taken is read.
+  const std::string folder = home() + "/largest";
+  ASSERT_TRUE(CreateDirectories(folder));
+  std::string text = "<database-backup><props-version>1</props-version><database-description>";
+  const std::string end = "</database-description></database-backup>\n";
+  text += std::string(kMaxBackupDescriptionBytes - text.size() - end.size(), 'x') + end;
+  ASSERT_EQ(text.size(), kMaxBackupDescriptionBytes);
+  ASSERT_TRUE(WriteFileAtomically(folder + "/" + kBackupPropsFile, text));
+  XMLPropList props(kBackupPropsRoot);
+  ReadBackupProps(folder, props);
+  EXPECT_EQ(PropValue(props, "props-version"), "1");
 }
 
 TEST(PropsTextTest, PicksTagsElementsAndAttributes) {

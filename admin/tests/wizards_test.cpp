@@ -279,18 +279,26 @@ TEST_F(WizardsTest, DestructionWithTheBoxCheckedRemovesTheWholeRecord) {
 }
 
 // A backup that cannot copy every file fails: E_UNEXPECTED after its message, no backup.
+// A database folder that holds what no database holds: refused when the wizard opens (no window,
+// S_FALSE); become so while the wizard is open, the backup fails.
 TEST_F(WizardsTest, AFailedBackupAnswersUnexpected) {
   StopServer();
-  ASSERT_EQ(mkfifo((Database() + "/pipe").c_str(), 0600), 0);
+  const std::string pipe = Database() + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(Steward()->Backup(), S_FALSE);
+  EXPECT_THAT(Shown(), HasSubstr("does not look like a category database"));
+  ASSERT_EQ(unlink(pipe.c_str()), 0);
+  tamsel::testing::RemoveTree(Popups());
+
   WizardDriver backup(kBackupWizard);
   backup
-      .Then([](HWND, HWND page) {
+      .Then([&](HWND, HWND page) {
         SetDlgItemText(page, BackupDlg::kNameId, "failing backup");
-        return true;
+        return mkfifo(pipe.c_str(), 0600) == 0;
       })
       .Finish();
   EXPECT_EQ(Run(backup, [](IStoreSteward* s) { return s->Backup(); }), E_UNEXPECTED);
-  EXPECT_THAT(Shown(), HasSubstr("The database could not be backed up"));
+  EXPECT_THAT(Shown(), HasSubstr("does not look like a category database"));
   EXPECT_FALSE(Exists(DocumentsFolder() + "/failing backup"));
   EXPECT_FALSE(LastBackupExists());
 }

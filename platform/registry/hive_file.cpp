@@ -71,14 +71,20 @@ LONG HiveFile::Load(bool readEvents) {
   return error;
 }
 
-LONG HiveFile::Update(const std::function<LONG(Hive&)>& change) {
+LONG HiveFile::Update(const std::function<LONG(Hive&)>& change) { return Modify(change, false); }
+
+LONG HiveFile::Rewrite() {
+  return Modify([](Hive&) { return ERROR_SUCCESS; }, true);
+}
+
+LONG HiveFile::Modify(const std::function<LONG(Hive&)>& change, bool always) {
   if (!CreateDirectories(FolderOf(path_))) return WriteError(ERROR_CANTWRITE);
   FileLock lock(path_ + ".lock", true);
   if (!lock.Held()) return WriteError(ERROR_CANTWRITE);
   if (LONG error = Load()) return error;
   Hive next = hive_;
   if (LONG error = change(next)) return error;
-  if (next == hive_) return ERROR_SUCCESS;
+  if (!always && next == hive_) return ERROR_SUCCESS;
   if (!WriteFileAtomically(path_, FormatHive(next))) return WriteError(ERROR_CANTWRITE);
   hive_ = std::move(next);
   ++hiveChanges;

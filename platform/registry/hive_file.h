@@ -32,6 +32,8 @@ class HiveFile {
   // copy and, when it succeeds and changed something, writes the whole hive. When `change` or
   // the write fails, nothing is written and the cached contents stay those of the file.
   LONG Update(const std::function<LONG(Hive&)>& change);
+  // Writes the newest hive again as it is, under the exclusive lock, which counts as a change.
+  LONG Rewrite();
 
  private:
   struct Stamp {
@@ -43,6 +45,8 @@ class HiveFile {
     bool operator==(const Stamp&) const = default;
   };
   static LONG StatFile(const std::string& path, Stamp* stamp);
+  // Update; `always`: the hive is written even when `change` left it as it was.
+  LONG Modify(const std::function<LONG(Hive&)>& change, bool always);
 
   std::string path_;
   std::optional<Stamp> loaded_;  // the file the cache was loaded from; none before the first load

@@ -72,6 +72,12 @@ LONG SetValue(const KeyRef& key, const std::string& name, const RegValue& value)
   });
 }
 
+LONG RewriteKey(const KeyRef& key) {
+  if (LONG error = ReadKey(key, nullptr))
+    return error == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : error;
+  return LocationsOf(key).front().file->Rewrite();
+}
+
 LONG DeleteValue(const KeyRef& key, const std::string& name) {
   KeyContents contents;
   if (LONG error = ReadKey(key, &contents))

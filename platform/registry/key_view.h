@@ -35,3 +35,6 @@ LONG DeleteValue(const KeyRef& key, const std::string& name);
 // Deletes a key that is not a root: the whole tree, or only a key without subkeys
 // (ERROR_ACCESS_DENIED otherwise). ERROR_FILE_NOT_FOUND when the key does not exist.
 LONG DeleteKey(const KeyRef& key, bool tree);
+// Writes the hive that takes the key's writes again as it is (ERROR_KEY_DELETED when the key is
+// gone).
+LONG RewriteKey(const KeyRef& key);

@@ -157,6 +157,13 @@ LONG RegDeleteValue(HKEY hKey, LPCSTR valueName) {
   return DeleteValue(key, ValueName(valueName));
 }
 
+LONG RegFlushKey(HKEY hKey) {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  KeyRef key;
+  if (LONG error = Resolve(hKey, &key)) return error;
+  return RewriteKey(key);
+}
+
 LONG RegDeleteKey(HKEY hKey, LPCSTR subKey) { return DeleteSubkey(hKey, subKey, false); }
 
 LONG SHDeleteKey(HKEY hKey, LPCSTR subKey) { return DeleteSubkey(hKey, subKey, true); }

@@ -56,6 +56,10 @@ LONG RegQueryValueEx(HKEY hKey, LPCSTR valueName, LPDWORD reserved, LPDWORD type
 LONG RegSetValueEx(HKEY hKey, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                    DWORD cbData);
 LONG RegDeleteValue(HKEY hKey, LPCSTR valueName);
+// Writes the hive that holds the key to its file again, as it is (whole, as every write), which
+// counts as a change (RegistryChangeCount) though no value changed: readers that keep what they
+// learned beside the registry, with the count, look again.
+LONG RegFlushKey(HKEY hKey);
 
 // Deletes a key that has no subkeys (ERROR_ACCESS_DENIED when it has some).
 LONG RegDeleteKey(HKEY hKey, LPCSTR subKey);

@@ -167,6 +167,36 @@ TEST_F(RegistryFiles, TheChangeCountMovesWithEveryChangeOfAHiveAndOnlyThen) {
   RegCloseKey(key);
 }
 
+// A flush writes the key's hive again as it is: counted as a change here and in another process,
+// the file replaced whole, every value as it was.
+TEST_F(RegistryFiles, AFlushWritesTheHiveAgainAndCountsAsAChange) {
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Flushed");
+  ASSERT_EQ(SetText(key, "v", "kept"), ERROR_SUCCESS);
+  const std::string before = ReadWholeFile(UserHive()).value_or("");
+  struct stat written {};
+  ASSERT_EQ(stat(UserHive().c_str(), &written), 0);
+  uint64_t count = RegistryChangeCount();
+  ASSERT_EQ(SetText(key, "v", "kept"), ERROR_SUCCESS);  // the same value: no write
+  EXPECT_EQ(RegistryChangeCount(), count);
+
+  ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+  EXPECT_NE(RegistryChangeCount(), count);
+  struct stat flushed {};
+  ASSERT_EQ(stat(UserHive().c_str(), &flushed), 0);
+  EXPECT_NE(flushed.st_ino, written.st_ino);
+  EXPECT_EQ(ReadWholeFile(UserHive()).value_or(""), before);
+  EXPECT_EQ(Get(key, "v"), std::string("kept", 5));
+  count = RegistryChangeCount();
+  ASSERT_TRUE(RunInChild([] {
+    HKEY other = Create(HKEY_CURRENT_USER, "Software\\Flushed");
+    return RegFlushKey(other) == ERROR_SUCCESS;
+  }));
+  EXPECT_NE(RegistryChangeCount(), count);
+  EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\Flushed"), ERROR_SUCCESS);
+  EXPECT_EQ(RegFlushKey(key), ERROR_KEY_DELETED);
+  RegCloseKey(key);
+}
+
 // The folder of the hives is not built again while its variables stay as they were; a home moved
 // within the process, by whichever variable, still moves the count.
 TEST_F(RegistryFiles, TheChangeCountMovesWhenTheHomeMovesWhicheverVariableMovedIt) {

@@ -1,0 +1,97 @@
+#include "Common/files/DatabaseContent.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace {
+
+constexpr std::string_view kObjectExtension = ".lin";
+constexpr std::string_view kTemporaryMarker = ".tmp~";
+
+bool IsBracedGuid(std::string_view text) {
+  if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
+  for (size_t i = 1; i < 37; ++i) {
+    const char c = text[i];
+    if (i == 9 || i == 14 || i == 19 || i == 24) {
+      if (c != '-') return false;
+    } else if (!std::isxdigit(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirHolder = std::unique_ptr<DIR, DirCloser>;
+
+// The entry's kind, not following a link; false when it cannot be read.
+bool KindOf(DIR* dir, const char* name, mode_t* mode) {
+  struct stat st {};
+  if (fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  *mode = st.st_mode;
+  return true;
+}
+
+// Why the folder `path` (shown as `shown`) holds something other than regular files and folders;
+// empty when it does not.
+std::string WhyNotPlainTree(const std::string& path, const std::string& shown) {
+  DirHolder dir(opendir(path.c_str()));
+  if (!dir) return "it cannot be read";
+  while (dirent* entry = readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    mode_t mode = 0;
+    if (!KindOf(dir.get(), entry->d_name, &mode)) return "it cannot be read";
+    if (S_ISDIR(mode)) {
+      std::string why = WhyNotPlainTree(path + "/" + name, shown + "/" + name);
+      if (!why.empty()) return why;
+    } else if (!S_ISREG(mode)) {
+      return "it holds \"" + shown + "/" + name + "\", which is neither a file nor a folder";
+    }
+  }
+  return std::string();
+}
+
+}  // namespace
+
+bool IsStoreFileName(std::string_view name) {
+  if (name == "store.journal" || name == "CreateIncomplete") return true;
+  if (name.size() < 38 + kObjectExtension.size() || !IsBracedGuid(name.substr(0, 38))) return false;
+  const std::string_view rest = name.substr(38);
+  if (rest == kObjectExtension) return true;
+  return rest.substr(0, kObjectExtension.size()) == kObjectExtension &&
+         rest.substr(kObjectExtension.size(), kTemporaryMarker.size()) == kTemporaryMarker;
+}
+
+bool IsPrivateFolderName(std::string_view name) {
+  return name.size() == 39 && name.front() == 'X' && IsBracedGuid(name.substr(1));
+}
+
+std::string WhyNotDatabaseContent(const std::string& folder,
+                                  std::initializer_list<std::string_view> alsoAtTop) {
+  DirHolder dir(opendir(folder.c_str()));
+  if (!dir) return "it cannot be read";
+  while (dirent* entry = readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    mode_t mode = 0;
+    if (!KindOf(dir.get(), entry->d_name, &mode)) return "it cannot be read";
+    const bool file = IsStoreFileName(name) ||
+                      std::find(alsoAtTop.begin(), alsoAtTop.end(), name) != alsoAtTop.end();
+    if (file && S_ISREG(mode)) continue;
+    if (IsPrivateFolderName(name) && S_ISDIR(mode)) {
+      std::string why = WhyNotPlainTree(folder + "/" + name, name);
+      if (!why.empty()) return why;
+      continue;
+    }
+    return "it holds \"" + name + "\", which the store did not make";
+  }
+  return std::string();
+}
