@@ -104,6 +104,17 @@ std::optional<QRect> AwaitWindow(const std::string& title, int timeoutMs = 30000
   return area ? std::optional<QRect>(RectOf(*area)) : std::nullopt;
 }
 
+// Presses the window's key for a command until the window of that title shows (a key that came
+// before the window manager gave the window the keyboard went elsewhere; one that comes while
+// the command runs is not taken).
+std::optional<QRect> OpenWithKey(const char* key, const std::string& title) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!tamsel::testing::PressKey(key, "Alt_L")) return std::nullopt;
+    if (std::optional<QRect> window = AwaitWindow(title, 10000)) return window;
+  }
+  return std::nullopt;
+}
+
 bool AwaitGone(const std::string& title, int timeoutMs = 10000) {
   return RunUntil([&] { return !tamsel::testing::WindowTitled(title); }, timeoutMs);
 }
@@ -278,8 +289,7 @@ TEST_P(ManagementInputTest, TheWizardsAndTheRepairTakeInputAndDraw) {
   // Return for Close.
   ASSERT_TRUE(Click(ItemPoint(IDD_MANAGEMENT, main, IDC_HEADER_PICTURE)));  // the pointer on it
   before = Screen();
-  ASSERT_TRUE(PressKey("b", "Alt_L"));
-  wizard = AwaitWindow(kBackupWizard);
+  wizard = OpenWithKey("b", kBackupWizard);
   ASSERT_TRUE(wizard) << "the backup wizard did not show";
   shot = Screen();
   Save(shot, Shot("backup"));
@@ -321,8 +331,7 @@ TEST_P(ManagementInputTest, TheWizardsAndTheRepairTakeInputAndDraw) {
   // Restore from the last backup: Alt+R, a click on "Restore", a click on Close.
   ASSERT_TRUE(Click(ItemPoint(IDD_MANAGEMENT, main, IDC_HEADER_PICTURE)));
   before = Screen();
-  ASSERT_TRUE(PressKey("r", "Alt_L"));
-  wizard = AwaitWindow(kRestorationWizard);
+  wizard = OpenWithKey("r", kRestorationWizard);
   ASSERT_TRUE(wizard) << "the restoration wizard did not show";
   shot = Screen();
   Save(shot, Shot("restoration"));
@@ -342,8 +351,7 @@ TEST_P(ManagementInputTest, TheWizardsAndTheRepairTakeInputAndDraw) {
 
   // Repair: Alt+P, a click on "Go ahead", Return for "Done".
   ASSERT_TRUE(Click(ItemPoint(IDD_MANAGEMENT, main, IDC_HEADER_PICTURE)));
-  ASSERT_TRUE(PressKey("p", "Alt_L"));
-  const std::optional<QRect> repair = AwaitWindow(kRepair);
+  const std::optional<QRect> repair = OpenWithKey("p", kRepair);
   ASSERT_TRUE(repair) << "the repair dialog did not show";
   shot = Screen();
   Save(shot, Shot("repair"));
