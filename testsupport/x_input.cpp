@@ -61,14 +61,28 @@ bool WithDisplay(Send send) {
   return sent;
 }
 
-bool Key(const XCalls& c, XCalls::Display* display, unsigned long keysym, bool shift) {
+bool Key(const XCalls& c, XCalls::Display* display, unsigned long keysym, bool shift,
+         const char* modifierName = nullptr) {
   const unsigned int code = c.keysymToKeycode(display, keysym);
   if (!code) return false;
-  const unsigned int shiftCode = c.keysymToKeycode(display, c.stringToKeysym("Shift_L"));
-  if (shift) c.fakeKey(display, shiftCode, 1, 0);
+  const char* modifier = shift ? "Shift_L" : modifierName;
+  const unsigned int modifierCode =
+      modifier ? c.keysymToKeycode(display, c.stringToKeysym(modifier)) : 0;
+  if (modifier && !modifierCode) return false;
+  // The modifier is pressed a moment before the key, as a hand does: a program that follows the
+  // keyboard's state from the server's notices has heard of it by then.
+  if (modifierCode) {
+    c.fakeKey(display, modifierCode, 1, 0);
+    c.flush(display);
+    usleep(20000);
+  }
   c.fakeKey(display, code, 1, 0);
   c.fakeKey(display, code, 0, 0);
-  if (shift) c.fakeKey(display, shiftCode, 0, 0);
+  if (modifierCode) {
+    c.flush(display);
+    usleep(20000);
+    c.fakeKey(display, modifierCode, 0, 0);
+  }
   c.flush(display);
   usleep(10000);
   return true;
@@ -106,9 +120,9 @@ bool TypeText(const std::string& text) {
   });
 }
 
-bool PressKey(const char* keyName) {
+bool PressKey(const char* keyName, const char* modifierName) {
   return WithDisplay([&](const XCalls& c, XCalls::Display* display) {
-    return Key(c, display, c.stringToKeysym(keyName), false);
+    return Key(c, display, c.stringToKeysym(keyName), false, modifierName);
   });
 }
 

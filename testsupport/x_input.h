@@ -13,7 +13,8 @@ std::string XInputMissing();
 bool ClickAt(int x, int y);
 // Types the text (printable ASCII), key by key, into the window that has the focus.
 bool TypeText(const std::string& text);
-// Presses and releases one key by its X name ("Return", "Tab", "Escape").
-bool PressKey(const char* keyName);
+// Presses and releases one key by its X name ("Return", "Tab", "Escape", "b"), with the modifier
+// key of that name ("Alt_L", "Control_L") held when one is given.
+bool PressKey(const char* keyName, const char* modifierName = nullptr);
 
 }  // namespace tamsel::testing

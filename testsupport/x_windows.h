@@ -29,10 +29,10 @@ inline std::string TitleOf(xcb_connection_t* connection, xcb_window_t window) {
       nullptr);
   if (!name) return {};
   const int length = xcb_get_property_value_length(name);
-  std::string title =
-      length > 0 ? std::string(static_cast<const char*>(xcb_get_property_value(name)),
-                               static_cast<size_t>(length))
-                 : std::string();
+  std::string title = length > 0
+                          ? std::string(static_cast<const char*>(xcb_get_property_value(name)),
+                                        static_cast<size_t>(length))
+                          : std::string();
   std::free(name);
   return title;
 }
@@ -47,7 +47,7 @@ inline bool Viewable(xcb_connection_t* connection, xcb_window_t window) {
 
 // The viewable window titled `title` below `parent`, depth first; XCB_NONE when there is none.
 inline xcb_window_t Find(xcb_connection_t* connection, xcb_window_t parent,
-                        const std::string& title) {
+                         const std::string& title) {
   xcb_query_tree_reply_t* tree =
       xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
   if (!tree) return XCB_NONE;
@@ -99,8 +99,8 @@ inline bool WindowManagerRuns() {
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
   xcb_generic_error_t* refused = xcb_request_check(
-      connection, xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK,
-                                                       &redirect));
+      connection,
+      xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &redirect));
   const bool runs = refused != nullptr;
   std::free(refused);
   xcb_disconnect(connection);  // gives the redirection back when it was had

@@ -1,6 +1,8 @@
 #include "Tools/StorePanel/MainDlg.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPlainTextEdit>
 
 #include "Common/ReportMacros.h"
 #include "Tools/StorePanel/PanelState.h"
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr int kWhiteBandHeight = 64;
+// The GUID field's font is made no smaller than this to fit the whole GUID.
+constexpr qreal kSmallestGuidPoints = 5;
 
 }  // namespace
 
@@ -82,6 +86,9 @@ LRESULT MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL MainDlg::OnCmdMsg(UINT id, int code) {
+  // The wizard of an action runs loops of its own while this window stays up: no second action
+  // starts, and the window does not close, until it ends.
+  if (busy_) return TRUE;
   if (code == BN_CLICKED) {
     switch (static_cast<int>(id)) {
       case IDC_BUILD:
@@ -113,6 +120,21 @@ void MainDlg::Refresh() {
     REPORT_CAUGHT("An undescribed exception was caught while showing the DB properties page.");
   }
   UpdateData(FALSE);
+  FitGuid();
+}
+
+void MainDlg::FitGuid() {
+  Window* field = Window::FromHandle(GetDlgItem(IDC_GUID));
+  auto* edit = field ? qobject_cast<QPlainTextEdit*>(field->Widget()) : nullptr;
+  if (!edit) return;
+  edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  const QString text = edit->toPlainText();
+  const qreal room = edit->contentsRect().width() - 2 * edit->document()->documentMargin() - 2;
+  QFont font = Widget()->font();
+  while (font.pointSizeF() > kSmallestGuidPoints &&
+         QFontMetricsF(font).horizontalAdvance(text) > room)
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  edit->setFont(font);
 }
 
 void MainDlg::ReadState() {
@@ -135,22 +157,25 @@ void MainDlg::ReadState() {
   if (state.backupFolder) backupFolder_ = *state.backupFolder;
 }
 
-void MainDlg::OnCreateOrDestroy() {
-  CreateOrDestroyDatabase(Handle());
+void MainDlg::RunAction(void (*action)(HWND owner)) {
+  busy_ = true;
+  action(Handle());
+  busy_ = false;
   Refresh();
 }
 
-void MainDlg::OnBackup() {
-  BackUpDatabase(Handle());
-  Refresh();
+void MainDlg::OnCancel() {
+  if (!busy_) Dialog::OnCancel();
 }
 
-void MainDlg::OnRestore() {
-  RestoreDatabase(Handle());
-  Refresh();
-}
+void MainDlg::OnCreateOrDestroy() { RunAction(&CreateOrDestroyDatabase); }
+
+void MainDlg::OnBackup() { RunAction(&BackUpDatabase); }
+
+void MainDlg::OnRestore() { RunAction(&RestoreDatabase); }
 
 void MainDlg::OnRepair() {
   RepairDlg repair;
   repair.DoModal(nullptr);
+  Refresh();  // the repair's commit points write database files
 }

@@ -2,7 +2,8 @@
 // exist, where the database lives, its GUID, how many database files it has and the space they
 // take, the last backup and where it went; and the five actions: create or destroy, back up,
 // restore (through the administration component) and repair (the repair dialog). It refreshes
-// when it is shown and after each action but repair, and holds no object between actions.
+// when it is shown and after each action, takes no input while an action runs, and holds no
+// object between actions.
 #pragma once
 
 #include <string>
@@ -23,11 +24,18 @@ class MainDlg : public Dialog {
   void DoDataExchange(DataExchange& dx) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCmdMsg(UINT id, int code) override;
+  // Closes the window, unless an action runs.
+  void OnCancel() override;
 
  private:
   void ShowPictures();
   // What Refresh writes into the members and controls; an exception leaves them as they were.
   void ReadState();
+  // The GUID field shows the whole GUID on its one line: it does not wrap, and its font is made
+  // smaller as far as the GUID needs.
+  void FitGuid();
+  // Runs the action with this window as the owner of its messages, then refreshes.
+  void RunAction(void (*action)(HWND owner));
   void OnCreateOrDestroy();
   void OnBackup();
   void OnRestore();
@@ -46,4 +54,5 @@ class MainDlg : public Dialog {
   std::string buildText_;     // 7020
   std::string backupDate_;    // 7013
   std::string backupFolder_;  // 7012
+  bool busy_ = false;         // an action runs
 };

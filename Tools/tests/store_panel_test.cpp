@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +101,31 @@ TEST_F(StorePanelTest, ARecordWithoutItsFolderOffersDestruction) {
   EXPECT_EQ(view.text.at(IDC_SPACE_USED), "--");
   EXPECT_EQ(view.text.at(IDC_FILE_COUNT), "--");
   for (int id : {IDC_BACKUP, IDC_REPAIR}) EXPECT_FALSE(view.enabled.at(id)) << id;
+}
+
+// The GUID field wrapped the GUID at a hyphen and showed only its first line.
+TEST_F(StorePanelTest, TheGuidFieldShowsTheWholeGuid) {
+  for (const char* id : {kRecordGuid, "{DDDDDDDD-DDDD-DDDD-DDDD-DDDDDDDDDDDD}"}) {
+    SCOPED_TRACE(id);
+    GUID guid{};
+    ASSERT_TRUE(ParseGuid(id, guid));
+    WritePrimaryDBRecord(guid, "The category database of the current user.", Folder());
+    QString shown;
+    qreal textWidth = 0;
+    int room = 0, lines = 0;
+    applet_.Open([&](Dialog& dialog) {
+      auto* edit =
+          qobject_cast<QPlainTextEdit*>(Window::FromHandle(dialog.GetDlgItem(IDC_GUID))->Widget());
+      ASSERT_NE(edit, nullptr);
+      shown = edit->toPlainText();
+      textWidth = QFontMetricsF(edit->font()).horizontalAdvance(shown);
+      room = edit->viewport()->width() - 2 * static_cast<int>(edit->document()->documentMargin());
+      lines = edit->document()->firstBlock().layout()->lineCount();
+    });
+    EXPECT_EQ(shown.toStdString(), id);
+    EXPECT_LE(textWidth, room);
+    EXPECT_EQ(lines, 1);
+  }
 }
 
 TEST_F(StorePanelTest, AReadyDatabaseShowsItsFilesAndItsLastBackup) {

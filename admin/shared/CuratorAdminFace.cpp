@@ -1,5 +1,7 @@
 #include "admin/shared/CuratorAdminFace.h"
 
+#include <set>
+
 #include "Common/COM/CoTaskString.h"
 #include "Common/HtmlEscape.h"
 #include "Common/PrimaryDB.h"
@@ -64,7 +66,8 @@ void CuratorAdminFace::ReportInUse(const std::string& action) {
   std::string html;
   if (sessions.p) {
     html = "<p>The database is being used by:</p>\n<ul>";
-    int listed = 0;
+    // A program that holds several sessions is named once.
+    std::set<std::string> listed;
     while (sessions->HasMore() == S_OK) {
       FaceQI<ISession> session;
       if (FAILED(sessions->GetNext(&session.p)) || !session.p) {
@@ -73,11 +76,10 @@ void CuratorAdminFace::ReportInUse(const std::string& action) {
       }
       CoTaskString name;
       if (SUCCEEDED(session->GetName(&name.taskMem))) name.AdoptTaskMem();
-      html += "<li>" + EscapeHtmlText(name.text) + "</li>\n";
-      ++listed;
+      if (listed.insert(name.text).second) html += "<li>" + EscapeHtmlText(name.text) + "</li>\n";
     }
-    const char* them = listed > 1 ? "these applications" : "this application";
-    const char* it = listed > 1 ? "them" : "it";
+    const char* them = listed.size() > 1 ? "these applications" : "this application";
+    const char* it = listed.size() > 1 ? "them" : "it";
     html += std::string("</ul>\n<p>You will not be able to ") + EscapeHtmlText(action) +
             " without closing " + them + ".  If you cannot find or close " + it +
             ", logging out or rebooting will force " + it + " to close.</p>";

@@ -29,9 +29,9 @@ class CuratorAdminFace {
   // session set lists no session. A failure to list is reported and gives false.
   bool HasNoSessions();
   // Shows the notice (MB_ICONSTOP, captioned "Unable to <action>.") that lists the names of the
-  // open sessions and asks to close them; without a server, or when the sessions cannot be
-  // listed, the notice that the database is not accessible. `action` is an infinitive phrase
-  // ("back up the database"). The names are escaped.
+  // open sessions, each name once, and asks to close them; without a server, or when the sessions
+  // cannot be listed, the notice that the database is not accessible. `action` is an infinitive
+  // phrase ("back up the database"). The names are escaped.
   void ReportInUse(const std::string& action);
 
   // Stops the server the face holds (ICuratorAdmin::ForceShutdown: a commit point, then the

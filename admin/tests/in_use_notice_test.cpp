@@ -110,6 +110,23 @@ TEST_F(InUseNoticeTest, NamesTheProgramsThatHoldSessions) {
   }
 }
 
+// A program that holds two sessions (the browser's window and its protocol handler) is named once,
+// and counts as one.
+TEST_F(InUseNoticeTest, AProgramWithTwoSessionsIsNamedOnce) {
+  ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(home() + "/database"));
+  Hold("Tamsel Protocol");
+  Hold("Tamsel Protocol");
+  CuratorAdminFace server;
+  EXPECT_FALSE(server.HasNoSessions());
+  server.ReportInUse("back up the database");
+  const std::vector<Shown> boxes = ShownBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes.back().html,
+            "<p>The database is being used by:</p>\n<ul><li>Tamsel Protocol</li>\n</ul>\n<p>You "
+            "will not be able to back up the database without closing this application.  If you "
+            "cannot find or close it, logging out or rebooting will force it to close.</p>");
+}
+
 // With no session the caller stops the server and has the database files to itself.
 TEST_F(InUseNoticeTest, WithoutSessionsTheServerIsStopped) {
   ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(home() + "/database"));

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/window_api.h"
+#include "platform/ui/window_geometry.h"
 
 namespace {
 
@@ -82,6 +86,13 @@ RECT RectInParent(HWND child) {
   ScreenToClient(GetParent(child), &topLeft);
   ScreenToClient(GetParent(child), &bottomRight);
   return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+// The room the box's client area has: the available area (without panels) of the screen it shows
+// on, less its frame. Empty when there is no screen.
+QRect RoomOnScreen(const QWidget* box) {
+  QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry().marginsRemoved(FrameMargins(box)) : QRect();
 }
 
 bool Holds(const std::vector<int>& codes, int code) {
@@ -205,6 +216,7 @@ bool HtmlMessageBox::Layout() {
     icon = RectInParent(iconWindow);
   }
 
+  const QRect room = RoomOnScreen(Widget());
   RECT client{};
   GetClientRect(Handle(), &client);
   RECT plan;
@@ -220,21 +232,36 @@ bool HtmlMessageBox::Layout() {
     if (!textControl_.IsEmpty()) textControl_->SetContent(html_.c_str());
     text = RectInParent(htmlWnd_);
     if (RectWidth(text) < 3 * RectHeight(text)) {
-      SetWindowPos(htmlWnd_, nullptr, 0, 0, 2 * RectWidth(text), RectHeight(text),
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      const LONG widest = room.isEmpty() ? 2 * RectWidth(text)
+                                         : room.width() - (RectWidth(client) - RectWidth(plan));
+      SetWindowPos(htmlWnd_, nullptr, 0, 0,
+                   std::max(RectWidth(text), std::min(2 * RectWidth(text), widest)),
+                   RectHeight(text), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       text = RectInParent(htmlWnd_);
     }
   }
-  textRect_ = text;
 
-  // The box grows to its text, and to its row of buttons, never shrinks.
+  // The box grows to its text, and to its row of buttons, never shrinks; within the screen's
+  // room, where a longer text scrolls.
   const int count = static_cast<int>(buttonWindows_.size());
   const int rowWidth = count * (buttonWidth + kGap) - kGap;
   QSize size = Widget()->size();
   size += QSize(std::max<LONG>(0, RectWidth(text) - RectWidth(plan)),
                 std::max<LONG>(0, RectHeight(text) - RectHeight(plan)));
   size.setWidth(std::max(size.width(), rowWidth + 2 * kGap));
+  if (!room.isEmpty() && htmlWnd_ && size.height() > room.height()) {
+    const int over = size.height() - room.height();
+    text = ScrollText(text, std::max<int>(RectHeight(text) - over, 3 * metrics.height()));
+    size.setHeight(size.height() - over);
+  }
+  textRect_ = text;
   Widget()->resize(size);
+  if (!room.isEmpty()) {
+    // Centred in the room, as the box was made centred for its template's size.
+    QRect outer(QPoint(0, 0), Widget()->frameGeometry().size());
+    outer.moveCenter(room.marginsAdded(FrameMargins(Widget())).center());
+    Widget()->move(outer.topLeft());
+  }
 
   int x = size.width() / 2 - rowWidth / 2;
   const int y = size.height() - buttonHeight - kGap;
@@ -245,6 +272,24 @@ bool HtmlMessageBox::Layout() {
   }
   SetWindowText(Handle(), caption_.c_str());
   return true;
+}
+
+RECT HtmlMessageBox::ScrollText(const RECT& text, int height) {
+  Window* host = Window::FromHandle(htmlWnd_);
+  if (!host || !host->Widget()) return text;
+  auto* view = new QScrollArea(Widget());
+  view->setFrameShape(QFrame::NoFrame);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  view->setGeometry(text.left, text.top, RectWidth(text), height);
+  // The text laid out again, as tall as it needs, beside the scroll bar.
+  const int width = RectWidth(text) - view->verticalScrollBar()->sizeHint().width();
+  SetWindowPos(htmlWnd_, nullptr, 0, 0, width, RectHeight(text),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!textControl_.IsEmpty()) textControl_->SetContent(html_.c_str());
+  view->setWidget(host->Widget());
+  view->show();
+  return RECT{text.left, text.top, text.right, text.top + height};
 }
 
 void HtmlMessageBox::OnCancel() { EndDialog(MessageBoxSafeAnswer(style_)); }

@@ -1,7 +1,8 @@
 // The HTML message box: a modal dialog with a message in HTML (shown by an HTML button), the icon
 // and the row of answer buttons that the message-box style bits choose, answering the codes a
-// message box answers. Escape and the close box answer the box's safe button: Cancel, else No,
-// else OK (Abort for Abort, Retry, Ignore).
+// message box answers. It grows to its text within the available area of the screen; a longer
+// text scrolls, the buttons stay in sight. Escape and the close box answer the box's safe button:
+// Cancel, else No, else OK (Abort for Abort, Retry, Ignore).
 #pragma once
 
 #include <memory>
@@ -42,6 +43,9 @@ class HtmlMessageBox final : public Dialog {
  private:
   // False when the icon control is missing.
   bool Layout();
+  // Shows the text control in a scrolled view `height` pixels tall at its place `text` (client
+  // coordinates), the text laid out for the width beside the scroll bar; the view's rectangle.
+  RECT ScrollText(const RECT& text, int height);
   void OpenHelpTarget();
   void ShowHelp();
   HWND DefaultButton() const;

@@ -1,12 +1,17 @@
 #include "platform/ui/message_box.h"
 
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
 #include <vector>
 
 #include "platform/ui/modal_loop.h"
 #include "platform/ui/ui_application.h"
+#include "platform/ui/window_geometry.h"
 #include "platform/ui/window_table.h"
 
 namespace {
@@ -50,6 +55,34 @@ QMessageBox::Icon IconOf(UINT type) {
   }
 }
 
+// A text taller than the screen's available area has room for goes into a scrolled view, so that
+// the box fits the screen and its buttons stay in sight.
+void FitToScreen(QMessageBox* box) {
+  QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+  auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+  auto* grid = qobject_cast<QGridLayout*>(box->layout());
+  if (!screen || !label || !grid) return;
+  box->ensurePolished();
+  const QMargins frame = FrameMargins(box);
+  const int room = screen->availableGeometry().height() - frame.top() - frame.bottom();
+  const int over = box->sizeHint().height() - room;
+  const int at = grid->indexOf(label);
+  if (over <= 0 || at < 0) return;
+  int row = 0, column = 0, rows = 0, columns = 0;
+  grid->getItemPosition(at, &row, &column, &rows, &columns);
+  const int height = label->sizeHint().height();
+  grid->removeWidget(label);
+  auto* view = new QScrollArea(box);
+  view->setFrameShape(QFrame::NoFrame);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setWidgetResizable(true);
+  view->setWidget(label);
+  // A line's height to spare: the box sizes itself around the view a little apart from its hint.
+  const int line = label->fontMetrics().height();
+  view->setFixedHeight(std::max(height - over - line, 3 * line));
+  grid->addWidget(view, row, column, rows, columns);
+}
+
 }  // namespace
 
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
@@ -74,6 +107,7 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
   });
   box->setWindowModality(Qt::ApplicationModal);
   if (type & MB_TOPMOST) box->setWindowFlag(Qt::WindowStaysOnTopHint);
+  FitToScreen(box);
   box->show();
   RunModalLoop([&] { return finished || !box; });
   if (box) {

@@ -17,6 +17,7 @@
 #include "platform/ui/window_events.h"
 #include "platform/ui/window_flags.h"
 #include "platform/ui/window_geometry.h"
+#include "platform/ui/window_owner.h"
 #include "platform/ui/window_subclass.h"
 #include "platform/ui/window_table.h"
 
@@ -76,6 +77,7 @@ class WindowBinding {
       widget->setWindowFlags(TopLevelFlagsOf(r.style, r.exStyle));
       widget->setWindowTitle(QString::fromUtf8(window->text_.c_str()));
       widget->winId();  // the window system's window, which knows the frame
+      if (!parentWidget) KeepWithModalWindow(widget);
     }
     PlaceOuter(widget, QRectOf(r.rect));
     if (!(r.style & WS_VISIBLE)) widget->hide();
@@ -112,6 +114,7 @@ class WindowBinding {
     QWidget* widget = std::exchange(window->widget_, nullptr);
     window->events_.reset();  // also ends the destroyed() connection
     if (widget) {
+      ActivateOwnerOf(widget);
       widget->hide();
       widget->deleteLater();
     }

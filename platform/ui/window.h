@@ -44,7 +44,8 @@ class Window {
 
   // Makes the window. With WS_CHILD it is a child of parent (required) at rect in the parent's
   // client coordinates, with the control id `id`; otherwise a top-level window at rect (screen
-  // pixels, frame included), kept above parent when one is given. The procedure gets WM_CREATE
+  // pixels, frame included), kept above parent when one is given (without one, above the modal
+  // window that is up: window_owner.h). The procedure gets WM_CREATE
   // (lParam: this Window); -1 refuses the window. WS_VISIBLE shows it, WS_DISABLED disables it.
   // FALSE when the window exists already, the thread is not the user-interface thread, the
   // parent is no window of this layer (for a child), or creation was refused.

@@ -9,6 +9,7 @@
 #include "platform/ui/input_filter.h"
 #include "platform/ui/pretranslate.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_owner.h"
 #include "platform/ui/window_table.h"
 
 namespace {
@@ -73,6 +74,7 @@ bool WindowEvents::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::Show:
       case QEvent::Hide:
+        if (event->type() == QEvent::Hide) ActivateOwnerOf(widget);
         SendMessage(hwnd, WM_SHOWWINDOW, event->type() == QEvent::Show ? TRUE : FALSE, 0);
         return false;
       case QEvent::FocusIn:

@@ -1,8 +1,11 @@
 // The HTML message box through the popup manager and through ErrorAndMessage: its buttons, icon
 // and default by the style bits, the code of the button clicked, of Return and of Escape, its
-// Help button and F1, its size around the text, and the plain box when the HTML button is missing.
+// Help button and F1, its size around the text and within the screen, and the plain box when the
+// HTML button is missing.
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -181,6 +184,30 @@ TEST_F(MessageBoxTest, AShortMessageGetsAWideTextAreaAndALongOneGrowsTheBoxDownw
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   });
   EXPECT_GT(longBox.height(), shortBox.height() + 50);
+}
+
+// A text longer than the screen has room for (the in-use notice naming many programs, a name of
+// many words) scrolls; the box stays within the screen's available area with its button in sight.
+TEST_F(MessageBoxTest, ATextTallerThanTheScreenScrollsAndTheBoxFitsTheScreen) {
+  std::string html = "<p>The database is being used by:</p><ul>";
+  for (int i = 0; i < 120; ++i)
+    html += "<li>A program with a name of many words " + std::to_string(i) + "</li>";
+  html += "</ul><p>You will not be able to back up the database without closing them.</p>";
+  QRect frame, available, ok;
+  int scrollRange = 0;
+  Show(html.c_str(), MB_OK | MB_ICONSTOP, "", [&](QWidget* box) {
+    frame = box->frameGeometry();
+    available = box->screen()->availableGeometry();
+    QPushButton* button = ButtonsOf(box).front();
+    ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    for (QScrollBar* bar : box->findChildren<QScrollBar*>())
+      if (bar->orientation() == Qt::Vertical && bar->isVisible()) scrollRange = bar->maximum();
+    QTest::mouseClick(button, Qt::LeftButton);
+  });
+  EXPECT_LE(frame.height(), available.height());
+  EXPECT_TRUE(available.contains(frame)) << frame.y() << " " << frame.height();
+  EXPECT_TRUE(frame.contains(ok));
+  EXPECT_GT(scrollRange, 0) << "the text does not scroll";
 }
 
 TEST_F(MessageBoxTest, WithoutTheHtmlButtonThePlainBoxShowsTheHtmlAndAnswers) {

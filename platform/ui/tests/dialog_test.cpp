@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -209,6 +211,29 @@ TEST_F(DialogTest, AMessageBoxShowsMarkupAsText) {
     box->button(QMessageBox::Ok)->click();
   });
   EXPECT_EQ(ShowMessageBox(nullptr, text.c_str(), "<i>Tamsel</i>", MB_OK), IDOK);
+}
+
+// A message of many lines grew the box past the screen, its buttons out of sight.
+TEST_F(DialogTest, AMessageBoxTallerThanTheScreenScrollsItsText) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "A line of a long message " + std::to_string(i) + "\n";
+  QRect frame, available, ok;
+  bool scrolls = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    frame = box->frameGeometry();
+    available = box->screen()->availableGeometry();
+    QAbstractButton* button = box->button(QMessageBox::Ok);
+    ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    for (QScrollBar* bar : box->findChildren<QScrollBar*>())
+      scrolls |= bar->orientation() == Qt::Vertical && bar->maximum() > 0;
+    button->click();
+  });
+  EXPECT_EQ(ShowMessageBox(nullptr, text.c_str(), "Tamsel", MB_OK), IDOK);
+  EXPECT_LE(frame.height(), available.height());
+  EXPECT_TRUE(available.contains(ok)) << ok.y() << " of " << available.height();
+  EXPECT_TRUE(scrolls);
 }
 
 TEST_F(DialogTest, TheOffscreenPlatformKeepsTheTestsMessageBoxHook) {
