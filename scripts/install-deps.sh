@@ -10,7 +10,6 @@ packages=(
   libcurl4-openssl-dev libsqlite3-dev libxml2-dev
   xvfb xauth twm xfonts-base libxcb1-dev xdg-utils desktop-file-utils shared-mime-info libglib2.0-bin wget
   python3 python3-olefile python3-html5lib libgsf-bin unrtf
-  twm xfonts-base
 )
 
 missing=()
