@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Common/COM/FacePtr.h"
 #include "Common/COM/Interface.h"
@@ -57,9 +58,10 @@ class ArkProfile : public RefCounted {
 
   // The bindings list itself, one more reference (empty when there is none).
   Interface<IGuidList> GetBindings();
-  // Hands the bindings to the import, which adds every imported entry to each listed category.
-  // The import's answer; S_FALSE without bindings.
-  HRESULT AddBindingsToImport(DataImport& import);
+  // Hands the bindings to the import, which adds every imported entry to each listed category;
+  // the bound categories that could not take every entry are appended to notFiled when given
+  // (DataImport::AddImportedToCategories). The import's answer; S_FALSE without bindings.
+  HRESULT AddBindingsToImport(DataImport& import, std::vector<GUID>* notFiled = nullptr);
   // Adds the objects of every bound category that exists to the source's entries; an exception
   // ends the walk silently.
   void AddContentToSource(DataExport::DataSource& source);

@@ -153,11 +153,26 @@ void Curator::OpenPersistenceChain() {
 }
 
 void Curator::StartScheduler() {
-  if (!scheduler_.HasScheduler()) scheduler_.Begin(this);
+  if (scheduler_.HasScheduler() || startingScheduler_ || schedulerStopped_) return;
+  if (withoutSchedulerSince_ == handlerInstallations_) return;
+  startingScheduler_ = true;
+  try {
+    withoutSchedulerSince_.reset();
+    if (!scheduler_.Begin(this)) withoutSchedulerSince_ = handlerInstallations_;
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught starting the scheduler.");
+  }
+  startingScheduler_ = false;
+}
+
+void Curator::StopScheduler() {
+  schedulerStopped_ = true;
+  scheduler_.End();
 }
 
 void Curator::Stop() {
   // The scheduled handlers stop first and let their categories go.
+  schedulerStopped_ = true;
   scheduler_.End();
   // Handlers write their state while every category is still whole.
   CommitHandlers();
@@ -185,6 +200,8 @@ void Curator::Stop() {
   CommitNow();
   // A stopped server may find another store when it starts again.
   departed_ = DepartedCategories();
+  withoutSchedulerSince_.reset();
+  schedulerStopped_ = false;
   if (persistence_) std::exchange(persistence_, nullptr)->Release();
   if (reach_) {
     reach_->HoldNewObjects(FALSE);

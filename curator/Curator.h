@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Common/COM/NotificationBase.h"
@@ -73,13 +74,16 @@ class Curator : public ICurator, public ICuratorAdmin, public IObjectMaking, pri
   // Shuts the scheduler down, destroys the released categories, stops the timers, force-releases
   // the live categories and releases the persistence manager.
   void Stop();
-  // Starts the scheduler (SchedulerLink) when it does not run yet: the first session set starts
-  // it, and it runs until Stop, so that the handlers it drives (the category cache) follow every
-  // change for as long as the server runs, whichever clients come and go.
+  // Starts the scheduler (SchedulerLink) when it does not run yet: the server program does it
+  // before it hands the server object to a client, and the first session set does, and it runs
+  // until Stop, so that the handlers it drives (the category cache) follow every change any
+  // client makes, with or without a session, for as long as the server runs. A store found
+  // without the scheduler is searched again only after a handler was installed somewhere; none
+  // is started once StopScheduler ran, until Stop.
   void StartScheduler();
   // Shuts the scheduler down now (Stop does it too): the server program does it while its server
   // object can still be reached, so that the handlers disconnect from their categories.
-  void StopScheduler() { scheduler_.End(); }
+  void StopScheduler();
   bool HasScheduler() const { return scheduler_.HasScheduler(); }
   // A commit point of the store when one is due (idle time after the commit timer).
   void CommitIfDue();
@@ -185,6 +189,10 @@ class Curator : public ICurator, public ICuratorAdmin, public IObjectMaking, pri
   int batches_ = 0;
   std::map<GUID, Category*, GuidLess> saveLater_;  // one reference each
   std::atomic<LONG> refs_{0};
+  // The handler installations counted when the last search found no scheduler.
+  std::optional<uint64_t> withoutSchedulerSince_;
+  bool startingScheduler_ = false;
+  bool schedulerStopped_ = false;
   // Last: shut down before anything else of the server goes.
   SchedulerLink scheduler_;
 };

@@ -1,20 +1,9 @@
 #include "curator/SchedulerLink.h"
 
+#include "curator/interfaces/CategoryEvents.h"
 #include "curator/interfaces/TaskControl.h"
 
 namespace curator {
-
-namespace {
-void Drive(IUnknown* scheduler, HRESULT (ITaskControl::*step)()) {
-  Face<ITaskControl> control;
-  if (FAILED(
-          scheduler->QueryInterface(IID_OF(ITaskControl), reinterpret_cast<void**>(&control.p)))) {
-    control.p = nullptr;
-    return;
-  }
-  (control.p->*step)();
-}
-}  // namespace
 
 bool SchedulerLink::Begin(ICurator* curator) {
   End();
@@ -25,13 +14,19 @@ bool SchedulerLink::Begin(ICurator* curator) {
     scheduler_.p = nullptr;
     return false;
   }
-  Drive(scheduler_.p, &ITaskControl::Startup);
+  Face<ITaskControl> control = QueryFace<ITaskControl>(scheduler_.p);
+  if (!control.p || FAILED(control->Startup())) return true;
+  // The server's start, told at once rather than through the root's caller thread: the handlers
+  // that start with the server run before the server answers its next call.
+  if (Face<ICuratorEvents> events = QueryFace<ICuratorEvents>(scheduler_.p); events.p)
+    events->OnCuratorStart();
   return true;
 }
 
 void SchedulerLink::End() {
   if (scheduler_.IsEmpty()) return;
-  Drive(scheduler_.p, &ITaskControl::Shutdown);
+  if (Face<ITaskControl> control = QueryFace<ITaskControl>(scheduler_.p); control.p)
+    control->Shutdown();
   scheduler_.Release();
 }
 

@@ -1,6 +1,7 @@
-// The server's hold on the scheduler from the first session set to the server's stop: found
-// through the category "Scheduler" (whose installed handler answers IPelScheduler), started on
-// Begin and shut down on End. A database without the scheduler simply has none to drive.
+// The server's hold on the scheduler from the first client to the server's stop: found through
+// the category "Scheduler" (whose installed handler answers IPelScheduler), started and told that
+// the server started on Begin, shut down on End. A database without the scheduler simply has none
+// to drive.
 #pragma once
 
 #include "Common/COM/Face.h"
@@ -15,7 +16,8 @@ class SchedulerLink {
   SchedulerLink& operator=(const SchedulerLink&) = delete;
   ~SchedulerLink() { End(); }
 
-  // Finds the scheduler and calls its Startup (the result is not used). True when there is one.
+  // Finds the scheduler and calls its Startup; once started, its OnCuratorStart, so that the
+  // handlers it runs with the server are running when Begin returns. True when there is one.
   bool Begin(ICurator* curator);
   // Calls the held scheduler's Shutdown (the result is not used) and lets it go.
   void End();

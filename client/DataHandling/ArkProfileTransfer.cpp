@@ -6,9 +6,9 @@
 #include "client/DataHandling/DataExport.h"
 #include "client/DataHandling/DataImport.h"
 
-HRESULT ArkProfile::AddBindingsToImport(DataImport& import) {
+HRESULT ArkProfile::AddBindingsToImport(DataImport& import, std::vector<GUID>* notFiled) {
   if (bindings.IsEmpty()) return S_FALSE;
-  return import.AddImportedToCategories(bindings.p, false);
+  return import.AddImportedToCategories(bindings.p, false, notFiled);
 }
 
 void ArkProfile::AddContentToSource(DataExport::DataSource& source) {

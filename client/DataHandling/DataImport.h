@@ -80,8 +80,12 @@ class DataImport : public ImportEngine {
   HRESULT AddImportedToCategory(const GUID& category, bool quiet);
   // AddImportedTo with each category of the list that exists, in the list's order. S_OK;
   // E_INVALIDARG without a list; E_PENDING and E_ABORT as AddImportedTo answers them;
-  // E_UNEXPECTED after an exception. AddedCount() counts the adds to every category.
-  HRESULT AddImportedToCategories(IGuidList* categories, bool quiet);
+  // E_UNEXPECTED after an exception. AddedCount() counts the adds to every category. When
+  // notFiled is given, the categories that could not take every entry are appended to it, in
+  // the list's order: those that cannot be had, and those whose adding failed or refused an
+  // entry (not those the user stopped).
+  HRESULT AddImportedToCategories(IGuidList* categories, bool quiet,
+                                  std::vector<GUID>* notFiled = nullptr);
   // How many entries the last AddImportedTo added (or found there already); those refused or
   // left out by an abort are not counted.
   size_t AddedCount() const { return addedCount_; }
@@ -233,6 +237,7 @@ class DataImport : public ImportEngine {
 
   LONG chosen_ = -1;
   size_t addedCount_ = 0;
+  bool stopped_ = false;  // the last AddImportedTo was stopped by the user
   ImportDialog dialog_;
   int running_ = 0;
   PelServices services_;

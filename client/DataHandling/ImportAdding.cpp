@@ -12,6 +12,7 @@ HRESULT DataImport::AddImportedTo(ICategory* category, bool quiet) {
   if (Running()) return E_PENDING;
   const std::shared_ptr<const bool> alive = dialog_.LifeToken();
   addedCount_ = 0;
+  stopped_ = false;
   try {
     Run run(*this);
     // The list as it stands now: what the pump's handlers do meanwhile cannot change it under us.
@@ -53,6 +54,7 @@ HRESULT DataImport::AddImportedTo(ICategory* category, bool quiet) {
       }
     } catch (const StopImportingException&) {
       // Abort: the entries not added yet stay out.
+      stopped_ = true;
     }
     return S_OK;
   } catch (const ImportAbandoned&) {
@@ -72,7 +74,8 @@ HRESULT DataImport::AddImportedToCategory(const GUID& id, bool quiet) {
   return AddImportedTo(category.p, quiet);
 }
 
-HRESULT DataImport::AddImportedToCategories(IGuidList* categories, bool quiet) {
+HRESULT DataImport::AddImportedToCategories(IGuidList* categories, bool quiet,
+                                            std::vector<GUID>* notFiled) {
   if (!categories) return E_INVALIDARG;
   if (Running()) return E_PENDING;
   size_t added = 0;
@@ -85,10 +88,16 @@ HRESULT DataImport::AddImportedToCategories(IGuidList* categories, bool quiet) {
     while (walk->HasMore() == S_OK && walk->GetNext(&id) == S_OK) ids.push_back(id);
     for (const GUID& category : ids) {
       Interface<ICategory> found = services_.GetCategory(category);
-      if (found.IsEmpty()) continue;
+      if (found.IsEmpty()) {
+        if (notFiled) notFiled->push_back(category);
+        continue;
+      }
       const HRESULT hr = AddImportedTo(found.p, quiet);
       added += addedCount_;
       if (hr == E_ABORT || hr == E_PENDING) return hr;
+      // What the user stopped is left out on purpose.
+      if (notFiled && !stopped_ && (FAILED(hr) || addedCount_ < Entries().size()))
+        notFiled->push_back(category);
     }
     addedCount_ = added;
     return S_OK;

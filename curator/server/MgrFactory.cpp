@@ -63,6 +63,9 @@ HRESULT MgrFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
   auto giveBack = [out] { static_cast<IUnknown*>(std::exchange(*out, nullptr))->Release(); };
   try {
     server_.Start();
+    // The handlers that follow every change (the category cache) run before the client's first
+    // call, whether or not it ever opens a session.
+    server_.StartScheduler();
     return S_OK;
   } catch (const curator::AbortException&) {
     giveBack();

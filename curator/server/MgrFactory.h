@@ -25,8 +25,9 @@ class MgrFactory final : public IClassFactory {
   ULONG AddRef() override;
   ULONG Release() override;
 
-  // No aggregation; PEL_E_NODATABASE without a database; else the server object, started.
-  // E_ABORT when the server object cannot open its store.
+  // No aggregation; PEL_E_NODATABASE without a database; else the server object, started, with
+  // its scheduler (Curator::StartScheduler). E_ABORT when the server object cannot open its
+  // store.
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override;
   // TRUE holds the server; FALSE gives back one hold taken this way.
   HRESULT LockServer(BOOL lock) override;

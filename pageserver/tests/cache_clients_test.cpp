@@ -1,6 +1,7 @@
 // The category cache with the real server while clients come and go: the scheduler starts the
-// cache with the first client's session, and a category that another program makes after that
-// client ended reaches the cache, the picker's tree and its page.
+// cache before the server serves its first client, and a category that another program makes
+// after that client ended, or that a client without a session makes, reaches the cache, the
+// picker's tree and the pages.
 #include <memory>
 #include <string>
 
@@ -76,6 +77,63 @@ TEST_F(CacheClientsTest, ACategoryMadeAfterAClientEndedReachesTheCacheTheTreeAnd
   EXPECT_EQ(Logged("categoriesByID.IsEmpty()"), 0);
   EXPECT_EQ(Logged("failed to disconnect"), 0);
   EXPECT_EQ(Logged("Failed dis-connect-UIArks"), 0);
+}
+
+// A client that never opens a session (as the file manager's drop host) was not heard: the
+// scheduler, and with it the cache, started only with a session, so what such a client made on
+// a server of its own was missing from the cache and from the pages, also those of the next
+// server.
+TEST_F(CacheClientsTest, WhatAClientWithoutASessionMakesReachesTheCacheAndThePages) {
+  // The cache is stored with the server that populated the database; that server had sessions,
+  // so the client gets a server of its own.
+  MakePopulatedDatabase();
+  const pid_t populating = tamsel::testing::PublishedServerPid(CLSID_Curator);
+  ForceShutdown(services_->GetCurator().p);
+  services_.reset();
+  ASSERT_TRUE(tamsel::testing::WaitUntilGone(populating));
+
+  servertest::ChildProcess other(SERVER_TEST_CLIENT_PATH, {});
+  ASSERT_TRUE(other.Started());
+  other.Send("create " + GuidToString(ArkID_Favorites) + " Made-without-a-session");
+  GUID made = GUID_NULL;
+  ASSERT_TRUE(ParseGuid(other.ReadLine().value_or(""), made));
+  other.Send("addobj " + GuidToString(made));
+  GUID object = GUID_NULL;
+  ASSERT_TRUE(ParseGuid(other.ReadLine().value_or(""), object));
+  other.Send("quit");
+  other.Wait();
+
+  // The cache of that server.
+  services_ = std::make_unique<PelServices>();
+  IUnknown* handler = services_->GetUICategories(ArkID_CategoryTree);
+  ASSERT_NE(handler, nullptr);
+  Face<IUIArks> cache;
+  ASSERT_EQ(handler->QueryInterface(IID_OF(IUIArks), reinterpret_cast<void**>(&cache.p)), S_OK);
+  handler->Release();
+  auto firstCachedObject = [&] {
+    Face<ICacheEntry> entry;
+    Face<IGuidList> objects;
+    GUID first = GUID_NULL;
+    if (cache->HasCategory(made) != S_OK || FAILED(cache->GetCacheEntry(made, &entry.p)) ||
+        !entry.p || FAILED(entry->ListObjects(&objects.p)) || !objects.p ||
+        FAILED(objects->GetAt(0, &first)))
+      return GUID_NULL;
+    return first;
+  };
+  EXPECT_TRUE(tamsel::testing::RunUntil([&] { return firstCachedObject() == object; }, 10000));
+  cache.Release();
+
+  // The pages, from the next server.
+  const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator);
+  services_.reset();
+  EXPECT_TRUE(tamsel::testing::WaitUntilGone(pid));
+  const Fetched favorites = Fetch({PageUrl(ArkID_Favorites) + "&xml"});
+  ASSERT_EQ(favorites.exitCode, 0) << favorites.output;
+  EXPECT_NE(favorites.output.find("<Name>Made-without-a-session</Name>"), std::string::npos)
+      << favorites.output;
+  const Fetched own = Fetch({PageUrl(made) + "&xml"});
+  ASSERT_EQ(own.exitCode, 0) << own.output;
+  EXPECT_NE(own.output.find("<ChildObjects><Object>"), std::string::npos) << own.output;
 }
 
 }  // namespace

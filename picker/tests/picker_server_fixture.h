@@ -101,6 +101,12 @@ class PickerServerTest : public servertest::CuratorServerTest {
   // what the test made survives a kill from then on. The category cache is stored with the
   // server: it is waited for until it holds the categories given.
   void RestartServer(std::initializer_list<GUID> cached) {
+    StopServer(cached);
+    ReconnectServices();
+  }
+  // Stops the server as RestartServer does and lets the test's faces go: no program of Tamsel
+  // runs afterwards, until the test makes its faces again (ReconnectServices).
+  void StopServer(std::initializer_list<GUID> cached) {
     for (const GUID& id : cached) {
       ASSERT_TRUE(RunUntil([&] {
         IUnknown* found = services->GetUICategories(ArkID_CategoryTree);
@@ -114,12 +120,13 @@ class PickerServerTest : public servertest::CuratorServerTest {
     Face<ICurator> server = services->GetCurator();
     ASSERT_NE(server.p, nullptr);
     if (handler.p) handler->Shutdown();
+    handler.Release();
     ForceShutdown(server.p);
     server.Release();
+    services.reset();
     if (pid) {
       ASSERT_TRUE(tamsel::testing::WaitUntilGone(pid));
     }
-    ReconnectServices();
   }
   // Kills the server process, as a crash would, and waits until it is gone.
   void KillServer() {

@@ -78,6 +78,15 @@ bool RunCriteria::ProcessEvent(const GUID& eventID, IUnknown* data,
   return false;
 }
 
+void RunCriteria::FireStartedBy(const GUID& eventID, const FindTargets& findTargets) {
+  const std::vector<FacePtr<TimeOrEventCriteria>> visits = runs_;
+  for (const auto& run : visits) {
+    if (run->record.startEvent != eventID) continue;
+    Fire(*run, findTargets);
+    return;
+  }
+}
+
 void RunCriteria::Fire(const TimeOrEventCriteria& run, const FindTargets& findTargets) {
   if (Id() == GUID_NULL) return;
   FacePtr<Targets> targets = findTargets(Id());

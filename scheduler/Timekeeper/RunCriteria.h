@@ -41,6 +41,8 @@ class RunCriteria final : public SchedulePart {
   // The schedule's reaction to an event (data: the event's data, NULL for most). Whether a run was
   // counted down or removed.
   bool ProcessEvent(const GUID& eventID, IUnknown* data, const FindTargets& findTargets);
+  // Fires the first run whose start event is eventID, as ProcessEvent does, finishing nothing.
+  void FireStartedBy(const GUID& eventID, const FindTargets& findTargets);
 
   size_t RunCount() const { return runs_.size(); }
   const std::vector<FacePtr<TimeOrEventCriteria>>& Runs() const { return runs_; }

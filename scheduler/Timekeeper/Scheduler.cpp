@@ -82,7 +82,10 @@ HRESULT Scheduler::Schedule(TargetSpec target, CriteriaList criteria, GUID* sche
     if (known) {
       FacePtr<RunCriteria> runs;
       if (criteria_.Lookup(asked, runs)) {
-        if (runs->AddRuns(criteria)) StoreChange();
+        if (runs->AddRuns(criteria)) {
+          StoreChange();
+          StartWithServer(runs);
+        }
         return S_OK;
       }
     } else {
@@ -99,6 +102,7 @@ HRESULT Scheduler::Schedule(TargetSpec target, CriteriaList criteria, GUID* sche
     if (asked == GUID_NULL) *scheduleID = id;
     StoreChange();
     OnEvent(EventID_ScheduleUpdate, nullptr);
+    StartWithServer(runs);
     return S_OK;
   } catch (...) {
     return E_UNEXPECTED;
@@ -139,6 +143,11 @@ HRESULT Scheduler::OnEvent(GUID eventID, IUnknown* data) {
   return S_OK;
 }
 
+void Scheduler::StartWithServer(const FacePtr<RunCriteria>& runs) {
+  if (!serverStarted_) return;
+  runs->FireStartedBy(EventID_CuratorStart, [this](const GUID& id) { return FindTargets(id); });
+}
+
 void Scheduler::ProcessEvents() {
   if (dispatching_) return;
   struct Dispatching {
@@ -153,6 +162,8 @@ void Scheduler::ProcessEvents() {
   while (!pending_.empty()) {
     PendingEvent event = std::move(pending_.front());
     pending_.pop_front();
+    if (event.id == EventID_CuratorStart) serverStarted_ = cookie_ != 0;
+    if (event.id == EventID_CuratorFinish) serverStarted_ = false;
     for (const FacePtr<RunCriteria>& runs : HeldCriteria())
       counted = runs->ProcessEvent(event.id, event.data.p, findTargets) || counted;
   }
@@ -163,6 +174,7 @@ void Scheduler::ProcessEvents() {
 
 HRESULT Scheduler::Startup() {
   try {
+    serverStarted_ = false;
     AttachToConnectionPoints();
     if (cookie_) {
       // A change that could not be stored is kept, not replaced by the stored state.
@@ -180,6 +192,7 @@ HRESULT Scheduler::Startup() {
 
 HRESULT Scheduler::Shutdown() {
   try {
+    serverStarted_ = false;
     StoreCriteria();
     for (const FacePtr<Targets>& targets : MapValues(targets_)) targets->Deactivate();
     DetachFromConnectionPoints();

@@ -1,7 +1,9 @@
 // Scheduler (class Timekeeper): the handler of the category "Scheduler". The server asks that
-// category for IPelScheduler when a session set begins, starts the scheduler (ITaskControl) and
-// then fires OnCuratorStart to the root's event sinks, of which the started scheduler is one; the
-// end of the session set shuts it down, which deactivates every handler it started.
+// category for IPelScheduler before it serves its first client, starts the scheduler
+// (ITaskControl) and tells it OnCuratorStart; each session set's start fires OnCuratorStart again
+// to the root's event sinks, of which the started scheduler is one. The server's stop shuts it
+// down, which deactivates every handler it started. A run that starts with the server, scheduled
+// after the server's start reached the connected scheduler, fires when it is scheduled.
 //
 // It keeps two maps keyed by schedule id: the Targets and the RunCriteria of every schedule, and
 // a queue of events not yet dispatched. Every event is dispatched to every schedule; events that
@@ -82,6 +84,9 @@ class Scheduler final : public Aggregatable<IPelScheduler, IHandlerSchedule, ICu
 
   // Dispatches the queue unless a call further out is dispatching it.
   void ProcessEvents();
+  // Once the server's start has reached the connected scheduler: fires the schedule's run that
+  // starts with it (the start is not waited for again).
+  void StartWithServer(const FacePtr<RunCriteria>& runs);
   // The root's ICuratorEvents connection point; empty (reported) when it cannot be had. Throws
   // InterfaceExcep when the server has no root. The root category in *root when asked.
   Interface<IConnectionPoint> ServerEventSource(Face<ICategory>* root = nullptr);
@@ -107,6 +112,8 @@ class Scheduler final : public Aggregatable<IPelScheduler, IHandlerSchedule, ICu
   bool dispatching_ = false;
   bool changed_ = false;
   DWORD cookie_ = 0;
+  // The server's start dispatched while connected, and no finish or Shutdown since.
+  bool serverStarted_ = false;
   // The root while connected to it: a root the server let go would take the connection with it.
   Face<ICategory> eventRoot_;
 };

@@ -124,6 +124,33 @@ TEST_F(SchedulerTest, StartupConnectsToTheServersStartOnceAndShutdownStopsEveryH
   EXPECT_EQ(QueryFace<IKeepAlive>(schedule)->Ping(), S_OK);
 }
 
+// A database populated while its server ran: the cache's schedule, made after the server's start
+// had reached the scheduler, waited for a start that this server never gives again, so the cache
+// heard nothing until the next server. A run that starts with the server now starts when it is
+// made once the server's start reached the connected scheduler, and not before.
+TEST_F(SchedulerTest, ARunStartingWithTheServerMadeAfterItsStartStartsAtOnce) {
+  Face<IHandlerSchedule> schedule = SchedulerAs<IHandlerSchedule>();
+  ASSERT_NE(schedule.p, nullptr);
+  const GUID early = NewProbe("early");
+  StartScheduler();
+  ScheduleRuns(schedule, ProbeTarget(early), {Run(EventID_CuratorStart)});
+  EXPECT_TRUE(log_.calls.empty()) << "before the server's start";
+
+  ASSERT_EQ(QueryFace<ICuratorEvents>(schedule)->OnCuratorStart(), S_OK);
+  EXPECT_EQ(log_.calls, std::vector<std::string>{"early Startup"});
+  const GUID late = NewProbe("late");
+  const GUID id = ScheduleRuns(schedule, ProbeTarget(late), {Run(EventID_CuratorStart, 5)});
+  EXPECT_EQ(log_.calls, (std::vector<std::string>{"early Startup", "late Startup", "late told 5"}));
+  // Another run for the active schedule tells its handler again, as the server's start would.
+  ScheduleRuns(schedule, ProbeTarget(late), {Run(EventID_CuratorStart, 6)}, id);
+  EXPECT_EQ(log_.calls.back(), "late told 5");
+
+  StopScheduler();
+  log_.calls.clear();
+  ScheduleRuns(schedule, ProbeTarget(NewProbe("after")), {Run(EventID_CuratorStart)});
+  EXPECT_TRUE(log_.calls.empty()) << "after the shutdown";
+}
+
 TEST_F(SchedulerTest, StartupWithoutAServerFailsAfterShuttingDown) {
   Scheduler* scheduler = OwnScheduler();
   Face<ITaskControl> control = QueryFace<ITaskControl>(scheduler_);

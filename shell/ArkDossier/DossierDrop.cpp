@@ -81,11 +81,13 @@ HRESULT ShellArkDossier::Drop(IDataObject* data, DWORD keyState, POINTL, DWORD* 
     importer_.Reset();
     importer_.ShowProgress();
     const HRESULT made = importer_.MakeObjects(data);
-    first->AddBindingsToImport(importer_);
+    const Filing filing = SUCCEEDED(made) ? FileIntoBindings() : Filing();
     if (first->dropFlags & ArkProfile::kDropLaunch) first->LaunchPrimaryCategory(true, false);
     importer_.CloseProgress();
     importer_.Reset();
-    *effect = FAILED(made) ? DROPEFFECT_NONE : EffectFor(keyState);
+    TellNotFiled(filing);
+    // A drop that filed nothing anywhere took nothing.
+    *effect = filing.filedAny ? EffectFor(keyState) : DROPEFFECT_NONE;
     return made;
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);

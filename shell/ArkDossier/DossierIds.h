@@ -20,6 +20,10 @@ constexpr UINT ID_COPY_BOUND_FILES = 22777;  // the drop menu's item
 // Strings of the info tip.
 constexpr UINT IDS_TIP_BOUND = 3;
 constexpr UINT IDS_TIP_UNBOUND = 4;
+// What a drop or paste tells of the bound categories that did not take every item: the text,
+// then a line per category, its name or IDS_NOT_FOUND.
+constexpr UINT IDS_NOT_FILED = 5;
+constexpr UINT IDS_NOT_FOUND = 6;
 
 // Dialogs: no bindings (4012), drop confirmation (4015), the binding page (107); the HTML button
 // of the first two.

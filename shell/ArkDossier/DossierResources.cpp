@@ -253,6 +253,9 @@ void AddResources(ResourceTable& r) {
   r.String(IDS_TIP_UNBOUND,
            "This ArkDossier can be bound to one or more categories.  Select Properties from its "
            "context menu to make the bindings.");
+  r.String(IDS_NOT_FILED,
+           "Not every item could be added to these categories this ArkDossier is bound to:");
+  r.String(IDS_NOT_FOUND, "(a category that cannot be found)");
 
   r.Dialog(IDD_NO_BINDINGS,
            DialogTemplate{"No Category Bindings",

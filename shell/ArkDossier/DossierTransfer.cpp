@@ -5,13 +5,19 @@
 #include <cstdio>
 
 #include "Common/ReportMacros.h"
+#include "client/CuratorFace.h"
+#include "platform/base/messagebox.h"
+#include "platform/base/taskmem.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/clipboard_formats.h"
+#include "platform/ui/resources.h"
+#include "shell/ArkDossier/DossierIds.h"
 #include "shell/ArkDossier/ShellArkDossier.h"
 
 namespace {
 
 constexpr char kMarkerFormatName[] = "ShellArkDossier";
+constexpr char kNotFiledCaption[] = "Items not added";
 
 // The object whose copy the clipboard holds, or none.
 ShellArkDossier* clipboardOwner = nullptr;
@@ -96,16 +102,49 @@ void ShellArkDossier::Copy(CopyKind kind) {
   if (FAILED(hr)) REPORT_HRESULT(hr);
 }
 
+ShellArkDossier::Filing ShellArkDossier::FileIntoBindings() {
+  Filing filing;
+  ArkProfile* first = FirstProfile();
+  if (!first) return filing;
+  const HRESULT hr = first->AddBindingsToImport(importer_, &filing.notFiled);
+  filing.filedAny = importer_.AddedCount() > 0;
+  filing.complete = hr == E_ABORT || (SUCCEEDED(hr) && filing.notFiled.empty());
+  return filing;
+}
+
+void ShellArkDossier::TellNotFiled(const Filing& filing) {
+  if (filing.complete) return;
+  std::string text = LoadStringText(ThisModule(), IDS_NOT_FILED);
+  try {
+    CuratorFace server;
+    for (const GUID& id : filing.notFiled) {
+      std::string name;
+      if (FaceQI<ICategory> category = server.GetCategoryIDed(id); category.p) {
+        char* stored = nullptr;
+        if (SUCCEEDED(category->GetName(&stored)) && stored) name = stored;
+        CoTaskMemFree(stored);
+      }
+      text += "\n    " + (name.empty() ? LoadStringText(ThisModule(), IDS_NOT_FOUND) : name);
+    }
+  } catch (...) {
+    // Without the server the names stay out; the user is told all the same.
+  }
+  REPORT_FAILURE("ShellArkDossier: %zu bound categories did not take every item.",
+                 filing.notFiled.size());
+  MessageBox(importer_.owner, text.c_str(), kNotFiledCaption, MB_OK | MB_ICONEXCLAMATION);
+}
+
 void ShellArkDossier::Paste() {
   try {
     importer_.Reset();
     importer_.ShowProgress();
     importer_.MakeObjectsFromClipboard();
     ArkProfile* first = FirstProfile();
-    first->AddBindingsToImport(importer_);
+    const Filing filing = FileIntoBindings();
     if (first->dropFlags & ArkProfile::kDropLaunch) first->LaunchPrimaryCategory(true, false);
     importer_.CloseProgress();
     importer_.Reset();
+    TellNotFiled(filing);
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {

@@ -128,6 +128,17 @@ class ShellArkDossier final : public Aggregatable<IPersistFile, IDropTarget, ISh
   // The commands (DossierTransfer.cpp).
   void Copy(CopyKind kind);
   void Paste();
+  // What adding the importer's entries to the bound categories came to.
+  struct Filing {
+    bool filedAny = false;       // some category took some entry
+    bool complete = true;        // every bound category took every entry (or the user stopped)
+    std::vector<GUID> notFiled;  // the bound categories that did not, in binding order
+  };
+  // Adds what the importer made to every category the first profile is bound to.
+  Filing FileIntoBindings();
+  // Tells the user, in a message box, which bound categories did not take every item (their
+  // names, or that one cannot be found); nothing when the filing was complete.
+  void TellNotFiled(const Filing& filing);
   // Lets the clipboard's data go: the self-reference taken for it is released.
   void LeaveClipboard();
   // Whether the clipboard holds this object's last copy itself.

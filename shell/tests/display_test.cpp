@@ -3,6 +3,8 @@
 // with the bound categories checked, a real drag of files from another window onto the host's
 // drop window, and copy and paste between host programs and from a file manager's copy through
 // the desktop's clipboard. Screenshots go to build/test-output.
+#include "testsupport/display_test.h"
+
 #include <gmock/gmock.h>
 
 #include <QAction>
@@ -20,18 +22,19 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "client/ArkProfile.h"
 #include "platform/shell/host/host_commands.h"
 #include "platform/shell/host/host_properties.h"
 #include "platform/ui/clipboard_formats.h"
-#include "platform/ui/property_sheet_messages.h"
 #include "platform/ui/property_page.h"
+#include "platform/ui/property_sheet_messages.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_api.h"
 #include "shell/tests/shell_fixture.h"
-#include "testsupport/display_test.h"
 #include "testsupport/mouse_drag.h"
 #include "testsupport/recording_browser.h"
 #include "testsupport/screen_pixels.h"
+#include "testsupport/x_input.h"
 
 namespace shelltest {
 namespace {
@@ -198,6 +201,63 @@ TEST_F(ShellDisplayTest, FilesDraggedOntoTheDropWindowFillEveryBoundCategory) {
   ASSERT_FALSE(source.results.empty());
   EXPECT_EQ(source.results.back(), Qt::CopyAction);
   EXPECT_TRUE(PathFileExists(note.c_str()));
+}
+
+// The drop as the user made it: tamsel-shellhost dropping a file on a ".category" file
+// that asks for confirmation, "Proceed with the Add" chosen on the display, while no other program
+// of Tamsel ran. The object was made and filed, but the server's category cache, started only with
+// a session, never heard of it: the bound categories' pages did not list it. Each round starts
+// with no server at all; the pages are the XML pages as tamsel-fetch serves them.
+TEST_F(ShellDisplayTest, AConfirmedDropWithNoOtherProgramRunningIsListedOnEveryBoundPage) {
+  const std::string missing = tamsel::testing::XInputMissing();
+  if (!missing.empty()) GTEST_SKIP() << "needs input on the display: " << missing;
+  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
+  const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
+  const std::string target =
+      CategoryFile("Both.category", 2, ArkProfile::kDropConfirm, {work, garden});
+  // This process lets the server go: no program of Tamsel runs.
+  StopServer({work, garden});
+
+  const QImage empty = Screen();
+  const QRect middle(empty.rect().center() - QPoint(100, 40), QSize(200, 80));
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(tamsel::testing::PublishedServerPid(CLSID_Curator), 0);
+    const std::string name = "note-" + std::to_string(round);
+    const std::string note = TextFile(name + ".txt", "note");
+    ChildProcess host(tamsel::testing::Canonical(SHELLHOST_PATH), {"drop", target, note});
+    ASSERT_TRUE(host.Started());
+    // The confirmation shows in the middle of the screen; Return chooses its default button.
+    QImage shot;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          shot = Screen();
+          return shot.copy(middle) != empty.copy(middle);
+        },
+        30000))
+        << "no confirmation";
+    RunUntil([] { return false; }, 500);
+    if (round == 1) Save(Screen(), "shell_drop_confirmation.png");
+    ASSERT_TRUE(tamsel::testing::PressKey("Return"));
+    std::optional<std::string> line = host.ReadLine(60000);
+    EXPECT_EQ(line.value_or("(none)"), "dropped link");
+    EXPECT_TRUE(RunUntil([&] { return host.WaitExitCode(0).has_value(); }, 30000));
+
+    for (const GUID& category : {work, garden}) {
+      const ProgramRun page = Run(tamsel::testing::Canonical(TAMSEL_FETCH_PATH),
+                                  {"tamsel:navigate?id=" + GuidToString(category) + "&xml"});
+      EXPECT_EQ(page.exitCode, 0);
+      for (int earlier = 1; earlier <= round; ++earlier)
+        EXPECT_NE(page.output.find("/note-" + std::to_string(earlier) + ".txt</Location>"),
+                  std::string::npos)
+            << GuidToString(category) << "\n"
+            << page.output;
+    }
+    // The server ends by itself with its last client.
+    if (const pid_t pid = tamsel::testing::PublishedServerPid(CLSID_Curator)) {
+      ASSERT_TRUE(tamsel::testing::WaitUntilGone(pid, 60000));
+    }
+  }
 }
 
 TEST_F(ShellDisplayTest, CopiesAndAFileManagersCopyArePastedIntoEveryBoundCategory) {

@@ -370,6 +370,45 @@ TEST_F(ShellExtensionTest, ADropAsksFirstWhenTheFileSaysSoThenFillsAndShows) {
   EXPECT_THAT(browser.Shown(), ::testing::ElementsAre(std::make_pair(work, FALSE)));
 }
 
+// Mended: a bound category that could not take the dropped items (one deleted since the file
+// was bound) was passed over without a word, and a drop that filed nothing anywhere answered an
+// effect all the same.
+TEST_F(ShellExtensionTest, ADropSaysWhichBoundCategoriesCouldNotTakeItsItems) {
+  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
+  const GUID gone = MakeGuid("{DEADBEEF-0000-4000-8000-000000000002}");
+  const std::string note = TextFile("note.txt", "note");
+  const std::string told =
+      "Not every item could be added to these categories this ArkDossier is bound to:\n"
+      "    (a category that cannot be found)";
+  struct Case {
+    std::vector<GUID> bound;
+    DWORD effect;
+    bool tellsUser;
+  } cases[] = {
+      {{work, gone}, DROPEFFECT_LINK, true},
+      {{gone}, DROPEFFECT_NONE, true},
+      {{work}, DROPEFFECT_LINK, false},
+  };
+  for (const Case& c : cases) {
+    const std::string target = CategoryFile("Case.category", 2, 0, c.bound);
+    std::string why;
+    IDropTarget* handler = shellhost::CreateDropHandler(target, &why);
+    ASSERT_NE(handler, nullptr) << why;
+    DWORD effect = 99;
+    EXPECT_EQ(shellhost::DropFiles(handler, {note}, &effect), S_OK);
+    handler->Release();
+    EXPECT_EQ(effect, c.effect) << c.bound.size();
+    ASSERT_EQ(Boxes().size(), c.tellsUser ? 1u : 0u) << c.bound.size();
+    if (c.tellsUser) {
+      EXPECT_EQ(Boxes()[0].text, told);
+      EXPECT_EQ(Boxes()[0].type & 0xF0, MB_ICONEXCLAMATION);
+    }
+    Boxes().clear();
+  }
+  EXPECT_TRUE(HoldsFile(work, note));
+  EXPECT_EQ(ObjectCount(work), 1u);
+}
+
 TEST_F(ShellExtensionTest, CommandsOfAFileWithoutBindingsShowHowToMakeThem) {
   const std::string unbound = CategoryFile("Unbound.category", 1, 0, {});
   Face<IShellVerb> verb = Initialised<IShellVerb>(CLSID_ShellArkDossier, {unbound});
