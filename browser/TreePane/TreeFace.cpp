@@ -18,6 +18,7 @@
 #include "client/HtmlSummary/ClipHeader.h"
 #include "client/NavigateUrl.h"
 #include "client/PelServices.h"
+#include "client/StockIds.h"
 #include "pageserver/TamselUrl/TamselUrl.h"
 #include "picker/interfaces/ArkChooserMenu.h"
 #include "platform/base/files.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/toolbar_messages.h"
 #include "platform/ui/window_api.h"
+#include "store/interfaces/PelItem.h"
 
 namespace {
 
@@ -406,10 +408,51 @@ bool TreeFace::HoldsItem(const GUID& category, const GUID& item) {
   return false;
 }
 
+bool TreeFace::IsStored(const GUID& id) {
+  // A deleted item has no parent left (the server may still hold it a while); an item taken from
+  // its last category goes to "Removed Items" before it leaves that category.
+  try {
+    if (id == ArkID_CategoryTree) return true;
+    if (Interface<ICategory> category = PelServices().GetCategory(id); !category.IsEmpty()) {
+      Face<IObjectEnum> parents;
+      if (FAILED(category.p->ListParentSet(&parents.p)) || !parents.p) return true;
+      return parents->HasMore() == S_OK;
+    }
+    Face<IPelItem> object;
+    object.p = PelServices::CoCreateA<IPelItem>(CLSID_PelItem);
+    if (!object.p || FAILED(object->Open(id))) return false;
+    Face<IGuidList> parents;
+    LONG count = 0;
+    if (FAILED(object->GetParentList(&parents.p)) || !parents.p) return true;
+    return FAILED(parents->GetLength(&count)) || count > 0;
+  } catch (...) {
+  }
+  return true;
+}
+
+bool TreeFace::LeaveGoneItem() {
+  const GUID item = std::exchange(takenItem_, GUID_NULL);
+  const GUID from = std::exchange(takenFrom_, GUID_NULL);
+  if (item == GUID_NULL || item != currentId_ || IsStored(item)) return false;
+  // Without a server to ask, nothing is known to be gone.
+  if (PelServices().GetCategory(ArkID_CategoryTree).IsEmpty()) return false;
+  const GUID shown = PelServices().GetCategory(from).IsEmpty() ? ArkID_CategoryTree : from;
+  NavigateTo(shown, TRUE);
+  SelectInPicker(shown, FALSE);
+  return true;
+}
+
 void TreeFace::OnTreeChange(const GUID& category, const GUID& item) {
   // The picker hears of the new item too, as this event arrives: it is selected a moment later.
   if (selectWhenShown_ != GUID_NULL && item == selectWhenShown_)
     SetTimer(Handle(), kSelectTimer, kReloadDelayMs, nullptr);
+  // The item shown was taken from a category, whatever its page: when it has left the store, its
+  // page gives way (a moment later, once the deletion is done).
+  if (category != GUID_NULL && item != GUID_NULL && item == currentId_) {
+    takenItem_ = item;
+    takenFrom_ = category;
+    SetTimer(Handle(), kReloadTimer, kReloadDelayMs, nullptr);
+  }
   // Only the summary page of a category or object is built from the tree; a clipping's or a web
   // page is not.
   if (currentId_ == GUID_NULL || !IsShowing(currentId_)) return;
@@ -421,6 +464,7 @@ void TreeFace::OnTreeChange(const GUID& category, const GUID& item) {
 void TreeFace::OnTimer(UINT_PTR id) {
   if (id == kReloadTimer) {
     KillTimer(Handle(), kReloadTimer);
+    if (LeaveGoneItem()) return;
     if (currentId_ != GUID_NULL && IsShowing(currentId_)) NavigateTo(currentId_, TRUE);
   } else if (id == kSelectTimer) {
     KillTimer(Handle(), kSelectTimer);

@@ -111,7 +111,9 @@ class TreeFace : public Window, public BrowserSource, public PageCommandHost {
   void ShowNote(const std::string& text);
   const std::string& LastNote() const { return lastNote_; }
   // A change event of the tree: the category it happened in (GUID_NULL for a name or property)
-  // and the item it names. The page shown is reloaded when they name it or one of its items.
+  // and the item it names. The page shown is reloaded when they name it or one of its items; when
+  // the item shown has left the store, its parent's page shows instead (the tree's page when the
+  // parent went too).
   void OnTreeChange(const GUID& category, const GUID& item);
 
   // What tests look at.
@@ -163,6 +165,11 @@ class TreeFace : public Window, public BrowserSource, public PageCommandHost {
   bool ConfirmEditMakesClipping();
   // Whether the item is a subcategory or object of the category.
   static bool HoldsItem(const GUID& category, const GUID& item);
+  // Whether the store holds a category or object of that id.
+  static bool IsStored(const GUID& id);
+  // When the item shown, last taken from a category, has left the store: that category's page
+  // (the tree's when it went too) is shown and selected. Whether it was.
+  bool LeaveGoneItem();
   void OnTimer(UINT_PTR id);
 
   Parts parts_;
@@ -191,6 +198,8 @@ class TreeFace : public Window, public BrowserSource, public PageCommandHost {
   std::shared_ptr<PageCommands> commands_;  // held by a command or state read that runs
   PageChangeWatch* watch_ = nullptr;        // one reference
   GUID selectWhenShown_ = GUID_NULL;        // to be selected once the picker has it
+  GUID takenItem_ = GUID_NULL;              // the item shown, taken from takenFrom_
+  GUID takenFrom_ = GUID_NULL;
   int selectTries_ = 0;
   std::string lastNote_;
 };

@@ -8,16 +8,34 @@
 #include "platform/com/connectionpoints.h"
 #include "platform/com/messages.h"
 #include "platform/ui/window_api.h"
+#include "store/interfaces/CoreKinds.h"
+
+namespace {
+
+// The two connection points of the root category the control listens on: a category's rename is
+// a tree event, any other object's a property change.
+const IID kChangePoints[2] = {IID_OF(IObjectPropEvents), IID_OF(ICategoryTreeEvents)};
+
+}  // namespace
 
 // The sink advised on the root category while the window lives: it passes the changes on to the
 // control, and answers the server's pings.
-class StdAnnotation::PropEvents final : public ComObject<IObjectPropEvents, IKeepAlive> {
+class StdAnnotation::ChangeEvents final
+    : public ComObject<IObjectPropEvents, ICategoryTreeEvents, IKeepAlive> {
  public:
-  explicit PropEvents(StdAnnotation* control) : control_(control) {}
+  explicit ChangeEvents(StdAnnotation* control) : control_(control) {}
   void Forget() { control_ = nullptr; }
   HRESULT OnPropChange(GUID objectId, GUID propertyId) override {
     return control_ ? control_->OnPropChange(objectId, propertyId) : S_OK;
   }
+  HRESULT OnNameChange(ICategory* category, const char*, const char*) override {
+    GUID id = GUID_NULL;
+    if (control_ && category && SUCCEEDED(category->GetID(&id)))
+      return control_->OnPropChange(id, PropID_Name);
+    return S_OK;
+  }
+  HRESULT OnCategoryAdd(ICategory*, GUID) override { return S_OK; }
+  HRESULT OnCategoryForget(ICategory*, GUID) override { return S_OK; }
   HRESULT Ping() override { return S_OK; }
 
  private:
@@ -74,29 +92,39 @@ void StdAnnotation::ListenToChanges() {
     Face<ICurator> server = PelServices().GetCurator();
     Face<ICategory> root;
     if (!server.p || FAILED(server->GetRootCategory(&root.p)) || !root.p) return;
-    Face<IConnectionPointContainer> container = QueryFace<IConnectionPointContainer>(root.p);
-    if (!container.p ||
-        FAILED(container->FindConnectionPoint(IID_OF(IObjectPropEvents), &eventPoint_.p)) ||
-        !eventPoint_.p) {
-      eventPoint_.p = nullptr;
-      return;
-    }
-    events_ = new PropEvents(this);
+    eventPoints_ = QueryFace<IConnectionPointContainer>(root.p);
+    if (!eventPoints_.p) return;
+    events_ = new ChangeEvents(this);
     events_->AddRef();
-    if (FAILED(eventPoint_->Advise(static_cast<IObjectPropEvents*>(events_), &eventCookie_)))
-      StopListening();
+    for (int i = 0; i < 2; ++i) {
+      Face<IConnectionPoint> point;
+      if (FAILED(eventPoints_->FindConnectionPoint(kChangePoints[i], &point.p)) || !point.p) {
+        point.p = nullptr;
+        continue;
+      }
+      if (FAILED(point->Advise(static_cast<IObjectPropEvents*>(events_), &eventCookies_[i])))
+        eventCookies_[i] = 0;
+    }
+    if (!eventCookies_[0] && !eventCookies_[1]) StopListening();
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught listening to property changes.");
   }
 }
 
 void StdAnnotation::StopListening() {
-  try {
-    if (eventPoint_.p && eventCookie_) eventPoint_->Unadvise(eventCookie_);
-  } catch (...) {
+  for (int i = 0; i < 2; ++i) {
+    try {
+      Face<IConnectionPoint> point;
+      if (eventCookies_[i] && eventPoints_.p &&
+          SUCCEEDED(eventPoints_->FindConnectionPoint(kChangePoints[i], &point.p)) && point.p)
+        point->Unadvise(eventCookies_[i]);
+      else
+        point.p = nullptr;
+    } catch (...) {
+    }
+    eventCookies_[i] = 0;
   }
-  eventCookie_ = 0;
-  eventPoint_.Release();
+  eventPoints_.Release();
   if (events_) {
     events_->Forget();
     events_->Release();

@@ -2,10 +2,10 @@
 // whose window holds the editor's form (StdAnnotationFace). The host names the object through
 // IPelPersist::SetObject or IActionControl::SetObject (an item), also before the control's window
 // exists (the form binds to it when it is made). While its window lives the control hears the
-// property changes of every object below the root category and has the form read the shown
-// object's name or description again. In a browser's side bar it serves IInputObject and
-// IObjectWithSite and reports its focus there. Every method runs on the creating thread; no
-// exception leaves one (E_UNEXPECTED).
+// property changes and category renames of everything below the root category, whoever made them,
+// and has the form read the shown object's name or description again. In a browser's side bar it
+// serves IInputObject and IObjectWithSite and reports its focus there. Every method runs on the
+// creating thread; no exception leaves one (E_UNEXPECTED).
 #pragma once
 
 #include "Common/COM/Face.h"
@@ -67,7 +67,7 @@ class StdAnnotation final : public ComObject<IEmbeddedControl, IObjectPropEvents
   BOOL WindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
-  class PropEvents;
+  class ChangeEvents;
   ~StdAnnotation() override;
   void FocusChanged(bool gained);
   void ListenToChanges();
@@ -80,7 +80,7 @@ class StdAnnotation final : public ComObject<IEmbeddedControl, IObjectPropEvents
   bool hasFocus_ = false;
   UINT nextChildId_ = 10;
   ControlWindow window_;
-  PropEvents* events_ = nullptr;
-  Face<IConnectionPoint> eventPoint_;
-  DWORD eventCookie_ = 0;
+  ChangeEvents* events_ = nullptr;
+  Face<IConnectionPointContainer> eventPoints_;  // the root category's
+  DWORD eventCookies_[2] = {0, 0};
 };

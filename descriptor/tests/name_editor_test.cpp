@@ -1,6 +1,7 @@
 // The name-and-description editor against the real server: loading, typing, revert and commit
-// by the toolbar and by Return, rights, changes made elsewhere (a rename as the picker makes it),
-// rebinding with edits pending, an object named before the window exists, and the focus.
+// by the toolbar and by Return, rights, changes made elsewhere (a rename as the picker makes it, a
+// category's rename by the tree or another program), rebinding with edits pending, an object
+// named before the window exists, and the focus.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/toolbar_messages.h"
 #include "platform/ui/window_api.h"
+#include "testsupport/child_process.h"
 
 namespace annotationtest {
 namespace {
@@ -133,6 +135,28 @@ TEST_F(NameEditorTest, FollowsARenameMadeInThePickerAndChangesOfTheShownObjectOn
   EXPECT_EQ(Text(kNameEdit), "Quince jelly") << "the other object's rename is not shown";
   EXPECT_EQ(control_->OnPropChange(other, PropID_Name), S_OK);
   EXPECT_EQ(Text(kNameEdit), "Quince jelly");
+}
+
+// Regression: a category renamed as the tree renames it, or by another program, kept its old name
+// in the editor: a category's rename is announced as a change of the tree, not of a property.
+TEST_F(NameEditorTest, FollowsACategorysRenameMadeInTheTreeOrByAnotherProgram) {
+  const GUID bulbs = NewCategory(ArkID_MyNewClips, "Bulbs");
+  MakeControl();
+  static_cast<IPelPersist*>(control_)->SetObject(nullptr, bulbs);
+  ASSERT_EQ(Text(kNameEdit), "Bulbs");
+  Interface<ICategory> category = services_->GetCategory(bulbs);
+  ASSERT_FALSE(category.IsEmpty());
+  ASSERT_EQ(category.p->SetName("Tulip bulbs"), S_OK);
+  EXPECT_TRUE(RunUntil([&] { return Text(kNameEdit) == "Tulip bulbs"; }, kWaitMs))
+      << Text(kNameEdit);
+
+  tamsel::testing::ChildProcess other(SERVER_TEST_CLIENT_PATH, {});
+  ASSERT_TRUE(other.Started());
+  other.Send("rename " + GuidToString(bulbs) + " Crocus");
+  EXPECT_EQ(other.ReadLine().value_or(""), "0x00000000");
+  EXPECT_TRUE(RunUntil([&] { return Text(kNameEdit) == "Crocus"; }, kWaitMs)) << Text(kNameEdit);
+  other.Send("quit");
+  other.Wait();
 }
 
 // Naming another object while edits are pending commits them to the object shown, and the change

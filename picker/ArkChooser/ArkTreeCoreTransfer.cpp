@@ -1,8 +1,10 @@
 // The tree's transfers: what a data object offers and what a category's rights take, the paste
 // test, the import into a category, and dragging items out.
 #include "Common/ReportMacros.h"
+#include "client/StockIds.h"
 #include "picker/ArkChooser/ArkDropTarget.h"
 #include "picker/ArkChooser/ArkTreeCore.h"
+#include "picker/ArkChooser/FiledFromRemovedItems.h"
 #include "platform/ui/clipboard.h"
 
 DataImport& ArkTreeCore::Import() {
@@ -114,6 +116,11 @@ ArkTreeCore::ImportOutcome ArkTreeCore::ImportInto(const ItemInfo& target, IData
     if (!import.Entries().empty()) hr = import.AddImportedToCategory(target.id, false);
     outcome.added = SUCCEEDED(hr) ? import.AddedCount() : 0;
     outcome.allArrived = SUCCEEDED(hr) && outcome.added == read;
+    if (SUCCEEDED(hr) && identifiers) {
+      std::vector<GUID> filed;
+      for (const DataEntry& entry : import.Entries()) filed.push_back(entry.id);
+      TakeFiledOutOfRemovedItems(*source_, target.id, filed);
+    }
   }
   outcome.hr = hr;
 }
@@ -162,6 +169,10 @@ DWORD ArkTreeCore::BeginDrag(ArkNode*) {
     ClearSelectionList();
     listener_->Repaint();
     for (const Dragged& moved : items) {
+      // The drop may have taken it from there already (an item filed from "Removed Items").
+      if (moved.parent == ArkID_RemovedItems &&
+          !CategoryHolds(source_->GetCategory(moved.parent).p, moved.item.id))
+        continue;
       const HRESULT hr = ForgetFromParent(moved.item, moved.parent);
       if (FAILED(hr) && moved.item.kind != kKindCategory) listener_->Refused();
     }

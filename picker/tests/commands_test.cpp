@@ -309,6 +309,41 @@ TEST_F(PickerCommandTest, AnObjectRemovedFromItsLastCategoryIsKeptInRemovedItems
   }
 }
 
+// Regression: an item of "Removed Items" pasted into a category was filed there and stayed in
+// "Removed Items" too. Filed into a category of the tree it leaves "Removed Items"; filed into a
+// category that is itself removed, it stays.
+TEST_F(PickerCommandTest, AnItemPastedFromRemovedItemsIntoACategoryLeavesRemovedItems) {
+  const GUID work = NewCategory(ArkID_CategoryTree, "Work");
+  const GUID old = NewCategory(ArkID_RemovedItems, "Old plans");
+  const GUID seeds = NewCategory(ArkID_RemovedItems, "Seeds");
+  const GUID note = NewObject("note.txt", {ArkID_RemovedItems});
+  ASSERT_NE(note, GUID_NULL);
+  Host();
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "My New Clips", "Removed Items", "Saved Searches", "Work"}));
+  ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
+  auto paste = [&](const std::vector<std::string>& from, const std::vector<std::string>& into) {
+    Click(Find(from));
+    Command(ID_COPY);
+    Click(Find(into));
+    Command(ID_PASTE);
+  };
+
+  paste({"Removed Items", "note.txt"}, {"Removed Items", "Old plans"});
+  EXPECT_TRUE(RunUntil([&] { return Holds(old, note); }));
+  RunPending();
+  EXPECT_TRUE(Holds(ArkID_RemovedItems, note)) << "still removed";
+
+  for (const auto& [name, id] : {std::pair{"Seeds", seeds}, std::pair{"note.txt", note}}) {
+    SCOPED_TRACE(name);
+    paste({"Removed Items", name}, {"Work"});
+    EXPECT_TRUE(RunUntil([&] { return Holds(work, id); }));
+    EXPECT_TRUE(RunUntil([&] { return !Holds(ArkID_RemovedItems, id); }));
+    EXPECT_TRUE(Find({"Work", name}).isValid());
+  }
+  EXPECT_TRUE(Holds(old, note)) << "kept where else it was";
+}
+
 // Regression: with the server gone (killed, crashed or stopped by its idle rule) the tree's
 // commands did nothing and said nothing. The picker connects again (the server is started anew)
 // and carries the command out; when the server cannot be started it says so.

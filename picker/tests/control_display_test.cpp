@@ -163,6 +163,30 @@ TEST_F(PickerDisplayTest, CategoriesAndObjectsAreDraggedWithinThePicker) {
   EXPECT_TRUE(Holds(work, note));
 }
 
+// Regression: an item dragged from "Removed Items" onto a category was filed there and stayed in
+// "Removed Items" too.
+TEST_F(PickerDisplayTest, ItemsDraggedFromRemovedItemsOntoACategoryLeaveRemovedItems) {
+  const GUID garden = NewCategory(ArkID_CategoryTree, "Garden");
+  const GUID old = NewCategory(ArkID_RemovedItems, "Old plans");
+  const GUID note = NewObject("note.txt", {ArkID_RemovedItems});
+  ASSERT_NE(note, GUID_NULL);
+  Host();
+  ASSERT_TRUE(
+      ShowsEventually({"Favorites", "Garden", "My New Clips", "Removed Items", "Saved Searches"}));
+  ASSERT_EQ(chooser->SetOptions(0x00010101, 0x01000001, 0), S_OK);  // objects shown
+
+  for (const auto& [name, id] : {std::pair{"note.txt", note}, std::pair{"Old plans", old}}) {
+    SCOPED_TRACE(name);
+    const QModelIndex from = Find({"Removed Items", name});
+    const QModelIndex onto = Find({"Garden"});
+    RunPending();  // the rows laid out again below a category expanded before
+    DragOnto(from, onto);
+    EXPECT_TRUE(RunUntil([&] { return Holds(garden, id); }));
+    EXPECT_TRUE(RunUntil([&] { return !Holds(ArkID_RemovedItems, id); }));
+    EXPECT_TRUE(Find({"Garden", name}).isValid());
+  }
+}
+
 TEST_F(PickerDisplayTest, CategoriesAndObjectsAreDraggedToAPickerInAnotherProcess) {
   ASSERT_NO_FATAL_FAILURE(HostWorkAndGarden());
   const GUID work = ids.work;
