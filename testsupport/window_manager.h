@@ -11,6 +11,7 @@
 #include <string>
 
 #include "testsupport/child_process.h"
+#include "testsupport/program_on_path.h"
 #include "testsupport/x_windows.h"
 
 namespace tamsel::testing {
@@ -47,20 +48,6 @@ class MinimalWindowManager {
   const std::string& Missing() const { return missing_; }
 
  private:
-  static std::string ProgramOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    const std::string folders = path ? path : "/usr/bin:/bin";
-    size_t at = 0;
-    while (at <= folders.size()) {
-      size_t end = folders.find(':', at);
-      if (end == std::string::npos) end = folders.size();
-      const std::string candidate = folders.substr(at, end - at) + "/" + name;
-      if (access(candidate.c_str(), X_OK) == 0) return candidate;
-      at = end + 1;
-    }
-    return {};
-  }
-
   std::unique_ptr<ChildProcess> process_;
   std::string missing_;
 };

@@ -10,26 +10,9 @@
 #include <cerrno>
 #include <string>
 
+#include "testsupport/program_on_path.h"
+
 namespace tamsel::testing {
-
-namespace {
-
-// The full path of a program on PATH, empty when there is none.
-std::string FindProgram(const char* name) {
-  const char* path = getenv("PATH");
-  std::string folders = path ? path : "/usr/bin:/bin";
-  size_t at = 0;
-  while (at <= folders.size()) {
-    size_t end = folders.find(':', at);
-    if (end == std::string::npos) end = folders.size();
-    const std::string candidate = folders.substr(at, end - at) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    at = end + 1;
-  }
-  return {};
-}
-
-}  // namespace
 
 XvfbDisplay::~XvfbDisplay() {
   if (pid_ <= 0) return;
@@ -39,7 +22,7 @@ XvfbDisplay::~XvfbDisplay() {
 }
 
 bool XvfbDisplay::Start(int width, int height, std::string* why) {
-  const std::string xvfb = FindProgram("Xvfb");
+  const std::string xvfb = ProgramOnPath("Xvfb");
   if (xvfb.empty()) {
     if (why) *why = "Xvfb is not installed (package xvfb)";
     return false;

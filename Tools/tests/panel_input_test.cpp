@@ -112,6 +112,7 @@ std::optional<QRect> OpenWithKey(const char* key, const std::string& title) {
     if (!tamsel::testing::PressKey(key, "Alt_L")) return std::nullopt;
     if (std::optional<QRect> window = AwaitWindow(title, 10000)) return window;
   }
+  Save(Screen(), "unopened.png");
   return std::nullopt;
 }
 
@@ -119,18 +120,27 @@ bool AwaitGone(const std::string& title, int timeoutMs = 10000) {
   return RunUntil([&] { return !tamsel::testing::WindowTitled(title); }, timeoutMs);
 }
 
-// A wizard drawn: its white band across the top with the banner at its left, and the step texts
-// below it.
-void ExpectWizardDrawn(const QImage& shot, const QRect& wizard) {
+// Whether the wizard shows drawn in `shot`: its white band across the top with the banner at its
+// left, and the step texts below it.
+bool WizardDrawn(const QImage& shot, const QRect& wizard) {
   const QRect band(wizard.left(), wizard.top(), wizard.width(), kBandHeight - 2);
   const QRect bandRight(wizard.left() + 320, band.top(), wizard.width() - 330, band.height());
-  EXPECT_GT(CountNear(shot, bandRight, Qt::white, 10),
-            bandRight.width() * bandRight.height() * 9 / 10);
   const QRect banner(wizard.left(), wizard.top(), 300, band.height());
-  EXPECT_GT(banner.width() * banner.height() - CountNear(shot, banner, Qt::white, 10), 800);
   const QRect page(wizard.left(), wizard.top() + kBandHeight + 4, wizard.width(),
                    wizard.height() - kBandHeight - 4);
-  EXPECT_GT(CountDark(shot, page), 1500);
+  return CountNear(shot, bandRight, Qt::white, 10) >
+             bandRight.width() * bandRight.height() * 9 / 10 &&
+         banner.width() * banner.height() - CountNear(shot, banner, Qt::white, 10) > 800 &&
+         CountDark(shot, page) > 1500;
+}
+
+// The screen once the wizard shows drawn (a loaded machine may take a while to paint it); the
+// failure is the test's when it never does.
+QImage AwaitWizardDrawn(const QRect& wizard) {
+  QImage shot = Screen();
+  RunUntil([&] { return WizardDrawn(shot = Screen(), wizard); }, 10000);
+  EXPECT_TRUE(WizardDrawn(shot, wizard)) << "the wizard was not drawn";
+  return shot;
 }
 
 class ManagementInputTest : public DatabaseTest, public ::testing::WithParamInterface<bool> {
@@ -267,9 +277,8 @@ TEST_P(ManagementInputTest, TheWizardsAndTheRepairTakeInputAndDraw) {
   ASSERT_TRUE(Click(ItemPoint(IDD_MANAGEMENT, main, IDC_BUILD)));
   std::optional<QRect> wizard = AwaitWindow(kCreationWizard);
   ASSERT_TRUE(wizard) << "the creation wizard did not show";
-  QImage shot = Screen();
+  QImage shot = AwaitWizardDrawn(*wizard);
   Save(shot, Shot("creation"));
-  ExpectWizardDrawn(shot, *wizard);
   WizardButtons buttons = ButtonsOf(*wizard, "Create Database");
   ASSERT_TRUE(Click(buttons.finish));
   FinishWizard(
@@ -285,21 +294,20 @@ TEST_P(ManagementInputTest, TheWizardsAndTheRepairTakeInputAndDraw) {
   const std::string id = PrimaryDBGuid().AsString();
   Save(Screen(), Shot("created"));
 
-  // Back up: Alt+B in the window, the name typed into the wizard's field, a click on "Backup",
+  // Back up: Alt+B in the window, the name typed into the wizard's field, Alt+B for "Backup",
   // Return for Close.
   ASSERT_TRUE(Click(ItemPoint(IDD_MANAGEMENT, main, IDC_HEADER_PICTURE)));  // the pointer on it
   before = Screen();
   wizard = OpenWithKey("b", kBackupWizard);
   ASSERT_TRUE(wizard) << "the backup wizard did not show";
-  shot = Screen();
+  shot = AwaitWizardDrawn(*wizard);
   Save(shot, Shot("backup"));
-  ExpectWizardDrawn(shot, *wizard);
   buttons = ButtonsOf(*wizard, "Backup");
   const QPoint page = wizard->topLeft() + QPoint(Units(7), kBandHeight + Units(7));
   ASSERT_TRUE(Click(PointIn(page, kBackupNameField)));
   ASSERT_TRUE(PressKey("a", "Control_L"));
   ASSERT_TRUE(TypeText("panel backup"));
-  ASSERT_TRUE(Click(buttons.finish));
+  ASSERT_TRUE(PressKey("b", "Alt_L"));  // "Backup", by its key
   const std::string backup = DocumentsFolder() + "/panel backup";
   FinishWizard(
       kBackupWizard, buttons, shot,
@@ -316,9 +324,8 @@ TEST_P(ManagementInputTest, TheWizardsAndTheRepairTakeInputAndDraw) {
   ASSERT_TRUE(Click(ItemPoint(IDD_MANAGEMENT, main, IDC_BUILD)));
   wizard = AwaitWindow(kRemovalWizard);
   ASSERT_TRUE(wizard) << "the removal wizard did not show";
-  shot = Screen();
+  shot = AwaitWizardDrawn(*wizard);
   Save(shot, Shot("removal"));
-  ExpectWizardDrawn(shot, *wizard);
   buttons = ButtonsOf(*wizard, "Remove and destroy");
   ASSERT_TRUE(Click(buttons.finish));
   FinishWizard(
@@ -333,9 +340,8 @@ TEST_P(ManagementInputTest, TheWizardsAndTheRepairTakeInputAndDraw) {
   before = Screen();
   wizard = OpenWithKey("r", kRestorationWizard);
   ASSERT_TRUE(wizard) << "the restoration wizard did not show";
-  shot = Screen();
+  shot = AwaitWizardDrawn(*wizard);
   Save(shot, Shot("restoration"));
-  ExpectWizardDrawn(shot, *wizard);
   buttons = ButtonsOf(*wizard, "Restore");
   ASSERT_TRUE(Click(buttons.finish));
   FinishWizard(
@@ -353,12 +359,16 @@ TEST_P(ManagementInputTest, TheWizardsAndTheRepairTakeInputAndDraw) {
   ASSERT_TRUE(Click(ItemPoint(IDD_MANAGEMENT, main, IDC_HEADER_PICTURE)));
   const std::optional<QRect> repair = OpenWithKey("p", kRepair);
   ASSERT_TRUE(repair) << "the repair dialog did not show";
-  shot = Screen();
-  Save(shot, Shot("repair"));
   const QColor face = QApplication::palette().color(QPalette::Window);
-  EXPECT_GT(CountNear(shot, *repair, face, 20), repair->width() * repair->height() / 2);
   const QRect status(repair->left(), repair->top(), repair->width(), UnitsDown(30));
-  EXPECT_GT(CountDark(shot, status), 200);  // "Press "Go ahead" to start the repair process."
+  // Drawn: the dialog's face, and "Press "Go ahead" to start the repair process." on it.
+  const auto repairDrawn = [&](const QImage& image) {
+    return CountNear(image, *repair, face, 20) > repair->width() * repair->height() / 2 &&
+           CountDark(image, status) > 200;
+  };
+  RunUntil([&] { return repairDrawn(shot = Screen()); }, 10000);
+  Save(shot, Shot("repair"));
+  EXPECT_TRUE(repairDrawn(shot)) << "the repair dialog was not drawn";
   ASSERT_TRUE(Click(ItemPoint(IDD_REPAIR, *repair, IDC_GO_AHEAD)));
   EXPECT_TRUE(RunUntil([&] { return Screen().copy(status) != shot.copy(status); }, 60000))
       << "the repair did not run";

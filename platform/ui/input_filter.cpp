@@ -1,9 +1,11 @@
 #include "platform/ui/input_filter.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QObject>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/ui/keys.h"
 #include "platform/ui/pretranslate.h"
@@ -21,10 +23,28 @@ thread_local InputFrame* currentFrame = nullptr;
 // Key events this layer made itself go straight to their widget.
 thread_local int ownKeyEvents = 0;
 
+// With no window of the display's focus (a window manager that gives the keyboard to the window
+// under the pointer leaves the focus at the pointer's root), the window system hands keys to the
+// window under the pointer, but Qt then has no active window and takes none of that window's
+// shortcuts (a button's Alt+letter): the window the keys go to becomes the active one, unless a
+// modal window keeps input from it.
+void ActivateWindowTakingKeys(QObject* receiver) {
+  if (QGuiApplication::focusWindow() || !receiver->isWidgetType()) return;
+  QWidget* window = static_cast<QWidget*>(receiver)->window();
+  QWindow* own = window->windowHandle();
+  if (!own || !window->isVisible() || window == QApplication::activeWindow()) return;
+  QWindow* modal = QGuiApplication::modalWindow();
+  if (modal && modal != own && !modal->isAncestorOf(own, QWindow::IncludeTransients)) return;
+  QApplication::setActiveWindow(window);
+}
+
 class KeyFilter final : public QObject {
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
     const QEvent::Type type = event->type();
+    // Shortcuts are matched after this override asks the receiver, so the window is made active
+    // before.
+    if (type == QEvent::ShortcutOverride) ActivateWindowTakingKeys(receiver);
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     if (ownKeyEvents > 0 || !receiver->isWidgetType()) return false;
     // Qt hands an unused key on to the parents of its receiver; only the first delivery counts.
