@@ -1,6 +1,7 @@
 // A page of the clippings folder in the browser: its own script never runs, nothing of it reaches
-// the network or reads another file, while the page commands (highlight, strike, crop, capture)
-// still edit it through the control's own script world; the page shown next runs its script.
+// the network or reads another file, and a refresh it holds never takes the view elsewhere, while
+// the page commands (highlight, strike, crop, capture) still edit it through the control's own
+// script world; the page shown next runs its script.
 #include "Common/PathText.h"
 #include "browser/PageCommands/PageCommandIds.h"
 #include "browser/tests/frame_fixture.h"
@@ -110,6 +111,47 @@ TEST_F(FrameTest, AClippingsLiveScriptNeverRunsWhileThePageCommandsStillEditIt) 
                                             "<body></body></html>"));
   ASSERT_TRUE(tree.NavigateToUrl(hostile.Url("/after")));
   EXPECT_TRUE(WaitForTitle("after ran")) << Title();
+}
+
+// Regression: a clipping whose stored page holds a live refresh (as an old or crafted one may)
+// took the view to the refresh's page: a file outside the clippings folder, whose own script then
+// ran, or a page of the web. The clipping stays shown, once, with its header.
+TEST_F(FrameTest, AClippingsLiveRefreshLeavesTheClippingShown) {
+  tamsel::testing::LocalServer web;
+  web.Set("/remote", tamsel::testing::Ok("<html><head><title>remote</title></head></html>"));
+  ASSERT_TRUE(WriteFileAtomically(home() + "/outside.html",
+                                  "<html><head><title>outside</title><script>"
+                                  "document.title = 'outside ran';</script></head></html>"));
+  MainFrame* frame = nullptr;
+  for (const std::string& target :
+       {PathText::ToUrl(home() + "/outside.html"), web.Url("/remote")}) {
+    SCOPED_TRACE(target);
+    StockWeb clip;
+    ASSERT_TRUE(clip.CapturePage("<html><head><title>Clip</title></head><body></body></html>", "",
+                                 "http://example.test/page"));
+    ASSERT_EQ(clip.Commit(), S_OK);
+    const std::string file = PathText::FromUrl(clip.GetIndexURI());
+    ASSERT_TRUE(WriteFileAtomically(file,
+                                    "<html><head><title>Clip</title>"
+                                    "<meta http-equiv=\"refresh\" content=\"0; url=" +
+                                        target +
+                                        "\"></head><body><p>Kept words</p></body></html>"));
+    if (!frame) {
+      frame = OpenOnClipping(clip.id);
+      ASSERT_NE(frame, nullptr);
+    } else {
+      frame->Tree().NavigateToObject(clip.id);
+    }
+    ASSERT_TRUE(RunUntil(
+        [&] { return PathText::FromUrl(Shown()) == file && frame->Tree().HeaderInserted(); },
+        kPageWaitMs))
+        << Shown();
+    RunUntil([] { return false; }, 1500);
+    EXPECT_EQ(PathText::FromUrl(Shown()), file);
+    EXPECT_EQ(frame->Tree().GetLocationName(), "Clip");
+    EXPECT_EQ(EvaluateInPage("document.querySelectorAll('.clipObjectHeader').length").toInt(), 1);
+  }
+  EXPECT_TRUE(web.Paths().empty()) << web.Paths().front();
 }
 
 }  // namespace

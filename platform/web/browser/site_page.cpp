@@ -2,6 +2,7 @@
 
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineUrlRequestInfo>
+#include <utility>
 
 #include "Common/ReportMacros.h"
 #include "platform/web/browser/clipping_pages.h"
@@ -13,8 +14,11 @@ SitePage::SitePage(QWebEngineProfile* profile) : WebPage(profile) {
   // page arrives or a load ends, for a navigation that never arrived.
   connect(this, &QWebEnginePage::urlChanged, this,
           [this](const QUrl& url) { SetClippingPageSettings(this, IsClippingPage(url)); });
-  connect(this, &QWebEnginePage::loadFinished, this,
-          [this] { SetClippingPageSettings(this, IsClippingPage(url())); });
+  connect(this, &QWebEnginePage::loadFinished, this, [this] {
+    leaving_ = false;
+    refused_ = false;
+    SetClippingPageSettings(this, IsClippingPage(url()));
+  });
 }
 
 void SitePage::InterceptRequest(QWebEngineUrlRequestInfo& info) {
@@ -29,8 +33,27 @@ void SitePage::InterceptRequest(QWebEngineUrlRequestInfo& info) {
 
 bool SitePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
   if (!WebPage::acceptNavigationRequest(url, type, isMainFrame)) return false;
-  if (isMainFrame) SetClippingPageSettings(this, IsClippingPage(url));
+  if (!isMainFrame) return true;
+  refused_ = !MayShowNext(url, type);
+  if (refused_) {
+    REPORT_TRACE("WebBrowser: a page of the clippings folder may not lead to %s by itself.",
+                 url.toString().toUtf8().constData());
+    return false;
+  }
+  SetClippingPageSettings(this, IsClippingPage(url));
   return true;
+}
+
+bool SitePage::TakeRefusal() { return std::exchange(refused_, false); }
+
+bool SitePage::MayShowNext(const QUrl& url, NavigationType type) {
+  if (type != NavigationTypeRedirect && type != NavigationTypeOther) {
+    leaving_ = !IsClippingPage(url);
+    return true;
+  }
+  if (!IsClippingPage(this->url()) || IsClippingPage(url)) return true;
+  // The server's redirect of the user's or the program's navigation (never to a file).
+  return type == NavigationTypeRedirect && leaving_ && !url.isLocalFile();
 }
 
 void SitePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,

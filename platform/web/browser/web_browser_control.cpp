@@ -9,6 +9,7 @@
 #include <QWebEngineView>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "Common/COM/UrlHandler.h"
 #include "Common/ReportMacros.h"
@@ -107,6 +108,9 @@ void WebBrowserControl::WatchPage() {
 }
 
 void WebBrowserControl::OnLoadStarted() {
+  // The load of a navigation the page refused: the document stays, and nothing is announced.
+  refusedLoad_ = page_->TakeRefusal();
+  if (refusedLoad_) return;
   ++link_->document;
   link_->loading = true;
   announced_.clear();
@@ -130,6 +134,7 @@ void WebBrowserControl::OnUrlChanged() {
 }
 
 void WebBrowserControl::OnLoadFinished() {
+  if (std::exchange(refusedLoad_, false)) return;
   link_->loading = false;
   AddRef();
   AnnounceArrival();

@@ -82,7 +82,8 @@ class WebBrowserControl final : public ComObject<IWebBrowser2, IEmbeddedControl,
   std::unique_ptr<BrowserWindow> window_;
   IControlSite* site_ = nullptr;
   ConnectionPoint<DWebBrowserEvents2> events_{this};
-  std::string announced_;  // the URL NavigateComplete2 went out for in the load under way
+  std::string announced_;     // the URL NavigateComplete2 went out for in the load under way
+  bool refusedLoad_ = false;  // the load under way is that of a navigation the page refused
   bool hasFocus_ = false;
   QMetaObject::Connection focusWatch_;
   std::unique_ptr<QPrinter> printer_;  // while a print runs
