@@ -109,7 +109,9 @@ void WebBrowserControl::WatchPage() {
 
 void WebBrowserControl::OnLoadStarted() {
   // The load of a navigation the page refused: the document stays, and nothing is announced.
-  refusedLoad_ = page_->TakeRefusal();
+  // The engine may start the load of a navigation that arrived meanwhile only now, with the
+  // refused one: a document that arrived since the last completion is announced as usual.
+  refusedLoad_ = page_->TakeRefusal() && link_->document == completed_;
   if (refusedLoad_) return;
   ++link_->document;
   link_->loading = true;
@@ -140,6 +142,7 @@ void WebBrowserControl::OnLoadFinished() {
   AnnounceArrival();
   announced_.clear();
   const std::string url = EngineUrlText(page_->url());
+  completed_ = link_->document;
   events_.Fire([&](DWebBrowserEvents2* sink) {
     sink->DocumentComplete(static_cast<IWebBrowser2*>(this), url.c_str());
   });

@@ -84,6 +84,7 @@ class WebBrowserControl final : public ComObject<IWebBrowser2, IEmbeddedControl,
   ConnectionPoint<DWebBrowserEvents2> events_{this};
   std::string announced_;     // the URL NavigateComplete2 went out for in the load under way
   bool refusedLoad_ = false;  // the load under way is that of a navigation the page refused
+  uint64_t completed_ = 0;    // the page link's document when DocumentComplete last went out
   bool hasFocus_ = false;
   QMetaObject::Connection focusWatch_;
   std::unique_ptr<QPrinter> printer_;  // while a print runs

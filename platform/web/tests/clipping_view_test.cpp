@@ -66,6 +66,31 @@ class ClippingViewTest : public tamsel::testing::WebViewTest {
     return FileUrl(folder + "/index.html");
   }
 
+  // Navigates to the page and waits until the control says that page is complete (a late
+  // completion of the page before does not count).
+  void Show(const std::string& url) {
+    const size_t before = events_->lines.size();
+    NavigateAndWait(url);
+    AwaitComplete(url, before);
+  }
+  // Waits until the control says, after its event at `from`, that the page is complete.
+  void AwaitComplete(const std::string& url, size_t from) {
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          for (size_t i = from; i < events_->lines.size(); ++i)
+            if (events_->lines[i] == "complete " + url) return true;
+          return false;
+        },
+        kViewWaitMs))
+        << url << " after:\n" << Lines(from);
+  }
+  // The control's events from the one at `from` on, a line each.
+  std::string Lines(size_t from) const {
+    std::string lines;
+    for (size_t i = from; i < events_->lines.size(); ++i) lines += events_->lines[i] + "\n";
+    return lines;
+  }
+
   // The control's view; NULL without one.
   QWebEngineView* View() {
     Window* control = host_.ControlWindow() ? Window::FromHandle(host_.ControlWindow()) : nullptr;
@@ -106,18 +131,19 @@ TEST_F(ClippingViewTest, ARefreshNeverTakesAClippingOutOfTheClippingsFolder) {
         Clipping("refreshing" + std::to_string(++made),
                  Painted("refreshing", kClipped,
                          "<meta http-equiv=\"refresh\" content=\"0; url=" + c.target + "\">"));
-    NavigateAndWait(clipping);
+    Show(clipping);
     if (c.followed) {
       EXPECT_TRUE(RunUntil([&] { return LocationUrl() == c.target; }, kViewWaitMs))
           << LocationUrl();
       continue;
     }
+    RunUntil([&] { return LocationName() == "refreshing"; }, kViewWaitMs);
     const size_t heard = events_->lines.size();
     RunUntil([] { return false; }, 1500);
     EXPECT_EQ(LocationUrl(), clipping);
     EXPECT_EQ(LocationName(), "refreshing");
     // Nothing arrived: the host hears of no navigation (nor of the clipping again).
-    EXPECT_EQ(events_->lines.size(), heard) << events_->lines.back();
+    EXPECT_EQ(Lines(heard), "");
     EXPECT_TRUE(RunUntil([&] { return Drawn(kClipped) > 0; }, kViewWaitMs));
     EXPECT_EQ(Drawn(kOutside), 0);
   }
@@ -142,20 +168,22 @@ TEST_F(ClippingViewTest, TheUsersLinksTheProgramAndTheHistoryStillLeadOutOfAClip
     const std::string clipping =
         Clipping("linking" + std::to_string(++made),
                  Painted("linking", kClipped, {}, "<a href=\"" + c.link + "\">out</a>"));
-    NavigateAndWait(clipping);
+    Show(clipping);
     EXPECT_TRUE(tamsel::testing::ClickElementUntil(View(), "a", [&] {
       return LocationUrl() == c.arrival;
     })) << LocationUrl();
     EXPECT_TRUE(RunUntil([&] { return Drawn(kOutside) > 0; }, kViewWaitMs));
 
+    size_t from = events_->lines.size();
     ASSERT_EQ(browser_->GoBack(), S_OK);
-    EXPECT_TRUE(RunUntil([&] { return LocationUrl() == clipping; }, kViewWaitMs)) << LocationUrl();
+    AwaitComplete(clipping, from);
+    from = events_->lines.size();
     ASSERT_EQ(browser_->GoForward(), S_OK);
-    EXPECT_TRUE(RunUntil([&] { return LocationUrl() == c.arrival; }, kViewWaitMs)) << LocationUrl();
+    AwaitComplete(c.arrival, from);
   }
   // The program's own navigation from a clipping.
-  NavigateAndWait(Clipping("plain", Painted("plain", kClipped)));
-  NavigateAndWait(outside_);
+  Show(Clipping("plain", Painted("plain", kClipped)));
+  Show(outside_);
   EXPECT_EQ(LocationUrl(), outside_);
   EXPECT_TRUE(RunUntil([&] { return LocationName() == "outside ran"; }, kViewWaitMs))
       << LocationName();
