@@ -2,11 +2,13 @@
 // test's own, with the real server: a page of a local web server beside the bar's tree over the
 // annotation editor (a screenshot proves what was drawn), the bar closed and opened again, a
 // category's page, the live page clipped into My New Clips, a highlight stored in a clipping, the
-// start button starting the category browser on "User", and the notice without a database.
+// start button starting the category browser on "User", the address box drawn after the bar's
+// confirmed deletion of the item shown, and the notice without a database.
 #include <signal.h>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -25,8 +27,10 @@
 #include "platform/base/files.h"
 #include "platform/shell/webhost/web_host_frame.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/splitter.h"
 #include "platform/ui/window_api.h"
+#include "testsupport/dialog_answer.h"
 #include "testsupport/display_test.h"
 #include "testsupport/local_http_server.h"
 #include "testsupport/screen_pixels.h"
@@ -250,6 +254,62 @@ TEST_F(BarDisplayTest, ACategorysPageTheLivePageClippedAndAHighlightStoredInTheC
       [&] { return ReadWholeFile(file).value_or("").find("rgb(255, 255, 153)") != std::string::npos; },
       kWaitMs))
       << ReadWholeFile(file).value_or("(no file)");
+}
+
+// Regression: once a dialog of the bar had shown (the confirmation of a deletion, the name of a
+// new category), the tool bar of the window was never drawn again, and the address box went on
+// showing the deleted item's address over its parent's page.
+TEST_F(BarDisplayTest, TheAddressBoxShowsTheParentsPageAfterTheBarDeletesTheItemShown) {
+  NewCategory(ArkID_RemovedItems, "Pears");
+  WebHostFrame* frame = OpenOn("", "");
+  ASSERT_NE(frame, nullptr);
+  QTreeView* tree = OpenBar(frame);
+  ASSERT_NE(tree, nullptr);
+  QLineEdit* address = frame->Toolbar().AddressBox();
+  // Pixels of the box's inside on the screen that differ from what the box draws for its text.
+  auto misdrawn = [&] {
+    const QRect inside = tamsel::testing::ScreenArea(address).adjusted(4, 4, -4, -4);
+    const QImage drawn = address->grab().toImage();
+    const QImage shot = Screen();
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+      for (int x = inside.left(); x <= inside.right(); ++x) {
+        const QColor on = shot.pixelColor(x, y);
+        const QColor own = drawn.pixelColor(x - inside.left() + 4, y - inside.top() + 4);
+        const int difference = std::abs(on.red() - own.red()) + std::abs(on.green() - own.green()) +
+                               std::abs(on.blue() - own.blue());
+        if (difference > 60) ++count;
+      }
+    return count;
+  };
+  auto shows = [&](const std::string& title) {
+    return RunUntil([&] { return WindowText(frame->Handle()) == title; }, kWaitMs) &&
+           RunUntil([&] { return misdrawn() < 10; }, 5000);
+  };
+
+  const QModelIndex removed = Row(tree, "Removed Items");
+  ASSERT_TRUE(removed.isValid());
+  tree->expand(removed);
+  QModelIndex pears;
+  ASSERT_TRUE(RunUntil([&] { return (pears = Row(tree, "Pears", removed)).isValid(); }, kWaitMs));
+  Click(tree, pears);
+  ASSERT_TRUE(shows("Category Summary for Pears - Tamsel Web")) << misdrawn();
+
+  // Delete in the tree, "Remove" in the confirmation: the parent's page and its address.
+  {
+    tamsel::testing::DialogAnswer answer(
+        [](Dialog& dialog) { SendDlgItemMessage(dialog.Handle(), IDOK, BM_CLICK, 0, 0); });
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Delete);
+    EXPECT_TRUE(RunUntil([&] { return answer.Answered(); }, kWaitMs));
+  }
+  EXPECT_TRUE(shows("Category Summary for Removed Items - Tamsel Web")) << misdrawn();
+  LPSTR url = nullptr;
+  ASSERT_EQ(frame->Browser()->get_LocationURL(&url), S_OK);
+  EXPECT_EQ(address->text().toStdString(), url);
+  CoTaskMemFree(url);
+  RunUntil([] { return false; }, 500);
+  Save(Screen().copy(ScreenRect(frame->Handle())), "tamsel_web_deleted.png");
 }
 
 TEST_F(BarDisplayTest, TheStartButtonStartsTheCategoryBrowserOnUser) {

@@ -16,6 +16,10 @@
 namespace {
 
 void InstallLayerServices() {
+  // A window made with an owner asks for its window-system window while the owner's window is its
+  // parent widget; Qt would then give every child of the owner's window a native window too, and
+  // a native child of a window that draws a web view is never drawn again.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   InstallInputFilter();
   if (HasDisplay()) InstallMessageBox();
 }

@@ -121,6 +121,24 @@ TEST_F(WindowTest, ClosingATopLevelWindowSendsCloseWhoseDefaultDestroysIt) {
   EXPECT_FALSE(IsWindow(handle));
 }
 
+// Regression: a window made with an owner (a dialog of a pane) gave every child of the owner's
+// window a window-system window of its own, and such a child of a window that draws a web view
+// was never drawn again.
+TEST_F(WindowTest, AWindowMadeWithAnOwnerLeavesTheChildrenOfTheOwnersWindowAsTheyWere) {
+  Recorder frame(&log, "frame"), bar(&log, "bar"), pane(&log, "pane"), dialog(&log, "dialog");
+  ASSERT_TRUE(frame.Create(nullptr, RECT{0, 0, 400, 300}, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  ASSERT_TRUE(bar.Create(frame.Handle(), RECT{0, 0, 400, 30}, 1, WS_CHILD | WS_VISIBLE));
+  ASSERT_TRUE(pane.Create(frame.Handle(), RECT{0, 30, 400, 300}, 2, WS_CHILD | WS_VISIBLE));
+  ASSERT_TRUE(
+      dialog.Create(pane.Handle(), RECT{50, 50, 250, 150}, 0, WS_POPUP | WS_CAPTION | WS_VISIBLE));
+  ASSERT_TRUE(dialog.Widget()->isWindow());
+  EXPECT_NE(dialog.Widget()->internalWinId(), 0u);
+  for (const Recorder* child : {&bar, &pane}) {
+    EXPECT_FALSE(child->Widget()->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_EQ(child->Widget()->internalWinId(), 0u);
+  }
+}
+
 TEST_F(WindowTest, KeysArePreTranslatedFromTheFocusWindowUpAndThenDelivered) {
   Recorder frame(&log, "frame"), pane(&log, "pane");
   ASSERT_TRUE(frame.Create(nullptr, RECT{0, 0, 300, 200}, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
