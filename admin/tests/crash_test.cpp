@@ -71,6 +71,34 @@ class CrashTest : public DatabaseTest {
     return record.HasValue("GUID") ? record.GetString("GUID") : std::string();
   }
 
+  // A backup "restored" of the database, and what a restoration of it into no database must give;
+  // the database and its record are then gone.
+  struct RestorationIntoNoDatabase {
+    std::string backup;
+    FolderPicture restored;  // the backup without its description
+    std::vector<std::string> tree;
+    std::string id;
+    std::vector<std::string> args;  // the helper's restoration
+  };
+  RestorationIntoNoDatabase BackUpAndDestroy() {
+    RestorationIntoNoDatabase r;
+    EXPECT_EQ(RunHelper({"backup", Backups(), "restored"}).exitCode, 0);
+    r.backup = Backups() + "/restored";
+    r.restored = PictureOf(r.backup);
+    r.restored.erase(kBackupPropsFile);
+    r.tree = Tree();
+    r.id = RecordGuid();
+    r.args = {"restore", r.backup, NewDatabase()};
+    DestroyNew();
+    tamsel::testing::RemoveTree(Database());
+    return r;
+  }
+  // No record, and nothing where a restoration puts the database.
+  void DestroyNew() {
+    DeletePrimaryDBRecord(false);
+    tamsel::testing::RemoveTree(NewDatabase());
+  }
+
   uint32_t seed_ = 0;
   std::mt19937 random_;
 };
@@ -160,19 +188,9 @@ TEST_F(CrashTest, RestorationLeavesTheOldOrTheNewDatabase) {
 
 TEST_F(CrashTest, RestorationWithoutADatabaseLeavesNoneOrTheBackupsDatabase) {
   SCOPED_TRACE("seed " + std::to_string(seed_));
-  ASSERT_EQ(RunHelper({"backup", Backups(), "restored"}).exitCode, 0);
-  const std::string backup = Backups() + "/restored";
-  FolderPicture restored = PictureOf(backup);
-  restored.erase(kBackupPropsFile);
-  const std::vector<std::string> tree = Tree();
-  const std::string id = RecordGuid();
-  const std::vector<std::string> args = {"restore", backup, NewDatabase()};
-  auto destroy = [&] {
-    DeletePrimaryDBRecord(false);
-    tamsel::testing::RemoveTree(NewDatabase());
-  };
-  destroy();
-  tamsel::testing::RemoveTree(Database());
+  const auto [backup, restored, tree, id, args] = BackUpAndDestroy();
+  if (HasFailure()) return;
+  auto destroy = [&] { DestroyNew(); };
   const int lines = LinesOf(args);
   for (int i = 0; i < kKills; ++i) {
     destroy();
@@ -280,19 +298,9 @@ TEST_F(CrashTest, AKillAtEachRegistryWriteOfARemovalLeavesARecordThatReads) {
 // before the copy is put in place), the next start finishes it, with the backup's id; before that
 // there is no database, and the next restoration completes.
 TEST_F(CrashTest, ARestorationIntoNoDatabaseCutShortOnceItsCopyIsReadyIsFinishedAtTheNextStart) {
-  ASSERT_EQ(RunHelper({"backup", Backups(), "restored"}).exitCode, 0);
-  const std::string backup = Backups() + "/restored";
-  FolderPicture restored = PictureOf(backup);
-  restored.erase(kBackupPropsFile);
-  const std::vector<std::string> tree = Tree();
-  const std::string id = RecordGuid();
-  const std::vector<std::string> args = {"restore", backup, NewDatabase()};
-  auto destroy = [&] {
-    DeletePrimaryDBRecord(false);
-    tamsel::testing::RemoveTree(NewDatabase());
-  };
-  destroy();
-  tamsel::testing::RemoveTree(Database());
+  const auto [backup, restored, tree, id, args] = BackUpAndDestroy();
+  if (HasFailure()) return;
+  auto destroy = [&] { DestroyNew(); };
   std::vector<std::string> counted = {"--steps"};
   counted.insert(counted.end(), args.begin(), args.end());
   const ProgramRun whole = RunHelper(counted);

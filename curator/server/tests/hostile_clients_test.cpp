@@ -2,12 +2,16 @@
 // other users: a flood of broken connections from one process leaves the server bounded and
 // serving, the memory of large frames cut short comes back, and the database is the user's alone.
 #include <dirent.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "curator/server/tests/server_process_fixture.h"
 #include "platform/com/remote/connection.h"
@@ -68,29 +72,63 @@ constexpr long kLargeFramesKeptKb = 8 * 1024;
   _exit(0);
 }
 
+// A hostile process started on the server's socket: `body(socket, ready, stop)` runs in a child
+// of this process that holds nothing of it but the two pipe ends. Start() returns once the child
+// said it is ready; Stop() closes `stop` and waits for the child's end.
+class HostilePeer {
+ public:
+  using Body = void (*)(const std::string& socket, int ready, int stop);
+
+  bool Start(Body body, int readyWithinMs) {
+    const std::string socket =
+        RuntimeFolder() + "/class-" + GuidToString(CLSID_Curator) + ".sock";
+    int ready[2], stop[2];
+    if (pipe(ready) != 0) return false;
+    if (pipe(stop) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (int fd = 3; fd < 1024; ++fd)
+        if (fd != ready[1] && fd != stop[0]) close(fd);
+      body(socket, ready[1], stop[0]);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(stop[0]);
+    ready_ = ready[0];
+    stop_ = stop[1];
+    char c = 0;
+    pollfd p{ready_, POLLIN, 0};
+    return pid_ > 0 && poll(&p, 1, readyWithinMs) == 1 && read(ready_, &c, 1) == 1;
+  }
+  // True when the child ended.
+  bool Stop() {
+    if (pid_ <= 0) return false;
+    close(stop_);
+    close(ready_);
+    int status = 0;
+    return waitpid(std::exchange(pid_, -1), &status, 0) > 0;
+  }
+  ~HostilePeer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      Stop();
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int ready_ = -1;
+  int stop_ = -1;
+};
+
 TEST_F(CuratorServerTest, HostileConnectionsFromOneProcessLeaveTheServerBoundedAndServing) {
   MakeDatabase();
   auto server = StartServer();
   ICurator* curator = CreateLocal<ICurator>(CLSID_Curator);
   ASSERT_NE(curator, nullptr);
   const tamsel::testing::ProcessUse before = UseOf(server->pid());
-  int ready[2], stop[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(stop), 0);
-  const std::string socket = RuntimeFolder() + "/class-" + GuidToString(CLSID_Curator) + ".sock";
-  const pid_t hostile = fork();
-  if (hostile == 0) {
-    // Nothing of this process's but the two pipe ends the flood needs.
-    for (int fd = 3; fd < 1024; ++fd)
-      if (fd != ready[1] && fd != stop[0]) close(fd);
-    Flood(socket, ready[1], stop[0]);
-  }
-  close(ready[1]);
-  close(stop[0]);
-  char c = 0;
-  pollfd p{ready[0], POLLIN, 0};
-  ASSERT_EQ(poll(&p, 1, 60000), 1);
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  HostilePeer hostile;
+  ASSERT_TRUE(hostile.Start(Flood, 60000));
 
   // Normal clients are answered within a second, over their old connection and a new one.
   CoSetThreadCallTimeout(1000);
@@ -106,10 +144,7 @@ TEST_F(CuratorServerTest, HostileConnectionsFromOneProcessLeaveTheServerBoundedA
   EXPECT_LE(during.threads, before.threads + tamsel::remote::kMaxConnectionsPerPeer + 2);
   EXPECT_LE(during.residentKb, before.residentKb + kMemoryBoundKb);
 
-  close(stop[1]);
-  int status = 0;
-  EXPECT_EQ(waitpid(hostile, &status, 0), hostile);
-  close(ready[0]);
+  EXPECT_TRUE(hostile.Stop());
   const DWORD start = GetTickCount();
   while (UseOf(server->pid()).descriptors > before.descriptors + 2 &&
          GetTickCount() - start < 20000)
@@ -166,26 +201,9 @@ TEST_F(CuratorServerTest, MemoryOfLargeFramesCutShortComesBackOnceTheirPeersClos
   ICurator* curator = CreateLocal<ICurator>(CLSID_Curator);
   ASSERT_NE(curator, nullptr);
   const tamsel::testing::ProcessUse before = UseOf(server->pid());
-  int ready[2], stop[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(stop), 0);
-  const std::string socket = RuntimeFolder() + "/class-" + GuidToString(CLSID_Curator) + ".sock";
-  const pid_t hostile = fork();
-  if (hostile == 0) {
-    for (int fd = 3; fd < 1024; ++fd)
-      if (fd != ready[1] && fd != stop[0]) close(fd);
-    LargeFramesCutShort(socket, ready[1], stop[0]);
-  }
-  close(ready[1]);
-  close(stop[0]);
-  char c = 0;
-  pollfd p{ready[0], POLLIN, 0};
-  ASSERT_EQ(poll(&p, 1, 120000), 1);
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  close(stop[1]);
-  int status = 0;
-  EXPECT_EQ(waitpid(hostile, &status, 0), hostile);
-  close(ready[0]);
+  HostilePeer hostile;
+  ASSERT_TRUE(hostile.Start(LargeFramesCutShort, 120000));
+  EXPECT_TRUE(hostile.Stop());
 
   // Once the peer's connections are closed, the frames' memory goes back soon after.
   const DWORD start = GetTickCount();
