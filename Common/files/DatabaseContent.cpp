@@ -39,24 +39,33 @@ bool KindOf(DIR* dir, const char* name, mode_t* mode) {
   return true;
 }
 
-// Why the folder `path` (shown as `shown`) holds something other than regular files and folders;
-// empty when it does not.
-std::string WhyNotPlainTree(const std::string& path, const std::string& shown) {
-  DirHolder dir(opendir(path.c_str()));
+// Calls why(name, mode) for each entry of the folder (a link's own kind, not its target's) until
+// one answers a reason, and gives that reason; "it cannot be read" when the folder or an entry
+// cannot be read; empty when every entry passed.
+template <class Why>
+std::string FirstReasonIn(const std::string& folder, Why why) {
+  DirHolder dir(opendir(folder.c_str()));
   if (!dir) return "it cannot be read";
   while (dirent* entry = readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     mode_t mode = 0;
     if (!KindOf(dir.get(), entry->d_name, &mode)) return "it cannot be read";
-    if (S_ISDIR(mode)) {
-      std::string why = WhyNotPlainTree(path + "/" + name, shown + "/" + name);
-      if (!why.empty()) return why;
-    } else if (!S_ISREG(mode)) {
-      return "it holds \"" + shown + "/" + name + "\", which is neither a file nor a folder";
-    }
+    std::string reason = why(name, mode);
+    if (!reason.empty()) return reason;
   }
   return std::string();
+}
+
+// Why the folder `path` (shown as `shown`) holds something other than regular files and folders;
+// empty when it does not.
+std::string WhyNotPlainTree(const std::string& path, const std::string& shown) {
+  return FirstReasonIn(path, [&](const std::string& name, mode_t mode) {
+    if (S_ISDIR(mode)) return WhyNotPlainTree(path + "/" + name, shown + "/" + name);
+    if (!S_ISREG(mode))
+      return "it holds \"" + shown + "/" + name + "\", which is neither a file nor a folder";
+    return std::string();
+  });
 }
 
 }  // namespace
@@ -76,22 +85,12 @@ bool IsPrivateFolderName(std::string_view name) {
 
 std::string WhyNotDatabaseContent(const std::string& folder,
                                   std::initializer_list<std::string_view> alsoAtTop) {
-  DirHolder dir(opendir(folder.c_str()));
-  if (!dir) return "it cannot be read";
-  while (dirent* entry = readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    mode_t mode = 0;
-    if (!KindOf(dir.get(), entry->d_name, &mode)) return "it cannot be read";
+  return FirstReasonIn(folder, [&](const std::string& name, mode_t mode) {
     const bool file = IsStoreFileName(name) ||
                       std::find(alsoAtTop.begin(), alsoAtTop.end(), name) != alsoAtTop.end();
-    if (file && S_ISREG(mode)) continue;
-    if (IsPrivateFolderName(name) && S_ISDIR(mode)) {
-      std::string why = WhyNotPlainTree(folder + "/" + name, name);
-      if (!why.empty()) return why;
-      continue;
-    }
+    if (file && S_ISREG(mode)) return std::string();
+    if (IsPrivateFolderName(name) && S_ISDIR(mode))
+      return WhyNotPlainTree(folder + "/" + name, name);
     return "it holds \"" + name + "\", which the store did not make";
-  }
-  return std::string();
+  });
 }
