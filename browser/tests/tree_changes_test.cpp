@@ -10,6 +10,7 @@
 #include "platform/ui/controls.h"
 #include "testsupport/child_process.h"
 #include "testsupport/dialog_answer.h"
+#include "testsupport/tree_rows.h"
 
 namespace browsertest {
 namespace {
@@ -32,26 +33,7 @@ class TreeChangesTest : public FrameTest {
   // The picker's row of the item at the path of names, its parents expanded; invalid when it
   // does not show within a while.
   QModelIndex Row(const std::vector<std::string>& path) {
-    QTreeView* tree = PickerTree();
-    QModelIndex at;
-    if (!tree || !tree->model()) return at;
-    for (const std::string& name : path) {
-      QModelIndex found;
-      if (at.isValid()) tree->expand(at);
-      RunUntil(
-          [&] {
-            for (int i = 0; i < tree->model()->rowCount(at); ++i) {
-              const QModelIndex row = tree->model()->index(i, 0, at);
-              if (row.data().toString().toStdString() == name) found = row;
-            }
-            return found.isValid();
-          },
-          kPageWaitMs);
-      if (!found.isValid()) return found;
-      at = found;
-    }
-    tree->scrollTo(at);
-    return at;
+    return tamsel::testing::TreeRowAt(PickerTree(), path, kPageWaitMs);
   }
   // Another program's command to the server; its answer.
   static std::string AskAnotherProgram(const std::string& command) {

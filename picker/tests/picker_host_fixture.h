@@ -12,6 +12,7 @@
 #include "picker/tests/recording_parent.h"
 #include "platform/ui/control_host.h"
 #include "platform/ui/window_api.h"
+#include "testsupport/tree_rows.h"
 
 namespace pickertest {
 
@@ -61,26 +62,7 @@ class PickerControlTest : public PickerServerTest {
   // The row of the item at the path of names, its parents expanded; invalid when it does not
   // show within a while.
   QModelIndex Find(const std::vector<std::string>& path) {
-    QTreeView* tree = Tree();
-    QModelIndex at;
-    if (!tree || !tree->model()) return at;
-    for (const std::string& name : path) {
-      QModelIndex found;
-      if (at.isValid()) tree->expand(at);
-      RunUntil(
-          [&] {
-            for (int i = 0; i < tree->model()->rowCount(at); ++i) {
-              const QModelIndex row = tree->model()->index(i, 0, at);
-              if (row.data().toString().toStdString() == name) found = row;
-            }
-            return found.isValid();
-          },
-          20000);
-      if (!found.isValid()) return found;
-      at = found;
-    }
-    tree->scrollTo(at);
-    return at;
+    return tamsel::testing::TreeRowAt(Tree(), path, 20000);
   }
   // A point on the item's label, in the tree's viewport.
   QPoint LabelPoint(const QModelIndex& index) {
