@@ -238,9 +238,17 @@ bool HtmlMessageBox::Layout() {
     if (RectWidth(text) < 3 * RectHeight(text)) {
       const LONG widest = room.isEmpty() ? 2 * RectWidth(text)
                                          : room.width() - (RectWidth(client) - RectWidth(plan));
-      SetWindowPos(htmlWnd_, nullptr, 0, 0,
-                   std::max(RectWidth(text), std::min(2 * RectWidth(text), widest)),
-                   RectHeight(text), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      const LONG wider = std::max(RectWidth(text), std::min(2 * RectWidth(text), widest));
+      SetWindowPos(htmlWnd_, nullptr, 0, 0, wider, RectHeight(text),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      // The text laid out again for the wider control, whose lines are fewer now: the control
+      // fits itself to its text when the text changes; the width stays.
+      if (!textControl_.IsEmpty()) {
+        textControl_->SetContent("");
+        textControl_->SetContent(shown_.c_str());
+        SetWindowPos(htmlWnd_, nullptr, 0, 0, wider, RectHeight(RectInParent(htmlWnd_)),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
       text = RectInParent(htmlWnd_);
     }
   }
