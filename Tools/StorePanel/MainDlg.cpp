@@ -1,10 +1,10 @@
 #include "Tools/StorePanel/MainDlg.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPlainTextEdit>
 
 #include "Common/ReportMacros.h"
+#include "Tools/StorePanel/FieldFit.h"
 #include "Tools/StorePanel/PanelState.h"
 #include "Tools/StorePanel/RepairDlg.h"
 #include "Tools/StorePanel/StoreActions.h"
@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int kWhiteBandHeight = 64;
-// The GUID field's font is made no smaller than this to fit the whole GUID.
-constexpr qreal kSmallestGuidPoints = 5;
 
 }  // namespace
 
@@ -120,21 +118,18 @@ void MainDlg::Refresh() {
     REPORT_CAUGHT("An undescribed exception was caught while showing the DB properties page.");
   }
   UpdateData(FALSE);
-  FitGuid();
+  FitFields();
 }
 
-void MainDlg::FitGuid() {
-  Window* field = Window::FromHandle(GetDlgItem(IDC_GUID));
-  auto* edit = field ? qobject_cast<QPlainTextEdit*>(field->Widget()) : nullptr;
-  if (!edit) return;
-  edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-  const QString text = edit->toPlainText();
-  const qreal room = edit->contentsRect().width() - 2 * edit->document()->documentMargin() - 2;
-  QFont font = Widget()->font();
-  while (font.pointSizeF() > kSmallestGuidPoints &&
-         QFontMetricsF(font).horizontalAdvance(text) > room)
-    font.setPointSizeF(font.pointSizeF() - 0.5);
-  edit->setFont(font);
+QPlainTextEdit* MainDlg::TextField(int id) const {
+  Window* field = Window::FromHandle(GetDlgItem(id));
+  return field ? qobject_cast<QPlainTextEdit*>(field->Widget()) : nullptr;
+}
+
+void MainDlg::FitFields() {
+  FitOnOneLine(TextField(IDC_GUID));
+  FitWrapped(TextField(IDC_LOCATION));
+  FitWrapped(TextField(IDC_BACKUP_FOLDER));
 }
 
 void MainDlg::ReadState() {

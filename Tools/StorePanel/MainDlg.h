@@ -11,6 +11,8 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/images.h"
 
+class QPlainTextEdit;
+
 class MainDlg : public Dialog {
  public:
   MainDlg();
@@ -31,9 +33,11 @@ class MainDlg : public Dialog {
   void ShowPictures();
   // What Refresh writes into the members and controls; an exception leaves them as they were.
   void ReadState();
-  // The GUID field shows the whole GUID on its one line: it does not wrap, and its font is made
-  // smaller as far as the GUID needs.
-  void FitGuid();
+  // The GUID field shows the whole GUID on its one line; the location and the last backup's
+  // folder show their whole paths, wrapped anywhere: each field's font is made smaller as far as
+  // its text needs.
+  void FitFields();
+  QPlainTextEdit* TextField(int id) const;
   // Runs the action with this window as the owner of its messages, then refreshes.
   void RunAction(void (*action)(HWND owner));
   void OnCreateOrDestroy();

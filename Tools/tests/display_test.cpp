@@ -181,7 +181,7 @@ TEST_F(ManagementDisplayTest, TheSettingsEntryStartsTheManagementDialog) {
   // and the shorter "exists" with one; the space used and the file count read "--" without a
   // folder and "1.5KB" and "3" with it.
   const RECT units = MapDialogUnits(RECT{108, 46, 262, 54}, 8);
-  const RECT sizeUnits = MapDialogUnits(RECT{108, 102, 262, 110}, 8);
+  const RECT sizeUnits = MapDialogUnits(RECT{108, 116, 262, 124}, 8);
   auto cell = [](const QImage& shot, const RECT& r) {
     const QRect window = Drawn(shot);
     return QRect(window.left() + r.left, window.top() + r.top, r.right - r.left, r.bottom - r.top);

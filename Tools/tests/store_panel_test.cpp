@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QWidget>
 #include <filesystem>
@@ -126,6 +127,52 @@ TEST_F(StorePanelTest, TheGuidFieldShowsTheWholeGuid) {
     EXPECT_LE(textWidth, room);
     EXPECT_EQ(lines, 1);
   }
+}
+
+// The location lost its leading "/" (the field showed the path's end), and the last backup's
+// folder wrapped at its first blank with the rest out of sight.
+TEST_F(StorePanelTest, ThePathFieldsShowTheirWholePaths) {
+  // Paths of a length a user has, whatever the length of the test's own folder: the record's
+  // folder need not exist, and the backup lies in a folder of the system's temporary folder.
+  const std::string folder =
+      "/srv/Documents and settings/My databases/The category database of the current user";
+  ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(folder, false));
+  std::string top = std::filesystem::temp_directory_path() / "panel-XXXXXX";
+  ASSERT_NE(mkdtemp(top.data()), nullptr);
+  const std::string backup = top + "/Backups of my categories/Backup of Monday before the upgrade";
+  WriteFile(backup + "/BackupProps.xml", 10);
+  RegistryKey stores;
+  stores.Create(HKEY_CURRENT_USER, "Software\\Orvale\\Curator\\ObjectStores", KEY_ALL_ACCESS);
+  stores.SetString("Last backup", backup);
+
+  struct Shown {
+    std::string text;
+    QRect first, last, room;
+  };
+  std::map<int, Shown> shown;
+  applet_.Open([&](Dialog& dialog) {
+    for (int id : {IDC_LOCATION, IDC_BACKUP_FOLDER}) {
+      auto* edit =
+          qobject_cast<QPlainTextEdit*>(Window::FromHandle(dialog.GetDlgItem(id))->Widget());
+      ASSERT_NE(edit, nullptr);
+      QTextCursor cursor(edit->document());
+      Shown& field = shown[id];
+      field.text = edit->toPlainText().toStdString();
+      field.first = edit->cursorRect(cursor);
+      cursor.movePosition(QTextCursor::End);
+      field.last = edit->cursorRect(cursor);
+      field.room = edit->viewport()->rect();
+    }
+  });
+  for (const auto& [id, path] : {std::pair{IDC_LOCATION, folder}, {IDC_BACKUP_FOLDER, backup}}) {
+    SCOPED_TRACE(path);
+    const Shown& field = shown[id];
+    EXPECT_EQ(field.text, path);
+    // The first character and the last are both in sight: the whole path is.
+    EXPECT_TRUE(field.room.contains(field.first)) << "the start is out of sight";
+    EXPECT_TRUE(field.room.contains(field.last)) << "the end is out of sight";
+  }
+  std::filesystem::remove_all(top);
 }
 
 TEST_F(StorePanelTest, AReadyDatabaseShowsItsFilesAndItsLastBackup) {

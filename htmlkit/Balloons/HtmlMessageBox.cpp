@@ -13,6 +13,7 @@
 #include "Common/COM/UrlHandler.h"
 #include "Common/ReportMacros.h"
 #include "htmlkit/Balloons/BalloonResources.h"
+#include "htmlkit/Balloons/LongRunBreaks.h"
 #include "platform/com/com.h"
 #include "platform/ui/control_host.h"
 #include "platform/ui/controls.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr UINT kHelpStyle = 0x4000;
 constexpr int kGap = 10;
+// A run of text without blanks (a path, an address) may break after this many characters.
+constexpr size_t kLongestUnbroken = 32;
 
 const char* LabelOf(int code) {
   switch (code) {
@@ -144,6 +147,7 @@ HtmlMessageBox::HtmlMessageBox(std::string html, std::string caption, UINT style
                                std::string helpTarget)
     : Dialog(&MessageBoxTemplate()),
       html_(std::move(html)),
+      shown_(WithBreaksInLongRuns(html_, kLongestUnbroken)),
       caption_(std::move(caption)),
       style_(style),
       defaultIndex_(MessageBoxDefaultIndex(style)),
@@ -229,14 +233,22 @@ bool HtmlMessageBox::Layout() {
   if (htmlWnd_) {
     SetWindowPos(htmlWnd_, nullptr, plan.left, plan.top, RectWidth(plan), RectHeight(plan),
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    if (!textControl_.IsEmpty()) textControl_->SetContent(html_.c_str());
+    if (!textControl_.IsEmpty()) textControl_->SetContent(shown_.c_str());
     text = RectInParent(htmlWnd_);
     if (RectWidth(text) < 3 * RectHeight(text)) {
       const LONG widest = room.isEmpty() ? 2 * RectWidth(text)
                                          : room.width() - (RectWidth(client) - RectWidth(plan));
-      SetWindowPos(htmlWnd_, nullptr, 0, 0,
-                   std::max(RectWidth(text), std::min(2 * RectWidth(text), widest)),
-                   RectHeight(text), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      const LONG wider = std::max(RectWidth(text), std::min(2 * RectWidth(text), widest));
+      SetWindowPos(htmlWnd_, nullptr, 0, 0, wider, RectHeight(text),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      // The text laid out again for the wider control, whose lines are fewer now: the control
+      // fits itself to its text when the text changes; the width stays.
+      if (!textControl_.IsEmpty()) {
+        textControl_->SetContent("");
+        textControl_->SetContent(shown_.c_str());
+        SetWindowPos(htmlWnd_, nullptr, 0, 0, wider, RectHeight(RectInParent(htmlWnd_)),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
       text = RectInParent(htmlWnd_);
     }
   }
@@ -286,7 +298,7 @@ RECT HtmlMessageBox::ScrollText(const RECT& text, int height) {
   const int width = RectWidth(text) - view->verticalScrollBar()->sizeHint().width();
   SetWindowPos(htmlWnd_, nullptr, 0, 0, width, RectHeight(text),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  if (!textControl_.IsEmpty()) textControl_->SetContent(html_.c_str());
+  if (!textControl_.IsEmpty()) textControl_->SetContent(shown_.c_str());
   view->setWidget(host->Widget());
   view->show();
   return RECT{text.left, text.top, text.right, text.top + height};

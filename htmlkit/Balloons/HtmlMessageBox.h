@@ -51,6 +51,7 @@ class HtmlMessageBox final : public Dialog {
   HWND DefaultButton() const;
 
   std::string html_;
+  std::string shown_;  // html_ with its long runs made breakable
   std::string caption_;
   UINT style_;
   int defaultIndex_;

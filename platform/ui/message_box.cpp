@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <vector>
 
+#include "platform/base/line_breaks.h"
 #include "platform/ui/modal_loop.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window_geometry.h"
@@ -83,13 +84,30 @@ void FitToScreen(QMessageBox* box) {
   grid->addWidget(view, row, column, rows, columns);
 }
 
+// A run of text without blanks (a path, an address) may break after this many characters.
+constexpr size_t kLongestUnbroken = 32;
+constexpr QChar kZeroWidthSpace(0x200B);
+
+// The text with a zero-width space where a line may break inside a long run that the label would
+// not break (it breaks at a blank or after a "/", and cuts off a run wider than the box).
+QString WithBreaksInLongRuns(const char* text) {
+  const std::string_view utf8(text ? text : "");
+  QString shown;
+  size_t from = 0;
+  for (size_t at : BreaksInLongRuns(utf8, kLongestUnbroken, SeparatorBreaks::kDrawnAnyway)) {
+    shown += QString::fromUtf8(utf8.substr(from, at - from)) + kZeroWidthSpace;
+    from = at;
+  }
+  return shown + QString::fromUtf8(utf8.substr(from));
+}
+
 }  // namespace
 
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   if (!EnsureUiApplication() || !IsUiThread()) return FirstButtonOf(type);
   QWidget* parent = ui_table::WidgetOf(owner);
   QPointer<QMessageBox> box = new QMessageBox(
-      IconOf(type), QString::fromUtf8(caption ? caption : ""), QString::fromUtf8(text ? text : ""),
+      IconOf(type), QString::fromUtf8(caption ? caption : ""), WithBreaksInLongRuns(text),
       QMessageBox::NoButton, parent ? parent->window() : nullptr);
   // The text is shown as it is: markup in it (a name or an address from stored data) is text, and
   // nothing in it is a link.

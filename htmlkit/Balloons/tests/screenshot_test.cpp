@@ -2,6 +2,7 @@
 // and an info box with its title bar beside a help popup. The pixels prove they were drawn; the
 // pictures are kept in the build tree's screenshots folder.
 #include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
@@ -94,6 +95,55 @@ TEST_F(ScreenshotTest, AMessageBoxShowsItsFormattedTextIconAndButtons) {
     for (int x = icon.left(); x <= icon.right(); ++x)
       if (picture.pixelColor(x, y) != corner) ++other;
   EXPECT_GT(other, 50) << "the exclamation icon";
+}
+
+// A path longer than the box is wide ran off the text's right edge, cut off; it wraps.
+TEST_F(ScreenshotTest, AMessageBoxWrapsAPathLongerThanItIsWide) {
+  IPopupManager* manager = NewManager();
+  ASSERT_NE(manager, nullptr);
+  QImage picture;
+  QRect text, frame, available;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+      box = QApplication::activeModalWidget();
+      return box && box->isVisible() && QApplication::focusWidget();
+    }));
+    QTest::qWait(200);  // painted on the X server
+    for (QWidget* child : box->findChildren<QWidget*>())
+      if (Window* window = Window::FromWidget(child); window && window->ControlId() == 1001)
+        text = QRect(child->mapTo(box, QPoint(0, 0)), child->size());
+    frame = box->frameGeometry();
+    available = box->screen()->availableGeometry();
+    picture = Shoot(box, "balloons-message-box-long-path");
+    QTest::mouseClick(box->findChildren<QPushButton*>()[0], Qt::LeftButton);
+  });
+  const std::string path = "/home/ann/Documents and settings/" + std::string(120, 'x') + "/" +
+                           std::string(150, 'y') + "/Category database";
+  const std::string html = "<style> p {font: 9pt bold \"Verdana\"} </style><p>The folder \"" +
+                           path + "\" does not look like a category database.</p>";
+  SHORT answer = 0;
+  ASSERT_EQ(manager->ShowMessage(html.c_str(), "Unable to back up.", MB_OK | MB_ICONEXCLAMATION, "",
+                                 &answer),
+            S_OK);
+  manager->Release();
+  ASSERT_FALSE(picture.isNull());
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_TRUE(available.contains(frame));
+  EXPECT_GT(Count(picture, text, IsDark), 400) << "the text";
+  // The whole path is drawn: its lines, bands of rows with ink, are at least as many as the path
+  // needs at the text's width (cut off, each run of it took one line).
+  int lines = 0;
+  bool inLine = false;
+  for (int y = text.top(); y <= text.bottom(); ++y) {
+    const bool ink = Count(picture, QRect(text.left(), y, text.width(), 1), IsDark) > 0;
+    lines += ink && !inLine;
+    inLine = ink;
+  }
+  QFont bold("Verdana", 9, QFont::Bold);
+  const int needed = QFontMetrics(bold).horizontalAdvance(QString::fromStdString(path)) /
+                     std::max(1, text.width());
+  EXPECT_GE(lines, needed) << "the path is not wrapped";
 }
 
 TEST_F(ScreenshotTest, AnInfoBoxHasItsTitleBarAndAHelpPopupItsFrame) {

@@ -236,6 +236,28 @@ TEST_F(DialogTest, AMessageBoxTallerThanTheScreenScrollsItsText) {
   EXPECT_TRUE(scrolls);
 }
 
+// A path with a folder name longer than the box is wide was cut off at the box's edge.
+TEST_F(DialogTest, AMessageBoxWrapsAPathLongerThanItIsWide) {
+  const std::string path = "/home/ann/" + std::string(400, 'x') + "/notes.txt";
+  const std::string text = "The file \"" + path + "\" cannot be opened.";
+  QRect frame, available;
+  int labelWidth = 0, narrowest = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    frame = box->frameGeometry();
+    available = box->screen()->availableGeometry();
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    labelWidth = label->width();
+    narrowest = label->minimumSizeHint().width();  // its widest piece that cannot be broken
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(ShowMessageBox(nullptr, text.c_str(), "Tamsel", MB_OK), IDOK);
+  EXPECT_TRUE(available.contains(frame));
+  EXPECT_LE(narrowest, labelWidth) << "a piece of the path is wider than the text";
+}
+
 TEST_F(DialogTest, TheOffscreenPlatformKeepsTheTestsMessageBoxHook) {
   EXPECT_FALSE(HasDisplay());
   EXPECT_EQ(SetMessageBoxHook(nullptr), DefaultMessageBoxHook());
