@@ -22,11 +22,12 @@ enum class PieceKind {
   kEndTag,
   // Markup that shows nothing: a comment ("<!--" to the first "-->" or "--!>", "<!-->" and
   // "<!--->" included), a declaration or processing instruction ("<!", "<?" to the first ">"), "</"
-  // before anything but a letter (to the first ">"; "</>" alone).
+  // before anything but a letter, to the first ">" ("</>" included).
   kComment,
   // A script or style element, start tag through end tag. Its body is raw text up to the first
   // end tag of its own name in any case followed by white space, "/" or ">", whatever the body
-  // holds (a script's "<!--" ... "-->" holding "<script" excepted, where a browser looks on).
+  // holds; only in a script, a "<script" written after "<!--" takes the next such end tag for
+  // itself, up to the next "-->".
   kRawTextElement,
 };
 
