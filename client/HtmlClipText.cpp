@@ -18,8 +18,6 @@ bool IsNameChar(char c) {
 
 bool IsBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 bool IsAsciiAlnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
@@ -134,43 +132,19 @@ bool HtmlClipText::RemoveCommentsAndElements(std::initializer_list<std::string_v
   for (std::string_view tag : tags) names.push_back(TagName(tag));
   std::string kept;
   kept.reserve(text.size());
-  size_t copied = 0;  // the text before this position is in `kept` or deleted
-  size_t i = 0;
-  // Puts the replacement in place of the text from `from` up to `to` (npos: the end of the text)
-  // and goes on behind it.
-  auto remove = [&](size_t from, size_t to, std::string_view replacement) {
-    kept.append(text, copied, from - copied);
-    kept += replacement;
-    copied = i = std::min(to, text.size());
-  };
-  while ((i = text.find('<', i)) != std::string::npos) {
+  HtmlTagScan::Reader reader(text);
+  for (HtmlTagScan::Piece piece; reader.Next(piece);) {
     if (stopped && stopped()) return false;
-    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    const char afterNext = i + 2 < text.size() ? text[i + 2] : '\0';
-    if (next == '!' && text.compare(i + 2, 2, "--") == 0) {
-      remove(i, HtmlTagScan::CommentEnd(text, i), " ");
-    } else if (next == '!' || next == '?' || (next == '/' && !IsAsciiLetter(afterNext))) {
-      // A declaration, a processing instruction or a bogus end tag: up to the first ">".
-      const size_t close = text.find('>', i + 2);
-      if (close == std::string::npos) break;
-      i = close + 1;
-    } else if (IsAsciiLetter(next) || next == '/') {
-      const size_t end = HtmlTagScan::TagEnd(text, i);
-      const auto named = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
-        return HtmlTagScan::StartTagAt(text, i, name);
-      });
-      if (named != names.end()) {
-        remove(i, end == std::string::npos ? end : HtmlTagScan::RawTextEnd(text, end, *named), "");
-      } else if (end == std::string::npos) {
-        break;
-      } else {
-        i = end;
-      }
-    } else {
-      ++i;
+    const std::string_view written(text.data() + piece.begin, piece.end - piece.begin);
+    if (piece.kind == HtmlTagScan::PieceKind::kComment && written.substr(0, 4) == "<!--") {
+      kept += ' ';
+    } else if (piece.kind != HtmlTagScan::PieceKind::kRawTextElement ||
+               std::none_of(names.begin(), names.end(), [&](const std::string& name) {
+                 return HtmlTagScan::NameIs(piece.name, name);
+               })) {
+      kept += written;
     }
   }
-  kept.append(text, copied, std::string::npos);
   text = std::move(kept);
   return true;
 }
@@ -245,68 +219,57 @@ void HtmlClipText::DecodeCharRefs() {
   if (text.find("&#") == std::string::npos) return;
   std::string out;
   out.reserve(text.size());
+  AppendDecodingCharRefs(out, text);
+  text = std::move(out);
+}
+
+void HtmlClipText::AppendDecodingCharRefs(std::string& out, std::string_view source) {
   size_t i = 0;
-  while (i < text.size()) {
-    const size_t ref = text.find("&#", i);
+  while (i < source.size()) {
+    const size_t ref = source.find("&#", i);
     if (ref == std::string::npos) break;
-    out.append(text, i, ref - i);
+    out.append(source, i, ref - i);
     size_t at = ref + 2;
-    const bool hex = at < text.size() && (text[at] == 'x' || text[at] == 'X');
+    const bool hex = at < source.size() && (source[at] == 'x' || source[at] == 'X');
     if (hex) ++at;
     const size_t digits = at;
     uint32_t value = 0;
-    for (int d; at < text.size() && (d = DigitValue(text[at], hex)) >= 0; ++at)
+    for (int d; at < source.size() && (d = DigitValue(source[at], hex)) >= 0; ++at)
       if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + static_cast<uint32_t>(d);
     if (at == digits) {  // no digits: not a reference
       out.append("&#");
       i = ref + 2;
       continue;
     }
-    if (at < text.size() && text[at] == ';') ++at;
+    if (at < source.size() && source[at] == ';') ++at;
     const bool valid = value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
     AppendUtf8(out, valid ? static_cast<char32_t>(value) : U'\uFFFD');
     i = at;
   }
-  out.append(text, i, std::string::npos);
-  text = std::move(out);
+  out.append(source, i, std::string::npos);
 }
 
 std::string HtmlClipText::HtmlExcerpt() const {
   constexpr size_t kMaxLength = 100;
   std::string excerpt;
   int wordsLeft = 4;
-  bool inTag = false;
-  size_t i = 0;
-  while (i < text.size() && wordsLeft > 0 && excerpt.size() < kMaxLength) {
-    const char c = text[i];
-    if (c == '<') {
-      // Asked here and now only: a search onward from every tag made the excerpt quadratic.
-      if (HtmlTagScan::StartTagAt(text, i, "script")) {
-        // The script's body is raw text up to its own end tag; the text behind the element
-        // belongs to the excerpt again.
-        const size_t body = HtmlTagScan::TagEnd(text, i);
-        if (body == std::string::npos) break;
-        const size_t end = HtmlTagScan::RawTextEnd(text, body, "script");
-        if (end == std::string::npos) break;
-        i = end;
-        inTag = false;
-        continue;
-      }
-      inTag = true;
-    } else if (inTag) {
-      if (c == '>') inTag = false;
-    } else if (excerpt.empty() && !IsAsciiAlnum(c)) {
-      // Nothing before the first letter or digit.
-    } else if (c == '\r' || c == '\n') {
-      break;
-    } else {
+  size_t i = 0;  // behind the last character read
+  HtmlTagScan::Reader reader(text);
+  for (HtmlTagScan::Piece piece; wordsLeft > 0 && excerpt.size() < kMaxLength && reader.Next(piece);
+       i = piece.end) {
+    // Tags, comments, scripts and styles show no words.
+    if (piece.kind != HtmlTagScan::PieceKind::kText) continue;
+    for (i = piece.begin; i < piece.end && wordsLeft > 0 && excerpt.size() < kMaxLength; ++i) {
+      const char c = text[i];
+      if (excerpt.empty() && !IsAsciiAlnum(c)) continue;  // none before the first letter or digit
+      if (c == '\r' || c == '\n') break;
       excerpt += c;
       if (IsBlank(c)) {
         --wordsLeft;
-        while (i + 1 < text.size() && IsBlank(text[i + 1])) ++i;
+        while (i + 1 < piece.end && IsBlank(text[i + 1])) ++i;
       }
     }
-    ++i;
+    if (i < piece.end) break;
   }
   // A character cut by the length limit is completed.
   while (i < text.size() && excerpt.size() >= kMaxLength && (text[i] & 0xC0) == 0x80 &&

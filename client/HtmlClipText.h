@@ -25,13 +25,13 @@ class HtmlClipText {
   // Deletes the first such element at or after start, through its end tag; false when there is
   // none or it is not closed.
   bool RemoveElement(std::string_view tag, long start = 0);
-  // In one pass, deletes every element of the tags given ("<script", "<style"), each body read
-  // as a browser reads raw text: up to the first end tag of its own name in any case, followed by
-  // white space, "/" or ">" (HtmlTagScan::RawTextEnd), whatever the body holds. Each comment
-  // becomes one blank. Other tags are passed over whole, so a "<script" inside a comment or a
-  // quoted attribute value begins nothing. An element or comment that does not end runs to the
-  // end of the text. `stopped`, when given, is asked again and again as the text is read; once it
-  // answers true the text is left as it was and false is returned.
+  // In one pass, read as a browser reads the page (HtmlTagScan), deletes every script or style
+  // element among the tags given ("<script", "<style"), its body raw text up to its own end tag,
+  // and makes each comment one blank. Everything else stays as written, so a "<script" inside a
+  // comment, a quoted attribute value or a kept element begins nothing. An element or comment
+  // that does not end runs to the end of the text. `stopped`, when given, is asked before every
+  // piece read (every "<" at least); once it answers true the text is left as it was and false
+  // is returned.
   bool RemoveCommentsAndElements(std::initializer_list<std::string_view> tags,
                                  const std::function<bool()>& stopped = {});
   // The first such element (nesting not considered) with its end tag, then deleted from the text;
@@ -57,10 +57,12 @@ class HtmlClipText {
   // character's UTF-8 bytes. Code points 0, surrogates and those above U+10FFFF become U+FFFD; an
   // "&#" without digits and named references stay as they are.
   void DecodeCharRefs();
+  // Appends the source to `out` with its numeric character references decoded as above.
+  static void AppendDecodingCharRefs(std::string& out, std::string_view source);
 
-  // A default name for the page: the first four words of its text outside tags (script elements
-  // skipped), at most about 100 bytes, beginning at the first letter or digit, ended by a line
-  // break; references decoded.
+  // A default name for the page: the first four words of the text it shows (tags, comments,
+  // scripts and styles left out, as HtmlTagScan reads them), at most about 100 bytes, beginning
+  // at the first letter or digit, ended by a line break; references decoded.
   std::string HtmlExcerpt() const;
 
   // Adds the body element, and the html element with a head whose title is the excerpt (when the

@@ -262,6 +262,11 @@ TEST(HtmlClipTextTest, RemovesCommentsAndRawTextElementsInOnePass) {
   EXPECT_TRUE(page.RemoveCommentsAndElements({"<style>"}));
   EXPECT_EQ(page.text, "<p title='<style>'>a</p>b c<script>d</script>");
 
+  // A kept script is kept whole: its "<!--" is script, not a comment.
+  HtmlClipText script("<script>if (a<!--b) c();</script><style>e</style><p>f</p>");
+  EXPECT_TRUE(script.RemoveCommentsAndElements({"<style"}));
+  EXPECT_EQ(script.text, "<script>if (a<!--b) c();</script><p>f</p>");
+
   HtmlClipText unchanged("<style>x</style>y");
   EXPECT_FALSE(unchanged.RemoveCommentsAndElements({"<style"}, [] { return true; }));
   EXPECT_EQ(unchanged.text, "<style>x</style>y");

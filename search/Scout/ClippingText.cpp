@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "client/HtmlClipText.h"
+#include "client/HtmlTagScan.h"
 
 namespace {
 
@@ -43,34 +44,29 @@ std::optional<std::string> ReadClippingFile(const std::string& path) {
   return text;
 }
 
-std::string ClippingPlainText(std::string html, const std::function<bool()>& stopped) {
-  HtmlClipText clip(std::move(html));
-  if (!clip.RemoveCommentsAndElements({"<script", "<style"}, stopped)) return {};
-  clip.DecodeCharRefs();
-  return StripTags(clip.text);
-}
-
-std::string StripTags(const std::string& text) {
-  std::string stripped;
-  stripped.reserve(text.size());
-  size_t open = std::string::npos;  // where the remembered "<" stands in `stripped`
-  for (char c : text) {
-    if (c == '<') {
-      open = stripped.size();
-    } else if (c == '>' && open != std::string::npos) {
-      stripped.resize(open);
-      stripped += ' ';
-      open = std::string::npos;
-      continue;
+std::string ClippingPlainText(std::string_view html, const std::function<bool()>& stopped) {
+  // The text shown, references decoded, a blank where a tag or comment stood; white space is
+  // made single blanks afterwards.
+  std::string shown;
+  shown.reserve(html.size());
+  HtmlTagScan::Reader reader(html);
+  for (HtmlTagScan::Piece piece; reader.Next(piece);) {
+    if (stopped && stopped()) return {};
+    switch (piece.kind) {
+      case HtmlTagScan::PieceKind::kText:
+        HtmlClipText::AppendDecodingCharRefs(shown,
+                                             html.substr(piece.begin, piece.end - piece.begin));
+        break;
+      case HtmlTagScan::PieceKind::kRawTextElement:
+        break;  // a script or style: no words, no blank
+      default:
+        shown += ' ';
     }
-    stripped += c;
   }
-  if (open != std::string::npos) stripped.resize(open);
-  // White space made single blanks, none at the ends.
   std::string out;
-  out.reserve(stripped.size());
+  out.reserve(shown.size());
   bool pendingBlank = false;
-  for (char c : stripped) {
+  for (char c : shown) {
     if (IsAsciiSpace(c)) {
       pendingBlank = !out.empty();
       continue;

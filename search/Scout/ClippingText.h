@@ -1,24 +1,21 @@
-// The text of a web clipping as the search reads it: the file read whole, script and style
-// elements removed, numeric character references decoded, tags stripped and white space made
-// single blanks.
+// The text of a web clipping as the search reads it: the file read whole, and the words a browser
+// shows of it, white space made single blanks.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The whole file, when the path names a regular file that opens (a link to one included); nothing
 // for a missing file, a folder, a FIFO, a socket or a device, which are never read (a FIFO would
 // hold the search up until something writes to it).
 std::optional<std::string> ReadClippingFile(const std::string& path);
 
-// The words of a clipping's HTML: script and style elements and comments removed in one pass
-// (HtmlClipText::RemoveCommentsAndElements: a script's body is raw text up to its own end tag; one
-// left open runs to the end of the text), character references decoded, then StripTags. Empty when
-// `stopped` answers true while the page is read.
-std::string ClippingPlainText(std::string html, const std::function<bool()>& stopped = {});
-
-// Tags stripped: from a "<" (the last one before a ">") through the ">" becomes one blank; a "<"
-// that no ">" follows cuts the text there. Then each run of ASCII white space becomes one blank,
-// and none is left at either end.
-std::string StripTags(const std::string& text);
+// The words of a clipping's HTML as a browser shows them, read in one pass (HtmlTagScan): each
+// tag and comment one blank, script and style elements left out (a script's body is raw text up
+// to its own end tag; one left open runs to the end of the text), numeric character references
+// decoded in the text only, then each run of ASCII white space one blank and none at either end.
+// Empty when `stopped` answers true while the page is read; it is asked before each piece (a run
+// of text, a tag, a comment, an element).
+std::string ClippingPlainText(std::string_view html, const std::function<bool()>& stopped = {});

@@ -141,7 +141,7 @@ std::string SearchEngineAlpha::Content(const GUID& id) {
   if (!clippings_.IsBound() || !files_.IsBound() || clippings_.ListNames(id).IsEmpty()) return {};
   std::optional<std::string> html = ReadClippingFile(FirstMappedName(files_, id));
   if (!html) return {};
-  return ClippingPlainText(std::move(*html), [this] { return Stopped(); });
+  return ClippingPlainText(*html, [this] { return Stopped(); });
 }
 
 int SearchThreadProc(const std::shared_ptr<SearchJob>& job) {

@@ -31,6 +31,10 @@ TEST_F(SearchEngineTest, FindsWholeWordsInNamesDescriptionsAndClippingsBestFirst
   Clip(written,
        "<p>before</p><script>document.write('<script src=\"a.js\"><\\/script>');</script>"
        "<p>feijoa</p>");
+  const GUID endTagged = Object(fruit, "End tagged", "");
+  Clip(endTagged, "<p>news</p></b='><script>secret()</script>");
+  const GUID quoted = Object(fruit, "Quoted", "");
+  Clip(quoted, "<img alt=\"1 > 0\" src=\"secret.png\"><p>chart</p>");
   const GUID tart = Object(fruit, "Tart", "");
   Clip(tart, "<p>&#65;pple tart</p>");
   const GUID fifo = Object(fruit, "Held", "");
@@ -74,6 +78,12 @@ TEST_F(SearchEngineTest, FindsWholeWordsInNamesDescriptionsAndClippingsBestFirst
       {"the temporary category left out", "kiwi", all, temporary, {{kiwiA, 1}, {kiwiB, 1}}},
       {"in scripts, styles and attributes", "grape", all, GUID_NULL, {}},
       {"behind a script that writes a script", "feijoa", all, GUID_NULL, {{written, 1}}},
+      {"in a script behind an end tag holding \"=\", in a value holding \">\"",
+       "secret",
+       all,
+       GUID_NULL,
+       {}},
+      {"beside a value holding \">\"", "chart", all, GUID_NULL, {{quoted, 1}}},
       {"a character reference", "apple", all, GUID_NULL, {{tart, 1}}},
       {"clipping content not asked", "apple", noContent, GUID_NULL, {}},
       {"every option off", "pear", none, GUID_NULL, {}},

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "client/ActionManager/ActionHandlerObject.h"
+#include "client/HtmlClipText.h"
 #include "search/Scout/ClippingText.h"
 #include "search/Scout/HitList.h"
 #include "search/Scout/ScoutControlFor.h"
@@ -82,9 +83,9 @@ TEST(ClippingText, LeavesOutScriptsStylesAndTagsAndDecodesReferences) {
       {"<a title=\"apple\" href=\"apple.html\">pie</a>", "pie"},
       {"&#65;pple and &#x61;pple", "Apple and apple"},
       {"pie<script>apple", "pie"},  // a script left open runs to the end
-      {"pie <b unclosed", "pie"},   // a "<" without ">" cuts the text
-      {"a < b > c", "a c"},         // from the "<" through the ">" is one blank
-      {"x<<y>z", "x< z"},           // the last "<" before the ">" starts the tag
+      {"pie <b unclosed", "pie"},   // a tag that does not end shows nothing
+      {"a < b > c", "a < b > c"},   // a "<" before a blank begins no tag
+      {"x<<y>z", "x< z"},           // nor one before a "<"; the tag is one blank
       {"a > b", "a > b"},
       {"  one\t\ttwo\n\nthree  ", "one two three"},
   };
@@ -119,10 +120,72 @@ TEST(ClippingText, ReadsScriptAndStyleBodiesAsABrowserDoes) {
       {"kiwi<!-- <script>apple", "kiwi"},  // a comment left open runs to the end
       {"<script type=\"text/x>y\">apple</script>kiwi", "kiwi"},
       {"<script title='</script>'>apple</script>kiwi", "kiwi"},
-      {"<img alt='<script>'><b>kiwi</b>", "<img alt=' '> kiwi"},  // stripped from its last "<"
+      {"<img alt='<script>'><b>kiwi</b>", "kiwi"},
       {"a<script>x</script>b<style>y</style>c", "abc"},
   };
   for (const auto& c : cases) EXPECT_EQ(ClippingPlainText(c.html), c.text) << c.html;
+}
+
+// Only the words a browser shows are searched and make a page's default name: tags, quoted
+// attribute values, comments, declarations and script bodies are read as a browser's tokenizer
+// reads them, for the search's clipping text and the excerpt alike.
+TEST(ClippingText, SearchesAndNamesOnlyTheWordsABrowserShows) {
+  const struct {
+    const char* html;
+    const char* text;
+    const char* excerpt;
+  } cases[] = {
+      // An end tag's name runs up to white space, "/" or ">": "=" and quotes belong to it.
+      {"<p>news</p></b='><script>secret()</script>", "news", "news"},
+      {"<p>news</p></b= '><script>secret()</script>", "news", "news"},
+      // Quoted attribute values hold ">", in start and end tags alike; a reference in a value
+      // is no quote.
+      {"<img alt=\"1 > 0\" src=\"hidden.png\">shown", "shown", "shown"},
+      {"<p>one </p class=\"x>hidden\">two", "one two", "one two"},
+      {"<b>one</b class=x> two", "one two", "one two"},
+      {"<img alt=\"a&#34;>hidden\">shown", "shown", "shown"},
+      // "<script" in a value or a comment begins nothing.
+      {"<a title=\"<script>\">Report of the year</a>", "Report of the year", "Report of the year"},
+      {"<!-- <script> -->Report of the year", "Report of the year", "Report of the year"},
+      // "</" before anything but a letter: "</>" is nothing, the rest a comment up to ">".
+      {"one </>two", "one two", "one two"},
+      {"one </ x>two", "one two", "one two"},
+      {"one </3 <b>bold</b> two", "one bold two", "one bold two"},
+      // Comments end at "-->" or "--!>", "<!-->" and "<!--->" at once; ">" alone ends none.
+      {"<!-->one <!--->two", "one two", "one two"},
+      {"<!-- hidden --!>shown", "shown", "shown"},
+      {"<!-- a > hidden -->shown", "shown", "shown"},
+      {"<!-- a --> shown <!---- hidden ---->too", "shown too", "shown too"},
+      // Markup that does not end shows nothing from its "<" on.
+      {"shown<!-- hidden", "shown", "shown"},
+      {"shown <img alt='x>hidden", "shown", "shown "},
+      {"shown <b", "shown", "shown "},
+      // A "<" before anything but a letter, "!", "/" or "?" is text, also at the end.
+      {"x < y", "x < y", "x < y"},
+      {"1 <2 and 3>0", "1 <2 and 3>0", "1 <2 and 3>0"},
+      {"one <", "one <", "one <"},
+      {"one </", "one </", "one </"},
+      // Declarations and processing instructions up to the first ">".
+      {"<!DOCTYPE html><?xml version=\"1.0\"?>shown", "shown", "shown"},
+      // Script and style bodies are raw text up to their own end tag, in any case.
+      {"<SCRIPT>hidden()</SCRIPT >shown<STYLE>.hidden{}</Style>", "shown", "shown"},
+      {"<style>p::after { content: '</p>hidden' }</style>shown", "shown", "shown"},
+      // A script's end tag in a string of the script ends it all the same.
+      {"<script>s = '</script>'; shown</script>", "'; shown", "shown"},
+      // Also behind "<!--"; only a "<script" written there makes the next end tag its own.
+      {"<script><!-- hidden(); </script>shown", "shown", "shown"},
+      {"<script><!-- document.write('<script>hidden()</script>'); //--></script>shown", "shown",
+       "shown"},
+      // References are decoded in the text only: a "<" written so is text.
+      {"See &#60;b&#62;bold&#60;/b&#62; here", "See <b>bold</b> here", "See <b>bold</b> here"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ClippingPlainText(c.html), c.text) << c.html;
+    EXPECT_EQ(HtmlClipText(c.html).HtmlExcerpt(), c.excerpt) << c.html;
+  }
+  const Words hiddenWords{"secret", "hidden"};
+  const WordMatcher matcher(hiddenWords, nullptr);
+  for (const auto& c : cases) EXPECT_EQ(matcher.CountHits(ClippingPlainText(c.html)), 0) << c.html;
 }
 
 // The stop is asked again and again while a page is read, and its first yes ends the reading:
