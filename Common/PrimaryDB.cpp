@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "Common/files/DatabaseContent.h"
 #include "Common/files/DatabaseSiblings.h"
 #include "platform/base/files.h"
 
@@ -95,4 +96,10 @@ bool PrimaryDBExists() {
   lock.lock();
   if (recorded.changeCount == readAt && recorded.path == path) recorded.folderFound = true;
   return true;
+}
+
+std::string PrimaryDBFolderWithoutDatabase() {
+  if (!PrimaryDBExists()) return std::string();
+  std::string folder = GetPrimaryDBPath().text;
+  return HoldsNoDatabase(folder) ? folder : std::string();
 }

@@ -27,6 +27,11 @@ bool PrimaryDBPathRegExists();
 CoTaskString GetPrimaryDBPath();
 // Whether the record names a folder or file that exists.
 bool PrimaryDBExists();
+// The folder the record names when it is there but holds no database (HoldsNoDatabase,
+// Common/files/DatabaseContent.h): a folder of the user's, which is neither opened as the database
+// nor written. Empty when the record names no folder, a missing or empty one, or a database
+// folder. Throws RegKeyError.
+std::string PrimaryDBFolderWithoutDatabase();
 
 // Writes "GUID" (the id's text), "Desc" and "Path", in that order, creating the key when missing;
 // a record cut short has no Path and counts as no database. Throws RegKeyError.

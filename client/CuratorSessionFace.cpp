@@ -1,5 +1,8 @@
 #include "client/CuratorSessionFace.h"
 
+#include <string>
+#include <utility>
+
 #include "Common/ClientExceptions.h"
 #include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
@@ -16,7 +19,13 @@ constexpr DWORD kSessionSetContext =
 }  // namespace
 
 void CuratorSessionFace::StartSession(LONG flags, const char* name) {
-  if (!PrimaryDBRegExists() || !PrimaryDBExists()) CreateDatabase();
+  if (!PrimaryDBRegExists() || !PrimaryDBExists()) {
+    CreateDatabase();
+  } else if (std::string folder = PrimaryDBFolderWithoutDatabase(); !folder.empty()) {
+    REPORT_FAILURE("The recorded database folder \"%s\" holds no database;  it is not opened.",
+                   folder.c_str());
+    throw NoDatabaseInFolderError(std::move(folder));
+  }
   if (!OpenNamedSession(flags, name, &session)) throw NoCuratorError();
   CuratorFace made;
   curator = made.curator;

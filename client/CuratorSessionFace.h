@@ -8,6 +8,8 @@
 //     session.Start("Tamsel Browser");
 //   } catch (const DBCreateCancelledException&) {
 //     ...  // the user declined to create a database
+//   } catch (const NoDatabaseInFolderError& e) {
+//     ...  // the record names a folder of the user's: tell e.Text()
 //   } catch (const CuratorFaceException&) {
 //     ...  // no database or no server
 //   }
@@ -20,10 +22,12 @@
 class CuratorSessionFace {
  public:
   // Runs CreateDatabase when the database record or the folder it names is missing, then opens
-  // and names the session and creates the server object. Throws what CreateDatabase throws, and
-  // NoCuratorError when the session set cannot be created (reported by FaceQI::Create). A failed
-  // OpenSession or SetName is reported and Start goes on; a server object that cannot be created
-  // (reported) leaves `curator` empty.
+  // and names the session and creates the server object. Throws what CreateDatabase throws,
+  // NoDatabaseInFolderError (reported) when the recorded folder holds no database
+  // (PrimaryDBFolderWithoutDatabase; nothing is started on it), and NoCuratorError when the
+  // session set cannot be created (reported by FaceQI::Create). A failed OpenSession or SetName
+  // is reported and Start goes on; a server object that cannot be created (reported) leaves
+  // `curator` empty.
   void Start(const char* name) { StartSession(0, name); }
   // Start, with the value the session set keeps for the session (Start passes 0).
   void StartSession(LONG flags, const char* name);

@@ -39,22 +39,36 @@ bool KindOf(DIR* dir, const char* name, mode_t* mode) {
   return true;
 }
 
-// Calls why(name, mode) for each entry of the folder (a link's own kind, not its target's) until
-// one answers a reason, and gives that reason; "it cannot be read" when the folder or an entry
-// cannot be read; empty when every entry passed.
-template <class Why>
-std::string FirstReasonIn(const std::string& folder, Why why) {
+// How a walk over a folder's entries ended.
+enum class Walk { kWhole, kStopped, kUnreadable };
+
+// Calls stop(name, mode) for each entry of the folder (a link's own kind, not its target's) until
+// one answers true.
+template <class Stop>
+Walk WalkEntries(const std::string& folder, Stop stop) {
   DirHolder dir(opendir(folder.c_str()));
-  if (!dir) return "it cannot be read";
+  if (!dir) return Walk::kUnreadable;
   while (dirent* entry = readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     mode_t mode = 0;
-    if (!KindOf(dir.get(), entry->d_name, &mode)) return "it cannot be read";
-    std::string reason = why(name, mode);
-    if (!reason.empty()) return reason;
+    if (!KindOf(dir.get(), entry->d_name, &mode)) return Walk::kUnreadable;
+    if (stop(name, mode)) return Walk::kStopped;
   }
-  return std::string();
+  return Walk::kWhole;
+}
+
+// Calls why(name, mode) for each entry of the folder until one answers a reason, and gives that
+// reason; "it cannot be read" when the folder or an entry cannot be read; empty when every entry
+// passed.
+template <class Why>
+std::string FirstReasonIn(const std::string& folder, Why why) {
+  std::string reason;
+  const Walk walk = WalkEntries(folder, [&](const std::string& name, mode_t mode) {
+    reason = why(name, mode);
+    return !reason.empty();
+  });
+  return walk == Walk::kUnreadable ? "it cannot be read" : reason;
 }
 
 // Why the folder `path` (shown as `shown`) holds something other than regular files and folders;
@@ -93,4 +107,16 @@ std::string WhyNotDatabaseContent(const std::string& folder,
       return WhyNotPlainTree(folder + "/" + name, name);
     return "it holds \"" + name + "\", which the store did not make";
   });
+}
+
+bool HoldsNoDatabase(const std::string& folder) {
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) return true;
+  bool empty = true;
+  const Walk walk = WalkEntries(folder, [&](const std::string& name, mode_t mode) {
+    empty = false;
+    return S_ISREG(mode) && IsStoreFileName(name);
+  });
+  return walk == Walk::kUnreadable || (walk == Walk::kWhole && !empty);
 }

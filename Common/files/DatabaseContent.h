@@ -2,7 +2,8 @@
 // purge, destruction, the removal of what a crash left) and the recovery of a restoration cut
 // short tell a database from a folder of the user's: at its top, regular files of the store and
 // the private folders of web envelopes, which hold regular files and folders of any names; no
-// link and no special file anywhere.
+// link and no special file anywhere. Opening the database (a client's session, the store's boot)
+// asks less: only that the folder holds a database at all.
 #pragma once
 
 #include <initializer_list>
@@ -22,3 +23,10 @@ bool IsPrivateFolderName(std::string_view name);
 // of further regular files allowed at its top (a backup's description).
 std::string WhyNotDatabaseContent(const std::string& folder,
                                   std::initializer_list<std::string_view> alsoAtTop = {});
+
+// Whether the folder holds something but no database: none of its entries is a regular file of
+// the store (IsStoreFileName). Such a folder is the user's (the home, the documents folder), named
+// by a record made by hand or left stale, and is never opened as the database nor written. A
+// folder that is not there or is empty does not, nor does a database folder that also holds stray
+// files; a path that is no folder does, and so does a folder that cannot be read.
+bool HoldsNoDatabase(const std::string& folder);

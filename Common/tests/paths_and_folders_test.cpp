@@ -11,6 +11,7 @@
 
 #include "Common/ClientExceptions.h"
 #include "Common/files/DOSPathString.h"
+#include "Common/files/DatabaseContent.h"
 #include "Common/files/Directory.h"
 #include "Common/files/EmptyFile.h"
 #include "Common/files/FileErrors.h"
@@ -138,6 +139,45 @@ TEST_F(FolderWalkTest, MakesFoldersAndLooksIntoThem) {
   EXPECT_THROW(CreateEmptyFile(Path("link")), FileCreationError);
   EXPECT_EQ(ReadWholeFile(Path("x/file")).value_or("?"), "x");
   EXPECT_THROW(CreateEmptyFile(Path("none/flag")), FileCreationError);
+}
+
+// What a session start and the store's boot refuse to open: a folder that holds something, none
+// of it a file of the store.
+TEST_F(FolderWalkTest, AFolderHoldsNoDatabaseWhenNothingInItIsAFileOfTheStore) {
+  const std::string lin = "/{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}.lin";
+  const struct {
+    const char* name;
+    std::vector<std::string> files;  // relative to the folder; "name/" makes a folder
+    bool holdsNoDatabase;
+  } cases[] = {
+      {"not there", {}, false},
+      {"empty", {"/"}, false},
+      {"a user's files", {"/letter.txt", "/photos/beach.jpg"}, true},
+      {"a database", {lin, "/store.journal"}, false},
+      {"a database with a stray file", {"/notes.txt", lin}, false},
+      {"a database being filled", {"/CreateIncomplete"}, false},
+      {"only a private folder of a web envelope",
+       {"/X{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}/index.htm"},
+       true},
+      {"a folder named as the journal", {"/store.journal/x"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = std::string("cases/") + c.name;
+    for (const std::string& file : c.files) {
+      if (file == "/")
+        ASSERT_TRUE(CreateDirectories(Path(folder)));
+      else
+        Put(folder + file);
+    }
+    EXPECT_EQ(HoldsNoDatabase(Path(folder)), c.holdsNoDatabase);
+  }
+  Put("a file");
+  EXPECT_TRUE(HoldsNoDatabase(Path("a file")));
+  fs::create_directory_symlink(Path("cases/a database"), Path("link to a database"));
+  EXPECT_FALSE(HoldsNoDatabase(Path("link to a database")));
+  fs::create_symlink(Path("cases/a user's files/letter.txt"), Path("cases/empty/store.journal"));
+  EXPECT_TRUE(HoldsNoDatabase(Path("cases/empty")));
 }
 
 TEST_F(FolderWalkTest, RelativePathsFollowTheThreadsCurrentFolder) {

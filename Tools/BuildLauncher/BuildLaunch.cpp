@@ -1,5 +1,7 @@
 #include "Tools/BuildLauncher/BuildLaunch.h"
 
+#include <string>
+
 #include "Common/COM/Face.h"
 #include "Common/ClientExceptions.h"
 #include "Common/PrimaryDB.h"
@@ -8,6 +10,7 @@
 #include "Tools/shared/StewardAccess.h"
 #include "admin/shared/Population.h"
 #include "client/CuratorSessionFace.h"
+#include "platform/base/messagebox.h"
 #include "platform/com/com.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -54,6 +57,20 @@ void CreateDatabase() {
     REPORT_FAILURE("Failed to create the database.");
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught starting a Curator session.");
+  }
+}
+
+// The recorded folder when it holds something but no database (reported): neither ready nor to
+// be filled.
+std::string FolderWithoutDatabase() {
+  try {
+    std::string folder = PrimaryDBFolderWithoutDatabase();
+    if (!folder.empty())
+      REPORT_FAILURE("The recorded database folder \"%s\" holds no database.", folder.c_str());
+    return folder;
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+    return std::string();
   }
 }
 
@@ -123,7 +140,10 @@ void CarryOverOlderRecord() {
 
 void RunBuildLauncher() {
   CarryOverOlderRecord();
-  if (!CreationNeeded()) {
+  if (const std::string folder = FolderWithoutDatabase(); !folder.empty()) {
+    MessageBox(nullptr, NoDatabaseInFolderText(folder).c_str(), "BuildLauncher",
+               MB_OK | MB_ICONEXCLAMATION);
+  } else if (!CreationNeeded()) {
     CreationNotNeededDialog dialog;
     dialog.DoModal(nullptr);
   } else if (PrimaryDBExists()) {

@@ -19,7 +19,8 @@ void CarryOverOlderRecord();
 // The whole run: the carry-over, then creation (a session opened as "Database Creation", which
 // asks the administration component to create a missing database), population again through the
 // administration component (a folder that holds "CreateIncomplete"), or dialog 129 when nothing
-// is needed. Failures are reported, never thrown.
+// is needed; a message box naming the recorded folder when it holds something but no database
+// (PrimaryDBFolderWithoutDatabase), which is left untouched. Failures are reported, never thrown.
 void RunBuildLauncher();
 
 // Dialog 129, "Creation is not needed".

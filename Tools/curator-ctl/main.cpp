@@ -1,10 +1,12 @@
 // curator-ctl: opens a session named "curator-ctl" with the database server (started by activation
 // when none runs), prints the category tree from the root, releases everything and ends. The
 // server ends by itself once its last client has gone. Ends with 0 when the whole tree was
-// printed; 1 when there is no database or no server, or when a listing failed (the listing says
-// where) or the tree was too large to list.
+// printed; 1 when there is no database (none recorded, or the recorded folder holds something
+// else: nothing is started on it) or no server, or when a listing failed (the listing says where)
+// or the tree was too large to list.
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "Common/COM/Face.h"
 #include "Common/ClientExceptions.h"
@@ -15,8 +17,8 @@
 
 namespace {
 
-int Fail(const char* message) {
-  std::fprintf(stderr, "curator-ctl: %s\n", message);
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "curator-ctl: %s\n", message.c_str());
   return 1;
 }
 
@@ -30,6 +32,9 @@ int PrintTree() {
   CuratorSessionFace session;
   try {
     session.Start("curator-ctl");
+  } catch (const NoDatabaseInFolderError& e) {
+    // Refused before anything was started on the folder.
+    return Fail(e.Text());
   } catch (const CuratorFaceException&) {
     return Fail("cannot reach the category database server");
   }

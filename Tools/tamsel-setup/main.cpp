@@ -10,15 +10,18 @@
 // the file managers' actions of the extensions; when the user has no database, creates the default
 // one and populates it through the administration's population, printing what the creation wizard
 // would show. Run again it only registers again; a database whose population did not finish is
-// populated again. Ends with 0 when every step succeeded, 1 otherwise.
+// populated again; a recorded folder that holds something but no database is refused, untouched.
+// Ends with 0 when every step succeeded, 1 otherwise.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Common/COM/guid.h"
+#include "Common/ClientExceptions.h"
 #include "Common/ErrorAndMessage.h"
 #include "Common/PrimaryDB.h"
+#include "Common/files/DatabaseContent.h"
 #include "Tools/setup/ComponentRegistration.h"
 #include "Tools/setup/FileManagerIntegration.h"
 #include "Tools/setup/InstallationSettings.h"
@@ -177,12 +180,18 @@ bool WriteFileManagerIntegration(const Installation& installation) {
 }
 
 // Creates the default database, or populates again the recorded one whose population did not
-// finish; nothing for a database that is ready. The outcomes of the creation wizard, printed.
+// finish; nothing for a database that is ready; false, after the message, for a recorded folder
+// that holds no database. The outcomes of the creation wizard, printed.
 bool MakeDatabase() {
   PrintedPopulation window;
   try {
     if (PrimaryDBExists()) {
       const std::string folder = PrimaryDBPath().Text();
+      // A folder of the user's that the record names is neither filled nor taken for a database.
+      if (HoldsNoDatabase(folder)) {
+        Fail(NoDatabaseInFolderText(folder));
+        return false;
+      }
       if (!IsCreateIncomplete(folder)) {
         std::printf("The category database in %s exists; nothing to create.\n", folder.c_str());
         return true;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Common/ClientExceptions.h"
 #include "Common/PrimaryDB.h"
 #include "Common/RegistryKey.h"
 #include "Common/tests/report_fixture.h"
@@ -104,6 +105,19 @@ TEST_F(LaunchersTest, BuildLauncherCarriesOverTheOlderRecord) {
   // One level of subkeys only.
   EXPECT_FALSE(KeyExists("Software\\Orvale\\Curator\\ObjectStores\\Primary\\Deeper"));
   EXPECT_TRUE(PrimaryDBExists());
+}
+
+// A record naming a folder of the user's: neither ready nor to be filled. The box names it, and
+// nothing is written into it.
+TEST_F(LaunchersTest, BuildLauncherTellsOfARecordedFolderThatHoldsNoDatabase) {
+  ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(Folder()));
+  ASSERT_TRUE(WriteFileAtomically(Folder() + "/letter.txt", "Dear Sir,"));
+  EXPECT_FALSE(Launch(&RunBuildLauncher, "Creation is not needed"));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, NoDatabaseInFolderText(Folder()));
+  EXPECT_EQ(Boxes()[0].type & 0xF0, static_cast<UINT>(MB_ICONEXCLAMATION));
+  EXPECT_FALSE(PathFileExists((Folder() + "/CreateIncomplete").c_str()));
+  EXPECT_EQ(ReadWholeFile(Folder() + "/letter.txt"), "Dear Sir,");
 }
 
 TEST_F(LaunchersTest, CreationIsNeededWithoutARecordAFolderOrAFinishedPopulation) {

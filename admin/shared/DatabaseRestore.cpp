@@ -16,6 +16,7 @@
 #include "admin/shared/AdminStrings.h"
 #include "admin/shared/BackupProps.h"
 #include "admin/shared/CopyList.h"
+#include "admin/shared/DatabaseFolders.h"
 #include "admin/shared/DatabaseHold.h"
 #include "admin/shared/DatabaseRemoval.h"
 #include "admin/shared/FolderChecks.h"
@@ -136,48 +137,84 @@ void PrepareNewFolder(const std::string& database) {
   }
 }
 
-// The record as it was before a restoration into no database wrote its own; put back when that
-// restoration does not complete.
+// The record as it was before a restoration into no database wrote its own: the database's and
+// the clippings folder's; put back when that restoration does not complete.
 class RecordBefore {
  public:
-  RecordBefore() : existed_(PrimaryDBRegExists()) {
-    if (!existed_) return;
-    RegistryKey record = OpenPrimaryDBKey(KEY_READ);
-    for (auto& [name, value] : values_)
-      if (record.HasValue(name)) value = record.GetString(name);
+  RecordBefore() : existed_(PrimaryDBRegExists()), clippingsExisted_(WebClippingsRegExists()) {
+    if (existed_) {
+      RegistryKey record = OpenPrimaryDBKey(KEY_READ);
+      for (auto& [name, value] : values_)
+        if (record.HasValue(name)) value = record.GetString(name);
+    }
+    if (clippingsExisted_) {
+      RegistryKey clippings = OpenWebClippingsKey();
+      if (clippings.HasValue("Path")) clippingsPath_ = clippings.GetString("Path");
+    }
   }
+
+  // The clippings folder made by the restoration, removed again when it is still empty.
+  void MadeClippingsFolder(const std::string& folder) { madeClippings_ = folder; }
 
   void PutBack() const {
     try {
+      // The clippings first, so that removing a record that was not there leaves no empty key
+      // behind. No ready copy is there by now: meanwhile the record names no database.
+      if (!clippingsExisted_) {
+        RegistryKey stores = ObjectStoresKey();
+        if (stores.KeyExists("Web clippings")) stores.DeleteKeyTree("Web clippings");
+      } else if (clippingsPath_) {
+        SetWebClippingsPath(*clippingsPath_);
+      } else {
+        RegistryKey clippings;
+        clippings.Open(OpenObjectStoresKey(), "Web clippings", KEY_ALL_ACCESS);
+        clippings.DeleteValue("Path");
+      }
       if (!existed_) {
         DeletePrimaryDBRecord(false);
-        return;
-      }
-      RegistryKey record = PrimaryDBKey(KEY_ALL_ACCESS);
-      for (const auto& [name, value] : values_) {
-        if (value)
-          record.SetString(name, *value);
-        else
-          record.DeleteValue(name);
+      } else {
+        RegistryKey record = PrimaryDBKey(KEY_ALL_ACCESS);
+        for (const auto& [name, value] : values_) {
+          if (value)
+            record.SetString(name, *value);
+          else
+            record.DeleteValue(name);
+        }
       }
     } catch (const CException& e) {
       REPORT_EXCEPTION(e);
     }
+    if (!madeClippings_.empty()) rmdir(madeClippings_.c_str());
   }
 
  private:
   bool existed_;
+  bool clippingsExisted_;
   std::pair<const char*, std::optional<std::string>> values_[3] = {
       {"GUID", std::nullopt}, {"Desc", std::nullopt}, {"Path", std::nullopt}};
+  std::optional<std::string> clippingsPath_;
+  std::string madeClippings_;
 };
 
-void RecordClippings(const std::string& clippingsFolder) {
-  if (clippingsFolder.empty()) return;
+// Records the new database: its clippings folder (made when missing) first, then the record, so
+// that a record that names the folder always comes with its clippings folder, whoever finishes
+// the restoration. Failure (reported) after putting back what was written.
+void RecordNewDatabase(const RestoreRequest& request, const std::string& database,
+                       RecordBefore& before) {
+  const std::string clippings = request.clippingsFolder.empty()
+                                    ? ClippingsFolderIn(DefaultClippingsParent()).Text()
+                                    : request.clippingsFolder;
   try {
-    DOSPathString(clippingsFolder).EnsureExists();
-    SetWebClippingsPath(clippingsFolder);
+    if (!Exists(clippings)) {
+      DOSPathString(clippings).EnsureExists();
+      before.MadeClippingsFolder(clippings);
+    }
+    SetWebClippingsPath(clippings);
+    WritePrimaryDBRecord(request.backupId, request.description, database);
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
+    before.PutBack();
+    throw Failure("the database and its clippings folder could not be recorded");
   }
 }
 
@@ -242,13 +279,7 @@ void RestoreDatabase(const RestoreRequest& request, OperationWindow& window) {
     std::optional<RecordBefore> before;
     if (!existing) {
       before.emplace();
-      try {
-        WritePrimaryDBRecord(request.backupId, request.description, database);
-      } catch (const CException& e) {
-        REPORT_EXCEPTION(e);
-        before->PutBack();
-        throw Failure("the database could not be recorded");
-      }
+      RecordNewDatabase(request, database, *before);
     }
     try {
       MakeCopyFolder(copy);
@@ -278,7 +309,6 @@ void RestoreDatabase(const RestoreRequest& request, OperationWindow& window) {
       throw Failure("the restored copy could not be put in place");
     }
     SyncParentOf(database);
-    if (!existing) RecordClippings(request.clippingsFolder);
     if (!replaced.empty()) {
       const std::string removing = MarkedSibling(database, SiblingMark::kRemoving);
       try {

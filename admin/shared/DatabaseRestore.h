@@ -4,11 +4,12 @@
 // file system can exchange two folders (else by two renames, a crash between which the record's
 // readers finish), and the database it replaced is removed after the swap was flushed. So the
 // database path holds the whole old or the whole new database at every moment; a failed copy, a
-// backup that vanished or a Cancel leave the database as it was. With no database, the record is
-// written with the backup's id before the copy is begun (and put back as it was when the
-// restoration does not complete), and the ready copy renamed into place; whoever next reads the
-// record finishes a restoration cut short once its copy was ready. An operation removes only the
-// folders it made itself: a folder in the way of the copy's names is refused.
+// backup that vanished or a Cancel leave the database as it was. With no database, the clippings
+// folder and then the record, with the backup's id, are written before the copy is begun (and put
+// back as they were when the restoration does not complete), and the ready copy renamed into
+// place; whoever next reads the record finishes a restoration cut short once its copy was ready,
+// and finds the clippings folder recorded. An operation removes only the folders it made itself:
+// a folder in the way of the copy's names is refused.
 #pragma once
 
 #include <string>
@@ -32,7 +33,8 @@ struct RestoreRequest {
   GUID backupId{};
   // Where the database is made when the record names no folder.
   std::string newDatabaseFolder;
-  // Made and recorded as the folder of web clippings when a database is made.
+  // Made and recorded as the folder of web clippings when a database is made, before the database
+  // is; empty for the default one (admin/shared/DatabaseFolders.h).
   std::string clippingsFolder;
   // The description recorded for a database that is made.
   std::string description;

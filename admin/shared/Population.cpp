@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
+#include "Common/ClientExceptions.h"
 #include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
 #include "Common/files/EmptyFile.h"
@@ -53,6 +55,9 @@ void RegisterComponents(PopulateList& list, PopulationWindow& window) {
 }
 
 void Populate(PopulationWindow& window) {
+  // A folder of the user's is not made to look like a database being filled.
+  if (std::string folder = PrimaryDBFolderWithoutDatabase(); !folder.empty())
+    throw NoDatabaseInFolderError(std::move(folder));
   window.SetOutputState(PopulationWindow::kPopulating);
   const std::string databaseFolder = PrimaryDBPath().Text();
   CreateEmptyFile(FlagPath(databaseFolder));

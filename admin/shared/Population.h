@@ -33,7 +33,9 @@ void RegisterComponents(PopulateList& list, PopulationWindow& window);
 // of every " programs" folder of the install record registered (RegisterComponents), the server
 // started and held while the stock webs of every " docs" folder are installed, the flag removed.
 // The window goes through kPopulating and, at the end, kPopulated. Throws what the steps throw:
-// RegKeyError, DirectoryError (a programs folder that is not there), CancelledException.
+// RegKeyError, DirectoryError (a programs folder that is not there), CancelledException; and,
+// before anything is written, NoDatabaseInFolderError when the recorded folder holds something
+// but no database (PrimaryDBFolderWithoutDatabase).
 void Populate(PopulationWindow& window);
 
 // Creation: makes the database folder (with its parents) when it is not there, with the flag of

@@ -1,12 +1,14 @@
 // A crash at any moment of a backup, restoration, purge or destruction: the helper that runs the
 // operation is killed (SIGKILL) at random moments spread over its run, and after each kill the
 // database path holds the whole old or the whole new database (none after a purge or
-// destruction), which the real server opens and lists; the record agrees with it; a folder under
-// a backup's name is a complete backup. The next operation removes what the crash left. The
+// destruction), which the real server opens and lists; the record agrees with it, and a database
+// restored where there was none has its clippings folder recorded; a folder under a backup's name
+// is a complete backup. The next operation removes what the crash left. The
 // helper is also killed at chosen steps: before each registry write, before each folder move.
 #include <signal.h>
 #include <unistd.h>
 
+#include <QUrl>
 #include <algorithm>
 #include <random>
 
@@ -14,6 +16,7 @@
 #include "Common/files/DatabaseSiblings.h"
 #include "admin/shared/DatabaseBackup.h"
 #include "admin/tests/database_fixture.h"
+#include "platform/web/browser/clipping_pages.h"
 
 namespace admintest {
 namespace {
@@ -71,6 +74,9 @@ class CrashTest : public DatabaseTest {
     return record.HasValue("GUID") ? record.GetString("GUID") : std::string();
   }
 
+  // Where a restoration into no database puts the clippings folder.
+  std::string NewClippings() const { return home() + "/clips/ArkClippings"; }
+
   // A backup "restored" of the database, and what a restoration of it into no database must give;
   // the database and its record are then gone.
   struct RestorationIntoNoDatabase {
@@ -88,15 +94,29 @@ class CrashTest : public DatabaseTest {
     r.restored.erase(kBackupPropsFile);
     r.tree = Tree();
     r.id = RecordGuid();
-    r.args = {"restore", r.backup, NewDatabase()};
+    r.args = {"restore", r.backup, NewDatabase(), NewClippings()};
     DestroyNew();
     tamsel::testing::RemoveTree(Database());
     return r;
   }
-  // No record, and nothing where a restoration puts the database.
+  // No record (nor clippings folder recorded), and nothing where a restoration puts the database
+  // and the clippings.
   void DestroyNew() {
-    DeletePrimaryDBRecord(false);
+    DeletePrimaryDBRecord(true);
     tamsel::testing::RemoveTree(NewDatabase());
+    tamsel::testing::RemoveTree(home() + "/clips");
+  }
+
+  // The restored database runs with its clippings folder: recorded, there, and a page in it is
+  // known as a clipping by the web view, which confines it.
+  void ExpectClippingsRecorded() {
+    ASSERT_TRUE(WebClippingsRegExists());
+    EXPECT_EQ(WebClippingsPath(), NewClippings());
+    EXPECT_TRUE(std::filesystem::is_directory(NewClippings()));
+    const std::string page = NewClippings() + "/A clipping/index.htm";
+    CreateDirectories(NewClippings() + "/A clipping");
+    ASSERT_TRUE(WriteFileAtomically(page, "<p>clipped</p>"));
+    EXPECT_TRUE(IsClippingPage(QUrl::fromLocalFile(QString::fromStdString(page))));
   }
 
   uint32_t seed_ = 0;
@@ -201,6 +221,7 @@ TEST_F(CrashTest, RestorationWithoutADatabaseLeavesNoneOrTheBackupsDatabase) {
     if (PrimaryDBPathExists()) {
       EXPECT_TRUE(SamePicture(PictureOf(NewDatabase()), restored));
       EXPECT_EQ(RecordGuid(), id);
+      ExpectClippingsRecorded();
       EXPECT_EQ(Tree(), tree);
     } else {
       EXPECT_FALSE(Exists(NewDatabase()));
@@ -295,8 +316,9 @@ TEST_F(CrashTest, AKillAtEachRegistryWriteOfARemovalLeavesARecordThatReads) {
 }
 
 // A restoration into no database killed at each folder move: once its copy was ready (the kill
-// before the copy is put in place), the next start finishes it, with the backup's id; before that
-// there is no database, and the next restoration completes.
+// before the copy is put in place), the next start finishes it, with the backup's id and the
+// clippings folder recorded; before that there is no database, and the next restoration
+// completes.
 TEST_F(CrashTest, ARestorationIntoNoDatabaseCutShortOnceItsCopyIsReadyIsFinishedAtTheNextStart) {
   const auto [backup, restored, tree, id, args] = BackUpAndDestroy();
   if (HasFailure()) return;
@@ -320,13 +342,53 @@ TEST_F(CrashTest, ARestorationIntoNoDatabaseCutShortOnceItsCopyIsReadyIsFinished
     if (ready) {
       EXPECT_TRUE(SamePicture(PictureOf(NewDatabase()), restored));
       EXPECT_EQ(RecordGuid(), id);
+      ExpectClippingsRecorded();
       EXPECT_EQ(Tree(), tree);
     } else {
       EXPECT_FALSE(Exists(NewDatabase()));
       destroy();
       EXPECT_EQ(RunHelper(args).exitCode, 0);
       EXPECT_TRUE(SamePicture(PictureOf(NewDatabase()), restored));
+      ExpectClippingsRecorded();
     }
+    for (const std::string& sibling : MarkedSiblings(NewDatabase()))
+      EXPECT_FALSE(Exists(sibling)) << sibling;
+  }
+}
+
+// A restoration into no database killed at each registry write (all made before its copy is
+// begun): the record reads as no database, or as the whole record with the backup's id, and a
+// record that names the folder always has the clippings folder recorded beside it; the next
+// restoration completes with both.
+TEST_F(CrashTest, AKillAtEachRegistryWriteOfARestorationIntoNoDatabaseLeavesARecordThatReads) {
+  const auto [backup, restored, tree, id, args] = BackUpAndDestroy();
+  if (HasFailure()) return;
+  std::vector<std::string> counted = {"--steps"};
+  counted.insert(counted.end(), args.begin(), args.end());
+  const ProgramRun whole = RunHelper(counted);
+  ASSERT_EQ(whole.exitCode, 0) << ::testing::PrintToString(whole.lines);
+  const int writes =
+      static_cast<int>(std::count(whole.lines.begin(), whole.lines.end(), "registry write"));
+  ASSERT_GE(writes, 4);  // the clippings folder's Path, then the record's GUID, Desc and Path
+  for (int write = 1; write <= writes; ++write) {
+    SCOPED_TRACE("killed before registry write " + std::to_string(write));
+    DestroyNew();
+    std::vector<std::string> killed = {"--kill-before-registry-write", std::to_string(write)};
+    killed.insert(killed.end(), args.begin(), args.end());
+    EXPECT_EQ(RunHelper(killed).exitCode, -1);
+    // The next start: no ready copy was made, so there is no database.
+    EXPECT_FALSE(PrimaryDBPathExists());
+    EXPECT_FALSE(Exists(NewDatabase()));
+    EXPECT_TRUE(RecordGuid().empty() || RecordGuid() == id);
+    if (PrimaryDBPathRegExists()) {
+      EXPECT_EQ(PrimaryDBPath().Text(), NewDatabase());
+      ExpectClippingsRecorded();
+    }
+    const ProgramRun next = RunHelper(args);
+    EXPECT_EQ(next.exitCode, 0) << ::testing::PrintToString(next.lines);
+    EXPECT_TRUE(SamePicture(PictureOf(NewDatabase()), restored));
+    EXPECT_EQ(RecordGuid(), id);
+    ExpectClippingsRecorded();
     for (const std::string& sibling : MarkedSiblings(NewDatabase()))
       EXPECT_FALSE(Exists(sibling)) << sibling;
   }

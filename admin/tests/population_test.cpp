@@ -1,7 +1,8 @@
 // Population against the real server with the probe libraries: the phases in order, the flag
 // set while the libraries register and cleared at the end, libraries that ask to be called
-// again or fail and the retry list, a cancelled retry list, and a library the manifest does not
-// list, which is never loaded.
+// again or fail and the retry list, a cancelled retry list, a library the manifest does not list,
+// which is never loaded, and a recorded folder of the user's, which is not populated.
+#include "Common/ClientExceptions.h"
 #include "admin/shared/AdminExceptions.h"
 #include "admin/tests/population_fixture.h"
 
@@ -73,6 +74,22 @@ TEST_F(ProbePopulationTest, ACancelledRetryListLeavesTheFlag) {
   EXPECT_TRUE(IsCreateIncomplete(Database()));
   EXPECT_THAT(window.states, ElementsAre(2));
   EXPECT_THAT(window.retryLists, ElementsAre(ElementsAre(Probe("b4") + " (returned 0x00000001)")));
+}
+
+// A record naming a folder of the user's: population is refused before it writes its flag there,
+// and nothing registers.
+TEST_F(ProbePopulationTest, AFolderThatHoldsNoDatabaseIsNotPopulated) {
+  ASSERT_TRUE(WriteFileAtomically(Database() + "/letter.txt", "Dear Sir,"));
+  tamsel::testing::RecordingPopulationWindow window;
+  try {
+    Populate(window);
+    ADD_FAILURE() << "populated";
+  } catch (const NoDatabaseInFolderError& e) {
+    EXPECT_EQ(e.Folder(), Database());
+  }
+  EXPECT_FALSE(IsCreateIncomplete(Database()));
+  EXPECT_TRUE(window.states.empty());
+  EXPECT_EQ(Env("PROBE_CALLS"), "");
 }
 
 TEST_F(PopulationTest, WithoutProgramsNothingRegistersAndPopulationEnds) {

@@ -65,6 +65,10 @@ TundraApp::Road TundraApp::OpenSession() {
     return Road::Success;
   } catch (const DBCreateCancelledException&) {
     return Road::DatabaseNeeded;
+  } catch (const NoDatabaseInFolderError& e) {
+    // Nothing was started on the folder; the start ends as without a database.
+    MessageBox(nullptr, e.Text().c_str(), "Tamsel", MB_OK | MB_ICONEXCLAMATION);
+    return Road::DatabaseNeeded;
   } catch (const NoCuratorError&) {
     return Road::Failure;
   } catch (const CuratorFaceException&) {

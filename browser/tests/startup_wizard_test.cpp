@@ -1,10 +1,12 @@
 // The roads to the creation wizard without a database. The browser's start: Create leads to the
 // frame with the new database's tree, Cancel to the notice that a database is needed, and the
-// start ends. The page server's offer, made from the loop after a page was served.
+// start ends; a record naming a folder of the user's is told and leads to that notice too. The
+// page server's offer, made from the loop after a page was served.
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
 #include "Common/PrimaryDB.h"
 #include "Tools/setup/InstallationSettings.h"
@@ -43,6 +45,27 @@ class StartupWizardTest : public pageservertest::PageServerTest {
     tamsel::testing::RunPending();
     PageServerTest::TearDown();
   }
+
+  // Starts the browser, which is to end without a frame; whether it showed the notice that a
+  // database is needed (closed once it shows).
+  static bool EndsWithTheDatabaseNeededNotice() {
+    bool noticed = false;
+    QTimer notice;
+    QObject::connect(&notice, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      Window* window = modal ? Window::FromWidget(modal) : nullptr;
+      if (!window || !dynamic_cast<DatabaseNeededDialog*>(window)) return;
+      noticed = true;
+      notice.stop();
+      tamsel::testing::Click(GetDlgItem(window->Handle(), IDCANCEL));
+    });
+    notice.start(20);
+    TundraApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.Frame(), nullptr);
+    app.ExitInstance();
+    return noticed;
+  }
 };
 
 TEST_F(StartupWizardTest, CreateLeadsToTheTreeOfTheNewDatabase) {
@@ -63,27 +86,30 @@ TEST_F(StartupWizardTest, CancelLeadsToTheDatabaseNeededNotice) {
   WizardDriver wizard(kCreationWizard);
   wizard.Cancel();
   wizard.Start();
-  // The notice, closed once it shows.
-  bool noticed = false;
-  QTimer notice;
-  QObject::connect(&notice, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    Window* window = modal ? Window::FromWidget(modal) : nullptr;
-    if (!window || !dynamic_cast<DatabaseNeededDialog*>(window)) return;
-    noticed = true;
-    notice.stop();
-    tamsel::testing::Click(GetDlgItem(window->Handle(), IDCANCEL));
-  });
-  notice.start(20);
-  {
-    TundraApp app;
-    EXPECT_FALSE(app.InitInstance());
-    EXPECT_EQ(app.Frame(), nullptr);
-    app.ExitInstance();
-  }
+  EXPECT_TRUE(EndsWithTheDatabaseNeededNotice());
   EXPECT_TRUE(wizard.Done());
-  EXPECT_TRUE(noticed);
   EXPECT_FALSE(PrimaryDBRegExists());
+}
+
+// A record naming a folder of the user's (files, but none of a database's): the browser says so,
+// naming the folder, then that it needs a database, and ends. No server is started on the folder,
+// and nothing is written into it.
+TEST_F(StartupWizardTest, AFolderOfTheUsersThatTheRecordNamesIsToldAndLeadsToTheNotice) {
+  const std::string documents = home() + "/documents";
+  ASSERT_TRUE(CreateDirectories(documents));
+  ASSERT_TRUE(WriteFileAtomically(documents + "/letter.txt", "Dear Sir,"));
+  ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(documents, false));
+  EXPECT_TRUE(EndsWithTheDatabaseNeededNotice());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "Tamsel");
+  EXPECT_NE(Boxes()[0].text.find("\"" + documents + "\""), std::string::npos) << Boxes()[0].text;
+  EXPECT_NE(Boxes()[0].text.find("holds no category database"), std::string::npos);
+  EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_CuratorSessionSet), 0);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(documents))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"letter.txt"});
+  EXPECT_EQ(ReadWholeFile(documents + "/letter.txt"), "Dear Sir,");
 }
 
 TEST_F(StartupWizardTest, ThePageServersOfferLeadsToASession) {

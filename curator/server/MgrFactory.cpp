@@ -1,5 +1,6 @@
 #include "curator/server/MgrFactory.h"
 
+#include <string>
 #include <utility>
 
 #include "Common/PrimaryDB.h"
@@ -10,7 +11,12 @@
 
 bool DatabaseAvailable() {
   try {
-    return PrimaryDBExists();
+    if (!PrimaryDBExists()) return false;
+    const std::string folder = PrimaryDBFolderWithoutDatabase();
+    if (folder.empty()) return true;
+    REPORT_FAILURE("The recorded database folder \"%s\" holds no database;  it is not opened.",
+                   folder.c_str());
+    return false;
   } catch (...) {
     return false;
   }

@@ -7,7 +7,8 @@
 #include "Common/COM/COMServerApp.h"
 #include "curator/Curator.h"
 
-// Whether the per-user database record exists and its Path names an existing file or folder.
+// Whether the per-user database record exists and its Path names a folder there that is empty or
+// holds a database: not a folder of the user's (PrimaryDBFolderWithoutDatabase, reported).
 bool DatabaseAvailable();
 // Takes group and other access away from the database folder the record names (made by an
 // earlier version or by hand): the objects are the user's alone.

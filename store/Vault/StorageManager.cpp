@@ -4,6 +4,7 @@
 #include "Common/ErrorAndMessage.h"
 #include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
+#include "Common/files/DatabaseContent.h"
 #include "Common/files/DatabaseSiblings.h"
 #include "platform/base/files.h"
 #include "platform/base/messagebox.h"
@@ -68,6 +69,13 @@ HRESULT StorageManager::Boot() {
             db->Folder().c_str());
         return S_OK;
       }
+    }
+    // A folder of the user's that the record names is never opened, whoever asks for the store:
+    // nothing is written into it. Nothing is kept, so the next creation looks again.
+    if (HoldsNoDatabase(db->Folder())) {
+      REPORT_FAILURE("The database folder \"%s\" holds no database;  it is not opened.",
+                     db->Folder().c_str());
+      return E_UNEXPECTED;
     }
     // Earlier versions of the store wrote whole files through temporary files, which a crash
     // could leave behind; such a database has no journal yet.

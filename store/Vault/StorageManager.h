@@ -17,9 +17,11 @@ class StorageManager final : public IStorageManager, public IStorageCommit, publ
 
   // Opens the database from the per-user record unless it is open, holding the database lock
   // shared (Common/DatabaseLock.h) until it closes. E_UNEXPECTED (after telling the user) when
-  // there is no record. When the record cannot be read, the failure is reported and shown and the
-  // result is S_OK with no database: every call then answers a failure status, and the next
-  // creation tries again. So too, reported only, while the administration holds the lock.
+  // there is no record, and (reported) when the recorded folder holds something but no database
+  // (HoldsNoDatabase, Common/files/DatabaseContent.h), which is left untouched. When the record
+  // cannot be read, the failure is reported and shown and the result is S_OK with no database:
+  // every call then answers a failure status, and the next creation tries again. So too, reported
+  // only, while the administration holds the lock.
   HRESULT Boot();
   // A last commit point, then the database closes.
   void CloseDatabase();

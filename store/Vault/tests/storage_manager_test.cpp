@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 
 #include "store/Vault/tests/vault_test_support.h"
 
@@ -25,6 +27,30 @@ TEST_F(VaultTest, CreationWithoutDatabaseRecordIsRefusedAndTellsTheUser) {
   manager = CreateManager(&hr);
   EXPECT_EQ(hr, S_OK);
   EXPECT_EQ(Boxes().size(), 1u);
+}
+
+// The boot is the last line of defence for a folder of the user's that the record names: whoever
+// asks for the store, nothing is written into it. Nothing is kept: once the folder holds a
+// database, the next creation opens it. A database folder that also holds a stray file opens.
+TEST_F(VaultTest, AFolderThatHoldsFilesButNoDatabaseIsNeverOpened) {
+  MakeDatabase();
+  ASSERT_TRUE(WriteFileAtomically(Folder() + "/letter.txt", "Dear Sir,"));
+  HRESULT hr = S_OK;
+  Ref<IStorageManager> manager = CreateManager(&hr);
+  EXPECT_EQ(hr, E_UNEXPECTED);
+  EXPECT_FALSE(manager);
+  EXPECT_EQ(CountLogged("holds no database"), 1);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()),
+                          std::filesystem::directory_iterator()),
+            1);
+
+  ASSERT_TRUE(WriteFileAtomically(JournalPath(), ""));
+  manager = CreateManager(&hr);
+  EXPECT_EQ(hr, S_OK);
+  ASSERT_TRUE(manager);
+  Ref<IStorage> storage;
+  EXPECT_EQ(manager->CreateStorage(GUID_NULL, storage.Out()), S_OK);
 }
 
 // A record that cannot be read leaves the storage manager without a database: creation goes on,
