@@ -6,10 +6,10 @@
 #include "Common/ReportMacros.h"
 #include "Common/UI/DialogUser.h"
 #include "browser/Tamsel/ArkBrowser.h"
-#include "browser/TreePane/BrowserDialogs.h"
 #include "browser/Tamsel/BrowserIds.h"
 #include "browser/Tamsel/BrowserMessageFilter.h"
 #include "browser/Tamsel/MainFrame.h"
+#include "browser/TreePane/BrowserDialogs.h"
 #include "platform/base/exception.h"
 #include "platform/base/messagebox.h"
 #include "platform/base/threads.h"
@@ -51,6 +51,8 @@ BOOL TundraApp::InitInstance() {
     case Road::DatabaseNeeded:
       ShowDatabaseNeeded();
       break;
+    case Road::Refused:
+      break;
     case Road::Failure:
       ShowStartupFailure();
       break;
@@ -66,9 +68,10 @@ TundraApp::Road TundraApp::OpenSession() {
   } catch (const DBCreateCancelledException&) {
     return Road::DatabaseNeeded;
   } catch (const NoDatabaseInFolderError& e) {
-    // Nothing was started on the folder; the start ends as without a database.
+    // Nothing was started on the folder. The notice that a database is needed would promise a
+    // creation window at the next start, which this record does not lead to.
     MessageBox(nullptr, e.Text().c_str(), "Tamsel", MB_OK | MB_ICONEXCLAMATION);
-    return Road::DatabaseNeeded;
+    return Road::Refused;
   } catch (const NoCuratorError&) {
     return Road::Failure;
   } catch (const CuratorFaceException&) {

@@ -38,7 +38,8 @@ class TundraApp final : public KivModule {
   QuitHoldBack& HoldBack() { return holdBack_; }
 
  private:
-  enum class Road { Success, DatabaseNeeded, Failure };
+  // Refused: the record names a folder that holds no database, which the user was told.
+  enum class Road { Success, DatabaseNeeded, Refused, Failure };
   Road OpenSession();
   // Road S: the managers, the frame and the class object; FALSE after the message box when the
   // frame or the managers could not be made.

@@ -92,14 +92,14 @@ TEST_F(StartupWizardTest, CancelLeadsToTheDatabaseNeededNotice) {
 }
 
 // A record naming a folder of the user's (files, but none of a database's): the browser says so,
-// naming the folder, then that it needs a database, and ends. No server is started on the folder,
-// and nothing is written into it.
-TEST_F(StartupWizardTest, AFolderOfTheUsersThatTheRecordNamesIsToldAndLeadsToTheNotice) {
+// naming the folder, and ends (without the notice that promises a creation window). No server is
+// started on the folder, and nothing is written into it.
+TEST_F(StartupWizardTest, AFolderOfTheUsersThatTheRecordNamesIsToldAndTheBrowserEnds) {
   const std::string documents = home() + "/documents";
   ASSERT_TRUE(CreateDirectories(documents));
   ASSERT_TRUE(WriteFileAtomically(documents + "/letter.txt", "Dear Sir,"));
   ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(documents, false));
-  EXPECT_TRUE(EndsWithTheDatabaseNeededNotice());
+  EXPECT_FALSE(EndsWithTheDatabaseNeededNotice());
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, "Tamsel");
   EXPECT_NE(Boxes()[0].text.find("\"" + documents + "\""), std::string::npos) << Boxes()[0].text;
