@@ -2,7 +2,7 @@
 // view out of the clippings folder, to another file or to the web, and the host hears nothing of
 // such a refresh, while the user's click on its links (and the redirect that follows), the
 // program's own navigations, going back and forward and reloading still lead out of it, to the
-// page itself.
+// page itself. A clipping's page linked through "localhost" is a clipping as well.
 #include <QImage>
 #include <QUrl>
 #include <QWebEngineView>
@@ -284,6 +284,41 @@ TEST_F(ClippingViewTest, AClippingLeftThroughTheHistoryReachesNothingOfTheWebMea
   EXPECT_EQ(browser_->Stop(), S_OK);
   for (const std::string& path : web_.Paths())
     EXPECT_NE(path, "/meanwhile.png") << "the clipping reached the web";
+}
+
+// Regression: a clipping's page linked as file://localhost/... (the same file to the engine) was
+// shown as any other file: with its script run and its remote pictures loaded.
+TEST_F(ClippingViewTest, AClippingsPageLinkedThroughLocalhostShowsAsAClipping) {
+  web_.Set("/remote.png", tamsel::testing::Ok("not a picture"));
+  // The clipping colours itself with its own style sheet, which it names relative to itself.
+  const std::string clipping =
+      Clipping("target", Painted("target", kOutside,
+                                 "<link rel=\"stylesheet\" href=\"style.css\">"
+                                 "<script>document.title = 'target ran';</script>",
+                                 "<img src=\"" + web_.Url("/remote.png") + "\"><iframe src=\"" +
+                                     outside_ + "\"></iframe>"));
+  ASSERT_TRUE(WriteFileAtomically(
+      home() + "/Clips/target/style.css",
+      "body { background: " + kClipped.name().toStdString() + " !important; }"));
+  const std::string path = clipping.substr(std::string("file://").size());
+  for (const std::string& link : {clipping, "file://localhost" + path, "file://LOCALHOST" + path}) {
+    SCOPED_TRACE(link);
+    // Followed from a page that is no clipping: the clipping's confinement is its own.
+    ASSERT_TRUE(WriteFileAtomically(
+        home() + "/start.html",
+        Painted("start", kOutside, {}, "<a href=\"" + link + "\">the clipping</a>")));
+    Show(FileUrl(home() + "/start.html"));
+    EXPECT_TRUE(tamsel::testing::ClickElementUntil(View(), "a", [&] {
+      return LocationName() == "target" || LocationName() == "target ran";
+    })) << LocationName();
+    EXPECT_TRUE(RunUntil([&] { return Drawn(kClipped) > 0; }, kViewWaitMs))
+        << "the clipping's own style sheet did not load";
+    RunUntil([] { return false; }, 500);
+    EXPECT_EQ(LocationName(), "target");
+    EXPECT_EQ(Drawn(kOutside), 0) << "the clipping showed a file outside";
+  }
+  for (const std::string& asked : web_.Paths())
+    EXPECT_NE(asked, "/remote.png") << "a clipping reached the web";
 }
 
 }  // namespace
