@@ -28,6 +28,11 @@ inline Answer Ok(const std::string& body) {
   return {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
           "\r\nConnection: close\r\n\r\n" + body};
 }
+// A page no browser keeps: each visit, the history's and a reload's too, asks the server.
+inline Answer NotStored(const std::string& body) {
+  return {"HTTP/1.1 200 OK\r\nCache-Control: no-store\r\nContent-Length: " +
+          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body};
+}
 inline Answer Status(int status, const std::string& extraHeader = {}) {
   return {"HTTP/1.1 " + std::to_string(status) + " X\r\n" + extraHeader +
           "Content-Length: 9\r\nConnection: close\r\n\r\nnot found"};

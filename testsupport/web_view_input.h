@@ -3,6 +3,7 @@
 // element as the user makes it (a mouse click into the view's input widget).
 #pragma once
 
+#include <QPoint>
 #include <QTest>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -28,10 +29,10 @@ inline QVariant EvaluateInPage(QWebEnginePage* page, const std::string& script,
   return answer->value_or(QVariant());
 }
 
-// Clicks the middle of the first element the selector finds (brought into sight first); false
-// when the view shows no such element.
-inline bool ClickElement(QWebEngineView* view, const std::string& selector) {
-  if (!view) return false;
+// The middle of the first element the selector finds (brought into sight first), in the view's
+// coordinates; nothing when the view shows no such element.
+inline std::optional<QPoint> ElementMiddle(QWebEngineView* view, const std::string& selector) {
+  if (!view) return std::nullopt;
   const QVariantList at =
       EvaluateInPage(view->page(),
                      "(e => { if (!e) return []; e.scrollIntoView(); const r = "
@@ -39,9 +40,17 @@ inline bool ClickElement(QWebEngineView* view, const std::string& selector) {
                      "2]; })(document.querySelector('" +
                          selector + "'))")
           .toList();
-  QWidget* input = view->focusProxy();
-  if (at.size() != 2 || !input) return false;
-  QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
+  if (at.size() != 2) return std::nullopt;
+  return QPoint(at[0].toInt(), at[1].toInt());
+}
+
+// Clicks the middle of the first element the selector finds (brought into sight first); false
+// when the view shows no such element.
+inline bool ClickElement(QWebEngineView* view, const std::string& selector) {
+  const std::optional<QPoint> at = ElementMiddle(view, selector);
+  QWidget* input = view ? view->focusProxy() : nullptr;
+  if (!at || !input) return false;
+  QTest::mouseClick(input, Qt::LeftButton, {}, *at);
   return true;
 }
 

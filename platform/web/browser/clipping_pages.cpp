@@ -22,9 +22,14 @@ std::string ClippingsFolder() {
   }
 }
 
-// The local path of a file URL; empty for any other URL.
-std::string LocalPath(const QUrl& url) {
-  if (!url.isLocalFile() || !url.host().isEmpty()) return {};
+// The local path of a file URL of this computer (no host, or "localhost", which the engine keeps
+// and loads as the same file); empty for any other URL.
+std::string LocalPath(QUrl url) {
+  if (!url.isLocalFile()) return {};
+  if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+    url.setHost(QString());
+  else if (!url.host().isEmpty())
+    return {};
   return url.toLocalFile().toStdString();
 }
 

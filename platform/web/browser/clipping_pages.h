@@ -9,8 +9,8 @@
 class QUrl;
 class QWebEnginePage;
 
-// Whether the URL is a file URL of a file inside the clippings folder, as written or with its
-// links resolved.
+// Whether the URL is a file URL (no host, or "localhost") of a file inside the clippings folder,
+// as written or with its links resolved.
 bool IsClippingPage(const QUrl& url);
 
 // Whether a page of the clippings folder may load the URL as part of itself (an image, a style

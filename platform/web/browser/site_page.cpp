@@ -1,6 +1,7 @@
 #include "platform/web/browser/site_page.h"
 
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <utility>
 
@@ -41,6 +42,12 @@ bool SitePage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
     return false;
   }
   SetClippingPageSettings(this, IsClippingPage(url));
+  // The history keeps the page that first led to a page as the one asking for it again, and the
+  // engine lets a local page (a clipping, another file) ask for a page that is no file only while
+  // local content may reach such pages. Open for this request, until a page arrives; the page
+  // shown stays the first party of its own requests meanwhile, and so confined (InterceptRequest).
+  if ((type == NavigationTypeBackForward || type == NavigationTypeReload) && !url.isLocalFile())
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   return true;
 }
 

@@ -6,7 +6,8 @@
 // as clipping_pages.h says, and the top frame leaves one for a page outside the clippings folder
 // only by a navigation that the user or the program started (a link, a load, the history, a
 // reload, a form) and the server's redirects of it, never by one the page starts itself (a
-// refresh).
+// refresh). The history and a reload reach a page that is no file as they do between web pages,
+// also when a local page (a clipping, another file) first led to it.
 #pragma once
 
 #include <functional>
