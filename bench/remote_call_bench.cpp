@@ -2,6 +2,9 @@
 // goal:
 //   a call without arguments client -> server   beside a raw Unix-socket ping-pong of 4 bytes
 //   a call carrying 4 KB                         beside a raw ping-pong of 4 KB
+//   calls carrying 256 KB and 1 MB               beside raw ping-pongs of as many bytes, measured
+//                                                after the server received an 8 MB frame over
+//                                                another connection
 //   a callback server -> client while the client waits (the server calls back 64 times within
 //   one call of the client's)                    beside the call without arguments
 // Every round measures all of them back to back, so a change of the machine's load meets each
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +32,10 @@
 #include "bench/remote_call_bench_idl.h"
 #include "platform/base/files.h"
 #include "platform/com/messages.h"
+#include "platform/com/remote/socket.h"
 #include "platform/com/remoting.h"
 #include "platform/registry/registry.h"
+#include "testsupport/raw_wire_client.h"
 
 namespace {
 
@@ -44,6 +50,17 @@ constexpr int kCallbacksPerCall = 64;  // callbacks the server makes within one 
 constexpr int kCallbackCalls = 30;     // such calls in one round
 constexpr size_t kNoArgumentSize = 4;  // the raw message standing for a call without arguments
 constexpr size_t kCarriedSize = 4096;
+// Large calls, each with fewer trips of its own.
+struct LargeCarry {
+  size_t size;
+  int trips;
+  const char* row;
+};
+constexpr LargeCarry kLargeCarries[] = {
+    {256u << 10, 200, "a call carrying 256 KB / raw 256 KB ping-pong"},
+    {1u << 20, 100, "a call carrying 1 MB / raw 1 MB ping-pong"},
+};
+constexpr size_t kLargeFrameSize = 8u << 20;  // what another connection sends the server first
 
 class Peer final : public IBenchPeer {
  public:
@@ -141,12 +158,12 @@ double MicrosSince(Clock::time_point start) {
 }
 
 // Microseconds per round trip; a negative answer when one failed.
-double RawTrip(bench::RawPeer& peer, size_t size) {
+double RawTrip(bench::RawPeer& peer, size_t size, int trips = kTrips) {
   std::vector<char> buf(size, 'x');
   const Clock::time_point start = Clock::now();
-  for (int i = 0; i < kTrips; ++i)
+  for (int i = 0; i < trips; ++i)
     if (!peer.RoundTrip(buf)) return -1;
-  return MicrosSince(start) / kTrips;
+  return MicrosSince(start) / trips;
 }
 
 double Calls(IBenchPeer* server) {
@@ -156,11 +173,23 @@ double Calls(IBenchPeer* server) {
   return MicrosSince(start) / kTrips;
 }
 
-double CarryCalls(IBenchPeer* server, std::vector<BYTE>& data) {
+double CarryCalls(IBenchPeer* server, std::vector<BYTE>& data, int trips = kTrips) {
   const Clock::time_point start = Clock::now();
-  for (int i = 0; i < kTrips; ++i)
+  for (int i = 0; i < trips; ++i)
     if (server->Carry(data.data(), static_cast<ULONG>(data.size())) != S_OK) return -1;
-  return MicrosSince(start) / kTrips;
+  return MicrosSince(start) / trips;
+}
+
+// Sends the server one frame of kLargeFrameSize over a connection of its own, as another client
+// might, and waits for its answer (a call to no object): the large calls measured after it meet a
+// server that once held a large frame.
+bool SendLargeFrameFromAnotherConnection() {
+  using tamsel::testing::RawWireClient;
+  RawWireClient raw(tamsel::remote::SocketPath("class-" + GuidToString(CLSID_BenchPeer)));
+  if (!raw.Greet()) return false;
+  const std::vector<uint8_t> body(kLargeFrameSize, 0);
+  std::optional<std::vector<uint8_t>> reply = raw.Ask(tamsel::remote::FrameType::Call, body, 60000);
+  return reply && RawWireClient::Status(*reply) == RPC_E_DISCONNECTED;
 }
 
 double Callbacks(IBenchPeer* server, IBenchPeer* sink) {
@@ -193,39 +222,74 @@ void Row(const char* what, const Figure& f, const char* goal) {
               Median(f.ratios), goal);
 }
 
-int Measure(IBenchPeer* server, bench::RawPeer& rawSmall, bench::RawPeer& rawCarried, int rounds) {
+// The raw peers of the figures: no arguments, kCarriedSize, then one per kLargeCarries.
+struct RawPeers {
+  bench::RawPeer small{kNoArgumentSize};
+  bench::RawPeer carried{kCarriedSize};
+  bench::RawPeer large[std::size(kLargeCarries)]{bench::RawPeer(kLargeCarries[0].size),
+                                                 bench::RawPeer(kLargeCarries[1].size)};
+  bool ok() const {
+    for (const bench::RawPeer& peer : large)
+      if (peer.fd < 0) return false;
+    return small.fd >= 0 && carried.fd >= 0;
+  }
+};
+
+int Measure(IBenchPeer* server, RawPeers& raws, int rounds) {
   std::vector<BYTE> data(kCarriedSize, 0x5A);
+  std::vector<std::vector<BYTE>> largeData;
+  for (const LargeCarry& large : kLargeCarries) largeData.emplace_back(large.size, 0x5A);
   Peer* sink = new Peer(false);
-  // One round unmeasured, to warm every path up.
-  if (Calls(server) < 0 || CarryCalls(server, data) < 0 || Callbacks(server, sink) < 0 ||
-      RawTrip(rawSmall, kNoArgumentSize) < 0 || RawTrip(rawCarried, kCarriedSize) < 0) {
+  auto failed = [sink] {
     sink->Release();
     std::fprintf(stderr, "remote_call_bench: a call or a raw round trip failed\n");
     return 1;
+  };
+  // One round unmeasured, to warm every path up.
+  if (Calls(server) < 0 || CarryCalls(server, data) < 0 || Callbacks(server, sink) < 0 ||
+      RawTrip(raws.small, kNoArgumentSize) < 0 || RawTrip(raws.carried, kCarriedSize) < 0)
+    return failed();
+  if (!SendLargeFrameFromAnotherConnection()) {
+    sink->Release();
+    std::fprintf(stderr, "remote_call_bench: the server did not answer a large frame\n");
+    return 1;
   }
+  for (size_t i = 0; i < std::size(kLargeCarries); ++i)
+    if (CarryCalls(server, largeData[i], kLargeCarries[i].trips) < 0 ||
+        RawTrip(raws.large[i], kLargeCarries[i].size, kLargeCarries[i].trips) < 0)
+      return failed();
   Figure call, carried, callback;
+  Figure large[std::size(kLargeCarries)];
   for (int round = 0; round < rounds; ++round) {
-    const double raw = RawTrip(rawSmall, kNoArgumentSize);
+    const double raw = RawTrip(raws.small, kNoArgumentSize);
     const double ping = Calls(server);
-    const double rawCarry = RawTrip(rawCarried, kCarriedSize);
+    const double rawCarry = RawTrip(raws.carried, kCarriedSize);
     const double carry = CarryCalls(server, data);
     const double back = Callbacks(server, sink);
-    if (raw < 0 || ping < 0 || rawCarry < 0 || carry < 0 || back < 0) {
-      sink->Release();
-      std::fprintf(stderr, "remote_call_bench: a call or a raw round trip failed\n");
-      return 1;
-    }
+    if (raw < 0 || ping < 0 || rawCarry < 0 || carry < 0 || back < 0) return failed();
     call.Add(ping, raw);
     carried.Add(carry, rawCarry);
     callback.Add(back, ping);
+    for (size_t i = 0; i < std::size(kLargeCarries); ++i) {
+      const LargeCarry& what = kLargeCarries[i];
+      const double rawLarge = RawTrip(raws.large[i], what.size, what.trips);
+      const double carryLarge = CarryCalls(server, largeData[i], what.trips);
+      if (rawLarge < 0 || carryLarge < 0) return failed();
+      large[i].Add(carryLarge, rawLarge);
+    }
   }
   sink->Release();
   std::printf("\nround trip between two processes (us)           Tamsel  yardstick    ratio\n");
   Row("a call without arguments / raw 4 B ping-pong", call, "(goal <= 1.5x)");
   Row("a call carrying 4 KB / raw 4 KB ping-pong", carried, "");
+  for (size_t i = 0; i < std::size(kLargeCarries); ++i)
+    Row(kLargeCarries[i].row, large[i], "(goal <= 2x)");
   Row("a callback while the client waits / a call", callback, "(goal <= 3x)");
-  std::printf("(medians of %d rounds of %d calls, %d callbacks and %d raw trips each)\n", rounds,
-              kTrips, kCallbackCalls * kCallbacksPerCall, kTrips);
+  std::printf(
+      "(medians of %d rounds of %d calls, %d callbacks and %d raw trips each; of %d and %d for "
+      "256 KB and 1 MB)\n",
+      rounds, kTrips, kCallbackCalls * kCallbacksPerCall, kTrips, kLargeCarries[0].trips,
+      kLargeCarries[1].trips);
   return 0;
 }
 
@@ -240,9 +304,8 @@ int main(int argc, char** argv) {
   std::optional<bench::PrivateHome> home;
   if (!std::getenv("TAMSEL_HOME") && !home.emplace().ok()) return 1;
   // Forked before the runtime starts threads in this process.
-  bench::RawPeer rawSmall(kNoArgumentSize);
-  bench::RawPeer rawCarried(kCarriedSize);
-  if (rawSmall.fd < 0 || rawCarried.fd < 0 || !RegisterSelf()) {
+  RawPeers raws;
+  if (!raws.ok() || !RegisterSelf()) {
     std::fprintf(stderr, "remote_call_bench: cannot set up\n");
     return 1;
   }
@@ -254,7 +317,7 @@ int main(int argc, char** argv) {
                               reinterpret_cast<void**>(&server)))) {
     std::fprintf(stderr, "remote_call_bench: cannot start the server\n");
   } else {
-    rc = Measure(server, rawSmall, rawCarried, rounds);
+    rc = Measure(server, raws, rounds);
     server->Release();
   }
   CoUninitialize();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/base/files.h"
@@ -45,11 +46,16 @@ class RawBody {
  public:
   template <class T>
   RawBody& Pod(const T& v) {
-    writer_.Pod(v);
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* p = reinterpret_cast<const uint8_t*>(&v);
+    bytes_.insert(bytes_.end(), p, p + sizeof v);
     return *this;
   }
+  // Its length with the terminating zero, then its bytes and the zero.
   RawBody& String(const std::string& s) {
-    writer_.String(s);
+    const size_t n = std::strlen(s.c_str()) + 1;
+    Pod(static_cast<uint32_t>(n));
+    bytes_.insert(bytes_.end(), s.c_str(), s.c_str() + n);
     return *this;
   }
   RawBody& Reference(uint64_t oid, const IID& iid, const std::string& owner,
@@ -57,10 +63,10 @@ class RawBody {
     return Pod<uint8_t>(1).Pod(oid).Pod(iid).String(owner).String(holder);
   }
   RawBody& NullReference() { return Pod<uint8_t>(0); }
-  const std::vector<uint8_t>& bytes() { return writer_.buffer(); }
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
 
  private:
-  remote::WireWriter writer_;
+  std::vector<uint8_t> bytes_;
 };
 
 class RawWireClient {

@@ -424,7 +424,7 @@ DWORD OutgoingCallBoundMs() {
   return t_servesOthers ? PeerSilenceMs() : 0;
 }
 
-void CompleteCall(PendingCall* call, HRESULT status, std::vector<uint8_t>&& reply) {
+void CompleteCall(PendingCall* call, HRESULT status, FrameBuffer&& reply) {
   if (call->waiter->owner == GetCurrentThreadId()) {
     // The waiting thread read its reply itself: nobody sleeps on the waiter.
     call->status = status;

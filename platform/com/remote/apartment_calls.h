@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/com/remote/frame_memory.h"
 #include "platform/com/remoting.h"
 
 namespace tamsel::remote {
@@ -115,18 +116,18 @@ struct PendingCall {
   std::shared_ptr<Waiter> waiter;
   std::atomic<bool> done{false};
   HRESULT status = S_OK;  // transport status; S_OK when `reply` holds the reply frame
-  std::vector<uint8_t> reply;
+  FrameBuffer reply;
   uint64_t causality = 0;
   DWORD calleeTask = 0;
   DWORD timeoutMs = 0;  // how long the caller waits (0: the calling thread's call timeout)
   // The request frame that WaitForCall sends through its source first (FrameSource::SendRequest),
   // at the last moment before it sleeps; NULL when it is sent already.
-  std::vector<uint8_t>* request = nullptr;
+  FrameBuffer* request = nullptr;
   PendingCall();
 };
 
 // Delivers the outcome of a request (any thread, once).
-void CompleteCall(PendingCall* call, HRESULT status, std::vector<uint8_t>&& reply);
+void CompleteCall(PendingCall* call, HRESULT status, FrameBuffer&& reply);
 
 // Marks the calling thread as one that serves other processes (it registered class objects for
 // them): from now on its calls to other processes that its own call timeout does not bound wait at

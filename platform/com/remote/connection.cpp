@@ -163,7 +163,7 @@ std::shared_ptr<Connection> Connection::Open(int fd, pid_t peerPid,
                                              std::unique_ptr<Admission> admission,
                                              const std::string* expected) {
   std::shared_ptr<Connection> c(new Connection(fd, std::move(admission)));
-  std::vector<uint8_t> hello = NewFrame();
+  FrameBuffer hello = NewFrame();
   {
     WireWriter w;
     w.String(SelfEndpoint());
@@ -173,7 +173,7 @@ std::shared_ptr<Connection> Connection::Open(int fd, pid_t peerPid,
   }
   SealFrame(hello, FrameType::Hello, 0);
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(GreetingLimitMs());
-  std::vector<uint8_t> theirs;
+  FrameBuffer theirs;
   if (!SendAll(fd, hello.data(), hello.size()) || !ReadHello(fd, &theirs, deadline))
     return nullptr;  // the destructor closes fd
   WireReader r(theirs.data() + kFrameHeaderBytes, theirs.size() - kFrameHeaderBytes);
@@ -198,7 +198,7 @@ std::shared_ptr<Connection> Connection::Open(int fd, pid_t peerPid,
   requester->endpoint = c->peer_;
   requester->pid = pid;
   std::weak_ptr<Connection> weak = c;
-  requester->reply = [weak](std::vector<uint8_t>&& frame) {
+  requester->reply = [weak](FrameBuffer&& frame) {
     auto conn = weak.lock();
     return conn && conn->Send(frame, FrameType::Reply, ReadFrameHeader(frame).callId);
   };
@@ -217,12 +217,12 @@ bool Connection::SendRequest(PendingCall& call) {
   return SendSealed(*std::exchange(call.request, nullptr));
 }
 
-bool Connection::Send(std::vector<uint8_t>& frame, FrameType type, uint32_t callId) {
+bool Connection::Send(FrameBuffer& frame, FrameType type, uint32_t callId) {
   SealFrame(frame, type, callId);
   return SendSealed(frame);
 }
 
-bool Connection::SendSealed(std::vector<uint8_t>& frame) {
+bool Connection::SendSealed(FrameBuffer& frame) {
   std::lock_guard<std::mutex> lock(sendMutex_);
   if (closed_.load()) return false;
   size_t sent = 0;
@@ -242,7 +242,9 @@ bool Connection::SendSealed(std::vector<uint8_t>& frame) {
     Hangup();
     return false;
   }
-  backlog_.emplace_back(frame.begin() + static_cast<ptrdiff_t>(sent), frame.end());
+  FrameBuffer& rest = backlog_.emplace_back();
+  rest.resize(frame.size() - sent);
+  std::memcpy(rest.data(), frame.data() + sent, rest.size());
   backlogBytes_ += frame.size() - sent + kBacklogEntryBytes;
   if (!backlogWatched_) {
     backlogWatched_ = SendBacklogWhenWritable(shared_from_this());
@@ -254,28 +256,28 @@ bool Connection::SendSealed(std::vector<uint8_t>& frame) {
 bool Connection::SendBacklog() {
   std::lock_guard<std::mutex> lock(sendMutex_);
   while (!closed_.load() && !backlog_.empty()) {
-    std::vector<uint8_t>& front = backlog_.front();
-    const ssize_t n = SendNow(fd_, front.data(), front.size());
+    FrameBuffer& front = backlog_.front();
+    const ssize_t n = SendNow(fd_, front.data() + frontSent_, front.size() - frontSent_);
     if (n < 0) {
       Hangup();
       break;
     }
     backlogBytes_ -= static_cast<size_t>(n);
-    if (static_cast<size_t>(n) < front.size()) {
-      front.erase(front.begin(), front.begin() + n);
-      return true;
-    }
+    frontSent_ += static_cast<size_t>(n);
+    if (frontSent_ < front.size()) return true;
     backlogBytes_ -= kBacklogEntryBytes;
     backlog_.pop_front();
+    frontSent_ = 0;
   }
   backlog_.clear();
+  frontSent_ = 0;
   backlogBytes_ = 0;
   backlogWatched_ = false;
   return false;
 }
 
-HRESULT Connection::Request(FrameType type, std::vector<uint8_t>& frame,
-                            std::vector<uint8_t>* reply, DWORD timeoutMs) {
+HRESULT Connection::Request(FrameType type, FrameBuffer& frame, FrameBuffer* reply,
+                            DWORD timeoutMs) {
   auto call = std::make_shared<PendingCall>();
   call->calleeTask = peerPid_;
   call->timeoutMs = timeoutMs ? timeoutMs : OutgoingCallBoundMs();
@@ -459,7 +461,7 @@ void Connection::DropSilentPeer() {
 }
 
 bool Connection::TrySendSignal(FrameType type) {
-  std::vector<uint8_t> frame = NewFrame();
+  FrameBuffer frame = NewFrame();
   SealFrame(frame, type, 0);
   std::unique_lock<std::mutex> lock(sendMutex_, std::try_to_lock);
   if (!lock || closed_.load() || !backlog_.empty()) return false;
@@ -494,6 +496,7 @@ void Connection::Close() {
     std::lock_guard<std::mutex> lock(sendMutex_);
     closed_.store(true);
     backlog_.clear();
+    frontSent_ = 0;
     backlogBytes_ = 0;
   }
   shutdown(fd_, SHUT_RDWR);

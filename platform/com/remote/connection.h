@@ -8,9 +8,10 @@
 // nothing for too long is treated the same way (keep_alive.h).
 //
 // A peer is held to its word: its greeting must come whole within the greeting bound and name the
-// process the socket's credentials name; a frame shorter than its type needs ends the connection;
-// a frame's buffer grows only as its bytes arrive; and the connections of one peer process, and
-// of all peers together, are capped (connections beyond are refused and reported).
+// process the socket's credentials name; a frame shorter than its type needs ends the connection,
+// and so does one whose length does not fit the peer's memory budgets (charged as the length
+// comes, before the frame's buffer is made); and the connections of one peer process, and of all
+// peers together, are capped (connections beyond are refused and reported).
 #pragma once
 
 #include <sys/types.h>
@@ -90,11 +91,10 @@ class Connection final : public FrameSource, public std::enable_shared_from_this
 
   // Sends a request and waits for its reply (see Transact), at most timeoutMs when given, else as
   // long as OutgoingCallBoundMs says.
-  HRESULT Request(FrameType type, std::vector<uint8_t>& frame, std::vector<uint8_t>* reply,
-                  DWORD timeoutMs = 0);
+  HRESULT Request(FrameType type, FrameBuffer& frame, FrameBuffer* reply, DWORD timeoutMs = 0);
   // Seals and sends a frame, or queues what the socket does not take now; false when the
   // connection is closed, or is closed now because its backlog is over its bound.
-  bool Send(std::vector<uint8_t>& frame, FrameType type, uint32_t callId);
+  bool Send(FrameBuffer& frame, FrameType type, uint32_t callId);
   // Sends on what waits in the backlog, as much as the socket takes now. True while some is left
   // (the backlog's thread keeps the connection); false when all went or the connection closed.
   bool SendBacklog();
@@ -122,10 +122,11 @@ class Connection final : public FrameSource, public std::enable_shared_from_this
  private:
   Connection(int fd, std::unique_ptr<Admission> admission)
       : fd_(fd),
+        input_(admission ? admission->PeerFrames() : nullptr),
         peerFrames_(admission ? admission->PeerFrames() : nullptr),
         admission_(std::move(admission)) {}
   void Close();
-  bool SendSealed(std::vector<uint8_t>& frame);
+  bool SendSealed(FrameBuffer& frame);
   // With readMutex_ held: reads the next frame (with `wait`, also one that has not all arrived
   // yet) and hands it on.
   Take ReadOne(bool wait);
@@ -147,7 +148,8 @@ class Connection final : public FrameSource, public std::enable_shared_from_this
   std::atomic<bool> closed_{false};
   std::atomic<uint32_t> framesIn_{0};  // written by whoever holds readMutex_
   std::mutex sendMutex_;   // guards the socket's sending side and the backlog
-  std::deque<std::vector<uint8_t>> backlog_;  // bytes the socket has not taken yet, in order
+  std::deque<FrameBuffer> backlog_;  // bytes the socket has not taken yet, in order
+  size_t frontSent_ = 0;             // of the first of them, the bytes the socket took already
   size_t backlogBytes_ = 0;
   bool backlogWatched_ = false;  // the backlog's thread has the connection
   std::mutex readMutex_;         // whoever holds it reads from fd_

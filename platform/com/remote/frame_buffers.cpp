@@ -13,20 +13,20 @@ constexpr size_t kKeptBuffers = 4;
 constexpr size_t kLargestKeptBytes = 4096;
 
 struct KeptBuffers {
-  std::vector<uint8_t> buffers[kKeptBuffers];
+  FrameBuffer buffers[kKeptBuffers];
   size_t count = 0;
 };
 thread_local KeptBuffers t_kept;
 
 }  // namespace
 
-std::vector<uint8_t> TakeFrameBuffer() {
+FrameBuffer TakeFrameBuffer() {
   KeptBuffers& kept = t_kept;
   if (kept.count == 0) return {};
   return std::move(kept.buffers[--kept.count]);
 }
 
-void KeepFrameBuffer(std::vector<uint8_t>&& buffer) {
+void KeepFrameBuffer(FrameBuffer&& buffer) {
   if (buffer.capacity() == 0 || buffer.capacity() > kLargestKeptBytes) return;
   KeptBuffers& kept = t_kept;
   if (kept.count == kKeptBuffers) return;

@@ -3,15 +3,14 @@
 // thread keeps a few of them and hands them out again rather than allocating anew.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "platform/com/remote/frame_memory.h"
 
 namespace tamsel::remote {
 
 // An empty buffer; with room from an earlier frame when the calling thread kept one.
-std::vector<uint8_t> TakeFrameBuffer();
+FrameBuffer TakeFrameBuffer();
 // Keeps the buffer for the calling thread's next frames when it is small and the thread keeps
 // few; otherwise it is left to its owner, which frees it.
-void KeepFrameBuffer(std::vector<uint8_t>&& buffer);
+void KeepFrameBuffer(FrameBuffer&& buffer);
 
 }  // namespace tamsel::remote

@@ -2,11 +2,11 @@
 
 #include <errno.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/com/remote/frames.h"
 #include "platform/com/remote/socket.h"
@@ -20,8 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 // A Hello holds a short name and two numbers: anything longer is not one.
 constexpr size_t kMaxHelloBytes = 256;
-// A frame's buffer grows by at most this much ahead of the bytes that arrived.
-constexpr size_t kReadChunk = 64 * 1024;
 
 // Reads exactly size bytes before the deadline; false when the peer is gone, the socket failed or
 // the time is up.
@@ -44,11 +42,15 @@ bool RecvBy(int fd, void* data, size_t size, Clock::time_point deadline) {
   return true;
 }
 
-// Grows the frame to size bytes (of `whole`); false, noted in the frame, when a budget is spent.
-bool Fit(ChargedFrame& frame, size_t size, size_t whole) {
-  if (frame.charge.Fit(frame.bytes, size, whole)) return true;
-  frame.overBudget = true;
-  return false;
+// Charges a frame of `whole` bytes, and the room of the buffer it is read into when that is more,
+// then makes the buffer that size; false, noted in the frame, when a budget has no room for it.
+bool Charge(ChargedFrame& frame, size_t whole) {
+  if (!frame.charge.Reserve(std::max(whole, frame.bytes.capacity()))) {
+    frame.overBudget = true;
+    return false;
+  }
+  frame.bytes.resize(whole);
+  return true;
 }
 
 bool LengthIsPossible(uint32_t length) {
@@ -66,24 +68,22 @@ Take FrameInput::Next(int fd, ChargedFrame& frame, bool wait) {
 
 Take FrameInput::Read(int fd, ChargedFrame& frame, bool wait) {
   for (;;) {
+    if (largeGot_) return ReadLarge(fd, frame, wait);
     if (have_ >= 4) {
       uint32_t length = 0;
       std::memcpy(&length, ahead_, sizeof length);
       if (!LengthIsPossible(length)) return Take::Failed;
       const size_t whole = 4 + size_t{length};
       if (whole <= have_) {
-        if (!Fit(frame, whole, whole)) return Take::Failed;
+        if (!Charge(frame, whole)) return Take::Failed;
         std::memcpy(frame.bytes.data(), ahead_, whole);
         have_ -= whole;
         if (have_) std::memmove(ahead_, ahead_ + whole, have_);
         return FrameIsWhole(frame.bytes) ? Take::Frame : Take::Failed;
       }
-      if (have_ == sizeof ahead_) {  // the head of a frame larger than the read-ahead
-        int queued = 0;
-        if (!wait && (ioctl(fd, FIONREAD, &queued) != 0 || queued < 0 ||
-                      have_ + static_cast<size_t>(queued) < whole))
-          return Take::Absent;
-        return ReadLarge(fd, frame, whole);
+      if (whole > sizeof ahead_) {
+        if (!BeginLarge(frame, whole)) return Take::Failed;
+        continue;
       }
     }
     const ssize_t n = recv(fd, ahead_ + have_, sizeof ahead_ - have_, MSG_DONTWAIT);
@@ -94,21 +94,38 @@ Take FrameInput::Read(int fd, ChargedFrame& frame, bool wait) {
   }
 }
 
-Take FrameInput::ReadLarge(int fd, ChargedFrame& frame, size_t whole) {
-  if (!Fit(frame, have_, whole)) return Take::Failed;
-  std::memcpy(frame.bytes.data(), ahead_, have_);
-  size_t got = have_;
-  have_ = 0;
-  while (got < whole) {
-    const size_t want = std::min(whole - got, kReadChunk);
-    if (!Fit(frame, got + want, whole) || !RecvAll(fd, frame.bytes.data() + got, want))
-      return Take::Failed;
-    got += want;
+bool FrameInput::BeginLarge(ChargedFrame& frame, size_t whole) {
+  large_ = ChargedFrame(peer_);
+  if (!Charge(large_, whole)) {
+    frame.overBudget = true;
+    return false;
   }
+  std::memcpy(large_.bytes.data(), ahead_, have_);
+  largeGot_ = std::exchange(have_, 0);
+  return true;
+}
+
+Take FrameInput::ReadLarge(int fd, ChargedFrame& frame, bool wait) {
+  const size_t whole = large_.bytes.size();
+  while (largeGot_ < whole) {
+    const ssize_t n =
+        recv(fd, large_.bytes.data() + largeGot_, whole - largeGot_, wait ? 0 : MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && !wait && (errno == EAGAIN || errno == EWOULDBLOCK)) return Take::Absent;
+    if (n <= 0) break;
+    largeGot_ += static_cast<size_t>(n);
+  }
+  const bool arrived = largeGot_ == whole;
+  largeGot_ = 0;
+  if (!arrived) {  // the frame is cut short: its memory goes at once
+    large_ = ChargedFrame(peer_);
+    return Take::Failed;
+  }
+  frame = std::move(large_);
   return FrameIsWhole(frame.bytes) ? Take::Frame : Take::Failed;
 }
 
-bool ReadHello(int fd, std::vector<uint8_t>* frame, Clock::time_point deadline) {
+bool ReadHello(int fd, FrameBuffer* frame, Clock::time_point deadline) {
   uint32_t length = 0;
   if (!RecvBy(fd, &length, sizeof length, deadline)) return false;
   if (length < MinimumFrameBytes(FrameType::Hello) - 4 || length > kMaxHelloBytes - 4) return false;

@@ -8,6 +8,7 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/hresult.h"
+#include "platform/com/remote/frame_memory.h"
 
 namespace tamsel::remote {
 
@@ -76,12 +77,14 @@ struct CallHeader {
 static_assert(sizeof(CallHeader) == kCallHeaderBytes - kFrameHeaderBytes);
 
 // Fills in the frame header at the start of buf (which begins with kFrameHeaderBytes reserved).
-inline void SealFrame(std::vector<uint8_t>& buf, FrameType type, uint32_t callId) {
+template <class Allocator>
+void SealFrame(std::vector<uint8_t, Allocator>& buf, FrameType type, uint32_t callId) {
   FrameHeader h{static_cast<uint32_t>(buf.size() - 4), type, {0, 0, 0}, callId};
   __builtin_memcpy(buf.data(), &h, sizeof h);
 }
 
-inline FrameHeader ReadFrameHeader(const std::vector<uint8_t>& frame) {
+template <class Allocator>
+FrameHeader ReadFrameHeader(const std::vector<uint8_t, Allocator>& frame) {
   FrameHeader h;
   __builtin_memcpy(&h, frame.data(), sizeof h);
   return h;
@@ -89,14 +92,16 @@ inline FrameHeader ReadFrameHeader(const std::vector<uint8_t>& frame) {
 
 // A frame as it came from a peer is whole for its type: as long as its type needs, with a type
 // peers may send. Checked once, where frames come in, before anything reads a field.
-inline bool FrameIsWhole(const std::vector<uint8_t>& frame) {
+template <class Allocator>
+bool FrameIsWhole(const std::vector<uint8_t, Allocator>& frame) {
   if (frame.size() < kFrameHeaderBytes) return false;
   const size_t least = MinimumFrameBytes(ReadFrameHeader(frame).type);
   return least != 0 && frame.size() >= least;
 }
 
 // The transport status of a reply frame.
-inline HRESULT TransportStatus(const std::vector<uint8_t>& reply) {
+template <class Allocator>
+HRESULT TransportStatus(const std::vector<uint8_t, Allocator>& reply) {
   if (reply.size() < kReplyHeaderBytes) return RPC_E_INVALID_DATA;
   HRESULT status;
   __builtin_memcpy(&status, reply.data() + kFrameHeaderBytes, sizeof status);

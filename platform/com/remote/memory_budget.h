@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace tamsel::remote {
 
@@ -39,22 +38,28 @@ class MemoryBudget {
 };
 
 // The memory of one frame from a peer, charged to the peer process's budget and the process's
-// own as the frame's buffer grows, and given back when the charge goes. A buffer of 128 KiB or
-// more is taken from the system and goes back to it when freed (from the first such frame on, the
-// process's allocator does so for every allocation that large). Once the frames of all peers are
-// given back after a large amount was held, the allocator returns its other free memory too.
+// own before its buffer is made, and given back when the charge goes. Once the frames in the heap
+// (those below kMappedFrameBytes) are given back after a large amount was held, the heap returns
+// its free memory too; larger frames never were in the heap (frame_memory.h).
 class FrameCharge {
  public:
   explicit FrameCharge(std::shared_ptr<MemoryBudget> peer) : peer_(std::move(peer)) {}
   ~FrameCharge() { Clear(); }
   FrameCharge(FrameCharge&& other) noexcept
       : peer_(std::move(other.peer_)), bytes_(std::exchange(other.bytes_, 0)) {}
+  FrameCharge& operator=(FrameCharge&& other) noexcept {
+    Clear();
+    peer_ = std::move(other.peer_);
+    bytes_ = std::exchange(other.bytes_, 0);
+    return *this;
+  }
   FrameCharge(const FrameCharge&) = delete;
   FrameCharge& operator=(const FrameCharge&) = delete;
 
-  // Makes room for `size` bytes in frame, its capacity growing at most to `whole` (what the frame
-  // announced) and charged first. False when a budget has no room left: the frame is not grown.
-  bool Fit(std::vector<uint8_t>& frame, size_t size, size_t whole);
+  // Charges `bytes` (what a frame announced, or the room of the buffer it is read into) all at
+  // once, in place of what was charged before; false (nothing charged) when a budget has no room
+  // left for them.
+  bool Reserve(size_t bytes);
   // Gives back everything charged.
   void Clear();
   size_t Bytes() const { return bytes_; }

@@ -95,13 +95,13 @@ bool WireReader::Interface(REFIID iid, void** out) {
   } else if (holder != self) {
     // Passed on by a third process: the owner moves the reference to this process's account
     // before the passer can let go of it.
-    std::vector<uint8_t> frame = NewFrame();
+    FrameBuffer frame = NewFrame();
     WireWriter w;
     w.Pod(oid);
     w.String(holder);
     w.Pod<uint32_t>(1);
     frame.insert(frame.end(), w.buffer().begin(), w.buffer().end());
-    std::vector<uint8_t> reply;
+    FrameBuffer reply;
     HRESULT status = Transact(owner, FrameType::Claim, frame, &reply, nullptr);
     if (status == S_OK) status = TransportStatus(reply);
     if (status != S_OK) {

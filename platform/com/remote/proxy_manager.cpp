@@ -93,7 +93,7 @@ ProxyManager::~ProxyManager() {
 bool ProxyManager::Local() const { return owner_ == SelfEndpoint(); }
 
 void ProxyManager::Tell(FrameType type, uint32_t count) {
-  std::vector<uint8_t> frame = NewFrame();
+  FrameBuffer frame = NewFrame();
   WireWriter w;
   w.Pod(oid_);
   w.Pod(count);
@@ -143,12 +143,12 @@ HRESULT ProxyManager::InterfaceFor(REFIID iid, bool known, void** ppv) {
   InterfaceCode code;
   if (!FindInterfaceCode(iid, &code)) return E_NOINTERFACE;
   if (!known) {
-    std::vector<uint8_t> frame = NewFrame();
+    FrameBuffer frame = NewFrame();
     WireWriter w;
     w.Pod(oid_);
     w.Pod(iid);
     frame.insert(frame.end(), w.buffer().begin(), w.buffer().end());
-    std::vector<uint8_t> reply;
+    FrameBuffer reply;
     HRESULT status = Transact(owner_, FrameType::QueryInterface, frame, &reply, nullptr);
     if (status == S_OK) status = TransportStatus(reply);
     if (status != S_OK) return status == RPC_E_DISCONNECTED ? E_NOINTERFACE : status;
@@ -193,12 +193,12 @@ HRESULT ProxyManager::TakeReferenceToPassOn(bool lend) {
     }
   }
   if (!taken) {
-    std::vector<uint8_t> frame = NewFrame();
+    FrameBuffer frame = NewFrame();
     WireWriter w;
     w.Pod(oid_);
     w.Pod(kReferenceBatch);
     frame.insert(frame.end(), w.buffer().begin(), w.buffer().end());
-    std::vector<uint8_t> reply;
+    FrameBuffer reply;
     HRESULT status = Transact(owner_, FrameType::AddRef, frame, &reply, nullptr);
     if (status == S_OK) status = TransportStatus(reply);
     if (FAILED(status)) return status;

@@ -100,7 +100,7 @@ class Call {
   uint32_t method_;
   MarshalTarget target_;
   WireWriter request_;
-  std::vector<uint8_t> replyFrame_;
+  FrameBuffer replyFrame_;
   WireReader reply_;
   bool replied_ = false;
 };

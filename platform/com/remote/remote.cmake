@@ -7,6 +7,7 @@ target_sources(tamsel_com PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_buffers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_memory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/global_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/interface_table.cpp

@@ -65,7 +65,7 @@ void ReplyStatus(const std::shared_ptr<Requester>& from, uint32_t callId, HRESUL
 // Sends a reply whose writing charged target's receiver. What it charged is taken back at once
 // when the reply carries none of it (the call failed) or cannot reach the requester: nobody
 // else would ever give it back.
-void Answer(const std::shared_ptr<Requester>& from, std::vector<uint8_t>&& reply, HRESULT status,
+void Answer(const std::shared_ptr<Requester>& from, FrameBuffer&& reply, HRESULT status,
             const MarshalTarget& target) {
   const bool delivered = from->reply(std::move(reply));
   if (!delivered || status != S_OK) Exports().Uncharge(target);
@@ -82,10 +82,10 @@ class ServedCall final : public ApartmentWork {
     // More calls are likely to come the same way: this apartment watches for them.
     if (std::shared_ptr<FrameSource> source = from_->source.lock()) WatchFromThisApartment(*source);
     const uint32_t callId = ReadFrameHeader(frame_.bytes).callId;
-    const std::vector<uint8_t>& request = frame_.bytes;
+    const FrameBuffer& request = frame_.bytes;
     MarshalTarget target{from_->endpoint};
     HRESULT status;
-    std::vector<uint8_t> reply;
+    FrameBuffer reply;
     {
       std::optional<OutArrayAllowance> allowance;
       if (from_->outArrays) allowance.emplace(*from_->outArrays, request.size());
@@ -123,8 +123,8 @@ const std::string& SelfEndpoint() {
   return *endpoint;
 }
 
-std::vector<uint8_t> MakeReply(uint32_t callId, HRESULT status, std::vector<uint8_t>&& payload) {
-  std::vector<uint8_t> frame = std::move(payload);
+FrameBuffer MakeReply(uint32_t callId, HRESULT status, FrameBuffer&& payload) {
+  FrameBuffer frame = std::move(payload);
   if (frame.size() < kReplyHeaderBytes) frame.resize(kReplyHeaderBytes);
   if (status != S_OK) frame.resize(kReplyHeaderBytes);
   std::memcpy(frame.data() + kFrameHeaderBytes, &status, sizeof status);
@@ -229,8 +229,8 @@ void ServeRequest(ChargedFrame&& frame, const std::shared_ptr<Requester>& from) 
   }
 }
 
-HRESULT Transact(const std::string& endpoint, FrameType type, std::vector<uint8_t>& frame,
-                 std::vector<uint8_t>* reply, DWORD* calleeTask) {
+HRESULT Transact(const std::string& endpoint, FrameType type, FrameBuffer& frame,
+                 FrameBuffer* reply, DWORD* calleeTask) {
   if (endpoint == SelfEndpoint()) {
     if (calleeTask) *calleeTask = static_cast<DWORD>(getpid());
     auto call = std::make_shared<PendingCall>();
@@ -245,7 +245,7 @@ HRESULT Transact(const std::string& endpoint, FrameType type, std::vector<uint8_
     from->pid = static_cast<DWORD>(getpid());
     from->local = true;
     std::weak_ptr<PendingCall> weak = call;
-    from->reply = [weak](std::vector<uint8_t>&& r) {
+    from->reply = [weak](FrameBuffer&& r) {
       auto c = weak.lock();
       if (!c || c->done.load()) return false;
       CompleteCall(c.get(), S_OK, std::move(r));
@@ -253,7 +253,8 @@ HRESULT Transact(const std::string& endpoint, FrameType type, std::vector<uint8_
     };
     SealFrame(frame, type, 1);
     ChargedFrame request(nullptr);
-    request.bytes = frame;
+    request.bytes.resize(frame.size());
+    std::memcpy(request.bytes.data(), frame.data(), frame.size());
     ServeRequest(std::move(request), from);
     HRESULT status = WaitForCall(call.get(), [] {});
     if (status == S_OK) *reply = std::move(call->reply);
@@ -265,13 +266,13 @@ HRESULT Transact(const std::string& endpoint, FrameType type, std::vector<uint8_
   return c->Request(type, frame, reply);
 }
 
-void SendOneWay(const std::string& endpoint, FrameType type, std::vector<uint8_t>& frame) {
+void SendOneWay(const std::string& endpoint, FrameType type, FrameBuffer& frame) {
   if (endpoint == SelfEndpoint()) {
     auto from = std::make_shared<Requester>();
     from->endpoint = endpoint;
     from->pid = static_cast<DWORD>(getpid());
     from->local = true;
-    from->reply = [](std::vector<uint8_t>&&) { return true; };
+    from->reply = [](FrameBuffer&&) { return true; };
     SealFrame(frame, type, 0);
     ChargedFrame request(nullptr);
     request.bytes = std::move(frame);

@@ -26,7 +26,7 @@ struct Requester {
   DWORD pid = 0;
   // Sends a reply frame; false when it cannot reach the requester any more (its connection is
   // gone, or the caller in this process gave up): what the reply charged to it is taken back.
-  std::function<bool(std::vector<uint8_t>&&)> reply;
+  std::function<bool(FrameBuffer&&)> reply;
   // The budget of the out-arrays its requests make callees fill (memory_budget.h); NULL for a
   // requester in this process.
   std::shared_ptr<MemoryBudget> outArrays;
@@ -43,16 +43,14 @@ void ServeRequest(ChargedFrame&& frame, const std::shared_ptr<Requester>& from);
 // Sends a request frame (header space reserved at its start) to the process of `endpoint` and
 // waits for the reply frame; requests for this process's own endpoint are served here. The answer
 // is the transport status (RPC_E_DISCONNECTED when the process cannot be reached).
-HRESULT Transact(const std::string& endpoint, FrameType type, std::vector<uint8_t>& frame,
-                 std::vector<uint8_t>* reply, DWORD* calleeTask);
+HRESULT Transact(const std::string& endpoint, FrameType type, FrameBuffer& frame,
+                 FrameBuffer* reply, DWORD* calleeTask);
 // A one-way frame (Release, Claim); dropped when the process cannot be reached.
-void SendOneWay(const std::string& endpoint, FrameType type, std::vector<uint8_t>& frame);
+void SendOneWay(const std::string& endpoint, FrameType type, FrameBuffer& frame);
 
 // A reply frame: header, transport status, then what `payload` holds after its reserved header.
-std::vector<uint8_t> MakeReply(uint32_t callId, HRESULT status, std::vector<uint8_t>&& payload);
+FrameBuffer MakeReply(uint32_t callId, HRESULT status, FrameBuffer&& payload);
 // A frame buffer with its header reserved.
-inline std::vector<uint8_t> NewFrame(size_t header = kFrameHeaderBytes) {
-  return std::vector<uint8_t>(header, 0);
-}
+inline FrameBuffer NewFrame(size_t header = kFrameHeaderBytes) { return FrameBuffer(header, 0); }
 
 }  // namespace tamsel::remote

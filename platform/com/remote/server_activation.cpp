@@ -142,12 +142,12 @@ HRESULT StartServer(const std::string& commandLine, int* alive) {
 HRESULT AskServer(REFCLSID clsid, REFIID riid, void** ppv, DWORD timeoutMs) {
   std::shared_ptr<Connection> c = ConnectVia(SocketPath(ClassSocketName(clsid)));
   if (!c) return RPC_E_DISCONNECTED;
-  std::vector<uint8_t> frame = NewFrame();
+  FrameBuffer frame = NewFrame();
   WireWriter w;
   w.Pod(clsid);
   w.Pod(riid);
   frame.insert(frame.end(), w.buffer().begin(), w.buffer().end());
-  std::vector<uint8_t> reply;
+  FrameBuffer reply;
   HRESULT status = c->Request(FrameType::GetClassObject, frame, &reply, timeoutMs);
   if (status == S_OK) status = TransportStatus(reply);
   if (status != S_OK) return status;

@@ -168,16 +168,4 @@ ssize_t SendNow(int fd, const void* data, size_t size) {
   return static_cast<ssize_t>(sent);
 }
 
-bool RecvAll(int fd, void* data, size_t size) {
-  auto* p = static_cast<char*>(data);
-  while (size) {
-    ssize_t n = recv(fd, p, size, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace tamsel::remote

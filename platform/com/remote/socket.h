@@ -28,11 +28,10 @@ int ConnectTo(const std::string& path);
 // (naming `what`) and answers false; the caller closes fd.
 bool PeerIsSameUser(int fd, const char* what, pid_t* peerPid = nullptr);
 
-// Whole writes and reads; false when the peer is gone or the socket failed.
+// A whole write; false when the peer is gone or the socket failed.
 bool SendAll(int fd, const void* data, size_t size);
 // As much of data as the socket takes now, without waiting: the bytes sent (0 when it takes none
 // now), -1 when the peer is gone or the socket failed.
 ssize_t SendNow(int fd, const void* data, size_t size);
-bool RecvAll(int fd, void* data, size_t size);
 
 }  // namespace tamsel::remote

@@ -6,8 +6,9 @@
 namespace tamsel::remote {
 
 void WireWriter::Bytes(const void* data, size_t size) {
-  const auto* b = static_cast<const uint8_t*>(data);
-  buf_.insert(buf_.end(), b, b + size);
+  const size_t at = buf_.size();
+  GrowFrame(buf_, at + size);
+  if (size) std::memcpy(buf_.data() + at, data, size);
 }
 
 void WireWriter::String(const char* s) {

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/com/remote/frame_memory.h"
 #include "platform/com/unknown.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the wire format is little-endian");
@@ -63,11 +64,11 @@ class WireWriter {
   HRESULT status() const { return status_; }
   bool ok() const { return status_ == S_OK; }
 
-  std::vector<uint8_t>& buffer() { return buf_; }
+  FrameBuffer& buffer() { return buf_; }
   MarshalTarget* target() const { return target_; }
 
  private:
-  std::vector<uint8_t> buf_;
+  FrameBuffer buf_;
   MarshalTarget* target_;
   HRESULT status_ = S_OK;
 };

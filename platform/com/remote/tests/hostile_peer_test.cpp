@@ -263,6 +263,72 @@ TEST_F(HostilePeerTest, ConnectionsOfOneProcessBeyondItsShareAreRefused) {
   calls->Release();
 }
 
+// Large frames that one process sends at once, each on a connection of its own and all of them
+// side by side, a slice of each in turn: calls of the class object's LockServer(FALSE), which
+// changes nothing, each carrying `padding` after its argument, so that no two fit the frames a
+// process may have in memory at once. The number answered (the others are cut off); -1 when a
+// connection could not be made.
+int SendLargeFramesAtOnce(const std::vector<uint8_t>& padding) {
+  std::vector<std::unique_ptr<RawSession>> sessions;
+  std::vector<std::vector<uint8_t>> heads;  // each frame's header and call
+  for (int i = 0; i < tamsel::remote::kMaxConnectionsPerPeer; ++i) {
+    sessions.push_back(std::make_unique<RawSession>());
+    if (!sessions.back()->Open()) return -1;
+    RawBody call;
+    call.Pod(sessions.back()->factory.oid).Pod(IID_OF(IClassFactory)).Pod(kLockServer);
+    call.Pod<uint64_t>(1).Pod<BOOL>(FALSE);
+    const uint32_t header[3] = {static_cast<uint32_t>(8 + call.bytes().size() + padding.size()),
+                                static_cast<uint32_t>(FrameType::Call), 1};
+    std::vector<uint8_t>& head = heads.emplace_back(reinterpret_cast<const uint8_t*>(header),
+                                                    reinterpret_cast<const uint8_t*>(header + 3));
+    head.insert(head.end(), call.bytes().begin(), call.bytes().end());
+  }
+  std::vector<bool> sending(sessions.size(), true);
+  for (size_t i = 0; i < sessions.size(); ++i)
+    sending[i] = sessions[i]->raw.SendRaw(heads[i].data(), heads[i].size());
+  constexpr size_t kSlice = 64 * 1024;
+  for (size_t at = 0; at < padding.size(); at += kSlice) {
+    for (size_t i = 0; i < sessions.size(); ++i)
+      if (sending[i])
+        sending[i] =
+            sessions[i]->raw.SendRaw(padding.data() + at, std::min(kSlice, padding.size() - at));
+  }
+  int answered = 0;
+  for (auto& session : sessions) {
+    std::optional<RawFrame> reply = session->raw.Next(kPatienceMs);
+    if (reply && reply->type == FrameType::Reply && RawWireClient::Result(reply->body) == S_OK)
+      ++answered;
+  }
+  return answered;
+}
+
+// Sixteen frames of 64 MiB that one process sent at once grew side by side until none of them
+// fitted its budget: sometimes every one was cut off, where one fits and is kept.
+TEST_F(HostilePeerTest, OfLargeFramesSentAtOnceTheFirstThatFitsTheBudgetIsKeptEveryTime) {
+  constexpr int kRounds = 6;
+  Child sender([](int in, int out) {
+    const std::vector<uint8_t> padding(tamsel::remote::kMaxMessageBytes - 64, 0xAB);
+    for (int round = 0; round < kRounds; ++round) {
+      Await(in);
+      Report(out, SendLargeFramesAtOnce(padding));
+    }
+    return 0;
+  });
+  pid_t server = 0;
+  ITestCalls* calls = StartServer(&server);
+  ASSERT_NE(nullptr, calls);
+  const int descriptors = UseOf(server).descriptors;
+  for (int round = 0; round < kRounds; ++round) {
+    // The connections of the round before are gone, so that the sender may open as many again.
+    EXPECT_TRUE(Eventually([&] { return UseOf(server).descriptors <= descriptors; }));
+    sender.Tell();
+    EXPECT_GE(sender.Read(), 1) << "round " << round;
+  }
+  EXPECT_EQ(0, sender.Wait());
+  EXPECT_EQ(S_OK, calls->Nothing());
+  calls->Release();
+}
+
 // LockServer(FALSE) from a peer that took no lock undid another client's lock and ended the
 // server; a lock a peer took goes with it.
 TEST_F(HostilePeerTest, LockServerFalseFromAPeerThatTookNoLockLeavesAnotherClientsLock) {
