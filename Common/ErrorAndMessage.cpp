@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kPlainTextStyle[] = "<style> p {font: 9pt bold \"Verdana\"} </style><p>";
+constexpr char kPlainTextStyle[] = "<style> p {font: 9pt bold \"Verdana\"} </style>";
 constexpr char kRepairNote[] =
     "\n\n(This message includes formatting instructions\nbecause the formatter can't be "
     "contacted.  Please repair\nthe installation by running the Setup program again.)";
@@ -21,7 +21,7 @@ SHORT ErrorAndMessage::Show(const char* text, const char* caption, UINT style,
                             const char* helpTarget) {
   std::string html = text ? text : "";
   // Plain text (names, paths, numbers put into a sentence) shows as it is written.
-  if (html.empty() || html[0] != '<') html = kPlainTextStyle + EscapeHtmlText(html) + "</p>";
+  if (html.empty() || html[0] != '<') html = PlainParagraphs({html});
 
   if (IPopupManager* popups = GetPopupServer()) {
     SHORT pressed = 0;
@@ -36,6 +36,12 @@ SHORT ErrorAndMessage::Show(const char* text, const char* caption, UINT style,
   REPORT_FAILURE("Failed to contact Balloon for \"%s\".", html.c_str());
   std::string plain = html + kRepairNote;
   return static_cast<SHORT>(MessageBox(nullptr, plain.c_str(), caption, style));
+}
+
+std::string ErrorAndMessage::PlainParagraphs(std::initializer_list<std::string_view> paragraphs) {
+  std::string html = kPlainTextStyle;
+  for (std::string_view paragraph : paragraphs) html += "<p>" + EscapeHtmlText(paragraph) + "</p>";
+  return html;
 }
 
 IPopupManager* ErrorAndMessage::GetPopupServer() {

@@ -152,30 +152,48 @@ std::string OpenerFailure(int status) {
 bool UrlHandler::IsDocumentPath(const std::string& path) { return !IsProgramFile(path); }
 
 bool UrlHandler::LaunchAndCheck(DWORD waitMs, std::string* why) {
-  std::string problem;
-  if (url.empty()) {
-    problem = "there is nothing to open";
-  } else if (!MayOpen(url)) {
-    problem = "Tamsel opens documents and folders only, never programs";
-  } else if (const pid_t pid = SpawnOpener(url); !pid) {
-    problem = "xdg-open cannot be started";
+  OpenerCheck check(url);
+  // Failures (nothing to open it with) show at once; an opener still busy has succeeded so far.
+  for (DWORD waited = 0; !check.Ended() && waited < waitMs; waited += 20) usleep(20000);
+  return !check.Failed(why);
+}
+
+OpenerCheck::OpenerCheck(std::string url) : url_(std::move(url)) {
+  if (url_.empty()) {
+    Fail("there is nothing to open");
+  } else if (!MayOpen(url_)) {
+    Fail("Tamsel opens documents and folders only, never programs");
+  } else if (const pid_t pid = SpawnOpener(url_); !pid) {
+    Fail("xdg-open cannot be started");
   } else {
-    // Failures (nothing to open it with) show at once; an opener still busy has succeeded so far.
-    int status = 0;
-    pid_t ended = 0;
-    for (DWORD waited = 0; waited <= waitMs; waited += 20) {
-      ended = waitpid(pid, &status, WNOHANG);
-      if (ended != 0) break;
-      usleep(20000);
-    }
-    if (ended == 0) KeepOpener(pid);
-    if (ended == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-      problem = OpenerFailure(status);
+    pid_ = pid;
   }
-  if (why) *why = problem;
-  if (problem.empty()) return true;
-  REPORT_FAILURE("UrlHandler::Launch: failed to open the browser to the URL \"%s\".", url.c_str());
-  return false;
+}
+
+OpenerCheck::~OpenerCheck() {
+  if (pid_ && !ended_) KeepOpener(pid_);
+}
+
+bool OpenerCheck::Ended() {
+  if (ended_) return true;
+  int status = 0;
+  const pid_t ended = waitpid(pid_, &status, WNOHANG);
+  if (ended == 0) return false;
+  ended_ = true;
+  if (ended == pid_ && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+    Fail(OpenerFailure(status));
+  return true;
+}
+
+bool OpenerCheck::Failed(std::string* why) const {
+  if (why) *why = problem_;
+  return !problem_.empty();
+}
+
+void OpenerCheck::Fail(std::string problem) {
+  ended_ = true;
+  problem_ = std::move(problem);
+  REPORT_FAILURE("UrlHandler::Launch: failed to open the browser to the URL \"%s\".", url_.c_str());
 }
 
 bool UrlHandler::LaunchInWebHost() {

@@ -1,5 +1,8 @@
-// UrlHandler: opens a URL with the user's preferred application, in one call.
+// UrlHandler: opens a URL with the user's preferred application, in one call; OpenerCheck
+// watches such an opening without waiting for it.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <utility>
@@ -39,4 +42,33 @@ class UrlHandler {
   static bool IsDocumentPath(const std::string& path);
 
   std::string url;
+};
+
+// The desktop's opener started on a URL and watched without waiting, for a window that goes on
+// meanwhile (LaunchAndCheck in steps): an opener that has no application for the URL ends at
+// once with a failure; one still running when the watch is given up counts as having opened it.
+class OpenerCheck {
+ public:
+  // Starts xdg-open on the URL as UrlHandler::Launch does. A URL it refuses, or an opener that
+  // cannot be started, has failed at once.
+  explicit OpenerCheck(std::string url);
+  // An opener still running is left to run (collected at a later launch).
+  ~OpenerCheck();
+  OpenerCheck(const OpenerCheck&) = delete;
+  OpenerCheck& operator=(const OpenerCheck&) = delete;
+
+  // Looks, without waiting, whether the opener has ended; true once the outcome is known.
+  bool Ended();
+  // Whether the URL could not be opened, so far; what went wrong (a phrase for a sentence about
+  // the URL, as LaunchAndCheck gives it) in *why. A failure is reported as Launch reports one.
+  bool Failed(std::string* why = nullptr) const;
+  const std::string& Url() const { return url_; }
+
+ private:
+  void Fail(std::string problem);
+
+  std::string url_;
+  pid_t pid_ = 0;
+  bool ended_ = false;
+  std::string problem_;
 };

@@ -2,7 +2,8 @@
 // a fresh home by the setup program, it shows the tree and the start page; another process shows
 // a category in its window through ArkBrowser; the window and splitter layout it was given is the
 // one it opens with and keeps when the login session ends; the search button opens the search
-// window, whose searches show their result pages with and without a window manager.
+// window, whose searches show their result pages with and without a window manager; the about
+// box's "View Manual" opens the installed manual.
 #include <signal.h>
 
 #include <QGuiApplication>
@@ -13,18 +14,22 @@
 #include <optional>
 
 #include "Common/COM/Face.h"
+#include "Common/PathText.h"
 #include "browser/PageCommands/PageCommandIcons.h"
-#include "browser/TreePane/AnnotationPane.h"
 #include "browser/Tamsel/FrameLayouts.h"
+#include "browser/TreePane/AnnotationPane.h"
 #include "browser/interfaces/ArkBrowser.h"
+#include "client/StockDescriptionWeb.h"
 #include "client/StockIds.h"
 #include "client/Stringer.h"
 #include "platform/base/files.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/ui_application.h"
 #include "search/Scout/ScoutCtrl.h"
+#include "search/Scout/ScoutIds.h"
 #include "testsupport/curator_server.h"
 #include "testsupport/display_test.h"
+#include "testsupport/recording_opener.h"
 #include "testsupport/ui_test.h"
 #include "testsupport/window_manager.h"
 #include "testsupport/x_input.h"
@@ -56,6 +61,37 @@ void Save(const QImage& shot, const std::string& name) {
   const std::string folder = tamsel::testing::BuildDir() + "/test-output";
   CreateDirectories(folder);
   shot.save(QString::fromStdString(folder + "/" + name));
+}
+
+// The pictures of the page commands' tool bar, in the strip's order.
+constexpr int kSearchPicture = 11;
+constexpr int kHelpPicture = 12;
+
+// A button of the page commands' tool bar: where its picture is on the screen (its centre);
+// (-1, -1) when it is not shown. The tool bar keeps its pictures in fewer colours: near is the
+// same.
+QPoint FindToolButton(const QImage& shot, int picture) {
+  const QImage strip(pagecommandicons::kNormalStrip);
+  const QImage icon = strip.copy(picture * 16, 0, 16, 15).convertToFormat(QImage::Format_ARGB32);
+  std::vector<std::pair<QPoint, QColor>> drawn;
+  for (int y = 0; y < icon.height(); ++y)
+    for (int x = 0; x < icon.width(); ++x)
+      if (icon.pixelColor(x, y) != QColor(255, 0, 255))  // magenta: the transparent colour
+        drawn.emplace_back(QPoint(x, y), icon.pixelColor(x, y));
+  for (int y = 0; y + icon.height() <= shot.height(); ++y)
+    for (int x = 0; x + icon.width() <= shot.width(); ++x) {
+      bool same = true;
+      for (const auto& [at, colour] : drawn)
+        if (const QColor seen = shot.pixelColor(x + at.x(), y + at.y());
+            std::abs(seen.red() - colour.red()) > 48 ||
+            std::abs(seen.green() - colour.green()) > 48 ||
+            std::abs(seen.blue() - colour.blue()) > 48) {
+          same = false;
+          break;
+        }
+      if (same) return QPoint(x + icon.width() / 2, y + icon.height() / 2);
+    }
+  return QPoint(-1, -1);
 }
 
 class ProgramTest : public tamsel::testing::UiTest {
@@ -138,6 +174,22 @@ class ProgramTest : public tamsel::testing::UiTest {
   // Opens the search window from the tool bar and searches twice; the screens go to shots_*.png.
   void SearchTwiceFromTheSearchButton(const std::string& shots);
 
+  // The page commands' button of the picture where it stays (the tool bar shows and hides buttons
+  // as the page settles); (-1, -1) when none settled.
+  static QPoint SettledToolButton(int picture) {
+    QPoint button(-1, -1);
+    RunUntil(
+        [&] {
+          const QPoint seen = FindToolButton(Screen(), picture);
+          RunUntil([] { return false; }, 700);
+          const bool settled = seen.x() >= 0 && seen == FindToolButton(Screen(), picture);
+          button = settled ? seen : QPoint(-1, -1);
+          return settled;
+        },
+        30000);
+    return button;
+  }
+
   std::unique_ptr<ChildProcess> program_;
 };
 
@@ -195,33 +247,6 @@ TEST_F(ProgramTest, TheStoredLayoutIsTheOneItOpensWithAndKeeps) {
   EXPECT_EQ(column.position, 300);
 }
 
-// The search tool's button on the page commands' tool bar: where its picture is on the screen
-// (its centre); (-1, -1) when it is not shown. The tool bar keeps its pictures in fewer colours:
-// near is the same.
-QPoint FindSearchButton(const QImage& shot) {
-  const QImage strip(pagecommandicons::kNormalStrip);
-  const QImage icon = strip.copy(11 * 16, 0, 16, 15).convertToFormat(QImage::Format_ARGB32);
-  std::vector<std::pair<QPoint, QColor>> drawn;
-  for (int y = 0; y < icon.height(); ++y)
-    for (int x = 0; x < icon.width(); ++x)
-      if (icon.pixelColor(x, y) != QColor(255, 0, 255))  // magenta: the transparent colour
-        drawn.emplace_back(QPoint(x, y), icon.pixelColor(x, y));
-  for (int y = 0; y + icon.height() <= shot.height(); ++y)
-    for (int x = 0; x + icon.width() <= shot.width(); ++x) {
-      bool same = true;
-      for (const auto& [at, colour] : drawn)
-        if (const QColor seen = shot.pixelColor(x + at.x(), y + at.y());
-            std::abs(seen.red() - colour.red()) > 48 ||
-            std::abs(seen.green() - colour.green()) > 48 ||
-            std::abs(seen.blue() - colour.blue()) > 48) {
-          same = false;
-          break;
-        }
-      if (same) return QPoint(x + icon.width() / 2, y + icon.height() / 2);
-    }
-  return QPoint(-1, -1);
-}
-
 // Whether the search window draws its band (the dialog's face with the white search box) and,
 // below it, a page with its navigation column; a window drawn black shows neither.
 bool DrawsBandAndResults(const QImage& shot, const QRect& window) {
@@ -245,17 +270,8 @@ void ProgramTest::SearchTwiceFromTheSearchButton(const std::string& shots) {
   if (!missing.empty()) GTEST_SKIP() << "needs input on the display: " << missing;
   Start();
   WaitForStartPage(Screen().rect());
-  // The button where it stays: the tool bar shows and hides buttons as the page settles.
-  QPoint button(-1, -1);
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        const QPoint seen = FindSearchButton(Screen());
-        RunUntil([] { return false; }, 700);
-        const bool settled = seen.x() >= 0 && seen == FindSearchButton(Screen());
-        button = seen;
-        return settled;
-      },
-      30000));
+  const QPoint button = SettledToolButton(kSearchPicture);
+  ASSERT_GE(button.x(), 0);
   ASSERT_TRUE(tamsel::testing::ClickAt(button.x(), button.y()));
   // A window of the search control's wished size opens (framed when a window manager runs).
   QRect window;
@@ -343,6 +359,46 @@ TEST_F(ProgramTest, UnderAWindowManagerTheSearchWindowShowsTheResultPageOfEveryS
   tamsel::testing::MinimalWindowManager manager(home());
   if (!manager.Missing().empty()) GTEST_SKIP() << manager.Missing();
   SearchTwiceFromTheSearchButton("browser_search_managed");
+}
+
+// The user clicks the help button and, in the about box, "View Manual": the desktop's opener is
+// handed the manual's first page, which the build installed and the setup program registered.
+TEST_F(ProgramTest, ViewManualInTheAboutBoxOpensTheInstalledManual) {
+  const std::string missing = tamsel::testing::XInputMissing();
+  if (!missing.empty()) GTEST_SKIP() << "needs input on the display: " << missing;
+  // No web browser starts: the program's opener records what it was handed.
+  tamsel::testing::RecordingOpener opener(home());
+  Start();
+  WaitForStartPage(Screen().rect());
+  const QPoint help = SettledToolButton(kHelpPicture);
+  ASSERT_GE(help.x(), 0) << "no help button";
+  ASSERT_TRUE(tamsel::testing::ClickAt(help.x(), help.y()));
+  std::optional<tamsel::testing::ScreenRect> about;
+  ASSERT_TRUE(RunUntil(
+      [&] { return (about = tamsel::testing::WindowTitled("Tamsel")).has_value(); }, 30000))
+      << "no about box";
+  RunUntil([] { return false; }, 500);
+  Save(Screen(), "browser_about.png");
+  // "View Manual" lies at (10, 134) to (70, 148) of the box's 186 by 158 dialog units.
+  ASSERT_TRUE(tamsel::testing::ClickAt(about->x + about->width * 40 / 186,
+                                       about->y + about->height * 141 / 158));
+  ASSERT_TRUE(RunUntil([&] { return PathFileExists((home() + "/opened").c_str()); }, 30000))
+      << "nothing was opened";
+  const std::string opened = opener.Opened();
+  const std::string index = tamsel::testing::Canonical(
+      (tamsel::testing::BuildDir() + "/share/tamsel/Documents/Manual/index.htm").c_str());
+  EXPECT_EQ(PathText::FromUrl(opened), index) << opened;
+  EXPECT_NE(ReadWholeFile(index).value_or("").find("<title>Tamsel Manual: Contents and start"),
+            std::string::npos);
+  EXPECT_TRUE(RunUntil([] { return !tamsel::testing::WindowTitled("Tamsel"); }, 10000))
+      << "the about box stays";
+  // The manual command of the search control's window finds the manual too, at its search page.
+  StockDescriptionWeb search(CLSID_Scout);
+  search.GetEntryID();
+  EXPECT_EQ(
+      PathText::FromUrl(search.GetIndexURI()),
+      tamsel::testing::Canonical((index.substr(0, index.rfind('/')) + "/search.htm").c_str()));
+  EXPECT_EQ(End(), 0);
 }
 
 // The annotation pane shows the item selected in the tree and edits it: typed into its

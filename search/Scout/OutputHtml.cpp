@@ -2,12 +2,22 @@
 
 #include <QPainter>
 
-#include "Common/COM/UrlHandler.h"
+#include "Common/ErrorAndMessage.h"
 #include "Common/ReportMacros.h"
 #include "client/NavigateUrl.h"
 #include "platform/com/module/com_object.h"
 #include "platform/ui/window_api.h"
 #include "platform/web/webbrowser.h"
+
+namespace {
+
+// The desktop's opener is watched this long: it answers at once that it has no application for a
+// link; one still running by then has opened it.
+constexpr auto kOpenerWatch = std::chrono::milliseconds(1500);
+constexpr UINT_PTR kOpenerTimer = 1;
+constexpr UINT kOpenerPollMs = 50;
+
+}  // namespace
 
 // The browser's events, to the view while it lives.
 class OutputHtml::Events final : public ComObject<DWebBrowserEvents2> {
@@ -75,9 +85,30 @@ bool OutputHtml::Allow(const std::string& url) {
     --ownNavigations_;
     return true;
   }
-  // A link followed inside the result page: the desktop opens it (UrlHandler reports a refusal).
-  UrlHandler(url).Launch();
+  // A link followed inside the result page: the desktop opens it.
+  OpenOutside(url);
   return false;
+}
+
+void OutputHtml::OpenOutside(const std::string& url) {
+  openings_.push_back({std::make_unique<OpenerCheck>(url), std::chrono::steady_clock::now()});
+  // Told from the timer, outside the browser's navigation callback.
+  SetTimer(Handle(), kOpenerTimer, kOpenerPollMs, nullptr);
+}
+
+void OutputHtml::CheckOpeners() {
+  std::vector<std::string> failures;
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(openings_, [&](Opening& opening) {
+    if (!opening.check->Ended()) return now - opening.started >= kOpenerWatch;
+    if (std::string why; opening.check->Failed(&why))
+      failures.push_back(ErrorAndMessage::PlainParagraphs(
+          {"Tamsel could not open this link: " + why + ".", opening.check->Url()}));
+    return true;
+  });
+  if (openings_.empty()) KillTimer(Handle(), kOpenerTimer);
+  for (const std::string& text : failures)
+    ErrorAndMessage::Show(text.c_str(), "Cannot open the link", MB_OK | MB_ICONSTOP, "");
 }
 
 LRESULT OutputHtml::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -111,7 +142,14 @@ LRESULT OutputHtml::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         painter->fillRect(0, 0, RectWidth(client), RectHeight(client), Qt::white);
       }
       return TRUE;
+    case WM_TIMER:
+      if (wParam == kOpenerTimer) {
+        CheckOpeners();
+        return 0;
+      }
+      break;
     case WM_DESTROY:
+      KillTimer(Handle(), kOpenerTimer);
       DropBrowser();
       break;
     default:

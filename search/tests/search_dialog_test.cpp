@@ -1,16 +1,22 @@
 // The search control with its dialog and result view, made by class id in a window of the test,
 // against the real server: a search shows its temporary category, saves it, is searched again;
-// links of the result page open outside; a dialog closed during a search leaves its job to the
-// worker; nothing a result named is purged when the temporary category lets go of it.
+// links of the result page open outside, and one the desktop cannot open is told; a dialog closed
+// during a search leaves its job to the worker; nothing a result named is purged when the
+// temporary category lets go of it.
 #include <QWebEngineView>
 #include <filesystem>
 #include <fstream>
 
 #include "Common/COM/guid.h"
+#include "Common/PathText.h"
+#include "Common/PopupManager.h"
+#include "Common/PrimaryDB.h"
 #include "client/CategoryFace.h"
 #include "client/PelItemFace.h"
+#include "client/StockWeb.h"
 #include "platform/base/files.h"
 #include "platform/base/messagebox.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/control_host.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -21,6 +27,7 @@
 #include "search/Scout/ScoutIds.h"
 #include "search/Scout/ScoutResources.h"
 #include "search/tests/search_server_fixture.h"
+#include "testsupport/component_library.h"
 #include "testsupport/recording_opener.h"
 
 namespace searchtest {
@@ -232,7 +239,70 @@ TEST_F(SearchDialogTest, ALinkOfTheResultPageOpensOutsideAndThePageStays) {
   ASSERT_TRUE(RunUntil([&] { return PathFileExists((home() + "/opened").c_str()); }, kWaitMs));
   const std::string url = opener.Opened();
   EXPECT_NE(url.find(idText.substr(1, idText.size() - 2)), std::string::npos) << url;
-  RunUntil([] { return false; }, 500);
+  RunUntil([] { return false; }, 2000);
+  EXPECT_TRUE(ShowsCategory(temporary)) << ShownUrl();
+  EXPECT_TRUE(BoxTexts().empty()) << "an opened link is not told";
+}
+
+// A clipping's link in the results that the desktop cannot open (no application is set for it) is
+// told in a box that names the link; the result page stays.
+TEST_F(SearchDialogTest, AResultLinkTheDesktopCannotOpenIsToldWithTheLink) {
+  // Without the popup component the message comes as a plain message box, which the test records.
+  ASSERT_EQ(SHDeleteKey(HKEY_CLASSES_ROOT, tamsel::testing::ClassKey(CLSID_PopupManager).c_str()),
+            ERROR_SUCCESS);
+  SetWebClippingsPath(home() + "/Clips");
+  const GUID fruit = Category(ArkID_CategoryTree, "Fruit");
+  StockWeb clipping;
+  ASSERT_TRUE(clipping.CapturePage(
+      "<html><head><title>Pear tart</title></head><body><p>A pear tart</p></body></html>", "",
+      "http://example.test/tart"));
+  ASSERT_EQ(clipping.Commit(), S_OK);
+  ASSERT_EQ(services_->GetCategory(fruit)->AddObject(clipping.id), S_OK);
+  EXPECT_TRUE(ObjectFace(clipping.id).SetName("Pear tart"));
+  const std::string page = clipping.GetIndexURI();
+  ASSERT_EQ(PathText::SchemeOf(page), "file") << page;
+  RefreshCache();
+  MakeControl();
+  RunSearch("tart");
+  const GUID temporary = Temporaries().at(0).first;
+  ASSERT_TRUE(RunUntil([&] { return ShowsCategory(temporary); }, kWaitMs)) << ShownUrl();
+  auto* view = Window::FromHandle(dialog_)->Widget()->findChild<QWebEngineView*>();
+  ASSERT_NE(view, nullptr);
+  const std::string link = "document.querySelector(\"a[href^='file:']\")";
+  auto href = std::make_shared<std::string>();
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        view->page()->runJavaScript(
+            QString::fromStdString(link + " ? " + link + ".href : ''"),
+            [href](const QVariant& found) { *href = found.toString().toStdString(); });
+        return !href->empty();
+      },
+      kWaitMs));
+  EXPECT_EQ(PathText::FromUrl(*href), PathText::FromUrl(page));
+
+  // The desktop's opener knows no application for it.
+  const std::string bin = home() + "/bin";
+  ASSERT_TRUE(CreateDirectories(bin));
+  ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open", "#!/bin/sh\nexit 3\n", 0755));
+  const std::string path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + path).c_str(), 1);
+  view->page()->runJavaScript(QString::fromStdString(link + ".click()"));
+  const bool told = RunUntil([&] { return !Boxes().empty(); }, kWaitMs);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(told) << "nothing was said";
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "Cannot open the link");
+  // What went wrong, then the link as the page gave it.
+  const std::string text = Boxes()[0].text;
+  const std::string lead =
+      "<p>Tamsel could not open this link: no application on this desktop is set to open "
+      "it.</p><p>";
+  const size_t start = text.find(lead);
+  const size_t end = text.find("</p>", start + lead.size());
+  ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << text;
+  EXPECT_EQ(PathText::FromUrl(text.substr(start + lead.size(), end - start - lead.size())),
+            PathText::FromUrl(page))
+      << text;
   EXPECT_TRUE(ShowsCategory(temporary)) << ShownUrl();
 }
 
