@@ -463,7 +463,7 @@ void Category::Notify(const CategoryChange& change) {
                   GuidToString(id_).c_str());
   }
   // A batch wakes the threads once, at its end.
-  if (!curator_.InBatch()) threads.WakeAll();
+  if (!curator_.InBatch()) curator_.WakeSinks();
 }
 
 void Category::FireUpward(const CategoryChange& change, const Ptr<NotificationBase>& notification,

@@ -8,8 +8,10 @@
 // announces it last (Notify). A category is a connection-point container with four connection
 // points, in this order: ICategoryTreeEvents, ICategoryObjectEvents, ICuratorEvents,
 // IObjectPropEvents; a change is fired on the changed category and then on each ancestor, once
-// per path, and only queued there for the sinks' caller threads. Methods run on the server's
-// message-loop thread; the reference count is guarded by the server's category lock.
+// per path, and only queued there for the sinks' caller threads (a handler of the category that
+// listens to the category itself is served by the server's thread, Curator::WakeSinks). Methods
+// run on the server's message-loop thread; the reference count is guarded by the server's
+// category lock.
 #pragma once
 
 #include <atomic>

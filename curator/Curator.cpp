@@ -166,12 +166,15 @@ void Curator::StartScheduler() {
 }
 
 void Curator::StopScheduler() {
+  // The handlers hear what changed before they stop listening.
+  DeliverHandlerEvents();
   schedulerStopped_ = true;
   scheduler_.End();
 }
 
 void Curator::Stop() {
-  // The scheduled handlers stop first and let their categories go.
+  // The scheduled handlers hear what changed, then stop first and let their categories go.
+  DeliverHandlerEvents();
   schedulerStopped_ = true;
   scheduler_.End();
   // Handlers write their state while every category is still whole.
@@ -257,10 +260,26 @@ void Curator::SetReached(const GUID& id, bool reached) {
   if (reach_) reach_->SetReached(id, reached ? TRUE : FALSE);
 }
 
+void Curator::WakeSinks() {
+  CallerThreadHolder& threads = CallerThreadHolder::Instance();
+  threads.WakeAll();
+  if (threads.WaitingHere()) timers_.Post(TimerID_DeliverEvents);
+}
+
+void Curator::DeliverHandlerEvents() {
+  try {
+    CallerThreadHolder::Instance().DeliverHere();
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught notifying clients.");
+  }
+}
+
 void Curator::CommitNow() {
   commitDue_ = false;
   lastCommit_ = clock_();
   if (!persistence_) return;
+  // A handler's state (the category cache) is stored with the changes it has heard: all of them.
+  DeliverHandlerEvents();
   CommitHandlers();
   try {
     Face<IStorageCommit> commit;
@@ -319,6 +338,9 @@ void Curator::OnTimer(UINT_PTR id) {
     case TimerID_CommitDue:
       commitDue_ = true;
       break;
+    case TimerID_DeliverEvents:
+      DeliverHandlerEvents();
+      break;
     default:
       break;
   }
@@ -343,7 +365,7 @@ void Curator::EndBatch() {
     }
     category->Release();
   }
-  CallerThreadHolder::Instance().WakeAll();
+  WakeSinks();
 }
 
 Category* Curator::FindCategory(const GUID& id) {

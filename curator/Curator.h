@@ -2,7 +2,9 @@
 // persistence manager (living inside the category "Local Persist Manager" as its installed
 // handler), the table of live categories, the cache of released categories, and three periodic
 // jobs on its timer window: sweeping released categories, counting caller threads and marking a
-// storage commit due.
+// storage commit due. The change events for the handlers that listen to their own categories
+// wait on its thread: it delivers them through a call posted to the same window, and before every
+// commit point and every stop of the handlers.
 //
 // Its reference count locks the server process (CuratorHost::LockServer) but never frees the
 // object. All calls and timers arrive on the server's message-loop thread.
@@ -35,6 +37,9 @@ class Category;
 inline constexpr UINT_PTR TimerID_SweepReleased = 2087;
 inline constexpr UINT_PTR TimerID_CountThreads = 2088;
 inline constexpr UINT_PTR TimerID_CommitDue = 2089;
+// A posted call, not a timer: delivers the events that wait for the handlers
+// (DeliverHandlerEvents).
+inline constexpr UINT_PTR TimerID_DeliverEvents = 2090;
 inline constexpr UINT kSweepReleasedMs = 4000;
 inline constexpr UINT kCountThreadsMs = 60000;
 inline constexpr UINT kCommitDueMs = 5000;
@@ -95,8 +100,16 @@ class Curator : public ICurator, public ICuratorAdmin, public IObjectMaking, pri
   void CommitHandlers();
   void MarkCommitDue() { commitDue_ = true; }
   // A commit point of the store now: everything the categories and objects changed since the last
-  // one is stored as one transaction. Taken between calls, never inside one.
+  // one is stored as one transaction. Taken between calls, never inside one. The handlers hear
+  // every change first (DeliverHandlerEvents), so the state they store belongs to the same commit
+  // point as the changes it follows.
   void CommitNow();
+  // Wakes the caller threads after changes were queued for them, and has the events that wait for
+  // the handlers delivered soon, from the message loop.
+  void WakeSinks();
+  // Delivers now, on this thread, the events that wait for the sinks of this thread: handlers
+  // aggregated into a category that listen to it (Caller, CallerThreadHolder::DeliverHere).
+  void DeliverHandlerEvents();
   // While a client's batch of changes runs (its call), AddObject leaves a category's lists to be
   // saved once when the outermost batch ends, instead of after every object, and the caller
   // threads that deliver the changes' events are woken once at its end, instead of for every

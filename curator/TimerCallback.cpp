@@ -2,6 +2,10 @@
 
 namespace curator {
 
+namespace {
+constexpr UINT WM_POSTED_CALL = WM_APP + 0x2B1;
+}  // namespace
+
 TimerCallback::~TimerCallback() { DestroyWindow(); }
 
 bool TimerCallback::CreateWindow() {
@@ -14,6 +18,7 @@ bool TimerCallback::CreateWindow() {
 
 void TimerCallback::DestroyWindow() {
   KillAll();
+  posted_.clear();
   if (!window_) return;
   HWND window = window_;
   window_ = nullptr;
@@ -37,6 +42,19 @@ void TimerCallback::KillTimer(UINT_PTR id) {
   timers_.erase(found);
 }
 
+bool TimerCallback::Post(UINT_PTR id) {
+  if (!window_) return false;
+  if (posted_.count(id)) return true;
+  if (!PostMessage(window_, WM_POSTED_CALL, static_cast<WPARAM>(id), 0)) return false;
+  posted_.insert(id);
+  return true;
+}
+
+void TimerCallback::OnPosted(UINT_PTR id) {
+  if (!posted_.erase(id)) return;
+  owner_.OnTimer(id);
+}
+
 void TimerCallback::KillAll() {
   while (!timers_.empty()) KillTimer(timers_.begin()->first);
 }
@@ -52,6 +70,11 @@ LRESULT TimerCallback::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
   if (message == WM_TIMER) {
     if (auto* self = reinterpret_cast<TimerCallback*>(GetWindowUserData(hwnd)))
       self->OnWmTimer(static_cast<UINT_PTR>(wParam));
+    return 0;
+  }
+  if (message == WM_POSTED_CALL) {
+    if (auto* self = reinterpret_cast<TimerCallback*>(GetWindowUserData(hwnd)))
+      self->OnPosted(static_cast<UINT_PTR>(wParam));
     return 0;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);

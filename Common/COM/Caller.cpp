@@ -86,7 +86,7 @@ HRESULT Caller::Advise(IUnknown* sink, DWORD* cookie) {
       return CONNECT_E_CANNOTCONNECT;
     }
     *cookie = nextCookie_;
-    CallerThreadHolder::Instance().Connect(sink);
+    CallerThreadHolder::Instance().Connect(sink, IsContainer(sink));
     sink->AddRef();
     sinks_[nextCookie_] = sink;
     // A container that is not held by anyone now (its holder kept only this point) does not
@@ -141,6 +141,18 @@ void Caller::Fire(const Ptr<NotificationBase>& notification) {
       REPORT_FAILURE("Firing to Caller Thread %s", GuidToString(iid_).c_str());
     }
   }
+}
+
+bool Caller::IsContainer(IUnknown* sink) {
+  IUnknown* own = nullptr;
+  IUnknown* other = nullptr;
+  if (FAILED(container_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&own))))
+    own = nullptr;
+  if (FAILED(sink->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&other)))) other = nullptr;
+  const bool same = own && own == other;
+  if (own) own->Release();
+  if (other) other->Release();
+  return same;
 }
 
 void Caller::Disconnect() { CoDisconnectObject(static_cast<IConnectionPoint*>(this), 0); }

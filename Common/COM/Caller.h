@@ -1,7 +1,10 @@
 // Caller: a connection point for one outgoing interface, part of the object that contains it
 // (it lives and dies with its container; its own count never frees it). Every advised sink has a
 // caller thread (CallerThreadHolder), keyed by the sink pointer passed to Advise; Fire only queues
-// a copy of the notification on each sink's thread. An advised sink holds a reference on the
+// a copy of the notification on each sink's thread. A sink that is the container itself (a
+// handler aggregated into it, listening to its own object) lives on the container's thread: its
+// caller has no thread, and that thread delivers its notifications (CallerThreadHolder::
+// DeliverHere). An advised sink holds a reference on the
 // container until it is unadvised, when the container counted it (a container that nobody holds
 // at the time of the advise, whose AddRef answers 0, did not). Used on the container's apartment.
 #pragma once
@@ -53,6 +56,9 @@ class Caller final : public IConnectionPoint {
   void UnadviseAll();
 
  private:
+  // Whether the sink is the container (the same identity).
+  bool IsContainer(IUnknown* sink);
+
   IConnectionPointContainer* container_;
   std::atomic<LONG> refs_{0};
   ValMap<DWORD, IUnknown*> sinks_;

@@ -45,6 +45,11 @@ CallerThread::CallerThread(IUnknown* sink) {
   marshalledSink_ = nullptr;
 }
 
+CallerThread::CallerThread(IUnknown* sink, OnThisThread)
+    : sink_(sink), ownThread_(GetCurrentThreadId()) {
+  sink_->AddRef();
+}
+
 CallerThread::~CallerThread() {
   Stop();
   {
@@ -62,6 +67,13 @@ void CallerThread::Stop() {
     if (stoppedAt_ == 0) stoppedAt_ = std::max<int64_t>(NowMs(), 1);  // never 0 once stopped
   }
   work_.Set();
+  if (OnOwnThread()) {
+    // No thread to end: what waits is dropped here, and on its own thread the sink is let go at
+    // once, as an ending caller thread lets go of its proxy.
+    DropQueued();
+    exitCode_ = 0;
+    if (ownThread_ == GetCurrentThreadId() && sink_) std::exchange(sink_, nullptr)->Release();
+  }
 }
 
 DWORD CallerThread::StoppedFor() const {
@@ -131,6 +143,21 @@ void CallerThread::DropQueued() {
   Queue<Ptr<NotificationBase>, 10> dropped;
   CriticalSectionLock lock(lock_);
   while (!queue_.IsEmpty()) dropped.Push(queue_.Pop());
+}
+
+void CallerThread::DeliverQueued() {
+  if (!OnOwnThread() || ownThread_ != GetCurrentThreadId() || delivering_) return;
+  delivering_ = true;
+  try {
+    Drain();
+  } catch (const QuietError&) {
+    Stop();
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught firing connection-point notifications.");
+  }
+  delivering_ = false;
 }
 
 bool CallerThread::HasQueued() {

@@ -9,6 +9,9 @@
 
 namespace {
 std::atomic<DWORD> stopBound{kStoppingCallBoundMs};
+// How often DeliverHere goes over the callers when deliveries post to callers it passed already;
+// what still waits after that is left for the next delivery.
+constexpr int kDeliveryRounds = 8;
 
 using Entries = std::vector<std::pair<IUnknown*, Ptr<CallerThread>>>;
 
@@ -82,7 +85,8 @@ HRESULT CallerThreadHolder::GetNumThreads(LONG* count) {
           threads_.RemoveKey(sink);
         }
       }
-      *count = threads_.GetCount();
+      for (auto& [sink, thread] : Snapshot(threads_))
+        if (thread && !thread->OnOwnThread()) ++*count;
       if (*count == 0) let = std::exchange(registry_, nullptr);
     }
     if (let) let->Release();
@@ -172,19 +176,21 @@ void CallerThreadHolder::PingAll() {
   {
     CriticalSectionLock lock(lock_);
     for (auto& [sink, thread] : Snapshot(threads_)) {
-      if (thread)
-        thread->Post(ping);
-      else
+      if (!thread)
         threads_.RemoveKey(sink);
+      else if (!thread->OnOwnThread())
+        thread->Post(ping);
     }
   }
   WakeAll();
 }
 
-Ptr<CallerThread> CallerThreadHolder::Connect(IUnknown* sink) {
+Ptr<CallerThread> CallerThreadHolder::Connect(IUnknown* sink, bool onThisThread) {
   Ptr<CallerThread> thread = Find(sink);
   if (!thread || !thread->Running()) {
-    thread = Ptr<CallerThread>::Adopt(new CallerThread(sink));
+    thread =
+        Ptr<CallerThread>::Adopt(onThisThread ? new CallerThread(sink, CallerThread::OnThisThread{})
+                                              : new CallerThread(sink));
     CriticalSectionLock lock(lock_);
     threads_[sink] = thread;
   }
@@ -226,4 +232,29 @@ Ptr<CallerThread> CallerThreadHolder::Find(IUnknown* sink) {
   Ptr<CallerThread> thread;
   threads_.Lookup(sink, thread);
   return thread;
+}
+
+bool CallerThreadHolder::WaitingHere() {
+  Entries entries;
+  {
+    CriticalSectionLock lock(lock_);
+    entries = Snapshot(threads_);
+  }
+  const DWORD here = GetCurrentThreadId();
+  for (auto& [sink, thread] : entries)
+    if (thread && thread->OwnThread() == here && thread->HasQueued()) return true;
+  return false;
+}
+
+void CallerThreadHolder::DeliverHere() {
+  // A sink's reaction may post again, to itself or to another sink of this thread.
+  for (int round = 0; round < kDeliveryRounds && WaitingHere(); ++round) {
+    Entries entries;
+    {
+      CriticalSectionLock lock(lock_);
+      entries = Snapshot(threads_);
+    }
+    for (auto& [sink, thread] : entries)
+      if (thread) thread->DeliverQueued();
+  }
 }

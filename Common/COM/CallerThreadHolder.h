@@ -1,7 +1,8 @@
 // CallerThreadHolder: the caller threads of the process, one per distinct sink pointer (keyed by
 // the whole pointer), shared by every connection point the sink is advised on. One per module,
 // never freed; used on the server's message-loop thread (a lock keeps it sound when the thread
-// manager calls from another thread).
+// manager calls from another thread). A sink of that thread's own apartment gets a caller without
+// a thread, whose notifications the thread delivers itself (DeliverHere).
 //
 // As IThreadHolder it lets the thread manager count, stop and prune the threads. A thread is never
 // killed on this platform: told to stop, it ends by itself at its next wake-up, or when the sink
@@ -40,8 +41,9 @@ class CallerThreadHolder final : public IThreadHolder {
 
   // IThreadHolder
   // Pings every sink, drops the threads that have ended (and those told to stop more than
-  // StopBound() ago that are still in a sink call) and answers how many are left; at 0 the thread
-  // manager's registry is let go (the next Advise registers again). E_INVALIDARG for NULL.
+  // StopBound() ago that are still in a sink call) and answers how many are left (callers without
+  // a thread are not counted); at 0 the thread manager's registry is let go (the next Advise
+  // registers again). E_INVALIDARG for NULL.
   HRESULT GetNumThreads(LONG* count) override;
   // Tells every thread to stop. S_OK.
   HRESULT StopThreads() override;
@@ -56,19 +58,26 @@ class CallerThreadHolder final : public IThreadHolder {
   // The work events of every thread: reset before a change is queued, set after.
   void ResetAll();
   void WakeAll();
-  // Posts a keep-alive ping to every thread, dropping entries without one.
+  // Posts a keep-alive ping to every thread, dropping entries without one. A sink served without
+  // a thread lives on the server's thread and cannot be cut off: it is not pinged.
   void PingAll();
 
-  // One more connection of the sink, served by its running thread (an ended or stopped one is
-  // replaced by a new thread); registers with the thread manager when not registered. The
-  // connections are counted per sink, whichever thread serves them.
-  Ptr<CallerThread> Connect(IUnknown* sink);
+  // One more connection of the sink, served by its running caller (an ended or stopped one is
+  // replaced by a new one: with `onThisThread`, a caller without a thread for a sink of the
+  // calling thread's apartment, else a thread); registers with the thread manager when not
+  // registered. The connections are counted per sink, whichever caller serves them.
+  Ptr<CallerThread> Connect(IUnknown* sink, bool onThisThread = false);
   // One connection of the sink fewer; at 0 its thread is told to stop.
   void Disconnect(IUnknown* sink);
   // Posts to the sink's thread. false (and the entry dropped) when the sink has no running thread.
   bool Post(IUnknown* sink, const Ptr<NotificationBase>& notification);
   // The sink's thread; empty when it has none.
   Ptr<CallerThread> Find(IUnknown* sink);
+  // Whether notifications wait for a caller without a thread of the calling thread.
+  bool WaitingHere();
+  // Delivers what waits for the callers without a thread of the calling thread, each in posting
+  // order (CallerThread::DeliverQueued), until nothing waits.
+  void DeliverHere();
 
   // How long a thread told to stop is counted while it is still in a sink call
   // (kStoppingCallBoundMs unless a test lowers it).

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Common/COM/Caller.h"
@@ -178,6 +179,85 @@ TEST_F(CallerThreadTest, DeliversInOrderOnItsOwnThreadToASinkInAnotherApartment)
     EXPECT_EQ(heard.thread, client.ThreadId());
   EXPECT_EQ(point.Unadvise(cookie), S_OK);
   PumpUntil([&] { return Ended(thread); });
+}
+
+// A container that listens to its own connection point (as a handler aggregated into a category
+// does): it records the numbers it hears and the threads it hears them on, and can fire again
+// from inside a call.
+class ListeningContainer final : public IConnectionPointContainer, public ICategoryObjectEvents {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    *out = nullptr;
+    if (iid == IID_IUnknown || iid == IID_OF(IConnectionPointContainer))
+      *out = static_cast<IConnectionPointContainer*>(this);
+    if (iid == IID_OF(ICategoryObjectEvents)) *out = static_cast<ICategoryObjectEvents*>(this);
+    if (!*out) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+  HRESULT EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
+  HRESULT FindConnectionPoint(REFIID, IConnectionPoint**) override { return E_NOTIMPL; }
+  HRESULT OnObjectAdd(ICategory*, GUID id) override {
+    heard.push_back(id.Data1);
+    threads.push_back(GetCurrentThreadId());
+    if (id.Data1 == fireAgainAt && point)
+      point->Fire(Ptr<NotificationBase>(new Numbered(id.Data1 + 100)));
+    return S_OK;
+  }
+  HRESULT OnObjectDel(ICategory*, GUID) override { return S_OK; }
+
+  std::atomic<ULONG> refs{0};
+  std::vector<uint32_t> heard;
+  std::vector<DWORD> threads;
+  Caller* point = nullptr;
+  uint32_t fireAgainAt = 0;
+};
+
+// The poster's thread delivers to a container that listens to itself, when it chooses to: what
+// was fired by then arrives in order, on that thread, with what the calls fire themselves; no
+// thread is started or counted, and no other thread delivers.
+TEST_F(CallerThreadTest, AContainerListeningToItselfHearsOnlyWhenItsThreadDelivers) {
+  ListeningContainer self;
+  Caller point(&self, IID_OF(ICategoryObjectEvents));
+  self.point = &point;
+  self.fireAgainAt = 3;
+  DWORD cookie = 0;
+  ASSERT_EQ(point.Advise(static_cast<IConnectionPointContainer*>(&self), &cookie), S_OK);
+  CallerThreadHolder& holder = CallerThreadHolder::Instance();
+  Ptr<CallerThread> caller = holder.Find(static_cast<IConnectionPointContainer*>(&self));
+  ASSERT_TRUE(caller);
+  EXPECT_TRUE(caller->OnOwnThread());
+  LONG counted = -1;
+  ASSERT_EQ(holder.GetNumThreads(&counted), S_OK);
+  EXPECT_EQ(counted, 0);
+
+  FireNumbers(point, 1, 12);
+  EXPECT_TRUE(holder.WaitingHere());
+  // Messages served, and another thread asking, deliver nothing.
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  std::thread([&] { holder.DeliverHere(); }).join();
+  EXPECT_TRUE(self.heard.empty());
+
+  holder.DeliverHere();
+  std::vector<uint32_t> expected{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 103};
+  EXPECT_EQ(self.heard, expected);
+  EXPECT_EQ(self.threads, std::vector<DWORD>(expected.size(), GetCurrentThreadId()));
+  EXPECT_FALSE(holder.WaitingHere());
+
+  // What waits when the container stops listening is dropped.
+  FireNumbers(point, 20, 20);
+  EXPECT_EQ(point.Unadvise(cookie), S_OK);
+  EXPECT_TRUE(Ended(caller));
+  holder.DeliverHere();
+  EXPECT_EQ(self.heard.size(), expected.size());
+  // The count drops the stopped caller, which lets the container go.
+  caller = Ptr<CallerThread>();
+  ASSERT_EQ(holder.GetNumThreads(&counted), S_OK);
+  EXPECT_FALSE(holder.Find(static_cast<IConnectionPointContainer*>(&self)));
+  EXPECT_EQ(self.refs, 0u);
 }
 
 TEST_F(CallerThreadTest, ConnectionPointCountsCookiesAndRefusesWhatItCannotServe) {

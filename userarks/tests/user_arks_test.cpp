@@ -210,7 +210,7 @@ TEST_F(CacheTest, EventReactionsAreStoredOncePerBurstAtTheCommitPoint) {
   EXPECT_NE(committed, first);
   // A commit point with nothing changed writes nothing.
   EXPECT_EQ(HandlerAs<IPelPersist>()->Commit(), S_OK);
-  EXPECT_EQ(StoredCache(), committed);
+  EXPECT_TRUE(StoredCache() == committed) << "the commit point stored a cache that lacked changes";
 
   // What was stored is the live cache: read back by a new server without a rebuild.
   ASSERT_EQ(Get(work)->SetName("Renamed"), S_OK);
@@ -219,6 +219,47 @@ TEST_F(CacheTest, EventReactionsAreStoredOncePerBurstAtTheCommitPoint) {
   StopHandler();  // stores the rename
   Reopen();
   EXPECT_EQ(CacheView(Handler().p), live);
+  EXPECT_EQ(RebuildsReported(), 1);
+}
+
+// The handler heard the server's changes on a caller thread, through this thread's messages: a
+// commit point taken before they came stored the cache without them, next to the changes
+// themselves, and a server stopped meanwhile stored it without them too. No message is served
+// here between the changes and the commit point or the stop.
+TEST_F(CacheTest, TheStoredCacheHoldsEveryChangeOfItsCommitPointAndOfAStop) {
+  // The handler runs as the server runs it: the scheduler starts it, and stops it at the stop.
+  curator_->StartScheduler();
+  ASSERT_TRUE(curator_->HasScheduler());
+  const GUID work = NewNamedSubcat(ArkID_Favorites, "Work");
+  ASSERT_TRUE(CacheFollowsServer());
+  auto change = [&](const std::string& round) {
+    for (int i = 1; i <= 20; ++i)
+      ASSERT_EQ(Get(work)->SetName((round + " " + std::to_string(i)).c_str()), S_OK);
+    const GUID added = NewNamedSubcat(work, round.c_str());
+    ASSERT_EQ(Get(added)->AddObject(NewObject()), S_OK);
+  };
+
+  change("Committed");
+  curator_->CommitNow();
+  const std::string committed = StoredCache();
+  // Everything the handler hears from now on it had heard already: it stores nothing new.
+  ASSERT_TRUE(CacheFollowsServer());
+  EXPECT_EQ(HandlerAs<IPelPersist>()->Commit(), S_OK);
+  EXPECT_TRUE(StoredCache() == committed) << "the commit point stored a cache that lacked changes";
+
+  change("Stopped");
+  // The server program's stop: the scheduled handlers stop, then the caller threads end.
+  curator_->StopScheduler();
+  CallerThreadHolder::Instance().StopThreads();
+  ASSERT_TRUE(tamsel::testing::ServeUntil([] {
+    LONG threads = 0;
+    CallerThreadHolder::Instance().GetNumThreads(&threads);
+    return threads == 0;
+  }));
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  Reopen();
+  EXPECT_EQ(CacheView(Handler().p), Server().View());
   EXPECT_EQ(RebuildsReported(), 1);
 }
 

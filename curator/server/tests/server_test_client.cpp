@@ -9,6 +9,8 @@
 //   link <cat> <child>    AddSubcat; forget <cat> <child>: ForgetSubcat; rename <cat> <name>
 //   addobj <cat>          a new stored object in <cat> (not the root): its GUID, or the status
 //   delobj <cat> <obj>    ForgetObject; file <cat> <obj>: AddObject
+//   renames <cat> <prefix>  renames <cat> to "<prefix>-1", "<prefix>-2", ... until a rename
+//                         fails (the server went away): "<renames that succeeded> <status>"
 //   prop <obj> <prop>     tells the root's event reflector that a property of <obj> changed
 //   listen                advises a sink (on a thread of its own) on the root's four connection
 //                         points; heard: how many events it heard so far
@@ -161,6 +163,11 @@ std::string RunCategoryCommand(Categories& categories, const std::vector<std::st
     if (SUCCEEDED(hr)) hr = item->CreateInCategory(GuidOf(w[1] == "root" ? "" : w[1]), &id);
     if (item) item->Release();
     answer = SUCCEEDED(hr) ? GuidToString(id) : Hex(hr);
+  } else if (verb == "renames" && w.size() >= 3) {
+    long done = 0;
+    while (SUCCEEDED(hr = category->SetName((w[2] + "-" + std::to_string(done + 1)).c_str())))
+      ++done;
+    answer = std::to_string(done) + " " + Hex(hr);
   } else if (w.size() >= 3) {
     if (verb == "link") hr = category->AddSubcat(GuidOf(w[2]));
     else if (verb == "forget") hr = category->ForgetSubcat(GuidOf(w[2]));
