@@ -1,5 +1,5 @@
-// The text work of the page commands, without a page: captured text made ready for import, and
-// the clip header taken out of an edited clipping.
+// The text work of the page commands, without a page: captured text made ready for import, the
+// clip header taken out of an edited clipping, and a cropped clipping's document.
 #include <gtest/gtest.h>
 
 #include "browser/PageCommands/PageCommands.h"
@@ -44,6 +44,17 @@ TEST(RemoveClipHeaderTest, TakesOutOnlyTheFirstHeaderBlockWithWhatItHolds) {
       "<html><body><div class=\"other\">keep</div><p>text</p>"
       "<div class=\"clipObjectHeader\">second</div></body></html>");
   EXPECT_EQ(RemoveClipHeader("<p>no header</p>"), "<p>no header</p>");
+}
+
+TEST(CroppedDocumentTest, KeepsTheHeadAndTheBodysTagAroundTheSelection) {
+  EXPECT_EQ(CroppedDocument("<html><head><title>T</title><link rel=\"stylesheet\" href=\"s.css\">"
+                            "</head><BODY class=\"page\"><p>gone</p><script type=\"text/plain\">"
+                            "a</body>b</script></body></html>",
+                            "<b>kept</b>"),
+            "<html><head><title>T</title><link rel=\"stylesheet\" href=\"s.css\"></head>"
+            "<BODY class=\"page\"><b>kept</b></body></html>");
+  EXPECT_EQ(CroppedDocument("<p>no body</p>", "<b>kept</b>"), "");
+  EXPECT_EQ(CroppedDocument("<html><body>open", "<b>kept</b>"), "");
 }
 
 }  // namespace
