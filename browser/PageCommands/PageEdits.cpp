@@ -129,7 +129,7 @@ void PageCommands::Crop() {
       // The clipping keeps its head (its title and style sheets): only its body is cropped, and
       // the clip header the view shows in it is never stored.
       std::string cropped = CroppedDocument(EscapeUtf8AsCharRefs(WholeDocumentHtml(sherpa)),
-                                            HtmlClipText(clip.html).GetElementText("<body"));
+                                            SelectedFragment(clip.html));
       clip.html = RemoveClipHeader(cropped.empty() ? std::move(clip.html) : std::move(cropped));
       web->CapturePage(clip);
       host_.NavigateTo(host_.CurrentId(), TRUE);

@@ -5,6 +5,8 @@
 
 #include <strings.h>
 
+#include <string_view>
+
 #include "Common/COM/CoTaskString.h"
 #include "Common/HtmlEscape.h"
 #include "browser/PageCommands/PageCommands.h"
@@ -61,6 +63,15 @@ std::string RemoveClipHeader(std::string html) {
     break;
   }
   return std::move(page.text);
+}
+
+std::string SelectedFragment(const std::string& clipHtml) {
+  static constexpr std::string_view kStart = "<!--StartFragment-->";
+  static constexpr std::string_view kEnd = "<!--EndFragment-->";
+  const size_t start = clipHtml.find(kStart);
+  const size_t end = start == std::string::npos ? start : clipHtml.find(kEnd, start);
+  if (end == std::string::npos) return HtmlClipText(clipHtml).GetElementText("<body");
+  return clipHtml.substr(start + kStart.size(), end - start - kStart.size());
 }
 
 std::string CroppedDocument(std::string document, const std::string& body) {

@@ -46,7 +46,7 @@ TEST(RemoveClipHeaderTest, TakesOutOnlyTheFirstHeaderBlockWithWhatItHolds) {
   EXPECT_EQ(RemoveClipHeader("<p>no header</p>"), "<p>no header</p>");
 }
 
-TEST(CroppedDocumentTest, KeepsTheHeadAndTheBodysTagAroundTheSelection) {
+TEST(CroppedDocumentTest, KeepsTheHeadAndTheBodysTagAroundTheSelectionAlone) {
   EXPECT_EQ(CroppedDocument("<html><head><title>T</title><link rel=\"stylesheet\" href=\"s.css\">"
                             "</head><BODY class=\"page\"><p>gone</p><script type=\"text/plain\">"
                             "a</body>b</script></body></html>",
@@ -55,6 +55,11 @@ TEST(CroppedDocumentTest, KeepsTheHeadAndTheBodysTagAroundTheSelection) {
             "<BODY class=\"page\"><b>kept</b></body></html>");
   EXPECT_EQ(CroppedDocument("<p>no body</p>", "<b>kept</b>"), "");
   EXPECT_EQ(CroppedDocument("<html><body>open", "<b>kept</b>"), "");
+  // The selection is what the clipboard's fragment comments hold, else its body's content.
+  EXPECT_EQ(SelectedFragment("SourceURL:x\r\n<html><body>\r\n<!--StartFragment--><b>kept</b>"
+                             "<!--EndFragment-->\r\n</body></html>"),
+            "<b>kept</b>");
+  EXPECT_EQ(SelectedFragment("<html><body><i>all</i></body></html>"), "<i>all</i>");
 }
 
 }  // namespace
