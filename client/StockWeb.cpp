@@ -1,6 +1,8 @@
 #include "client/StockWeb.h"
 
 #include "Common/COM/CoTaskString.h"
+#include "Common/COM/Face.h"
+#include "Common/PathText.h"
 #include "Common/ReportMacros.h"
 #include "client/FindOrCreateLock.h"
 #include "platform/base/unicode.h"
@@ -125,6 +127,14 @@ bool StockWeb::CapturePage(const HtmlClipboardText& record) {
       if (written) Commit();
       return written;
     }
+    // An edited page of the web's own local copy goes back in its place with the copy's files;
+    // the web stays as it is.
+    if (const HRESULT stored = StoreEditedPage(record); stored != S_FALSE) {
+      Check(stored);
+      written = SUCCEEDED(stored);
+      if (written) Commit();
+      return written;
+    }
     // A page taken from the web's own stored copy keeps the web's source; any other page brings
     // its own source along.
     const std::string index = GetIndexURI();
@@ -145,6 +155,17 @@ bool StockWeb::CapturePage(const HtmlClipboardText& record) {
     return false;
   }
   return written;
+}
+
+HRESULT StockWeb::StoreEditedPage(const HtmlClipboardText& record) {
+  if (PathText::SchemeOf(record.sourceUrl) != "file" || envelope.p->IsLinkOnly() != S_FALSE)
+    return S_FALSE;
+  // A web of another handler class may have no such store: the page is then captured anew.
+  Face<IWebPageStore> store;
+  if (FAILED(envelope.p->QueryInterface(IID_OF(IWebPageStore), reinterpret_cast<void**>(&store.p))))
+    store.p = nullptr;
+  if (!store.p) return S_FALSE;
+  return store.p->StoreEditedPage(record.html.c_str(), record.sourceUrl.c_str());
 }
 
 bool StockWeb::CapturePage(std::string_view html, std::string_view description,

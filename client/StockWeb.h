@@ -46,8 +46,10 @@ class StockWeb : public ObjectFace {
   bool Revert();
   // Stores the clip as the web's page "index.htm": a new captured web when the face has no
   // envelope, else the bound web becomes a captured page (not link-only, no overwrite) whose
-  // source is the clip's source URL, unless that is the web's own index page. The object is
-  // committed. Whether the page was written. Nothing throws.
+  // source is the clip's source URL, unless that is the web's own index page. A clip whose source
+  // URL is a page of the web's own local copy (an edit of the page shown from it) is stored back
+  // in that page's place with the copy's files, and the web stays as it is (IWebPageStore). The
+  // object is committed. Whether the page was written. Nothing throws.
   bool CapturePage(const HtmlClipboardText& record);
   bool CapturePage(std::string_view html, std::string_view description, std::string_view url);
   // Opens the web's index page in the user's browser; shows a message box when there is no web
@@ -58,6 +60,11 @@ class StockWeb : public ObjectFace {
 
   Interface<IWebEnvelope> envelope;
   MappedWebs webs;
+
+ private:
+  // The clip stored back as an edited page of the web's local copy (IWebPageStore); S_FALSE when
+  // its source URL is no such page.
+  HRESULT StoreEditedPage(const HtmlClipboardText& record);
 };
 
 // The face of the web of a folder and a source: the object the index lists for the source, or

@@ -108,6 +108,41 @@ bool ClickAt(int x, int y) {
   });
 }
 
+bool DoubleClickAt(int x, int y) {
+  return WithDisplay([&](const XCalls& c, XCalls::Display* display) {
+    c.fakeMotion(display, -1, x, y, 0);
+    c.flush(display);
+    usleep(50000);
+    for (int click = 0; click < 2; ++click) {
+      c.fakeButton(display, 1, 1, 0);
+      c.fakeButton(display, 1, 0, 0);
+      c.flush(display);
+      usleep(30000);
+    }
+    return true;
+  });
+}
+
+bool DragBetween(int fromX, int fromY, int toX, int toY) {
+  return WithDisplay([&](const XCalls& c, XCalls::Display* display) {
+    c.fakeMotion(display, -1, fromX, fromY, 0);
+    c.flush(display);
+    usleep(50000);
+    c.fakeButton(display, 1, 1, 0);
+    c.flush(display);
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+      usleep(30000);
+      c.fakeMotion(display, -1, fromX + (toX - fromX) * step / kSteps,
+                   fromY + (toY - fromY) * step / kSteps, 0);
+      c.flush(display);
+    }
+    usleep(50000);
+    c.fakeButton(display, 1, 0, 0);
+    return true;
+  });
+}
+
 bool TypeText(const std::string& text) {
   return WithDisplay([&](const XCalls& c, XCalls::Display* display) {
     for (char ch : text) {

@@ -11,6 +11,11 @@ namespace tamsel::testing {
 std::string XInputMissing();
 // A left click at the screen point. False when no input can be sent.
 bool ClickAt(int x, int y);
+// Two left clicks in quick succession at the screen point (a word is selected so).
+bool DoubleClickAt(int x, int y);
+// The left button pressed at one screen point, the pointer moved in steps to the other, and the
+// button let go there (text is selected so).
+bool DragBetween(int fromX, int fromY, int toX, int toY);
 // Types the text (printable ASCII), key by key, into the window that has the focus.
 bool TypeText(const std::string& text);
 // Presses and releases one key by its X name ("Return", "Tab", "Escape", "b"), with the modifier

@@ -117,3 +117,9 @@ std::string PrepareClipText(std::string text, const std::string& locationName,
 // The page's text with its clip header block (the first div of class "clipObjectHeader", any
 // case) taken out.
 std::string RemoveClipHeader(std::string html);
+// The selection that clipboard HTML holds: the markup between its "<!--StartFragment-->" and
+// "<!--EndFragment-->" comments, else its body's content.
+std::string SelectedFragment(const std::string& clipHtml);
+// The document with `body` in place of its body's content: its head and its body's start tag
+// kept. Empty when the document has no body.
+std::string CroppedDocument(std::string document, const std::string& body);

@@ -120,11 +120,17 @@ void PageCommands::Strike() { FormatSelection(IDM_STRIKETHROUGH, nullptr); }
 
 void PageCommands::Crop() {
   try {
+    IESherpa& sherpa = host_.Sherpa();
     HtmlClipboardText clip;
-    clip.html = host_.Sherpa().GetSelectionText(true);
+    clip.html = sherpa.GetSelectionText(true);
     clip.Parse();
     if (clip.html.empty()) return;
     if (const FacePtr<StockWeb> web = CurrentWeb(); web) {
+      // The clipping keeps its head (its title and style sheets): only its body is cropped, and
+      // the clip header the view shows in it is never stored.
+      std::string cropped = CroppedDocument(EscapeUtf8AsCharRefs(WholeDocumentHtml(sherpa)),
+                                            SelectedFragment(clip.html));
+      clip.html = RemoveClipHeader(cropped.empty() ? std::move(clip.html) : std::move(cropped));
       web->CapturePage(clip);
       host_.NavigateTo(host_.CurrentId(), TRUE);
     } else {

@@ -1,8 +1,11 @@
 // The text work of the page commands: a captured page made ready for import, the clip header
-// taken out of an edited clipping, and the whole document read from the page.
+// taken out of an edited clipping, a cropped clipping's document, and the whole document read
+// from the page.
 #include "browser/PageCommands/PageText.h"
 
 #include <strings.h>
+
+#include <string_view>
 
 #include "Common/COM/CoTaskString.h"
 #include "Common/HtmlEscape.h"
@@ -59,6 +62,26 @@ std::string RemoveClipHeader(std::string html) {
     if (end > at) page.text.erase(static_cast<size_t>(at), static_cast<size_t>(end - at));
     break;
   }
+  return std::move(page.text);
+}
+
+std::string SelectedFragment(const std::string& clipHtml) {
+  static constexpr std::string_view kStart = "<!--StartFragment-->";
+  static constexpr std::string_view kEnd = "<!--EndFragment-->";
+  const size_t start = clipHtml.find(kStart);
+  const size_t end = start == std::string::npos ? start : clipHtml.find(kEnd, start);
+  if (end == std::string::npos) return HtmlClipText(clipHtml).GetElementText("<body");
+  return clipHtml.substr(start + kStart.size(), end - start - kStart.size());
+}
+
+std::string CroppedDocument(std::string document, const std::string& body) {
+  HtmlClipText page(std::move(document));
+  const long start = EndOfTag(page.text, page.FindTag("<body", 0));
+  long end = -1;
+  for (long at = page.FindTag("</body", start); at >= 0; at = page.FindTag("</body", at + 1))
+    end = at;
+  if (start < 0 || end < start) return {};
+  page.text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), body);
   return std::move(page.text);
 }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 
 #include "Common/files/DOSPathString.h"
 #include "Common/files/FileCopy.h"
@@ -115,6 +117,25 @@ int64_t CopyNewFile(const std::string& from, const std::string& to, uint64_t max
   if (ok) return copied;
   unlink(to.c_str());
   return -1;
+}
+
+std::string FileInside(const std::string& folder, const std::string& path) {
+  if (folder.empty() || path.empty()) return {};
+  const std::filesystem::path relative =
+      std::filesystem::path(path).lexically_normal().lexically_relative(
+          std::filesystem::path(folder).lexically_normal());
+  if (relative.empty() || relative.is_absolute() || *relative.begin() == ".." ||
+      *relative.begin() == ".")
+    return {};
+  std::string at = folder;
+  struct stat st {};
+  for (auto part = relative.begin(); part != relative.end(); ++part) {
+    at += "/" + part->string();
+    if (lstat(at.c_str(), &st) != 0) return {};
+    const bool last = std::next(part) == relative.end();
+    if (last ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode)) return {};
+  }
+  return relative.string();
 }
 
 uint64_t FileSize(const std::string& path) {

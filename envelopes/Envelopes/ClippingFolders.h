@@ -31,6 +31,10 @@ void ReplaceContents(const std::string& folder, const std::string& source);
 // the file holds more than `maxBytes`. The bytes copied, or -1.
 int64_t CopyNewFile(const std::string& from, const std::string& to, uint64_t maxBytes);
 
+// The path, relative to `folder`, of the regular file at `path` (".." taken as written) when it
+// lies inside the folder and no link stands on the way to it; empty otherwise.
+std::string FileInside(const std::string& folder, const std::string& path);
+
 // The size of a regular file; 0 when there is none.
 uint64_t FileSize(const std::string& path);
 

@@ -30,7 +30,7 @@
 #include "store/interfaces/PelPersist.h"
 
 class WebEnvelope final : public Aggregatable<IWebEnvelope, IPelPersist, IObjectPropEvents,
-                                              IWebFolderControl, IKeepAlive>,
+                                              IWebFolderControl, IWebPageStore, IKeepAlive>,
                           public PelPersistence,
                           private LinkTarget {
  public:
@@ -74,6 +74,9 @@ class WebEnvelope final : public Aggregatable<IWebEnvelope, IPelPersist, IObject
   HRESULT DiscardFolder() override;
   HRESULT Reload() override;
   HRESULT SetDeleteWithObject(BOOL value) override;
+
+  // IWebPageStore
+  HRESULT StoreEditedPage(const char* content, const char* pageUrl) override;
 
   // ISinkProbe
   HRESULT Ping() override { return S_OK; }
@@ -131,7 +134,21 @@ class WebEnvelope final : public Aggregatable<IWebEnvelope, IPelPersist, IObject
   std::string BaseURI();
 
   // --- Capture (WebEnvelopeCapture.cpp)
+  // Takes the page's title for a new folder's name.
+  void SuggestFolderName(const char* content);
+  // Writes the page as `fileName` into the folder (canonical, existing), its links rewritten and
+  // its sources copied beside it. pageAddress: where the page's relative addresses resolve (its
+  // anchors then kept as they stand); empty for the source URL, as for a captured page.
+  HRESULT WritePage(const char* content, const std::string& folder, const std::string& fileName,
+                    const std::string& pageAddress);
+  // The address the relative addresses of the page being written resolve against.
+  const std::string& PageAddress() const {
+    return pageAddress_.empty() ? sourceURL_ : pageAddress_;
+  }
   std::string ImportSource(const std::string& url);
+  // The reference to the file of the capture's folder that a file URL names; empty when it names
+  // none.
+  std::string OwnFileReference(const std::string& url) const;
   // Copies or downloads one source into the capture's folder as `name`; whether it is there.
   bool FetchInto(const std::string& url, const std::string& name);
   // The reference a page keeps for a source that gets no local copy: a web address stays, any
@@ -167,6 +184,7 @@ class WebEnvelope final : public Aggregatable<IWebEnvelope, IPelPersist, IObject
 
   // State of this envelope.
   std::string baseHref_;
+  std::string pageAddress_;  // of the page being written, when not its source URL
   std::string indexURICache_;
   bool folderChanged_ = false;
   bool rootRefused_ = false;  // the last GetDirectory found the root refused

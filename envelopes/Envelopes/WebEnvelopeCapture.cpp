@@ -27,28 +27,12 @@ HRESULT WebEnvelope::CreatePageFile(const char* content, const char* fileName, B
   try {
     EnsureLoaded();
     if (!ClippingNames::IsPlainName(fileName)) return E_INVALIDARG;
-    const std::string title = HtmlClipText(content).GetElementText("<title");
-    suggestedName_ =
-        ClippingNames::ValidFolderName(ClippingNames::FirstCharacters(title, kTitleCharacters));
+    SuggestFolderName(content);
     const std::string folder = ClippingFolders::Canonical(GetDirectory(true));
     if (folder.empty() || !IsDirectory(folder)) return E_FAIL;
     const std::string page = DOSPathString(folder).Combined(fileName).Text();
     if ((overwrite & 0xFF) == 0 && ClippingFolders::EntryExists(page)) return PEL_E_FILEEXISTS;
-
-    std::string text = content;
-    // Sources of a page from a local file may be local files; a web page's never are.
-    capture_ = std::make_unique<CaptureSession>(folder, PathText::SchemeOf(sourceURL_) == "file");
-    capture_->Keep(std::string(), fileName);
-    const bool rewritten = RewriteLinks(this, &text, true, true);
-    capture_.reset();
-    // A page whose links could not be rewritten would keep what runs in it: it is not written.
-    if (!rewritten) return E_FAIL;
-    if (!WriteFileAtomically(page, text)) {
-      REPORT_FAILURE("writing content to a web's db file");
-      return E_FAIL;
-    }
-    StampTime();
-    return S_OK;
+    return WritePage(content, folder, fileName, std::string());
   } catch (...) {
     capture_.reset();
     REPORT_CAUGHT("An undescribed exception was caught creating a WebEnvelope file.");
@@ -56,15 +40,65 @@ HRESULT WebEnvelope::CreatePageFile(const char* content, const char* fileName, B
   }
 }
 
+HRESULT WebEnvelope::StoreEditedPage(const char* content, const char* pageUrl) {
+  if (!content || !pageUrl) return E_INVALIDARG;
+  try {
+    EnsureLoaded();
+    if (linkOnly_) return S_FALSE;
+    const std::string folder = ClippingFolders::Canonical(GetDirectory(false));
+    const std::string page = PathText::FromUrl(pageUrl);
+    const size_t slash = page.rfind('/');
+    if (folder.empty() || slash == std::string::npos) return S_FALSE;
+    const std::string fileName = page.substr(slash + 1);
+    if (!ClippingNames::IsPlainName(fileName) ||
+        ClippingFolders::Canonical(page.substr(0, slash)) != folder)
+      return S_FALSE;
+    SuggestFolderName(content);
+    return WritePage(content, folder, fileName,
+                     PathText::ToUrl(DOSPathString(folder).Combined(fileName).Text()));
+  } catch (...) {
+    capture_.reset();
+    pageAddress_.clear();
+    REPORT_CAUGHT("An undescribed exception was caught storing an edited WebEnvelope page.");
+    return E_UNEXPECTED;
+  }
+}
+
+void WebEnvelope::SuggestFolderName(const char* content) {
+  const std::string title = HtmlClipText(content).GetElementText("<title");
+  suggestedName_ =
+      ClippingNames::ValidFolderName(ClippingNames::FirstCharacters(title, kTitleCharacters));
+}
+
+HRESULT WebEnvelope::WritePage(const char* content, const std::string& folder,
+                               const std::string& fileName, const std::string& pageAddress) {
+  std::string text = content;
+  // Sources of a page from a local file may be local files; a web page's never are.
+  capture_ = std::make_unique<CaptureSession>(folder, PathText::SchemeOf(sourceURL_) == "file");
+  capture_->Keep(std::string(), fileName);
+  pageAddress_ = pageAddress;
+  const bool rewritten = RewriteLinks(this, &text, pageAddress.empty(), true);
+  capture_.reset();
+  pageAddress_.clear();
+  // A page whose links could not be rewritten would keep what runs in it: it is not written.
+  if (!rewritten) return E_FAIL;
+  if (!WriteFileAtomically(DOSPathString(folder).Combined(fileName).Text(), text)) {
+    REPORT_FAILURE("writing content to a web's db file");
+    return E_FAIL;
+  }
+  StampTime();
+  return S_OK;
+}
+
 std::string WebEnvelope::ResolveHref(const std::string& address) {
   if (PathText::IsUrl(address)) return address;
-  return CombineUrl(!baseHref_.empty() ? baseHref_ : sourceURL_, address);
+  return CombineUrl(!baseHref_.empty() ? baseHref_ : PageAddress(), address);
 }
 
 void WebEnvelope::SetBaseHref(const std::string& address) {
   // A relative base is taken from the page's own address, as a browser takes it.
   baseHref_ =
-      address.empty() || PathText::IsUrl(address) ? address : CombineUrl(sourceURL_, address);
+      address.empty() || PathText::IsUrl(address) ? address : CombineUrl(PageAddress(), address);
 }
 
 std::string WebEnvelope::MapSource(const std::string& address, const std::string&) {
@@ -84,6 +118,8 @@ std::string WebEnvelope::Unimported(const std::string& url) {
 std::string WebEnvelope::ImportSource(const std::string& url) {
   if (linkOnly_) return url;
   if (!capture_) return Unimported(url);
+  // A file of the folder itself is the page's already: it is used where it is.
+  if (std::string own = OwnFileReference(url); !own.empty()) return own;
   const std::string scheme = PathText::SchemeOf(url);
   if (!IsWebScheme(scheme) && !(scheme == "file" && capture_->LocalSources()))
     return Unimported(url);
@@ -104,6 +140,22 @@ std::string WebEnvelope::ImportSource(const std::string& url) {
   if (!capture_->StartFetch() || !FetchInto(url, name)) return Unimported(url);
   capture_->Keep(url, name);
   return ClippingNames::ReferenceTo(name);
+}
+
+std::string WebEnvelope::OwnFileReference(const std::string& url) const {
+  if (PathText::SchemeOf(url) != "file") return {};
+  const std::string path = PathText::FromUrl(url);
+  const std::string inside = ClippingFolders::FileInside(capture_->Folder(), path);
+  if (inside.empty()) return {};
+  std::string reference;
+  for (size_t start = 0; start <= inside.size();) {
+    size_t end = inside.find('/', start);
+    if (end == std::string::npos) end = inside.size();
+    if (!reference.empty()) reference += '/';
+    reference += ClippingNames::ReferenceTo(std::string_view(inside).substr(start, end - start));
+    start = end + 1;
+  }
+  return reference;
 }
 
 bool WebEnvelope::FetchInto(const std::string& url, const std::string& name) {

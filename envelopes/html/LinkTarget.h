@@ -9,11 +9,12 @@ class LinkTarget {
  public:
   // The absolute address of a link: an address that is a URL already stays as it is; any other
   // is combined with the base href when one is recorded and not empty, else with the page's
-  // source URL.
+  // address (its source URL; for an edited page of the clipping folder, its place there).
   virtual std::string ResolveHref(const std::string& address) = 0;
   // The reference to write in place of a source: the address is resolved (ResolveHref), then
-  // the result is the local copy's file name relative to the clipping folder, or the resolved
-  // address when the envelope keeps links only. oldAddress is the address as it stood.
+  // the result is the local copy's file name relative to the clipping folder (a file of the
+  // folder itself is referred to where it is, never copied), or the resolved address when the
+  // envelope keeps links only. oldAddress is the address as it stood.
   virtual std::string MapSource(const std::string& address, const std::string& oldAddress) = 0;
   // Notes that a source was removed from the page (its reference is written empty).
   virtual void DropSource(const std::string& address) = 0;

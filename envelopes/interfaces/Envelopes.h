@@ -98,6 +98,20 @@ struct IWebFolderControl : IUnknown {
 };
 TAMSEL_INTERFACE(IWebFolderControl, "{89F991B8-6A90-4460-BF10-07D2BB552265}")
 
+// The web envelope's writing back of an edited page of its own local copy.
+struct IWebPageStore : IUnknown {
+  // Writes content, an edited copy of the local folder's page at pageUrl (the file URL the page
+  // was shown from), in that page's place, as CreatePageFile writes a page, except that its
+  // addresses resolve against the page's own place: references to the folder's files stay as
+  // they are, and nothing the folder holds is fetched or copied again; anchors are kept as they
+  // stand. Sources elsewhere (an edit may bring them) are copied in as for a captured page.
+  // S_OK; S_FALSE (nothing written) for a link-only web or a pageUrl that is no file directly
+  // in the local folder; E_INVALIDARG for NULL; E_FAIL when the page cannot be rewritten or
+  // written; E_UNEXPECTED on an exception.
+  virtual HRESULT StoreEditedPage(const char* content, const char* pageUrl) = 0;
+};
+TAMSEL_INTERFACE(IWebPageStore, "{72CBFFE7-BE2D-4060-A209-31E259494C6F}")
+
 // The handler classes ("Pellin.FileEnvelope", "Pellin.WebEnvelope").
 inline constexpr CLSID CLSID_FileEnvelope = MakeGuid("{3321E1C0-0A69-11D5-B3B2-0020781C2204}");
 inline constexpr CLSID CLSID_WebEnvelope = MakeGuid("{636C8D80-0A69-11D5-B3B2-0020781C2204}");

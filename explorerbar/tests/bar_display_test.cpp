@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QWebEngineView>
+#include <algorithm>
+#include <filesystem>
 
 #include "Common/PathText.h"
 #include "Tools/setup/ComponentRegistration.h"
@@ -203,22 +205,49 @@ TEST_F(BarDisplayTest, TheTamselButtonOpensTheTreeOverTheAnnotationEditorBesideT
   ASSERT_NE(OpenBar(frame), nullptr);
 }
 
+// The highlight is stored with the clipping's own copies of the page's style sheet and picture:
+// nothing is fetched again.
 TEST_F(BarDisplayTest, ACategorysPageTheLivePageClippedAndAHighlightStoredInTheClipping) {
   tamsel::testing::LocalServer server(
-      {{"/", tamsel::testing::Ok("<html><head><title>Live page</title></head><body>"
-                                 "<p id=\"keep\">Kept words</p><p>More words</p></body></html>")}});
+      {{"/", tamsel::testing::Ok("<html><head><title>Live page</title>"
+                                 "<link rel=\"stylesheet\" href=\"style.css\"></head><body>"
+                                 "<p id=\"keep\">Kept words</p><img src=\"gull.png\">"
+                                 "<p>More words</p></body></html>")},
+       {"/style.css", tamsel::testing::Ok("p { color: navy; }")},
+       {"/gull.png", tamsel::testing::Ok("PNG")}});
   WebHostFrame* frame = OpenOn(server.Url("/"), "Live page - Tamsel Web");
   ASSERT_NE(frame, nullptr);
   QTreeView* tree = OpenBar(frame);
   ASSERT_NE(tree, nullptr);
 
   // "clip" captures the page the host shows into My New Clips.
+  ASSERT_TRUE(RunUntil(
+      [&] { return InPage(frame, "document.readyState").toString() == "complete"; }, kWaitMs));
   Command(frame, BarCommandIds::kCapture);
   ASSERT_TRUE(RunUntil([&] { return Members(ArkID_MyNewClips).size() == 1; }, kWaitMs));
   const GUID clip = Members(ArkID_MyNewClips)[0];
   StockWeb web(clip);
   ASSERT_TRUE(web.BindToEnvelope());
   EXPECT_EQ(web.GetSourceUrl(), server.Url("/"));
+  const std::string file = PathText::FromUrl(web.GetIndexURI());
+  const std::string folder = file.substr(0, file.rfind('/'));
+  const auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> files = listing();
+  EXPECT_EQ(files, (std::vector<std::string>{"gull.png", "index.htm", "style.css"}));
+  // How often the site was asked for the page's files.
+  const auto askedForFiles = [&] {
+    const std::vector<std::string> paths = server.Paths();
+    return std::count_if(paths.begin(), paths.end(), [](const std::string& path) {
+      return path == "/style.css" || path == "/gull.png";
+    });
+  };
+  const auto asked = askedForFiles();
 
   // The category selected in the bar: its page in the host.
   const QModelIndex clips = Row(tree, "My New Clips");
@@ -249,11 +278,15 @@ TEST_F(BarDisplayTest, ACategorysPageTheLivePageClippedAndAHighlightStoredInTheC
       },
       kWaitMs));
   Command(frame, BarCommandIds::kHighlight);
-  const std::string file = PathText::FromUrl(web.GetIndexURI());
   EXPECT_TRUE(RunUntil(
       [&] { return ReadWholeFile(file).value_or("").find("rgb(255, 255, 153)") != std::string::npos; },
       kWaitMs))
       << ReadWholeFile(file).value_or("(no file)");
+  const std::string stored = ReadWholeFile(file).value_or("");
+  EXPECT_NE(stored.find("href=\"style.css\""), std::string::npos) << stored;
+  EXPECT_NE(stored.find("src=\"gull.png\""), std::string::npos) << stored;
+  EXPECT_EQ(listing(), files);
+  EXPECT_EQ(askedForFiles(), asked) << "the site was asked for the page's files again";
 }
 
 // Regression: once a dialog of the bar had shown (the confirmation of a deletion, the name of a

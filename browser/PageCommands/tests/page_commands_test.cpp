@@ -262,17 +262,21 @@ TEST_F(PageCommandsTest, HighlightAndStrikeAreLightYellowAndStruckInTheStoredCli
   EXPECT_EQ(Members(ArkID_MyNewClips), std::vector<GUID>{id});
 }
 
-// Cropping stores the selection alone into the clipping and shows the clipping again.
-TEST_F(PageCommandsTest, CropStoresTheSelectionAloneAndShowsTheClippingAgain) {
+// Cropping stores the selection into the clipping under the page's own head (its title and
+// style sheet), without the clip header the view shows, and shows the clipping again.
+TEST_F(PageCommandsTest, CropStoresTheSelectionUnderThePagesHeadAndShowsTheClippingAgain) {
   tamsel::testing::LocalServer http({{"/article", Page(kArticle)}});
   const GUID id = ShowArticleClipping(http);
   ASSERT_NE(id, GUID_NULL);
-  ASSERT_TRUE(InsertAtBodyStart("<p>Kept part</p>"));
+  ASSERT_TRUE(
+      InsertAtBodyStart("<div class=\"clipObjectHeader\">Header text</div><p>Kept part</p>"));
   sherpa_.SelectAll();
   Commands().Execute(kCrop);
   const std::string page = ReadFile(PageFileOf(id));
   EXPECT_NE(page.find("Kept part"), std::string::npos) << page;
-  EXPECT_EQ(page.find("color: navy"), std::string::npos) << page;
+  EXPECT_NE(page.find("<style>p { color: navy; }</style>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<title>Article</title>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("Header text"), std::string::npos) << page;
   EXPECT_EQ(navigations_, std::vector<GUID>{id});
 }
 

@@ -1,5 +1,5 @@
-// The text work of the page commands, without a page: captured text made ready for import, and
-// the clip header taken out of an edited clipping.
+// The text work of the page commands, without a page: captured text made ready for import, the
+// clip header taken out of an edited clipping, and a cropped clipping's document.
 #include <gtest/gtest.h>
 
 #include "browser/PageCommands/PageCommands.h"
@@ -44,6 +44,22 @@ TEST(RemoveClipHeaderTest, TakesOutOnlyTheFirstHeaderBlockWithWhatItHolds) {
       "<html><body><div class=\"other\">keep</div><p>text</p>"
       "<div class=\"clipObjectHeader\">second</div></body></html>");
   EXPECT_EQ(RemoveClipHeader("<p>no header</p>"), "<p>no header</p>");
+}
+
+TEST(CroppedDocumentTest, KeepsTheHeadAndTheBodysTagAroundTheSelectionAlone) {
+  EXPECT_EQ(CroppedDocument("<html><head><title>T</title><link rel=\"stylesheet\" href=\"s.css\">"
+                            "</head><BODY class=\"page\"><p>gone</p><script type=\"text/plain\">"
+                            "a</body>b</script></body></html>",
+                            "<b>kept</b>"),
+            "<html><head><title>T</title><link rel=\"stylesheet\" href=\"s.css\"></head>"
+            "<BODY class=\"page\"><b>kept</b></body></html>");
+  EXPECT_EQ(CroppedDocument("<p>no body</p>", "<b>kept</b>"), "");
+  EXPECT_EQ(CroppedDocument("<html><body>open", "<b>kept</b>"), "");
+  // The selection is what the clipboard's fragment comments hold, else its body's content.
+  EXPECT_EQ(SelectedFragment("SourceURL:x\r\n<html><body>\r\n<!--StartFragment--><b>kept</b>"
+                             "<!--EndFragment-->\r\n</body></html>"),
+            "<b>kept</b>");
+  EXPECT_EQ(SelectedFragment("<html><body><i>all</i></body></html>"), "<i>all</i>");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The disk side of clipping folders without a server: claiming folder names, replacing a
-// folder's contents, copying single files, and the file a path shows.
+// folder's contents, copying single files, the file a path shows, and the files inside a folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +103,33 @@ TEST_F(ClippingFoldersTest, WithinIsDecidedOnCanonicalPaths) {
   ASSERT_TRUE(CreateDirectories(Path("ab")));
   EXPECT_FALSE(DOSPathString(Path("ab")).LiesWithin(Path("a")));
   EXPECT_FALSE(DOSPathString(Path("missing")).LiesWithin(Path("a")));
+}
+
+TEST_F(ClippingFoldersTest, AFileInsideAFolderIsFoundOnlyWithoutLinksOnTheWay) {
+  const std::string folder = Path("clip");
+  Put(folder + "/a.png", "A");
+  Put(folder + "/parts/b.png", "B");
+  Put(Path("clip2/c.png"), "C");
+  Put(Path("outside.png"), "O");
+  ASSERT_EQ(symlink(Path("outside.png").c_str(), (folder + "/linked.png").c_str()), 0);
+  ASSERT_EQ(symlink(Path("clip2").c_str(), (folder + "/linkeddir").c_str()), 0);
+  struct Case {
+    std::string path, inside;
+  } cases[] = {
+      {folder + "/a.png", "a.png"},
+      {folder + "/parts/b.png", "parts/b.png"},
+      {folder + "/parts/../a.png", "a.png"},
+      {folder + "/parts", ""},
+      {folder, ""},
+      {folder + "/missing.png", ""},
+      {folder + "/../outside.png", ""},
+      {Path("clip2/c.png"), ""},
+      {folder + "/linked.png", ""},
+      {folder + "/linkeddir/c.png", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ClippingFolders::FileInside(folder, c.path), c.inside) << c.path;
 }
 
 }  // namespace

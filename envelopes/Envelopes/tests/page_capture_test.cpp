@@ -2,6 +2,7 @@
 // address: the stored page's links, the copies beside it, and what never lands anywhere.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@ namespace {
 
 using tamsel::testing::LocalServer;
 using tamsel::testing::Ok;
+using ::testing::_;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -263,6 +265,94 @@ TEST_F(PageCaptureTest, APageFromALocalFileTakesItsLocalSources) {
   EXPECT_EQ(Read(Folder(web) + "/pic.png"), "PNG");
   // A local source that is not there is dropped, not linked.
   EXPECT_THAT(Read(Folder(web) + "/index.htm"), HasSubstr("<img src=\"\" orgsrc=\"missing.png\">"));
+}
+
+// Regression: an edited page stored back into its clipping was captured again from the web: its
+// relative references to its own copies were taken for the site's, so every edit fetched the
+// copies again as name-1, name-2 ..., and an edit made offline left the page pointing at the web.
+// The folder's own files keep their places, and only what the edit brought is fetched.
+TEST_F(PageCaptureTest, AnEditedPageKeepsItsOwnCopiesAndFetchesNothingAgain) {
+  server_.Set("/site/style.css", Ok("p{color:blue}"));
+  server_.Set("/site/img/gull.png", Ok("GULL"));
+  server_.Set("/site/a%20b.gif", Ok("SPACE"));
+  server_.Set("/other/gull.png", Ok("OTHER GULL"));
+  Web web = Capturing("Gulls", server_.Url("/site/page.html"));
+  ASSERT_EQ(web->CreatePageFile("<html><head><title>Gulls</title>"
+                                "<link rel=\"stylesheet\" href=\"style.css\"></head><body>"
+                                "<p>Words</p><img src=\"img/gull.png\"><img src=\"a%20b.gif\">"
+                                "<a href=\"next.html\">next</a></body></html>",
+                                "index.htm", TRUE),
+            S_OK);
+  ASSERT_EQ(web.Commit(), S_OK);
+  const std::string folder = Folder(web);
+  const std::string index = folder + "/index.htm";
+  EXPECT_THAT(Listing(folder), ElementsAre("a b.gif", "gull.png", "index.htm", "style.css"));
+  Put(folder + "/parts/wing.png", "WING");
+  Put(Clips() + "/outside.png", "OUTSIDE");
+  ASSERT_EQ(symlink((Clips() + "/outside.png").c_str(), (folder + "/linked.png").c_str()), 0);
+  const std::vector<std::string> files = Listing(folder);
+  const size_t fetched = server_.Paths().size();
+
+  // Edited as the page shown from the folder reads: its own copies, one in a subfolder, a file
+  // outside the folder and one through a link, and a picture of the web that the edit brought.
+  std::string stored = Read(index);
+  const std::string brought =
+      "<p>Edited</p><img src=\"parts/wing.png\"><img src=\"../outside.png\">"
+      "<img src=\"linked.png\"><img src=\"" +
+      server_.Url("/other/gull.png") + "\">";
+  stored.insert(stored.rfind("</body>"), brought);
+  Face<IWebPageStore> store = web.As<IWebPageStore>();
+  ASSERT_FALSE(store.IsEmpty());
+  const std::string pageUrl = PathText::ToUrl(index);
+  ASSERT_EQ(store->StoreEditedPage(stored.c_str(), pageUrl.c_str()), S_OK);
+  std::string page = Read(index);
+  EXPECT_THAT(server_.Paths(), ElementsAre(_, _, _, "/other/gull.png"));
+  std::vector<std::string> withBrought = files;
+  withBrought.push_back("gull-1.png");
+  std::sort(withBrought.begin(), withBrought.end());
+  EXPECT_EQ(Listing(folder), withBrought);
+  EXPECT_EQ(Read(folder + "/gull-1.png"), "OTHER GULL");
+  for (const char* kept :
+       {"<link rel=\"stylesheet\" href=\"style.css\" orgsrc=\"style.css\">",
+        "<img src=\"gull.png\" orgsrc=\"img/gull.png\">",
+        "<img src=\"a%20b.gif\" orgsrc=\"a%20b.gif\">", "<img src=\"parts/wing.png\"",
+        "<img src=\"gull-1.png\"", "<p>Edited</p>"})
+    EXPECT_THAT(page, HasSubstr(kept));
+  EXPECT_THAT(page, HasSubstr("<a href=\"" + server_.Url("/site/next.html") + "\">"));
+  EXPECT_THAT(page, HasSubstr("<img src=\"\" orgsrc=\"../outside.png\">"));
+  EXPECT_THAT(page, HasSubstr("<img src=\"\" orgsrc=\"linked.png\">"));
+  EXPECT_EQ(Count(page, StoredPagePolicyMeta()), 1u);
+
+  // Edited again and again: the same files, nothing asked of the web.
+  const std::vector<std::string> after = Listing(folder);
+  for (int edit = 0; edit < 3; ++edit) {
+    stored = Read(index);
+    stored.insert(stored.rfind("</body>"), "<p>Again</p>");
+    ASSERT_EQ(store->StoreEditedPage(stored.c_str(), pageUrl.c_str()), S_OK);
+  }
+  EXPECT_EQ(server_.Paths().size(), fetched + 1);
+  EXPECT_EQ(Listing(folder), after);
+  page = Read(index);
+  EXPECT_EQ(Count(page, "<p>Again</p>"), 3u);
+  EXPECT_THAT(page, HasSubstr("<img src=\"gull.png\" orgsrc=\"img/gull.png\">"));
+  ASSERT_EQ(web.Commit(), S_OK);
+  EXPECT_EQ(web->IsLinkOnly(), S_FALSE);
+  EXPECT_EQ(Text([&](char** out) { return web->GetSourceUrl(out); }),
+            server_.Url("/site/page.html"));
+
+  // Only a page directly in the folder is stored; a link-only web has none.
+  for (const std::string& other :
+       {PathText::ToUrl(Clips() + "/index.htm"), PathText::ToUrl(folder + "/parts/index.htm"),
+        server_.Url("/site/page.html"), std::string()})
+    EXPECT_EQ(store->StoreEditedPage("<p>elsewhere</p>", other.c_str()), S_FALSE) << other;
+  EXPECT_EQ(store->StoreEditedPage(nullptr, pageUrl.c_str()), E_INVALIDARG);
+  EXPECT_EQ(store->StoreEditedPage("<p>x</p>", nullptr), E_INVALIDARG);
+  // Stored when the item goes: a link-only web with a root shows its source under the root.
+  ExpectReport("couldn't resolve");
+  ASSERT_EQ(web->SetLinkOnly(TRUE), S_OK);
+  EXPECT_EQ(store->StoreEditedPage("<p>linked</p>", pageUrl.c_str()), S_FALSE);
+  EXPECT_THAT(Read(index), HasSubstr("<p>Again</p>"));
+  EXPECT_FALSE(ClippingFolders::EntryExists(folder + "/parts/index.htm"));
 }
 
 }  // namespace
