@@ -93,6 +93,10 @@ bool IsStoreFileName(std::string_view name) {
          rest.substr(kObjectExtension.size(), kTemporaryMarker.size()) == kTemporaryMarker;
 }
 
+std::string ObjectFilePath(const std::string& folder, const GUID& id) {
+  return folder + "/" + GuidToString(id) + std::string(kObjectExtension);
+}
+
 bool IsPrivateFolderName(std::string_view name) {
   return name.size() == 39 && name.front() == 'X' && IsBracedGuid(name.substr(1));
 }

@@ -10,10 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/guid.h"
+
 // Whether the name is one the store gives a file of a database folder: an object file
 // "{GUID}.lin", a temporary file that an earlier store left ("{GUID}.lin.tmp~..."), the journal
 // "store.journal", or the flag of an unfinished population "CreateIncomplete".
 bool IsStoreFileName(std::string_view name);
+// The path of the object file of the object `id` in the database folder.
+std::string ObjectFilePath(const std::string& folder, const GUID& id);
 // Whether the name is one a web envelope gives its private folder in the database folder: "X" and
 // the braced GUID of its object.
 bool IsPrivateFolderName(std::string_view name);

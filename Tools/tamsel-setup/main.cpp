@@ -32,6 +32,7 @@
 #include "admin/shared/AdminStrings.h"
 #include "admin/shared/DatabaseFolders.h"
 #include "admin/shared/Population.h"
+#include "admin/shared/StockWebInstall.h"
 #include "platform/base/exception.h"
 #include "platform/base/module.h"
 #include "platform/com/com.h"
@@ -54,13 +55,14 @@ struct Installation {
 Installation ThisInstallation() {
   std::error_code error;
   const fs::path programFolder = fs::path(ModuleFileName(nullptr)).parent_path();
-  return {programFolder.string(),
-          fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
-          (programFolder / "Curator").string(),
-          fs::weakly_canonical(programFolder / ".." / "share" / "tamsel", error).string(),
-          (programFolder / "Tamsel").string(),
-          (programFolder / "tamsel-web").string(),
-          {(programFolder / "tamsel-launch").string(), (programFolder / "tamsel-shellhost").string()}};
+  return {
+      programFolder.string(),
+      fs::weakly_canonical(programFolder / ".." / "lib", error).string(),
+      (programFolder / "Curator").string(),
+      fs::weakly_canonical(programFolder / ".." / "share" / "tamsel", error).string(),
+      (programFolder / "Tamsel").string(),
+      (programFolder / "tamsel-web").string(),
+      {(programFolder / "tamsel-launch").string(), (programFolder / "tamsel-shellhost").string()}};
 }
 
 int Fail(const std::string& message) {
@@ -180,8 +182,9 @@ bool WriteFileManagerIntegration(const Installation& installation) {
 }
 
 // Creates the default database, or populates again the recorded one whose population did not
-// finish; nothing for a database that is ready; false, after the message, for a recorded folder
-// that holds no database. The outcomes of the creation wizard, printed.
+// finish; for a database that is ready, only the manual's entries it lacks; false, after the
+// message, for a recorded folder that holds no database. The outcomes of the creation wizard,
+// printed.
 bool MakeDatabase() {
   PrintedPopulation window;
   try {
@@ -194,6 +197,12 @@ bool MakeDatabase() {
       }
       if (!IsCreateIncomplete(folder)) {
         std::printf("The category database in %s exists; nothing to create.\n", folder.c_str());
+        // Documents installed since the database was made (the manual) are added to it; the
+        // server is asked only when an anchor's object file is missing.
+        const int added = StockWebAnchorMissing(folder) ? InstallMissingStockWebs() : 0;
+        if (added > 0)
+          std::printf("Added %d manual entr%s that the category database lacked.\n", added,
+                      added == 1 ? "y" : "ies");
         return true;
       }
       std::printf(

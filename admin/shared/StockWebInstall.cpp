@@ -4,10 +4,12 @@
 
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "Common/COM/guid.h"
 #include "Common/PathText.h"
 #include "Common/ReportMacros.h"
+#include "Common/files/DatabaseContent.h"
 #include "Common/files/DiskFile.h"
 #include "Common/files/FileErrors.h"
 #include "admin/shared/InstallRecord.h"
@@ -93,7 +95,32 @@ std::string ResolveStockDocument(const std::string& docsFolder, const std::strin
   return document;
 }
 
-int InstallStockWebs(const std::string& docsFolder) {
+bool StockWebInstalled(const GUID& stockWebId) {
+  try {
+    PelItemFace anchor{guid(stockWebId)};
+    FaceQI<IGuidHandler> guids;
+    GUID web = GUID_NULL;
+    return !anchor.IsEmpty() && anchor.AggregateHandler(guid(ArkID_Guid), -1, guids) &&
+           SUCCEEDED(guids->GuidFromProp(PropID_StockWebEntry, &web)) && web != GUID_NULL;
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  } catch (...) {
+    REPORT_CAUGHT("An undescribed exception was caught looking for a stock web.");
+  }
+  return false;
+}
+
+namespace {
+
+// One mapping of a props file whose document is accepted.
+struct StockMapping {
+  GUID id;
+  std::string document;
+  std::string rootLookupUri;
+};
+
+// The mappings of the folder's StockWebProps.xml, in file order; what is refused is reported.
+std::vector<StockMapping> ReadStockMappings(const std::string& docsFolder) {
   const std::string propsPath = docsFolder + "/" + kStockWebPropsFile;
   XMLPropList list(kDocsPropertiesRoot);
   try {
@@ -102,19 +129,19 @@ int InstallStockWebs(const std::string& docsFolder) {
   } catch (const ParseError&) {
     REPORT_FAILURE("SimpleStoreSteward::PopulateWithDlg: failed to parse the props file %s.",
                    propsPath.c_str());
-    return 0;
+    return {};
   } catch (const FileError& e) {
     REPORT_FAILURE("SimpleStoreSteward::PopulateWithDlg: cannot read the props file %s (%s).",
                    propsPath.c_str(), e.Describe().c_str());
-    return 0;
+    return {};
   }
   if (!list.HasElements("webbed-object")) {
     REPORT_FAILURE(
         "SimpleStoreSteward::PopulateWithDlg: props file %s doesn't have any object mappings.",
         propsPath.c_str());
-    return 0;
+    return {};
   }
-  int installed = 0;
+  std::vector<StockMapping> mappings;
   for (const XMLPropList::Entry* mapping : list.Entries("webbed-object")) {
     const std::string& raw = mapping->RawValue();
     const guid id(DecodeXmlText(ElementContent(raw, "object-id")));
@@ -129,10 +156,30 @@ int InstallStockWebs(const std::string& docsFolder) {
           id.AsString().c_str(), uri.c_str(), propsPath.c_str());
       continue;
     }
-    InstalledStockWeb(id).Install(document, root);
+    mappings.push_back({id, document, root});
+  }
+  return mappings;
+}
+
+}  // namespace
+
+int InstallStockWebs(const std::string& docsFolder, bool missingOnly) {
+  int installed = 0;
+  for (const StockMapping& mapping : ReadStockMappings(docsFolder)) {
+    if (missingOnly && StockWebInstalled(mapping.id)) continue;
+    InstalledStockWeb(mapping.id).Install(mapping.document, mapping.rootLookupUri);
     ++installed;
   }
   return installed;
+}
+
+bool StockWebAnchorMissing(const std::string& databaseFolder) {
+  for (const std::string& folder : InstallRecordFolders(kDocsWord))
+    for (const StockMapping& mapping : ReadStockMappings(folder)) {
+      struct stat st {};
+      if (stat(ObjectFilePath(databaseFolder, mapping.id).c_str(), &st) != 0) return true;
+    }
+  return false;
 }
 
 bool InstallRecordedStockWebs() {
@@ -141,4 +188,13 @@ bool InstallRecordedStockWebs() {
   if (server.GetRootCategory().IsEmpty()) return false;
   for (const std::string& folder : folders) InstallStockWebs(folder);
   return true;
+}
+
+int InstallMissingStockWebs() {
+  const std::vector<std::string> folders = InstallRecordFolders(kDocsWord);
+  CuratorFace server;
+  if (server.GetRootCategory().IsEmpty()) return -1;
+  int installed = 0;
+  for (const std::string& folder : folders) installed += InstallStockWebs(folder, true);
+  return installed;
 }

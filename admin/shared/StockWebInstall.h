@@ -45,14 +45,30 @@ std::string FindDocsRoot(const XMLPropList& list, std::string_view id);
 // path or a file: URL), made canonical; empty when it names no regular file inside the folder.
 std::string ResolveStockDocument(const std::string& docsFolder, const std::string& uri);
 
-// Installs every mapping of the folder's StockWebProps.xml, in file order. A folder without the
-// file, a file that cannot be parsed or holds no mapping, and a mapping whose id is no GUID or
-// whose document is refused are reported and passed over. Returns the number of mappings
-// installed.
-int InstallStockWebs(const std::string& docsFolder);
+// Whether the anchor of the stock-web id points at a web.
+bool StockWebInstalled(const GUID& stockWebId);
+
+// Installs every mapping of the folder's StockWebProps.xml, in file order (with `missingOnly`,
+// those whose anchor points at no web yet). A folder without the file, a file that cannot be
+// parsed or holds no mapping, and a mapping whose id is no GUID or whose document is refused are
+// reported and passed over. Returns the number of mappings installed.
+int InstallStockWebs(const std::string& docsFolder, bool missingOnly = false);
 
 // The stock-web step of population, which the upgrade program runs too: with the server held,
 // InstallStockWebs for every documents folder of the install record (its " docs" values, in
 // order). False, with nothing installed, when the server cannot be had. Throws RegKeyError when
 // the install record cannot be read.
 bool InstallRecordedStockWebs();
+
+// Whether the database in the folder lacks the object file of a stock web's anchor (an object of
+// the stock-web id) that a documents folder of the install record maps: a database made before
+// that stock web was installed. No server is asked; an anchor committed but still only in the
+// store's journal counts as missing too. Throws RegKeyError when the install record cannot be
+// read.
+bool StockWebAnchorMissing(const std::string& databaseFolder);
+
+// For a database made before some of the installed stock webs (a manual added by a later
+// release): InstallStockWebs of the missing mappings only, for every documents folder of the
+// install record. The number installed; -1 when the server cannot be had. Throws RegKeyError when
+// the install record cannot be read.
+int InstallMissingStockWebs();

@@ -112,5 +112,36 @@ TEST_F(StockWebsTest, AnchorsPointAtTheWebOfTheirDocumentAndTheLastMappingWins) 
   EXPECT_EQ(Listed(ArkID_URIs, kIntro), 1);
 }
 
+// A database made before a documents folder was installed (a manual added by a later release)
+// lacks its anchors; they are found missing without a server, and only they are installed.
+TEST_F(StockWebsTest, AnchorsADatabaseLacksAreFoundByTheirFilesAndOnlyTheyAreInstalled) {
+  tamsel::testing::RecordingPopulationWindow window;
+  Populate(window);
+  const GUID intro = AnchoredWeb(kIntro);
+  ASSERT_NE(intro, GUID_NULL);
+  StopServer();  // the store's files as a commit point left them
+  EXPECT_FALSE(StockWebAnchorMissing(Database()));
+
+  const GUID kManual = MakeGuid("{5A6B7C8D-1111-2222-3333-444455556669}");
+  const std::string manual = home() + "/manual";
+  ASSERT_TRUE(CreateDirectories(manual));
+  ASSERT_TRUE(WriteFileAtomically(manual + "/index.htm", "<p>manual</p>"));
+  ASSERT_TRUE(WriteFileAtomically(manual + "/StockWebProps.xml",
+                                  "<?xml version=\"1.0\"?>\n<docs-properties><webbed-object>"
+                                  "<object-id>" +
+                                      guid(kManual).AsString() +
+                                      "</object-id><web-uri>index.htm</web-uri></webbed-object>"
+                                      "</docs-properties>\n"));
+  SetInstallValue("Manual docs", manual);
+  EXPECT_TRUE(StockWebAnchorMissing(Database()));
+
+  EXPECT_EQ(InstallMissingStockWebs(), 1);
+  EXPECT_NE(AnchoredWeb(kManual), GUID_NULL);
+  EXPECT_EQ(AnchoredWeb(kIntro), intro);
+  EXPECT_EQ(InstallMissingStockWebs(), 0);
+  StopServer();
+  EXPECT_FALSE(StockWebAnchorMissing(Database()));
+}
+
 }  // namespace
 }  // namespace admintest
