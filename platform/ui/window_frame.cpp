@@ -142,6 +142,11 @@ void PlaceFrame(QWidget* window, const QRect& outer) {
   window->setGeometry(client);
 }
 
+void PlaceClient(QWidget* window, const QRect& client) {
+  if (FrameWatch* watch = FrameWatch::Of(window)) watch->Forget();
+  window->setGeometry(client);
+}
+
 std::optional<QRect> WaitingFrame(const QWidget* window) {
   const FrameWatch* watch = FrameWatch::Of(window);
   return watch ? watch->Waiting() : std::nullopt;

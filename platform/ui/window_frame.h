@@ -21,6 +21,10 @@ QMargins FrameMargins(const QWidget* window);
 // unless something else moved or sized it meanwhile; while it first shows maximised or minimised,
 // that waits until it shows normal.
 void PlaceFrame(QWidget* window, const QRect& outer);
+// Gives the top-level window the client rectangle `client`, its frame around it wherever the
+// window manager puts it: for windows sized by their client area, as dialogs are by their
+// templates.
+void PlaceClient(QWidget* window, const QRect& client);
 // The frame rectangle that PlaceFrame gave the window and that waits for the window to show
 // framed; nothing when none waits.
 std::optional<QRect> WaitingFrame(const QWidget* window);
