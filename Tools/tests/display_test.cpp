@@ -22,12 +22,14 @@
 #include "Tools/tests/panel_fixture.h"
 #include "client/Stringer.h"
 #include "platform/base/files.h"
+#include "testsupport/desktop_exec.h"
 #include "testsupport/ui_test.h"
 
 namespace dbtoolstest {
 namespace {
 
 using tamsel::testing::ChildProcess;
+using tamsel::testing::ExecWords;
 using tamsel::testing::RunUntil;
 
 QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
@@ -69,37 +71,6 @@ int DarkExtent(const QImage& shot, const QRect& area) {
     for (int x = area.left(); x <= area.right(); ++x)
       if (Dark(shot.pixelColor(x, y))) extent = std::max(extent, x - area.left());
   return extent;
-}
-
-// The Exec line of a desktop entry as words: quoted words unquoted, the string escapes undone.
-std::vector<std::string> ExecWords(const std::string& entry) {
-  const size_t at = entry.find("\nExec=");
-  std::string line = entry.substr(at + 6, entry.find('\n', at + 6) - at - 6);
-  std::string value;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '\\' && i + 1 < line.size()) ++i;
-    value += line[i];
-  }
-  std::vector<std::string> words;
-  std::string word;
-  bool quoted = false, any = false;
-  for (size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    if (quoted && c == '\\' && i + 1 < value.size()) {
-      word += value[++i];
-    } else if (c == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if (c == ' ' && !quoted) {
-      if (any || !word.empty()) words.push_back(word);
-      word.clear();
-      any = false;
-    } else {
-      word += c;
-    }
-  }
-  if (any || !word.empty()) words.push_back(word);
-  return words;
 }
 
 class ManagementDisplayTest : public tamsel::testing::UiTest {

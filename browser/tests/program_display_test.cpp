@@ -1,9 +1,11 @@
 // The browser program as the run command starts it, on an X display of the test's own: set up on
 // a fresh home by the setup program, it shows the tree and the start page; another process shows
 // a category in its window through ArkBrowser; the window and splitter layout it was given is the
-// one it opens with and keeps when the login session ends; the search button opens the search
-// window, whose searches show their result pages with and without a window manager; the about
-// box's "View Manual" opens the installed manual.
+// one it opens with and keeps when the login session ends; started from its desktop entry, moved,
+// sized and closed by the user, it opens again where and as large as it was left, with and
+// without a window manager; the search button opens the search window, whose searches show their
+// result pages with and without a window manager; the about box's "View Manual" opens the
+// installed manual.
 #include <signal.h>
 
 #include <QGuiApplication>
@@ -15,6 +17,7 @@
 
 #include "Common/COM/Face.h"
 #include "Common/PathText.h"
+#include "Tools/setup/UserSettings.h"
 #include "browser/PageCommands/PageCommandIcons.h"
 #include "browser/Tamsel/FrameLayouts.h"
 #include "browser/TreePane/AnnotationPane.h"
@@ -28,6 +31,7 @@
 #include "search/Scout/ScoutCtrl.h"
 #include "search/Scout/ScoutIds.h"
 #include "testsupport/curator_server.h"
+#include "testsupport/desktop_exec.h"
 #include "testsupport/display_test.h"
 #include "testsupport/recording_opener.h"
 #include "testsupport/ui_test.h"
@@ -39,7 +43,9 @@ namespace browsertest {
 namespace {
 
 using tamsel::testing::ChildProcess;
+using tamsel::testing::PlacedWindow;
 using tamsel::testing::RunUntil;
+using tamsel::testing::ScreenRect;
 
 // The page's navigation column; the annotation pane's colour while no control is installed, and
 // the white of its editor's description.
@@ -173,6 +179,9 @@ class ProgramTest : public tamsel::testing::UiTest {
 
   // Opens the search window from the tool bar and searches twice; the screens go to shots_*.png.
   void SearchTwiceFromTheSearchButton(const std::string& shots);
+  // Moves, sizes, closes and starts the program from its desktop entry three times; the last
+  // screen goes to shot.
+  void OpensWhereItWasLeft(const std::string& shot);
 
   // The page commands' button of the picture where it stays (the tool bar shows and hides buttons
   // as the page settles); (-1, -1) when none settled.
@@ -245,6 +254,73 @@ TEST_F(ProgramTest, TheStoredLayoutIsTheOneItOpensWithAndKeeps) {
   SplitterLayout column(layouts, PropID_FrameColumnWidth);
   column.Read();
   EXPECT_EQ(column.position, 300);
+}
+
+std::string Text(const ScreenRect& r) {
+  return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
+         "+" + std::to_string(r.y);
+}
+
+// The program's window once it shows its first page (its title then names the page).
+std::optional<PlacedWindow> AwaitFirstPage() {
+  std::optional<PlacedWindow> window;
+  RunUntil(
+      [&] {
+        return (window = tamsel::testing::WindowTitledEnding(" - Tamsel Category Browser"))
+            .has_value();
+      },
+      90000);
+  return window;
+}
+
+// The user moves and sizes the window (through the window manager when one runs) and closes it;
+// started again from the desktop entry, its frame lies where it was left and is as large. Three
+// times, so that nothing creeps from one start to the next.
+void ProgramTest::OpensWhereItWasLeft(const std::string& shot) {
+  std::vector<std::string> words = tamsel::testing::ExecWords(
+      ReadWholeFile(tamsel::setup::DesktopDataHome() + "/applications/tamsel.desktop")
+          .value_or(""));
+  std::erase_if(words, [](const std::string& word) { return word.size() == 2 && word[0] == '%'; });
+  ASSERT_FALSE(words.empty()) << "no Exec line in the browser's desktop entry";
+  const std::string command = words.front();
+  words.erase(words.begin());
+  const auto start = [&] {
+    program_ = std::make_unique<ChildProcess>(command, words, true);
+    return AwaitFirstPage();
+  };
+  std::optional<PlacedWindow> window = start();
+  ASSERT_TRUE(window) << "the program showed no window";
+  for (int round = 0; round < 3; ++round) {
+    const ScreenRect wanted{120 + 70 * round, 90 + 40 * round, 820 - 60 * round, 560 - 40 * round};
+    ASSERT_TRUE(tamsel::testing::MoveAndSize(window->window, wanted));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          window = tamsel::testing::WindowTitledEnding(" - Tamsel Category Browser");
+          return window && Text(window->area) == Text(wanted);
+        },
+        20000))
+        << "the window was not moved to " << Text(wanted);
+    const ScreenRect left = window->frame;
+    ASSERT_TRUE(tamsel::testing::AskToClose(window->window));
+    ASSERT_EQ(program_->WaitExitCode(60000).value_or(-1), 0) << "the program did not close";
+    window = start();
+    ASSERT_TRUE(window) << "the program showed no window after " << round + 1 << " closes";
+    EXPECT_EQ(Text(window->frame), Text(left)) << "start " << round + 2;
+    EXPECT_EQ(Text(window->area), Text(wanted)) << "start " << round + 2;
+  }
+  const ScreenRect& area = window->area;
+  Save(WaitForStartPage(QRect(area.x, area.y, area.width, area.height)), shot);
+  EXPECT_EQ(End(), 0);
+}
+
+TEST_F(ProgramTest, MovedSizedAndClosedItOpensWhereItWasLeft) {
+  OpensWhereItWasLeft("browser_reopened.png");
+}
+
+TEST_F(ProgramTest, UnderAWindowManagerMovedSizedAndClosedItOpensWhereItWasLeft) {
+  tamsel::testing::MinimalWindowManager manager(home());
+  if (!manager.Missing().empty()) GTEST_SKIP() << manager.Missing();
+  OpensWhereItWasLeft("browser_reopened_managed.png");
 }
 
 // Whether the search window draws its band (the dialog's face with the white search box) and,

@@ -77,9 +77,11 @@ BOOL Dialog::Make(HWND owner) {
   const RECT size = MapDialogUnits(RECT{0, 0, template_->cx, template_->cy}, template_->pointSize);
   const DWORD style = (template_->style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
   child_ = false;
-  if (!Create(owner, CentredOnOwner(owner, RectWidth(size), RectHeight(size)), 0, style,
-              WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, template_->caption.c_str()))
+  const RECT place = CentredOnOwner(owner, RectWidth(size), RectHeight(size));
+  if (!Create(owner, place, 0, style, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT,
+              template_->caption.c_str()))
     return FALSE;
+  PlaceClient(Widget(), QRectOf(place));  // the template gives the client area
   Initialise();
   return TRUE;
 }

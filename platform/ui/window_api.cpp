@@ -170,7 +170,9 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   if (widget->isWindow() && (widget->isMinimized() || widget->isMaximized())) {
     QRect normal = widget->normalGeometry();
     if (!normal.isValid()) normal = widget->geometry();
-    p.rcNormalPosition = RectOf(normal.marginsAdded(FrameMargins(widget)));
+    // A window that first showed maximised or minimised still waits for its frame's place.
+    p.rcNormalPosition =
+        RectOf(WaitingFrame(widget).value_or(normal.marginsAdded(FrameMargins(widget))));
     p.showCmd = widget->isMinimized() ? SW_SHOWMINIMIZED : SW_SHOWMAXIMIZED;
   } else {
     p.rcNormalPosition = RectOf(OuterRect(widget));

@@ -3,16 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
-#include <algorithm>
 
 #include "platform/ui/window.h"
-
-QMargins FrameMargins(const QWidget* widget) {
-  if (!widget->isWindow()) return QMargins();
-  if (QWindow* window = widget->windowHandle()) return window->frameMargins();
-  return QMargins();
-}
 
 QRect OuterRect(const QWidget* widget) {
   return widget->isWindow() ? widget->geometry().marginsAdded(FrameMargins(widget))
@@ -24,10 +16,7 @@ void PlaceOuter(QWidget* widget, const QRect& outer) {
     widget->setGeometry(outer);
     return;
   }
-  const QMargins margins = FrameMargins(widget);
-  const QRect client = outer.marginsRemoved(margins);
-  widget->setGeometry(client.left(), client.top(), std::max(client.width(), 0),
-                      std::max(client.height(), 0));
+  PlaceFrame(widget, outer);
 }
 
 RECT CentredOnOwner(HWND owner, int width, int height) {
