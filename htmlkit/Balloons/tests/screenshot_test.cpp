@@ -52,6 +52,17 @@ class ScreenshotTest : public BalloonsTest {
     if (!tamsel::testing::DisplayMissing().empty()) return;
     BalloonsTest::TearDown();
   }
+  // The modal box once it shows with its focus and is painted on the X server; null when none.
+  static QWidget* ShownBox() {
+    QWidget* box = nullptr;
+    if (!RunUntil([&] {
+          box = QApplication::activeModalWidget();
+          return box && box->isVisible() && QApplication::focusWidget();
+        }))
+      return nullptr;
+    QTest::qWait(200);
+    return box;
+  }
 };
 
 TEST_F(ScreenshotTest, AMessageBoxShowsItsFormattedTextIconAndButtons) {
@@ -60,12 +71,8 @@ TEST_F(ScreenshotTest, AMessageBoxShowsItsFormattedTextIconAndButtons) {
   QImage picture;
   QRect text, yes, icon;
   QTimer::singleShot(0, [&] {
-    QWidget* box = nullptr;
-    ASSERT_TRUE(RunUntil([&] {
-      box = QApplication::activeModalWidget();
-      return box && box->isVisible() && QApplication::focusWidget();
-    }));
-    QTest::qWait(200);  // painted on the X server
+    QWidget* box = ShownBox();
+    ASSERT_NE(box, nullptr);
     for (QWidget* child : box->findChildren<QWidget*>()) {
       Window* window = Window::FromWidget(child);
       if (!window) continue;
@@ -104,12 +111,8 @@ TEST_F(ScreenshotTest, AMessageBoxWrapsAPathLongerThanItIsWide) {
   QImage picture;
   QRect text, frame, available;
   QTimer::singleShot(0, [&] {
-    QWidget* box = nullptr;
-    ASSERT_TRUE(RunUntil([&] {
-      box = QApplication::activeModalWidget();
-      return box && box->isVisible() && QApplication::focusWidget();
-    }));
-    QTest::qWait(200);  // painted on the X server
+    QWidget* box = ShownBox();
+    ASSERT_NE(box, nullptr);
     for (QWidget* child : box->findChildren<QWidget*>())
       if (Window* window = Window::FromWidget(child); window && window->ControlId() == 1001)
         text = QRect(child->mapTo(box, QPoint(0, 0)), child->size());

@@ -15,8 +15,8 @@
 
 #include "Common/PrimaryDB.h"
 #include "platform/base/files.h"
-#include "platform/base/taskmem.h"
 #include "platform/com/com.h"
+#include "platform/shell/tests/web_host_pages.h"
 #include "platform/shell/webhost/web_host_frame.h"
 #include "platform/ui/window_api.h"
 #include "platform/web/view/web_engine.h"
@@ -68,19 +68,6 @@ class WebHostDisplayTest : public tamsel::testing::UiTest {
     CoUninitialize();
   }
 
-  static std::string Url(WebHostFrame* frame) {
-    LPSTR text = nullptr;
-    frame->Browser()->get_LocationURL(&text);
-    std::string url = text ? text : "";
-    CoTaskMemFree(text);
-    return url;
-  }
-  static QWebEngineView* View(WebHostFrame* frame) {
-    Window* control = Window::FromHandle(frame->BrowserWindow());
-    if (!control || !control->Widget()) return nullptr;
-    if (auto* view = qobject_cast<QWebEngineView*>(control->Widget())) return view;
-    return control->Widget()->findChild<QWebEngineView*>();
-  }
   // Whether the page's area of the screen shows mostly the colour.
   static bool Shows(WebHostFrame* frame, const QColor& colour) {
     QWebEngineView* view = View(frame);

@@ -16,6 +16,7 @@
 #include "platform/registry/registry.h"
 #include "platform/shell/tests/fake_band.h"
 #include "platform/shell/webhost/band_buttons.h"
+#include "platform/shell/tests/web_host_pages.h"
 #include "platform/shell/webhost/web_host_frame.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/pretranslate.h"
@@ -101,19 +102,6 @@ class WebHostTest : public tamsel::testing::UiTest {
     std::vector<HWND> alive;
     for (WebHostFrame* frame : WebHostFrame::AllFrames()) alive.push_back(frame->Handle());
     return alive;
-  }
-  static std::string Url(WebHostFrame* frame) {
-    LPSTR text = nullptr;
-    frame->Browser()->get_LocationURL(&text);
-    std::string url = text ? text : "";
-    CoTaskMemFree(text);
-    return url;
-  }
-  static QWebEngineView* View(WebHostFrame* frame) {
-    Window* control = Window::FromHandle(frame->BrowserWindow());
-    if (!control || !control->Widget()) return nullptr;
-    if (auto* view = qobject_cast<QWebEngineView*>(control->Widget())) return view;
-    return control->Widget()->findChild<QWebEngineView*>();
   }
 
   tamsel::testing::TestClassObject<FakeBand> bands_{[](IUnknown*) { return new FakeBand; }};
