@@ -24,24 +24,6 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// Every file and folder below the folder ("name/" for a folder), with the files' sizes and the
-// digests of their bytes.
-std::map<std::string, std::string> Picture(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::map<std::string, std::string> picture;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string relative = fs::relative(entry.path(), folder).string();
-    if (entry.is_directory()) {
-      picture[relative + "/"] = "";
-    } else {
-      const std::string bytes = ReadWholeFile(entry.path().string()).value_or("<unreadable>");
-      picture[relative] = std::to_string(bytes.size()) + " bytes #" +
-                          std::to_string(std::hash<std::string>()(bytes));
-    }
-  }
-  return picture;
-}
-
 class FolderWithoutDatabaseTest : public ToolsTest {
  protected:
   void SetUp() override {
@@ -67,7 +49,7 @@ class FolderWithoutDatabaseTest : public ToolsTest {
 
 TEST_F(FolderWithoutDatabaseTest, IsRefusedByEveryProgramNamingItAndNothingIsWrittenIntoIt) {
   RecordTheDocumentsFolder();
-  const std::map<std::string, std::string> before = Picture(Documents());
+  const std::map<std::string, std::string> before = FolderPicture(Documents());
 
   const ProgramRun ctl = RunCtl();
   EXPECT_EQ(ctl.exitCode, 1);
@@ -105,7 +87,7 @@ TEST_F(FolderWithoutDatabaseTest, IsRefusedByEveryProgramNamingItAndNothingIsWri
               PEL_E_NODATABASE);
     EXPECT_TRUE(server.IsEmpty());
   }
-  EXPECT_EQ(Picture(Documents()), before);
+  EXPECT_EQ(FolderPicture(Documents()), before);
 }
 
 TEST_F(FolderWithoutDatabaseTest, ADatabaseFolderThatAlsoHoldsAStrayFileOpens) {

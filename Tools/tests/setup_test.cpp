@@ -24,14 +24,6 @@ using ::testing::ElementsAre;
 using ::testing::IsSupersetOf;
 using ::testing::StartsWith;
 
-// The files of a folder with their contents.
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    files[entry.path().filename().string()] = ReadWholeFile(entry.path().string()).value_or("?");
-  return files;
-}
-
 std::string RecordValue(const char* name) { return OpenPrimaryDBKey(KEY_READ).GetString(name); }
 
 std::string MachineValue(const char* key, const char* name) {
@@ -157,7 +149,7 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
             GuidToString(CLSID_SimpleStoreSteward));
 
   const std::string databaseID = RecordValue("GUID");
-  const auto files = Snapshot(DefaultFolder());
+  const auto files = FolderPicture(DefaultFolder());
   ProgramRun second = RunSetup();
   ASSERT_EQ(second.exitCode, 0) << ::testing::PrintToString(second.lines);
   EXPECT_THAT(
@@ -172,7 +164,7 @@ TEST_F(SetupTest, CreatesAPopulatedDatabaseAndASecondRunOnlyRegisters) {
                   "The category database in " + DefaultFolder() + " exists; nothing to create."));
   EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_CuratorSessionSet), 0);
   EXPECT_EQ(RecordValue("GUID"), databaseID);
-  EXPECT_EQ(Snapshot(DefaultFolder()), files);
+  EXPECT_EQ(FolderPicture(DefaultFolder()), files);
 }
 
 // A population that failed or was interrupted leaves the flag: the next run populates again.

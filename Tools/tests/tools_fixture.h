@@ -6,6 +6,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,10 +16,29 @@
 #include "curator/interfaces/Category.h"
 #include "curator/interfaces/Curator.h"
 #include "curator/interfaces/CuratorIds.h"
+#include "platform/base/files.h"
 #include "platform/base/taskmem.h"
 #include "testsupport/curator_server.h"
 
 namespace toolstest {
+
+// Every file and folder below the folder ("name/" for a folder), with the files' sizes and the
+// digests of their bytes: equal pictures, nothing in it changed.
+inline std::map<std::string, std::string> FolderPicture(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> picture;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string relative = fs::relative(entry.path(), folder).string();
+    if (entry.is_directory()) {
+      picture[relative + "/"] = "";
+    } else {
+      const std::string bytes = ReadWholeFile(entry.path().string()).value_or("<unreadable>");
+      picture[relative] = std::to_string(bytes.size()) + " bytes #" +
+                          std::to_string(std::hash<std::string>()(bytes));
+    }
+  }
+  return picture;
+}
 
 // What a program wrote (standard output and error, line by line) and its exit code.
 struct ProgramRun {
