@@ -7,6 +7,8 @@
 
 // The HTML with an empty "wbr" element at each place where BreaksInLongRuns lets a line break in
 // the text between tags (the formatter keeps an element it does not know between two words, joined
-// without a gap, and breaks the line there only when it must). Markup, comments, character
-// references and the content of style and script elements are kept whole.
+// without a gap, and breaks the line there only when it must). Markup is read as the formatter
+// reads it, not as a browser does (a tag or a comment ends at its first ">"), so that no break
+// lands inside what the formatter takes for a tag; markup, character references and the content
+// of style and script elements are kept whole.
 std::string WithBreaksInLongRuns(std::string_view html, size_t longest);
