@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/base/line_breaks.h"
+#include "platform/ui/line_breaks.h"
 #include "platform/base/unicode.h"
 
 namespace {
