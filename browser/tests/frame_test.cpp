@@ -258,25 +258,13 @@ TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
       "<html><head><title>Article</title></head><body><p id=\"keep\">Kept words</p>"
       "<p id=\"gone\">Doomed sentence</p></body></html>";
   tamsel::testing::LocalServer http({{"/article", {HtmlResponse(article)}}});
-  MainFrame* frame = Open();
+  MainFrame* frame = OpenOnPage(http.Url("/article"), "Article");
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
   TreeFace& tree = frame->Tree();
-  ASSERT_TRUE(tree.NavigateToUrl(http.Url("/article")));
-  ASSERT_TRUE(WaitForTitle("Article")) << Title();
 
   // Captured whole (nothing selected) through the tool bar's command.
   tree.SendMessage(WM_COMMAND, PageCommandIds::kCapture, 0);
-  std::vector<GUID> clips;
-  {
-    Interface<ICategory> myClips = services_->GetCategory(ArkID_MyNewClips);
-    ASSERT_FALSE(myClips.IsEmpty());
-    IObjectEnum* objects = nullptr;
-    ASSERT_EQ(myClips->ListDecreed(&objects), S_OK);
-    GUID id = GUID_NULL;
-    while (objects->HasMore() == S_OK && SUCCEEDED(objects->GetNext(&id))) clips.push_back(id);
-    objects->Release();
-  }
+  const std::vector<GUID> clips = Members(ArkID_MyNewClips);
   ASSERT_EQ(clips.size(), 1u);
   const GUID clip = clips[0];
   StockWeb web(clip);
@@ -308,8 +296,6 @@ TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
   EXPECT_NE(stored.find("Kept words"), std::string::npos) << stored;
 }
 
-// Typing and the copy keys reach the page shown in the frame; the browser's own keys (reload,
-// print, find, new window) do not, and reload nothing.
 // Regression: "clip" pressed while a clipping was shown stored the view's clip header into the new
 // clipping, which then showed two headers, the inner one naming the first clipping's page. The
 // page is clipped whole, and then with a selection that takes in the header; each new clipping
@@ -319,21 +305,13 @@ TEST_F(FrameTest, ClippingAShownClippingLeavesTheViewsHeaderOut) {
       "<html><head><title>Article</title></head><body><p id=\"words\">Clipped words</p>"
       "</body></html>";
   tamsel::testing::LocalServer http({{"/article", {HtmlResponse(article)}}});
-  MainFrame* frame = Open();
+  MainFrame* frame = OpenOnPage(http.Url("/article"), "Article");
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
   TreeFace& tree = frame->Tree();
-  ASSERT_TRUE(tree.NavigateToUrl(http.Url("/article")));
-  ASSERT_TRUE(WaitForTitle("Article")) << Title();
   auto newClips = [&](const std::vector<GUID>& known) {
     std::vector<GUID> made;
-    Interface<ICategory> myClips = services_->GetCategory(ArkID_MyNewClips);
-    IObjectEnum* objects = nullptr;
-    if (myClips.IsEmpty() || FAILED(myClips->ListDecreed(&objects))) return made;
-    GUID id = GUID_NULL;
-    while (objects->HasMore() == S_OK && SUCCEEDED(objects->GetNext(&id)))
+    for (const GUID& id : Members(ArkID_MyNewClips))
       if (std::find(known.begin(), known.end(), id) == known.end()) made.push_back(id);
-    objects->Release();
     return made;
   };
   auto shownHeaders = [&] {
@@ -384,6 +362,8 @@ TEST_F(FrameTest, ClippingAShownClippingLeavesTheViewsHeaderOut) {
   }
 }
 
+// Typing and the copy keys reach the page shown in the frame; the browser's own keys (reload,
+// print, find, new window) do not, and reload nothing.
 TEST_F(FrameTest, TypingAndCopyKeysReachThePageButTheBrowsersOwnKeysDoNot) {
   const std::string page =
       "<html><head><title>keys</title></head><body><p>keys</p><script>"
@@ -511,15 +491,7 @@ TEST_F(FrameTest, ClipAndEditsOfAPageThatIsNoClippingSayWhatTheyDoAndShowTheClip
   TreeFace& tree = frame->Tree();
   FlatToolbar* bar = tree.Toolbar().Toolbar();
   ASSERT_NE(bar, nullptr);
-  auto clips = [&] {
-    std::vector<GUID> ids;
-    Interface<ICategory> myClips = services_->GetCategory(ArkID_MyNewClips);
-    Face<IObjectEnum> objects;
-    if (myClips.IsEmpty() || FAILED(myClips->ListDecreed(&objects.p)) || !objects.p) return ids;
-    GUID id = GUID_NULL;
-    while (objects->GetNext(&id) == S_OK) ids.push_back(id);
-    return ids;
-  };
+  auto clips = [&] { return Members(ArkID_MyNewClips); };
 
   // "clip" says what it made.
   ASSERT_TRUE(tree.NavigateToUrl(http.Url("/article")));
