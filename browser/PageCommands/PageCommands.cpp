@@ -107,6 +107,11 @@ FacePtr<StockWeb> PageCommands::CurrentWeb() {
   return {};
 }
 
+bool PageCommands::ShowsClipHeader() {
+  const FacePtr<StockWeb> web = CurrentWeb();
+  return web && host_.OnObjectPage() && web->envelope.p->IsLinkOnly() == S_FALSE;
+}
+
 PageCommands::ButtonStates PageCommands::ReadButtonStates() {
   ButtonStates states;
   try {
