@@ -250,6 +250,7 @@ TEST_F(DamagedFiles, AStreamsDamagedChainKeepsItsSectorsThroughAWriteBack) {
     bytes.resize(stat.cbSize.QuadPart);
     ASSERT_EQ(image->ReadAt(start, bytes.data(), static_cast<ULONG>(bytes.size()), nullptr), S_OK);
   }
+  ASSERT_NE(StoredStream(bytes, moved), "<missing>");
   const size_t entry = EntryAt(bytes, moved);
   ASSERT_NE(entry, std::string::npos);
   ASSERT_LT(Get32(bytes, entry + 120), 4096u);  // in mini sectors
@@ -259,6 +260,7 @@ TEST_F(DamagedFiles, AStreamsDamagedChainKeepsItsSectorsThroughAWriteBack) {
     last = Get32(bytes, miniFat + 4 * last);
   ASSERT_LT(last, 128u);  // the mini FAT's first sector holds its entry
   Put32(bytes, miniFat + 4 * last, 0xFFFFFFFF);
+  ASSERT_EQ(StoredStream(bytes, moved), "<missing>");
   const std::string movedEntry = bytes.substr(entry, 128);
 
   // Open, change a property so that its stream grows, commit, open again.
@@ -284,17 +286,7 @@ TEST_F(DamagedFiles, AStreamsDamagedChainKeepsItsSectorsThroughAWriteBack) {
   const size_t after = EntryAt(written, moved);
   ASSERT_NE(after, std::string::npos);
   EXPECT_EQ(written.substr(after, 128), movedEntry);
-  Ref<ILockBytes> image;
-  ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, image.Out()), S_OK);
-  ULARGE_INTEGER start{};
-  ASSERT_EQ(image->WriteAt(start, written.data(), static_cast<ULONG>(written.size()), nullptr),
-            S_OK);
-  Ref<IStorage> root;
-  ASSERT_EQ(StgOpenStorageOnILockBytes(image.get(), nullptr, kOpenMode, nullptr, 0, root.Out()),
-            S_OK);
-  Ref<IStream> damaged;
-  EXPECT_EQ(root->OpenStream(Utf8ToUtf16(moved).c_str(), nullptr, kOpenMode, 0, damaged.Out()),
-            STG_E_DOCFILECORRUPT);
+  EXPECT_EQ(StoredStream(written, moved), "<missing>");
 }
 
 // Index streams whose counts promise more GUIDs than they hold.
