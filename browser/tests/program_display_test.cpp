@@ -429,10 +429,10 @@ void ProgramTest::SearchTwiceFromTheSearchButton(const std::string& shots) {
 
   // The record comes to name a folder of the user's (a text of the user's named as the store's
   // journal in it): the next search says so in a box above the window, naming the folder.
-  const std::string documents = home() + "/documents";
-  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(documents));
+  const std::string notes = home() + "/notes";
+  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(notes));
   const std::string recorded = PrimaryDBPath().Text();
-  PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", documents);
+  PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", notes);
   ASSERT_TRUE(type("clips"));
   ASSERT_TRUE(tamsel::testing::PressKey("Return"));
   QRect told;
@@ -461,7 +461,7 @@ void ProgramTest::SearchTwiceFromTheSearchButton(const std::string& shots) {
         return area && area->width == ScoutCtrl::kMaxWidth;
       },
       10000));
-  EXPECT_TRUE(tamsel::testing::FolderOfTheUsersIsUntouched(documents));
+  EXPECT_TRUE(tamsel::testing::FolderOfTheUsersIsUntouched(notes));
   PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", recorded);
   EXPECT_EQ(End(), 0);
 }

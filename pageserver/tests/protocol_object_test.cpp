@@ -82,14 +82,14 @@ TEST_F(ProtocolObjectTest, WithoutADatabaseEveryUrlGetsTheNoDatabasePage) {
 // server cannot be reached.
 TEST_F(ProtocolObjectTest, ASessionThatCannotOpenIsAnsweredWithTheErrorPage) {
   RecordWithoutServer();
-  const std::string documents = home() + "/documents";
-  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(documents));
+  const std::string notes = home() + "/notes";
+  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(notes));
   const struct {
     std::string folder;
     std::string reason;
   } cases[] = {
       {home() + "/database", "The category database server cannot be reached."},
-      {documents, NoDatabaseInFolderText(documents)},
+      {notes, NoDatabaseInFolderText(notes)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -110,7 +110,7 @@ TEST_F(ProtocolObjectTest, ASessionThatCannotOpenIsAnsweredWithTheErrorPage) {
     protocol->Release();
   }
   EXPECT_GE(Logged("no session with the database server"), 2);
-  EXPECT_TRUE(tamsel::testing::FolderOfTheUsersIsUntouched(documents));
+  EXPECT_TRUE(tamsel::testing::FolderOfTheUsersIsUntouched(notes));
 }
 
 TEST_F(ProtocolObjectTest, ReadHandsOutThePageOnceAndSeekStaysInside) {

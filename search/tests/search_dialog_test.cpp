@@ -404,18 +404,18 @@ TEST_F(SearchDialogTest, ASaveWhoseAddingFailedSaysSo) {
 // naming the folder.
 TEST_F(SearchDialogTest, ASearchOnARecordNamingAFolderOfTheUsersSaysSo) {
   MakeControl();
-  const std::string documents = home() + "/documents";
-  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(documents));
-  PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", documents);
+  const std::string notes = home() + "/notes";
+  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(notes));
+  PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", notes);
   SetWindowText(Item(kSearchText), "pear");
   Click(kStartButton);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, kBoxCaption);
-  EXPECT_EQ(Boxes()[0].text, NoDatabaseInFolderText(documents));
+  EXPECT_EQ(Boxes()[0].text, NoDatabaseInFolderText(notes));
   EXPECT_EQ(Text(kStartButton), kStartText);
   EXPECT_FALSE(IsWindowVisible(Item(kProgress)));
   EXPECT_TRUE(Temporaries().empty());
-  EXPECT_TRUE(tamsel::testing::FolderOfTheUsersIsUntouched(documents));
+  EXPECT_TRUE(tamsel::testing::FolderOfTheUsersIsUntouched(notes));
 }
 
 // The control lists its one property page; the page, made by its class id as a property frame

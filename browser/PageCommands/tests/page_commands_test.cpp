@@ -459,13 +459,13 @@ TEST_F(PageCommandsTest, ASearchThatCannotBeLaunchedSaysSoAndKeepsNoWindow) {
   EXPECT_EQ(Commands().HostWindowCount(), 0u);
 
   // When the record names a folder of the user's, that is what the user is told.
-  const std::string documents = home() + "/documents";
-  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(documents));
-  PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", documents);
+  const std::string notes = home() + "/notes";
+  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(notes));
+  PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", notes);
   boxes.clear();
   Commands().Execute(kSearch);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "Search|" + NoDatabaseInFolderText(documents));
+  EXPECT_EQ(boxes[0], "Search|" + NoDatabaseInFolderText(notes));
   EXPECT_EQ(Commands().HostWindowCount(), 0u);
 }
 
