@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +73,19 @@ inline bool MakeDatabaseRecord(const std::string& folder, bool makeFolder = true
   } catch (const CException&) {
     return false;
   }
+}
+
+// A stand-in of the object file of object number `index` in the folder, `size` bytes long (at
+// least 8): named as the store names object files and beginning with a compound file's signature,
+// which is what makes a folder a database folder; the rest is `fill`. Its path.
+inline std::string WriteObjectFileStandIn(const std::string& folder, unsigned index, size_t size,
+                                          char fill = 'x') {
+  char name[64];
+  std::snprintf(name, sizeof name, "/{00000000-0000-0000-0000-%012X}.lin", index);
+  std::string bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  bytes.resize(std::max<size_t>(size, bytes.size()), fill);
+  const std::string path = folder + name;
+  return WriteFileAtomically(path, bytes) ? path : std::string();
 }
 
 // The process id of the user's server that publishes the class now (from the peer credentials

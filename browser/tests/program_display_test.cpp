@@ -17,6 +17,7 @@
 
 #include "Common/COM/Face.h"
 #include "Common/PathText.h"
+#include "Common/PrimaryDB.h"
 #include "Tools/setup/UserSettings.h"
 #include "browser/PageCommands/PageCommandIcons.h"
 #include "browser/Tamsel/FrameLayouts.h"
@@ -35,6 +36,7 @@
 #include "testsupport/display_test.h"
 #include "testsupport/recording_opener.h"
 #include "testsupport/ui_test.h"
+#include "testsupport/users_folder.h"
 #include "testsupport/window_manager.h"
 #include "testsupport/x_input.h"
 #include "testsupport/x_windows.h"
@@ -424,6 +426,43 @@ void ProgramTest::SearchTwiceFromTheSearchButton(const std::string& shots) {
       60000))
       << "no result page under the band after the second search";
   Save(second, shots + "_second.png");
+
+  // The record comes to name a folder of the user's (a text of the user's named as the store's
+  // journal in it): the next search says so in a box above the window, naming the folder.
+  const std::string notes = home() + "/notes";
+  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(notes));
+  const std::string recorded = PrimaryDBPath().Text();
+  PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", notes);
+  ASSERT_TRUE(type("clips"));
+  ASSERT_TRUE(tamsel::testing::PressKey("Return"));
+  QRect told;
+  QImage shot;
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        const std::optional<tamsel::testing::ScreenRect> area =
+            tamsel::testing::WindowTitled("Search");
+        if (!area || area->width >= ScoutCtrl::kMaxWidth) return false;
+        told = QRect(area->x, area->y, area->width, area->height);
+        shot = Screen();
+        int dark = 0;
+        for (int y = told.top(); y <= told.bottom(); ++y)
+          for (int x = told.left(); x <= told.right(); ++x)
+            dark += shot.pixelColor(x, y).lightness() < 60;
+        return dark > 400;
+      },
+      30000))
+      << "no box over the search window";
+  Save(shot, shots + "_folder_without_database.png");
+  ASSERT_TRUE(tamsel::testing::PressKey("Return"));
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        const std::optional<tamsel::testing::ScreenRect> area =
+            tamsel::testing::WindowTitled("Search");
+        return area && area->width == ScoutCtrl::kMaxWidth;
+      },
+      10000));
+  EXPECT_TRUE(tamsel::testing::FolderOfTheUsersIsUntouched(notes));
+  PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", recorded);
   EXPECT_EQ(End(), 0);
 }
 

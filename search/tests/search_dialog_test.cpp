@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Common/COM/guid.h"
+#include "Common/ClientExceptions.h"
 #include "Common/PathText.h"
 #include "Common/PopupManager.h"
 #include "Common/PrimaryDB.h"
@@ -29,6 +30,7 @@
 #include "search/tests/search_server_fixture.h"
 #include "testsupport/component_library.h"
 #include "testsupport/recording_opener.h"
+#include "testsupport/users_folder.h"
 
 namespace searchtest {
 namespace {
@@ -395,6 +397,25 @@ TEST_F(SearchDialogTest, ASaveWhoseAddingFailedSaysSo) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSaveFailed});
   EXPECT_TRUE(IsWindowEnabled(Item(kSaveButton)));
   control->Release();
+}
+
+// A search in an open window after the record came to name a folder of the user's (a text of the
+// user's named as the store's journal in it): no search runs, and the user is told why, in a box
+// naming the folder.
+TEST_F(SearchDialogTest, ASearchOnARecordNamingAFolderOfTheUsersSaysSo) {
+  MakeControl();
+  const std::string notes = home() + "/notes";
+  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(notes));
+  PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", notes);
+  SetWindowText(Item(kSearchText), "pear");
+  Click(kStartButton);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, kBoxCaption);
+  EXPECT_EQ(Boxes()[0].text, NoDatabaseInFolderText(notes));
+  EXPECT_EQ(Text(kStartButton), kStartText);
+  EXPECT_FALSE(IsWindowVisible(Item(kProgress)));
+  EXPECT_TRUE(Temporaries().empty());
+  EXPECT_TRUE(tamsel::testing::FolderOfTheUsersIsUntouched(notes));
 }
 
 // The control lists its one property page; the page, made by its class id as a property frame
