@@ -1,7 +1,8 @@
 // tamsel-setup and a crash of the database server: killed (SIGKILL) right after setup ended, or at
 // random moments while setup populates, the server leaves a database that is whole, or one that
 // still holds the flag of an unfinished population and that the next run of setup completes.
-// Setup says the database is initialized only when it is stored whole. Whole means, as a server
+// Setup says the database is initialized only when it is stored whole, and populates again a
+// database that has no category tree, flagged or not. Whole means, as a server
 // started afresh finds it: the stock user tree, the type categories, the manual's entries, and
 // this release's version, so that no session is told the database was made by an earlier release.
 #include <gmock/gmock.h>
@@ -181,6 +182,24 @@ TEST_F(SetupCrashTest, KilledWhileSetupPopulatesTheNextRunCompletesTheDatabase) 
     ExpectTheNextRunCompletes();
     RemoveDatabase();
   }
+}
+
+// Regression: an earlier build removed the flag before the population was stored, and a crash
+// left a database of the root and the persistence manager's category, which setup took for a
+// ready one for good. Without "The Category tree" it is populated again.
+TEST_F(SetupCrashTest, ADatabaseWithoutItsCategoryTreeIsPopulatedAgain) {
+  std::string failure;
+  ASSERT_TRUE(tamsel::testing::RegisterCuratorServer(&failure)) << failure;
+  ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(DefaultFolder()));
+  ASSERT_FALSE(Server().IsEmpty());  // the root and "Local Persist Manager", stored
+  StopServer();
+  ASSERT_FALSE(IsCreateIncomplete(DefaultFolder()));
+  const ProgramRun run = RunSetup();
+  ASSERT_EQ(run.exitCode, 0) << ::testing::PrintToString(run.lines);
+  EXPECT_THAT(run.lines, Contains("The category database in " + DefaultFolder() +
+                                  " was not completely populated; populating it again."));
+  EXPECT_EQ(run.lines.back(), kPopulated);
+  ExpectWhole();
 }
 
 }  // namespace
