@@ -34,10 +34,12 @@ class LaunchersTest : public ToolUiTest {
  protected:
   std::string Folder() const { return home() + "/database"; }
   // The folder as a finished population leaves it, as far as the launcher looks: the object file
-  // of "The Category tree".
+  // of "The Category tree" (a compound file's first sector, signature and all).
   void MakeReadyFolder() const {
     ASSERT_TRUE(CreateDirectories(Folder()));
-    ASSERT_TRUE(WriteFileAtomically(ObjectFilePath(Folder(), ArkID_CategoryTree), "tree"));
+    const std::string signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    ASSERT_TRUE(WriteFileAtomically(ObjectFilePath(Folder(), ArkID_CategoryTree),
+                                    signature + std::string(504, '\0')));
   }
   static bool KeyExists(const char* path) {
     RegistryKey user;
