@@ -132,4 +132,16 @@ inline bool WaitUntilGone(pid_t pid, int timeoutMs = 30000) {
   return true;
 }
 
+// Kills (SIGKILL, as a crash or a power cut does to the server) the user's server that publishes
+// the class, waiting at most waitMs for one to publish it; true once it has gone.
+inline bool KillPublishedServer(REFCLSID clsid, int waitMs = 5000) {
+  const DWORD start = GetTickCount();
+  pid_t pid = 0;
+  while (!(pid = PublishedServerPid(clsid))) {
+    if (static_cast<int>(GetTickCount() - start) > waitMs) return false;
+    Sleep(10);
+  }
+  return kill(pid, SIGKILL) == 0 && WaitUntilGone(pid);
+}
+
 }  // namespace tamsel::testing

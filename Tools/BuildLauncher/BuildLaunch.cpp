@@ -88,7 +88,7 @@ const DialogTemplate& CreationNotNeededTemplate() {
 bool CreationNeeded() {
   if (!PrimaryDBRegExists() || !PrimaryDBExists()) return true;
   try {
-    return IsCreateIncomplete(PrimaryDBPath().Text());
+    return PopulationUnfinished(PrimaryDBPath().Text());
   } catch (const CException&) {
     return true;
   }
