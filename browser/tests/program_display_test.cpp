@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <map>
 #include <optional>
 
 #include "Common/COM/Face.h"
@@ -517,6 +518,76 @@ TEST_F(ProgramTest, TheAnnotationPaneShowsAndEditsTheSelectedItem) {
       text = text || (edited.pixelColor(x, y).lightness() < 80 &&
                       start.pixelColor(x, y) != edited.pixelColor(x, y));
   EXPECT_TRUE(text);
+  EXPECT_EQ(End(), 0);
+}
+
+// The first column of text (darker than the most common colour of its rows) within the area, and
+// the longest vertical run of text pixels in that column; (-1, 0) without text.
+std::pair<int, int> FirstTextColumn(const QImage& shot, const QRect& area) {
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) ++counts[shot.pixel(x, y)];
+  const QRgb background =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+      })->first;
+  const auto text = [&](int x, int y) {
+    return QColor(shot.pixel(x, y)).lightness() + 20 < QColor(background).lightness();
+  };
+  for (int x = area.left(); x <= area.right(); ++x) {
+    int run = 0, longest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      run = text(x, y) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (longest > 0) return {x, longest};
+  }
+  return {-1, 0};
+}
+
+// Shown an item it cannot reach, the annotation pane's name reads "Unable to edit at this time.",
+// wider than its edit: the edit shows the text's start, its first letter whole where a short
+// name's first letter stands, not the text's end with its first letter cut.
+TEST_F(ProgramTest, TheAnnotationPaneDrawsTheWholeFirstLetterOfANameWiderThanItsEdit) {
+  Start();
+  const QImage start = WaitForStartPage(Screen().rect());
+  Face<IArkBrowser> browser = RunningBrowser();
+  ASSERT_TRUE(browser.p);
+  // The pane at the bottom of the left column, its name edit showing "The Category tree".
+  const QRect pane(0, start.height() * 3 / 4, start.width() / 3, start.height() / 4);
+  RunUntil([] { return false; }, 1000);
+  const QImage shortName = Screen();
+  EXPECT_EQ(browser->DisplayCategory(MakeGuid("{5EA7C400-0000-4000-8000-000000000001}"), TRUE),
+            S_OK);
+  browser.Release();
+  QImage longName;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        longName = Screen();
+        return longName.copy(pane) != shortName.copy(pane);
+      },
+      30000));
+  RunUntil([] { return false; }, 1000);
+  longName = Screen();
+  Save(longName, "browser_annotation_unreachable.png");
+  // Where the two differ first, from the top: the two names' letters (the description edit
+  // below changes its colour, being disabled now).
+  QRect names;
+  for (int y = pane.top(); y <= pane.bottom(); ++y) {
+    QRect row;
+    for (int x = pane.left(); x <= pane.right(); ++x)
+      if (longName.pixel(x, y) != shortName.pixel(x, y)) row |= QRect(x, y, 1, 1);
+    if (!row.isValid() && names.isValid()) break;
+    names |= row;
+  }
+  ASSERT_TRUE(names.isValid());
+  ASSERT_LT(names.height(), 30) << "more than the name changed";
+  const int shortStart = FirstTextColumn(shortName, names).first;
+  const auto [longStart, longStem] = FirstTextColumn(longName, names);
+  ASSERT_GE(shortStart, 0);
+  EXPECT_NEAR(longStart, shortStart, 1) << "the long name does not start where names start";
+  // The "U" begins with its stem, most of the letters' height, not with the foot of its bowl.
+  EXPECT_GE(longStem, names.height() / 2) << "the first letter is cut";
   EXPECT_EQ(End(), 0);
 }
 
