@@ -8,6 +8,7 @@
 // installed manual.
 #include <signal.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
@@ -180,6 +181,8 @@ class ProgramTest : public tamsel::testing::UiTest {
 
   // Opens the search window from the tool bar and searches twice; the screens go to shots_*.png.
   void SearchTwiceFromTheSearchButton(const std::string& shots);
+  // "View Manual" with an opener that fails seconds later; the screen with its box goes to shot.
+  void ViewManualWhoseOpenerFailsLate(const std::string& shot);
   // Moves, sizes, closes and starts the program from its desktop entry three times; the last
   // screen goes to shot.
   void OpensWhereItWasLeft(const std::string& shot);
@@ -476,6 +479,65 @@ TEST_F(ProgramTest, ViewManualInTheAboutBoxOpensTheInstalledManual) {
       PathText::FromUrl(search.GetIndexURI()),
       tamsel::testing::Canonical((index.substr(0, index.rfind('/')) + "/search.htm").c_str()));
   EXPECT_EQ(End(), 0);
+}
+
+// "View Manual" where the desktop's opener looks for seconds and finds no application for the
+// manual: the about box has closed by then, and a box says that the web cannot be displayed.
+void ProgramTest::ViewManualWhoseOpenerFailsLate(const std::string& shot) {
+  const std::string missing = tamsel::testing::XInputMissing();
+  if (!missing.empty()) GTEST_SKIP() << "needs input on the display: " << missing;
+  tamsel::testing::RecordingOpener opener(home());
+  opener.FailAfter(4);
+  Start();
+  WaitForStartPage(Screen().rect());
+  const QPoint help = SettledToolButton(kHelpPicture);
+  ASSERT_GE(help.x(), 0) << "no help button";
+  ASSERT_TRUE(tamsel::testing::ClickAt(help.x(), help.y()));
+  std::optional<tamsel::testing::ScreenRect> about;
+  ASSERT_TRUE(RunUntil(
+      [&] { return (about = tamsel::testing::WindowTitled("Tamsel")).has_value(); }, 30000))
+      << "no about box";
+  RunUntil([] { return false; }, 500);
+  // "View Manual" lies at (10, 134) to (70, 148) of the box's 186 by 158 dialog units.
+  ASSERT_TRUE(tamsel::testing::ClickAt(about->x + about->width * 40 / 186,
+                                       about->y + about->height * 141 / 158));
+  ASSERT_TRUE(RunUntil([&] { return PathFileExists((home() + "/opened").c_str()); }, 30000))
+      << "nothing was handed to the opener";
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(opener.Opened().empty());
+  EXPECT_TRUE(RunUntil([] { return !tamsel::testing::WindowTitled("Tamsel"); }, 10000))
+      << "the about box stays";
+  std::optional<tamsel::testing::ScreenRect> box;
+  ASSERT_TRUE(RunUntil(
+      [&] { return (box = tamsel::testing::WindowTitled("Cannot open the web")).has_value(); },
+      30000))
+      << "nothing was said";
+  EXPECT_GE(clock.elapsed(), 3000) << "told before the opener ended";
+  RunUntil([] { return false; }, 700);
+  const QImage seen = Screen();
+  Save(seen, shot);
+  // Drawn: its text, dark on its face.
+  int dark = 0;
+  for (int y = box->y; y < box->y + box->height; ++y)
+    for (int x = box->x; x < box->x + box->width; ++x)
+      if (seen.pixelColor(x, y).lightness() < 60) ++dark;
+  EXPECT_GT(dark, 150);
+  // Its OK button, at the middle of its bottom, closes it.
+  ASSERT_TRUE(tamsel::testing::ClickAt(box->x + box->width / 2, box->y + box->height - 22));
+  EXPECT_TRUE(
+      RunUntil([] { return !tamsel::testing::WindowTitled("Cannot open the web"); }, 10000));
+  EXPECT_EQ(End(), 0);
+}
+
+TEST_F(ProgramTest, ViewManualWhoseOpenerFailsSecondsLaterIsToldInABox) {
+  ViewManualWhoseOpenerFailsLate("browser_manual_failed.png");
+}
+
+TEST_F(ProgramTest, UnderAWindowManagerViewManualWhoseOpenerFailsLaterIsToldInABox) {
+  tamsel::testing::MinimalWindowManager manager(home());
+  if (!manager.Missing().empty()) GTEST_SKIP() << manager.Missing();
+  ViewManualWhoseOpenerFailsLate("browser_manual_failed_managed.png");
 }
 
 // The annotation pane shows the item selected in the tree and edits it: typed into its
