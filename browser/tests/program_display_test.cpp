@@ -5,7 +5,8 @@
 // sized and closed by the user, it opens again where and as large as it was left, with and
 // without a window manager; the search button opens the search window, whose searches show their
 // result pages with and without a window manager; the about box's "View Manual" opens the
-// installed manual.
+// installed manual, and where the desktop's opener fails seconds later a box says so, with and
+// without a window manager; the annotation pane shows a name wider than its edit from its start.
 #include <signal.h>
 
 #include <QElapsedTimer>
