@@ -28,6 +28,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/component_library.h"
+#include "testsupport/screen_pixels.h"
 #include "testsupport/ui_test.h"
 #include "testsupport/wizard_driver.h"
 
@@ -104,9 +105,7 @@ class WizardsTest : public DatabaseTest {
 
   // The sheet as drawn, into the build's test-output folder.
   static void SaveShot(HWND sheet, const std::string& name) {
-    const std::string folder = tamsel::testing::BuildDir() + "/test-output";
-    CreateDirectories(folder);
-    Window::FromHandle(sheet)->Widget()->grab().save(QString::fromStdString(folder + "/" + name));
+    tamsel::testing::SaveToTestOutput(Window::FromHandle(sheet)->Widget()->grab().toImage(), name);
   }
 
   // A step that reads a page's control text into *text and goes on.

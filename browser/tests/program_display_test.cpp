@@ -37,6 +37,7 @@
 #include "testsupport/desktop_exec.h"
 #include "testsupport/display_test.h"
 #include "testsupport/recording_opener.h"
+#include "testsupport/screen_pixels.h"
 #include "testsupport/ui_test.h"
 #include "testsupport/window_manager.h"
 #include "testsupport/x_input.h"
@@ -56,7 +57,7 @@ const QColor kNavigationColumn(240, 236, 224);
 const QColor kAnnotationArea = ColorOf(AnnotationPane::kEmptyColour);
 const QColor kEditWhite(255, 255, 255);
 
-QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+QImage Screen() { return tamsel::testing::ScreenShot(); }
 
 bool Has(const QImage& shot, const QColor& colour, const QRect& area) {
   const QRect inside = area.intersected(shot.rect());
@@ -67,9 +68,7 @@ bool Has(const QImage& shot, const QColor& colour, const QRect& area) {
 }
 
 void Save(const QImage& shot, const std::string& name) {
-  const std::string folder = tamsel::testing::BuildDir() + "/test-output";
-  CreateDirectories(folder);
-  shot.save(QString::fromStdString(folder + "/" + name));
+  tamsel::testing::SaveToTestOutput(shot, name);
 }
 
 // The pictures of the page commands' tool bar, in the strip's order.
@@ -182,6 +181,7 @@ class ProgramTest : public tamsel::testing::UiTest {
 
   // Opens the search window from the tool bar and searches twice; the screens go to shots_*.png.
   void SearchTwiceFromTheSearchButton(const std::string& shots);
+  void ClickViewManual(const std::string& aboutShot = "");
   // "View Manual" with an opener that fails seconds later; the screen with its box goes to shot.
   void ViewManualWhoseOpenerFailsLate(const std::string& shot);
   // Moves, sizes, closes and starts the program from its desktop entry three times; the last
@@ -442,14 +442,10 @@ TEST_F(ProgramTest, UnderAWindowManagerTheSearchWindowShowsTheResultPageOfEveryS
   SearchTwiceFromTheSearchButton("browser_search_managed");
 }
 
-// The user clicks the help button and, in the about box, "View Manual": the desktop's opener is
-// handed the manual's first page, which the build installed and the setup program registered.
-TEST_F(ProgramTest, ViewManualInTheAboutBoxOpensTheInstalledManual) {
-  const std::string missing = tamsel::testing::XInputMissing();
-  if (!missing.empty()) GTEST_SKIP() << "needs input on the display: " << missing;
-  // No web browser starts: the program's opener records what it was handed.
-  tamsel::testing::RecordingOpener opener(home());
-  Start();
+// Once the start page shows, clicks the help button and, in the about box, "View Manual", and
+// waits until the desktop's opener was handed what it opens (the screen with the about box goes
+// to aboutShot when one is named).
+void ProgramTest::ClickViewManual(const std::string& aboutShot) {
   WaitForStartPage(Screen().rect());
   const QPoint help = SettledToolButton(kHelpPicture);
   ASSERT_GE(help.x(), 0) << "no help button";
@@ -459,12 +455,24 @@ TEST_F(ProgramTest, ViewManualInTheAboutBoxOpensTheInstalledManual) {
       [&] { return (about = tamsel::testing::WindowTitled("Tamsel")).has_value(); }, 30000))
       << "no about box";
   RunUntil([] { return false; }, 500);
-  Save(Screen(), "browser_about.png");
+  if (!aboutShot.empty()) Save(Screen(), aboutShot);
   // "View Manual" lies at (10, 134) to (70, 148) of the box's 186 by 158 dialog units.
   ASSERT_TRUE(tamsel::testing::ClickAt(about->x + about->width * 40 / 186,
                                        about->y + about->height * 141 / 158));
   ASSERT_TRUE(RunUntil([&] { return PathFileExists((home() + "/opened").c_str()); }, 30000))
-      << "nothing was opened";
+      << "nothing was handed to the opener";
+}
+
+// The user clicks the help button and, in the about box, "View Manual": the desktop's opener is
+// handed the manual's first page, which the build installed and the setup program registered.
+TEST_F(ProgramTest, ViewManualInTheAboutBoxOpensTheInstalledManual) {
+  const std::string missing = tamsel::testing::XInputMissing();
+  if (!missing.empty()) GTEST_SKIP() << "needs input on the display: " << missing;
+  // No web browser starts: the program's opener records what it was handed.
+  tamsel::testing::RecordingOpener opener(home());
+  Start();
+  ClickViewManual("browser_about.png");
+  ASSERT_FALSE(HasFatalFailure());
   const std::string opened = opener.Opened();
   const std::string index = tamsel::testing::Canonical(
       (tamsel::testing::BuildDir() + "/share/tamsel/Documents/Manual/index.htm").c_str());
@@ -490,20 +498,8 @@ void ProgramTest::ViewManualWhoseOpenerFailsLate(const std::string& shot) {
   tamsel::testing::RecordingOpener opener(home());
   opener.FailAfter(4);
   Start();
-  WaitForStartPage(Screen().rect());
-  const QPoint help = SettledToolButton(kHelpPicture);
-  ASSERT_GE(help.x(), 0) << "no help button";
-  ASSERT_TRUE(tamsel::testing::ClickAt(help.x(), help.y()));
-  std::optional<tamsel::testing::ScreenRect> about;
-  ASSERT_TRUE(RunUntil(
-      [&] { return (about = tamsel::testing::WindowTitled("Tamsel")).has_value(); }, 30000))
-      << "no about box";
-  RunUntil([] { return false; }, 500);
-  // "View Manual" lies at (10, 134) to (70, 148) of the box's 186 by 158 dialog units.
-  ASSERT_TRUE(tamsel::testing::ClickAt(about->x + about->width * 40 / 186,
-                                       about->y + about->height * 141 / 158));
-  ASSERT_TRUE(RunUntil([&] { return PathFileExists((home() + "/opened").c_str()); }, 30000))
-      << "nothing was handed to the opener";
+  ClickViewManual();
+  ASSERT_FALSE(HasFatalFailure());
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(opener.Opened().empty());
@@ -519,11 +515,7 @@ void ProgramTest::ViewManualWhoseOpenerFailsLate(const std::string& shot) {
   const QImage seen = Screen();
   Save(seen, shot);
   // Drawn: its text, dark on its face.
-  int dark = 0;
-  for (int y = box->y; y < box->y + box->height; ++y)
-    for (int x = box->x; x < box->x + box->width; ++x)
-      if (seen.pixelColor(x, y).lightness() < 60) ++dark;
-  EXPECT_GT(dark, 150);
+  EXPECT_GT(tamsel::testing::CountDark(seen, QRect(box->x, box->y, box->width, box->height)), 150);
   // Its OK button, at the middle of its bottom, closes it.
   ASSERT_TRUE(tamsel::testing::ClickAt(box->x + box->width / 2, box->y + box->height - 22));
   EXPECT_TRUE(

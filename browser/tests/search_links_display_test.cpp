@@ -34,14 +34,6 @@ namespace {
 
 using tamsel::testing::RunUntil;
 
-QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
-
-void Save(const QImage& shot, const std::string& name) {
-  const std::string folder = tamsel::testing::BuildDir() + "/test-output";
-  CreateDirectories(folder);
-  shot.save(QString::fromStdString(folder + "/" + name));
-}
-
 // The shown top-level window of the title; NULL when there is none.
 QWidget* WindowTitled(const std::string& title) {
   for (QWidget* widget : QApplication::topLevelWidgets())
@@ -217,8 +209,8 @@ TEST_F(SearchLinksTest, ACategoryLinkSelectsTheCategoryAtItsOwnPlaceNotUnderRemo
   EXPECT_FALSE(current.parent().isValid())
       << "selected under " << current.parent().data().toString().toStdString();
   RunUntil([] { return false; }, 500);
-  const QImage shot = Screen();
-  Save(shot, "search_category_link.png");
+  const QImage shot = tamsel::testing::ScreenShot();
+  tamsel::testing::SaveToTestOutput(shot, "search_category_link.png");
   // Drawn selected there: the caption colours on its row.
   const QRect selected(tree->viewport()->mapToGlobal(tree->visualRect(current).topLeft()),
                        tree->visualRect(current).size());
@@ -255,7 +247,7 @@ class BoxWatch {
       return;
     }
     if (!shot_.isNull() || clock_.elapsed() - shownAfter_ < 700) return;
-    shot_ = Screen();
+    shot_ = tamsel::testing::ScreenShot();
     area_ = box->frameGeometry();
     if (auto* button = box->findChild<QPushButton*>()) {
       const QPoint at = button->mapToGlobal(button->rect().center());
@@ -285,7 +277,7 @@ void SearchLinksTest::ALinkWhoseOpenerFailsLateIsTold(const std::string& shot) {
   ASSERT_FALSE(Follow(results, "My New Clips").empty()) << "the link was not handed over";
   ASSERT_TRUE(RunUntil([&] { return box.Closed(); }, 30000)) << "no box was shown and closed";
   EXPECT_GE(box.ShownAfter(), 3500) << "told before the opener ended";
-  Save(box.Shot(), shot);
+  tamsel::testing::SaveToTestOutput(box.Shot(), shot);
   // The box was drawn on the display: its text, dark on its face.
   EXPECT_GT(tamsel::testing::CountDark(box.Shot(), box.Area()), 150);
 }
