@@ -219,6 +219,7 @@ bool ArkTreeCore::BeginLabelEdit(ArkNode* node) {
 ArkNode* ArkTreeCore::NearestWithId(const GUID& id) {
   const std::vector<ArkNode*>& candidates = items_.NodesOf(id);
   if (candidates.empty()) return nullptr;
+  if (candidates.size() == 1) return candidates.front();
   // A category that lives elsewhere too is found at its own place, not at a place under "Removed
   // Items" (where a temporary category of search results, say, holds it).
   const bool outsideOnly = std::any_of(candidates.begin(), candidates.end(),
