@@ -80,6 +80,9 @@ TEST_F(DialogTest, AModalDialogIsFilledByTheUserAndItsDataReadBackWhenOkIsPresse
     auto* edit = static_cast<QLineEdit*>(Item(d, kName));
     EXPECT_EQ(edit->text().toStdString(), "Category ");
     EXPECT_TRUE(RunUntil([&] { return edit->hasFocus(); })) << "the first tab stop has the focus";
+    // A text set into an edit shows from its start, the caret before it; the user goes to its end.
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClicks(edit, "Sea");
     QTest::mouseClick(Item(d, kKeepFiles), Qt::LeftButton);
     static_cast<QComboBox*>(Item(d, kKind))->setCurrentIndex(1);
