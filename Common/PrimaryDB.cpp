@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "Common/ReportMacros.h"
 #include "Common/files/DatabaseContent.h"
 #include "Common/files/DatabaseSiblings.h"
 #include "platform/base/files.h"
@@ -102,4 +103,16 @@ std::string PrimaryDBFolderWithoutDatabase() {
   if (!PrimaryDBExists()) return std::string();
   std::string folder = GetPrimaryDBPath().text;
   return HoldsNoDatabase(folder) ? folder : std::string();
+}
+
+std::string FolderWithoutDatabaseToTell() {
+  try {
+    std::string folder = PrimaryDBFolderWithoutDatabase();
+    if (!folder.empty())
+      REPORT_FAILURE("The recorded database folder \"%s\" holds no database.", folder.c_str());
+    return folder;
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+    return std::string();
+  }
 }

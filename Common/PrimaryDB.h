@@ -32,6 +32,10 @@ bool PrimaryDBExists();
 // nor written. Empty when the record names no folder, a missing or empty one, or a database
 // folder. Throws RegKeyError.
 std::string PrimaryDBFolderWithoutDatabase();
+// The same, reported when there is such a folder, for a program that tells the user
+// (NoDatabaseInFolderText, Common/ClientExceptions.h); empty also when the record cannot be read
+// (reported). Nothing is thrown.
+std::string FolderWithoutDatabaseToTell();
 
 // Writes "GUID" (the id's text), "Desc" and "Path", in that order, creating the key when missing;
 // a record cut short has no Path and counts as no database. Throws RegKeyError.

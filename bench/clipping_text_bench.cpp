@@ -1,8 +1,9 @@
 // The search's reading of a clipping's text (scripts, styles and comments removed, references
-// decoded, tags stripped): a page made of paragraphs and script elements beside a page of the same
-// size made of paragraphs and bold text, and a page whose scripts write script tags, at 240 KB and
-// 2.4 MB. Prints the median time of each and its ratio to the page without scripts; the reading
-// is linear when the ratios stay near 1 at both sizes.
+// decoded, tags stripped): a page made of paragraphs and script elements and one of paragraphs
+// holding named and numeric references, beside a page of the same size made of paragraphs and bold
+// text, and a page whose scripts write script tags, at 240 KB and 2.4 MB. Prints the median time of
+// each and its ratio to the page without scripts; the reading is linear when the ratios stay near 1
+// at both sizes.
 //
 //   clipping_text_bench [runs]
 #include <algorithm>
@@ -16,10 +17,11 @@
 
 namespace {
 
-// The pieces the pages repeat; the first two of 30 bytes each, so that their pages are equally
+// The pieces the pages repeat; the first three of 30 bytes each, so that their pages are equally
 // long.
 constexpr char kScripted[] = "<p>clips</p><script>x</script>";
 constexpr char kPlain[] = "<p>clips</p><b>apple pie</b>  ";
+constexpr char kReferences[] = "<p>fish &amp; chips&#150;</p> ";
 constexpr char kWriting[] = "<script>w('<script>x<\\/script>')</script><p>clips</p>";
 
 std::string Page(const char* piece, size_t size) {
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     } pages[] = {
         {"paragraphs and bold text", kPlain},
         {"paragraphs and scripts", kScripted},
+        {"paragraphs and references", kReferences},
         {"scripts that write scripts", kWriting},
     };
     double plainMs = 0;

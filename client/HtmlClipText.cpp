@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Common/HtmlCharRefs.h"
 #include "Common/HtmlEscape.h"
 #include "client/HtmlTagScan.h"
 #include "platform/base/unicode.h"
@@ -54,36 +55,8 @@ std::string TagName(std::string_view tag) {
   return lowered.empty() ? lowered : lowered.substr(1);
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-int DigitValue(char c, bool hex) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string Decoded(std::string text, bool decode) {
-  if (!decode) return text;
-  HtmlClipText decoded(std::move(text));
-  decoded.DecodeCharRefs();
-  return std::move(decoded.text);
+std::string Decoded(std::string text, bool decode, CharRefPlace place = CharRefPlace::kText) {
+  return decode ? DecodedCharRefs(text, place) : text;
 }
 
 }  // namespace
@@ -199,7 +172,7 @@ std::string HtmlClipText::GetAttributeValue(std::string_view name, long start, b
       end = text.find_first_of(" \t\n\v\f\r>", value);
     }
     if (end == std::string::npos) return {};
-    return Decoded(text.substr(first, end - first), decode);
+    return Decoded(text.substr(first, end - first), decode, CharRefPlace::kAttributeValue);
   }
   return {};
 }
@@ -216,68 +189,46 @@ std::string HtmlClipText::GetTagAttribute(std::string_view tag, std::string_view
 }
 
 void HtmlClipText::DecodeCharRefs() {
-  if (text.find("&#") == std::string::npos) return;
-  std::string out;
-  out.reserve(text.size());
-  AppendDecodingCharRefs(out, text);
-  text = std::move(out);
-}
-
-void HtmlClipText::AppendDecodingCharRefs(std::string& out, std::string_view source) {
-  size_t i = 0;
-  while (i < source.size()) {
-    const size_t ref = source.find("&#", i);
-    if (ref == std::string::npos) break;
-    out.append(source, i, ref - i);
-    size_t at = ref + 2;
-    const bool hex = at < source.size() && (source[at] == 'x' || source[at] == 'X');
-    if (hex) ++at;
-    const size_t digits = at;
-    uint32_t value = 0;
-    for (int d; at < source.size() && (d = DigitValue(source[at], hex)) >= 0; ++at)
-      if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + static_cast<uint32_t>(d);
-    if (at == digits) {  // no digits: not a reference
-      out.append("&#");
-      i = ref + 2;
-      continue;
-    }
-    if (at < source.size() && source[at] == ';') ++at;
-    const bool valid = value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-    AppendUtf8(out, valid ? static_cast<char32_t>(value) : U'\uFFFD');
-    i = at;
-  }
-  out.append(source, i, std::string::npos);
+  if (text.find('&') != std::string::npos) text = DecodedCharRefs(text);
 }
 
 std::string HtmlClipText::HtmlExcerpt() const {
   constexpr size_t kMaxLength = 100;
   std::string excerpt;
   int wordsLeft = 4;
-  size_t i = 0;  // behind the last character read
+  bool afterBlank = false;
+  // Adds one character, or the text of one reference, as the excerpt takes it; false once the
+  // excerpt is complete.
+  auto add = [&](std::string_view character) {
+    if (excerpt.empty() && !IsAsciiAlnum(character[0])) return true;  // none before the first
+    if (afterBlank && IsBlank(character[0])) return true;  // letter or digit, one blank a word
+    if (character[0] == '\r' || character[0] == '\n') return false;
+    if (excerpt.size() + character.size() > kMaxLength) return false;
+    excerpt += character;
+    afterBlank = IsBlank(character[0]);
+    if (afterBlank) --wordsLeft;
+    return wordsLeft > 0 && excerpt.size() < kMaxLength;
+  };
+  std::string character;
   HtmlTagScan::Reader reader(text);
-  for (HtmlTagScan::Piece piece; wordsLeft > 0 && excerpt.size() < kMaxLength && reader.Next(piece);
-       i = piece.end) {
-    // Tags, comments, scripts and styles show no words.
-    if (piece.kind != HtmlTagScan::PieceKind::kText) continue;
-    for (i = piece.begin; i < piece.end && wordsLeft > 0 && excerpt.size() < kMaxLength; ++i) {
-      const char c = text[i];
-      if (excerpt.empty() && !IsAsciiAlnum(c)) continue;  // none before the first letter or digit
-      if (c == '\r' || c == '\n') break;
-      excerpt += c;
-      if (IsBlank(c)) {
-        --wordsLeft;
-        while (i + 1 < piece.end && IsBlank(text[i + 1])) ++i;
-      }
+  for (HtmlTagScan::Piece piece; reader.Next(piece);) {
+    // Tags, comments, scripts, styles and templates show no words.
+    if (piece.kind != HtmlTagScan::PieceKind::kText || !piece.shown) continue;
+    const std::string_view shown = piece.text;
+    for (size_t i = 0; i < shown.size();) {
+      character.clear();
+      const size_t reference =
+          piece.references ? ReadCharRef(shown, i, CharRefPlace::kText, character) : 0;
+      if (reference > 0)
+        i += reference;
+      else if (static_cast<unsigned char>(shown[i]) < 0x80)
+        character = shown[i++];
+      else
+        AppendUtf8(&character, NextCodePoint(shown, &i));  // a broken sequence as U+FFFD
+      if (!add(character)) return excerpt;
     }
-    if (i < piece.end) break;
   }
-  // A character cut by the length limit is completed.
-  while (i < text.size() && excerpt.size() >= kMaxLength && (text[i] & 0xC0) == 0x80 &&
-         !excerpt.empty() && (excerpt.back() & 0x80))
-    excerpt += text[i++];
-  HtmlClipText decoded(std::move(excerpt));
-  decoded.DecodeCharRefs();
-  return std::move(decoded.text);
+  return excerpt;
 }
 
 void HtmlClipText::MakeDocument() {

@@ -40,29 +40,29 @@ class HtmlClipText {
   // Replaces the inner text of the first such element (nesting not considered).
   void ReplaceElementText(std::string_view tag, std::string_view newText, long start = 0);
   // The first such element with its end tag, as written; empty when it is missing or not
-  // closed. With decode, numeric character references in it are decoded.
+  // closed. With decode, character references in it are decoded (as DecodeCharRefs does).
   std::string GetElement(std::string_view tag, long start = 0, bool decode = false) const;
   // The inner text of the first such element; empty when there is none.
   std::string GetElementText(std::string_view tag, long start = 0, bool decode = false) const;
   // The value of the first attribute of that exact name (case counts) at or after start: a
   // double-quoted value without its quotes, else the text up to the next blank or ">"; empty
-  // when there is none, when it is empty, or when it does not end.
+  // when there is none, when it is empty, or when it does not end. With decode, character
+  // references are read as a browser reads them in an attribute value.
   std::string GetAttributeValue(std::string_view name, long start = 0, bool decode = false) const;
   // The value of the attribute in the first such tag only; empty when the tag or the attribute
   // is missing.
   std::string GetTagAttribute(std::string_view tag, std::string_view name,
                               bool decode = false) const;
 
-  // Replaces each numeric character reference ("&#65;", "&#x41;", with or without its ";") by the
-  // character's UTF-8 bytes. Code points 0, surrogates and those above U+10FFFF become U+FFFD; an
-  // "&#" without digits and named references stay as they are.
+  // Replaces each character reference by the text it stands for, as a browser reads the text
+  // of an element (HtmlCharRefs.h): "&amp;", "&nbsp" and "&#150;" become "&", U+00A0 and U+2013;
+  // an "&" that begins no reference stays as it is.
   void DecodeCharRefs();
-  // Appends the source to `out` with its numeric character references decoded as above.
-  static void AppendDecodingCharRefs(std::string& out, std::string_view source);
 
   // A default name for the page: the first four words of the text it shows (tags, comments,
-  // scripts and styles left out, as HtmlTagScan reads them), at most about 100 bytes, beginning
-  // at the first letter or digit, ended by a line break; references decoded.
+  // scripts, styles and templates left out, as HtmlTagScan reads them), character references
+  // read as the characters they stand for, beginning at the first ASCII letter or digit, ended by
+  // a line break, at most 100 bytes of whole characters (a reference's text whole or not at all).
   std::string HtmlExcerpt() const;
 
   // Adds the body element, and the html element with a head whose title is the excerpt (when the

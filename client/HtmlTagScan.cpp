@@ -1,15 +1,11 @@
 #include "client/HtmlTagScan.h"
 
+#include "Common/HtmlCharClasses.h"
+
 namespace HtmlTagScan {
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
-
-// HTML's white space (a carriage return reads as a line feed; a vertical tab is no white space).
-bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-bool EndsTagName(char c) { return IsWhitespace(c) || c == '/' || c == '>'; }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Whether the lower-case name stands at `at`, in any case, and a character that ends a tag name
 // follows it.
@@ -24,31 +20,49 @@ size_t NameEnd(std::string_view text, size_t at) {
   return at;
 }
 
-// Just after the ">" of a tag whose attributes begin at `i` (behind its name); npos when the text
-// ends first. Quoted attribute values, in double or single quotes, may hold ">".
-size_t TagEnd(std::string_view text, size_t i) {
+// Reads the attributes of a tag from `i` (behind its name) up to its ">", calling
+// attribute(name, value) for each (a value without its quotes; empty when there is none). Returns
+// just after the ">", or npos when the text ends first; *selfClosing tells whether a "/" stood
+// directly before the ">". Quoted values, in double or single quotes, may hold ">".
+template <class OnAttribute>
+size_t ReadAttributes(std::string_view text, size_t i, bool* selfClosing, OnAttribute&& attribute) {
   const size_t n = text.size();
   for (;;) {
-    while (i < n && (IsWhitespace(text[i]) || text[i] == '/')) ++i;
+    bool slash = false;
+    for (; i < n && (IsWhitespace(text[i]) || text[i] == '/'); ++i) slash = text[i] == '/';
     if (i >= n) return npos;
-    if (text[i] == '>') return i + 1;
+    if (text[i] == '>') {
+      *selfClosing = slash;
+      return i + 1;
+    }
     // An attribute: its name (whose first character may be "="), then perhaps "=" and a value.
-    ++i;
-    while (i < n && !EndsTagName(text[i]) && text[i] != '=') ++i;
+    const size_t nameBegin = i++;
+    while (i < n && !EndsAttributeName(text[i])) ++i;
+    const std::string_view name = text.substr(nameBegin, i - nameBegin);
     while (i < n && IsWhitespace(text[i])) ++i;
     if (i >= n) return npos;
-    if (text[i] != '=') continue;
+    if (text[i] != '=') {
+      attribute(name, std::string_view());
+      continue;
+    }
     ++i;
     while (i < n && IsWhitespace(text[i])) ++i;
     if (i >= n) return npos;
+    size_t valueBegin = i, valueEnd;
     if (text[i] == '"' || text[i] == '\'') {
-      const size_t close = text.find(text[i], i + 1);
-      if (close == npos) return npos;
-      i = close + 1;
+      valueEnd = text.find(text[i], ++valueBegin);
+      if (valueEnd == npos) return npos;
+      i = valueEnd + 1;
     } else {
       while (i < n && !IsWhitespace(text[i]) && text[i] != '>') ++i;
+      valueEnd = i;
     }
+    attribute(name, text.substr(valueBegin, valueEnd - valueBegin));
   }
+}
+
+size_t TagEnd(std::string_view text, size_t i, bool* selfClosing) {
+  return ReadAttributes(text, i, selfClosing, [](std::string_view, std::string_view) {});
 }
 
 // Just after the comment whose "<!--" stands at `at`; npos when the text ends first.
@@ -68,10 +82,11 @@ size_t PastClose(std::string_view text, size_t from) {
   return close == npos ? npos : close + 1;
 }
 
-// The "<" of the end tag that ends a style body beginning at `body`; npos when none does.
-size_t StyleEndTagAt(std::string_view text, size_t body) {
+// The "<" of the end tag of that lower-case name that ends a raw text body beginning at `body`;
+// npos when none does.
+size_t EndTagAt(std::string_view text, size_t body, std::string_view name) {
   for (size_t i = text.find("</", body); i != npos; i = text.find("</", i + 2))
-    if (NameAt(text, i + 2, "style")) return i;
+    if (NameAt(text, i + 2, name)) return i;
   return npos;
 }
 
@@ -107,11 +122,36 @@ size_t ScriptEndTagAt(std::string_view text, size_t body) {
   }
 }
 
-// Just after the end tag of a raw-text element whose body begins at `body`; npos when the text
-// ends first.
-size_t RawTextEnd(std::string_view text, size_t body, bool script) {
-  const size_t endTag = script ? ScriptEndTagAt(text, body) : StyleEndTagAt(text, body);
-  return endTag == npos ? npos : TagEnd(text, NameEnd(text, endTag + 2));
+// What the body of an HTML element is, by its name.
+enum class Body {
+  kMarkup,
+  kScript,         // raw text with the script's escapes, never shown
+  kHiddenRawText,  // raw text never shown: style, iframe, noembed, noframes
+  kShownRawText,   // raw text shown as written: xmp
+  kEscapableText,  // text with references: title, textarea
+  kPlainText,      // the rest of the page, shown as written: plaintext
+};
+
+struct ElementBody {
+  Body body = Body::kMarkup;
+  std::string_view lowered;  // the element's name in lower case, but for markup
+};
+
+ElementBody BodyOf(std::string_view name) {
+  static constexpr ElementBody kBodies[] = {
+      {Body::kScript, "script"},          {Body::kHiddenRawText, "style"},
+      {Body::kHiddenRawText, "iframe"},   {Body::kHiddenRawText, "noembed"},
+      {Body::kHiddenRawText, "noframes"}, {Body::kShownRawText, "xmp"},
+      {Body::kEscapableText, "title"},    {Body::kEscapableText, "textarea"},
+      {Body::kPlainText, "plaintext"},
+  };
+  // Most tags end here: the names above begin with i, n, p, s, t or x.
+  if (name.size() < 3 || name.size() > 9 ||
+      std::string_view("inpstx").find(LowerAscii(name[0])) == npos)
+    return {};
+  for (const ElementBody& known : kBodies)
+    if (NameIs(name, known.lowered)) return known;
+  return {};
 }
 
 }  // namespace
@@ -119,34 +159,66 @@ size_t RawTextEnd(std::string_view text, size_t body, bool script) {
 bool NameIs(std::string_view name, std::string_view lowered) {
   if (name.size() != lowered.size()) return false;
   for (size_t i = 0; i < name.size(); ++i)
-    if (Lower(name[i]) != lowered[i]) return false;
+    if (LowerAscii(name[i]) != lowered[i]) return false;
   return true;
+}
+
+bool FindAttribute(std::string_view attributes, std::string_view lowered, std::string_view* value) {
+  bool found = false, selfClosing = false;
+  ReadAttributes(attributes, 0, &selfClosing, [&](std::string_view name, std::string_view v) {
+    if (!found && NameIs(name, lowered)) {
+      found = true;
+      *value = v;
+    }
+  });
+  return found;
 }
 
 bool Reader::Next(Piece& piece) {
   const size_t n = text.size();
   if (at >= n) return false;
-  piece = Piece{PieceKind::kText, at, n, {}};
+  piece = Piece();
+  piece.begin = at;
+  piece.end = n;
+  if (bodyEnd != npos) {
+    // The body of a title, textarea, xmp or plaintext element.
+    piece.end = bodyEnd;
+    piece.references = bodyReferences;
+    bodyEnd = npos;
+    piece.text = text.substr(piece.begin, piece.end - piece.begin);
+  } else if (text[at] == '<') {
+    ReadMarkup(piece);
+  } else {
+    const size_t open = text.find('<', at);
+    piece.end = open == npos ? n : open;
+    piece.text = text.substr(piece.begin, piece.end - piece.begin);
+  }
+  if (piece.kind == PieceKind::kText) piece.shown = Shown();
+  at = piece.end;
+  return true;
+}
+
+void Reader::ReadMarkup(Piece& piece) {
+  const size_t n = text.size();
   const char next = at + 1 < n ? text[at + 1] : '\0';
   const char afterNext = at + 2 < n ? text[at + 2] : '\0';
   size_t end = npos;
-  if (text[at] != '<') {
-    const size_t open = text.find('<', at);
-    end = open == npos ? n : open;
-  } else if (IsAsciiLetter(next) || (next == '/' && IsAsciiLetter(afterNext))) {
-    const size_t nameBegin = next == '/' ? at + 2 : at + 1;
-    const size_t nameEnd = NameEnd(text, nameBegin);
-    piece.name = text.substr(nameBegin, nameEnd - nameBegin);
-    piece.kind = next == '/' ? PieceKind::kEndTag : PieceKind::kStartTag;
-    end = TagEnd(text, nameEnd);
-    const bool script = NameIs(piece.name, "script");
-    if (piece.kind == PieceKind::kStartTag && (script || NameIs(piece.name, "style"))) {
-      piece.kind = PieceKind::kRawTextElement;
-      if (end != npos) end = RawTextEnd(text, end, script);
-    }
-  } else if (next == '!' && text.compare(at + 2, 2, "--") == 0) {
+  if (IsLetter(next)) {
+    ReadStartTag(piece, at + 1);
+    return;
+  }
+  if (next == '/' && IsLetter(afterNext)) {
+    ReadEndTag(piece, at + 2);
+    return;
+  }
+  if (next == '!' && text.compare(at + 2, 2, "--") == 0) {
     piece.kind = PieceKind::kComment;
     end = CommentEnd(text, at);
+  } else if (next == '!' && foreign.CDataSections() && text.compare(at, 9, "<![CDATA[") == 0) {
+    const size_t close = text.find("]]>", at + 9);
+    piece.text = text.substr(at + 9, close == npos ? npos : close - at - 9);
+    piece.references = false;
+    end = close == npos ? n : close + 3;
   } else if (next == '!' || next == '?' || (next == '/' && at + 2 < n)) {
     piece.kind = PieceKind::kComment;
     end = PastClose(text, at + 2);
@@ -154,10 +226,61 @@ bool Reader::Next(Piece& piece) {
     // A "<" that begins nothing: text up to the next "<".
     const size_t open = text.find('<', at + 1);
     end = open == npos ? n : open;
+    piece.text = text.substr(at, end - at);
   }
   piece.end = end == npos ? n : end;
-  at = piece.end;
-  return true;
+}
+
+void Reader::ReadStartTag(Piece& piece, size_t nameBegin) {
+  const size_t n = text.size();
+  const size_t nameEnd = NameEnd(text, nameBegin);
+  piece.kind = PieceKind::kStartTag;
+  piece.name = text.substr(nameBegin, nameEnd - nameBegin);
+  bool selfClosing = false;
+  const size_t end = TagEnd(text, nameEnd, &selfClosing);
+  piece.end = end == npos ? n : end;
+  if (end == npos) return;  // a tag that does not end shows nothing, and opens nothing
+  const bool html = foreign.StartTag(piece.name, text.substr(nameEnd, end - nameEnd), selfClosing);
+  const ElementBody element = html ? BodyOf(piece.name) : ElementBody();
+  switch (element.body) {
+    case Body::kMarkup:
+      if (html && NameIs(piece.name, "template")) ++templates;
+      break;
+    case Body::kScript:
+    case Body::kHiddenRawText: {
+      piece.kind = PieceKind::kRawTextElement;
+      const size_t endTag = element.body == Body::kScript ? ScriptEndTagAt(text, end)
+                                                          : EndTagAt(text, end, element.lowered);
+      const size_t elementEnd =
+          endTag == npos ? npos : TagEnd(text, NameEnd(text, endTag + 2), &selfClosing);
+      piece.end = elementEnd == npos ? n : elementEnd;
+      if (elementEnd != npos) foreign.EndTag(piece.name);
+      break;
+    }
+    case Body::kShownRawText:
+    case Body::kEscapableText:
+    case Body::kPlainText: {
+      const size_t endTag =
+          element.body == Body::kPlainText ? npos : EndTagAt(text, end, element.lowered);
+      bodyEnd = endTag == npos ? n : endTag;
+      if (bodyEnd == end) bodyEnd = npos;  // an empty body
+      bodyReferences = element.body == Body::kEscapableText;
+      break;
+    }
+  }
+  piece.shown = Shown();
+}
+
+void Reader::ReadEndTag(Piece& piece, size_t nameBegin) {
+  const size_t nameEnd = NameEnd(text, nameBegin);
+  piece.kind = PieceKind::kEndTag;
+  piece.name = text.substr(nameBegin, nameEnd - nameBegin);
+  piece.shown = Shown();
+  bool selfClosing = false;
+  const size_t end = TagEnd(text, nameEnd, &selfClosing);
+  piece.end = end == npos ? text.size() : end;
+  if (end == npos) return;
+  if (foreign.EndTag(piece.name) && templates > 0 && NameIs(piece.name, "template")) --templates;
 }
 
 }  // namespace HtmlTagScan

@@ -95,6 +95,14 @@ HRESULT Curator::ForceShutdown() {
   }
 }
 
+HRESULT Curator::TakeCommitPoint() {
+  try {
+    return CommitNow();
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
 void Curator::Start() {
   CriticalSectionLock lock(startLock_);
   if (!persistence_) {
@@ -274,25 +282,28 @@ void Curator::DeliverHandlerEvents() {
   }
 }
 
-void Curator::CommitNow() {
+HRESULT Curator::CommitNow() {
   commitDue_ = false;
   lastCommit_ = clock_();
-  if (!persistence_) return;
+  if (!persistence_) return E_UNEXPECTED;
   // A handler's state (the category cache) is stored with the changes it has heard: all of them.
   DeliverHandlerEvents();
   CommitHandlers();
   try {
     Face<IStorageCommit> commit;
-    if (SUCCEEDED(persistence_->QueryInterface(IID_OF(IStorageCommit),
-                                               reinterpret_cast<void**>(&commit.p)))) {
-      HRESULT hr = commit->CommitStorages();
-      if (FAILED(hr)) REPORT_HRESULT(hr);
-    } else {
+    HRESULT hr =
+        persistence_->QueryInterface(IID_OF(IStorageCommit), reinterpret_cast<void**>(&commit.p));
+    if (FAILED(hr)) {
       commit.p = nullptr;
+      return hr;
     }
+    hr = commit->CommitStorages();
+    if (FAILED(hr)) REPORT_HRESULT(hr);
+    return hr;
   } catch (...) {
     REPORT_CAUGHT("An undescribed exception was caught committing storages.");
   }
+  return E_UNEXPECTED;
 }
 
 void Curator::CommitHandlers() {

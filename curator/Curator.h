@@ -69,6 +69,7 @@ class Curator : public ICurator, public ICuratorAdmin, public IObjectMaking, pri
 
   // ICuratorAdmin
   HRESULT ForceShutdown() override;
+  HRESULT TakeCommitPoint() override;
 
   // IObjectMaking (CuratorObjectMaking.cpp): a client's batch of objects, made here.
   HRESULT MakeObjects(const char* request, char** record) override;
@@ -102,8 +103,9 @@ class Curator : public ICurator, public ICuratorAdmin, public IObjectMaking, pri
   // A commit point of the store now: everything the categories and objects changed since the last
   // one is stored as one transaction. Taken between calls, never inside one. The handlers hear
   // every change first (DeliverHandlerEvents), so the state they store belongs to the same commit
-  // point as the changes it follows.
-  void CommitNow();
+  // point as the changes it follows. S_OK once the transaction is in the journal and flushed; the
+  // store's failure (reported) otherwise; E_UNEXPECTED without a persistence manager.
+  HRESULT CommitNow();
   // Wakes the caller threads after changes were queued for them, and has the events that wait for
   // the handlers delivered soon, from the message loop.
   void WakeSinks();

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "Common/COM/Face.h"
+#include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
+#include "Common/files/PopulationFlag.h"
 #include "client/PelServices.h"
 #include "curator/Category.h"
 #include "curator/Curator.h"
@@ -52,6 +54,16 @@ bool ReadStringProperty(IPersistenceManager* store, const GUID& objectID, const 
   return true;
 }
 
+// Whether the database folder holds the flag of an unfinished population: a database of this
+// release, which its population stamps.
+bool BeingPopulated() {
+  try {
+    return PrimaryDBPathExists() && IsCreateIncomplete(PrimaryDBPath().Text());
+  } catch (const CException&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 double VersionNumber(std::string_view text) {
@@ -74,7 +86,7 @@ double StoredDatabaseVersion(Curator& server) {
 }
 
 bool OfferUpgradeOfAnOldDatabase(Curator& server) {
-  if (StoredDatabaseVersion(server) >= kCurrentDatabaseVersion) return false;
+  if (StoredDatabaseVersion(server) >= kCurrentDatabaseVersion || BeingPopulated()) return false;
   // The message box until the user-interface layer gives the notice its dialog.
   MessageBox(nullptr, kUpgradeText, kUpgradeCaption, MB_OK | MB_ICONINFORMATION);
   return true;

@@ -1,7 +1,8 @@
 // The version of the database: the text of PropID_Version in the stored object of the category
 // "Version" (ArkID_Version), read as a decimal number. A database without that category, or with a
 // version below kCurrentDatabaseVersion, was made by an earlier release and can be brought up to
-// date by the upgrade program; the start of a session set offers it.
+// date by the upgrade program; the start of a session set offers it. A database being populated (or
+// whose population was cut short) has no version yet, and is not offered it.
 #pragma once
 
 #include <string_view>
@@ -20,8 +21,9 @@ double VersionNumber(std::string_view text);
 // text, or one that cannot be read).
 double StoredDatabaseVersion(Curator& server);
 
-// Shows the notice "Upgrade Available" when the stored version is below kCurrentDatabaseVersion.
-// True when it was shown.
+// Shows the notice "Upgrade Available" when the stored version is below kCurrentDatabaseVersion,
+// unless the database folder holds the flag of an unfinished population (the population stamps
+// the version). True when it was shown.
 bool OfferUpgradeOfAnOldDatabase(Curator& server);
 
 }  // namespace curator

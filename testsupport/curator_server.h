@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +75,19 @@ inline bool MakeDatabaseRecord(const std::string& folder, bool makeFolder = true
   }
 }
 
+// A stand-in of the object file of object number `index` in the folder, `size` bytes long (at
+// least 8): named as the store names object files and beginning with a compound file's signature,
+// which is what makes a folder a database folder; the rest is `fill`. Its path.
+inline std::string WriteObjectFileStandIn(const std::string& folder, unsigned index, size_t size,
+                                          char fill = 'x') {
+  char name[64];
+  std::snprintf(name, sizeof name, "/{00000000-0000-0000-0000-%012X}.lin", index);
+  std::string bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  bytes.resize(std::max<size_t>(size, bytes.size()), fill);
+  const std::string path = folder + name;
+  return WriteFileAtomically(path, bytes) ? path : std::string();
+}
+
 // The process id of the user's server that publishes the class now (from the peer credentials
 // of a connection to its socket, made as the runtime makes it, so that a socket path too long
 // for a socket address is reached too); 0 when none answers.
@@ -115,6 +130,18 @@ inline bool WaitUntilGone(pid_t pid, int timeoutMs = 30000) {
     Sleep(20);
   }
   return true;
+}
+
+// Kills (SIGKILL, as a crash or a power cut does to the server) the user's server that publishes
+// the class, waiting at most waitMs for one to publish it; true once it has gone.
+inline bool KillPublishedServer(REFCLSID clsid, int waitMs = 5000) {
+  const DWORD start = GetTickCount();
+  pid_t pid = 0;
+  while (!(pid = PublishedServerPid(clsid))) {
+    if (static_cast<int>(GetTickCount() - start) > waitMs) return false;
+    Sleep(10);
+  }
+  return kill(pid, SIGKILL) == 0 && WaitUntilGone(pid);
 }
 
 }  // namespace tamsel::testing

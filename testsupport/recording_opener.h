@@ -18,10 +18,7 @@ class RecordingOpener {
   explicit RecordingOpener(const std::string& folder)
       : bin_(folder + "/bin"), opened_(folder + "/opened") {
     CreateDirectories(bin_);
-    WriteFileAtomically(bin_ + "/xdg-open",
-                        "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened_ + ".tmp\"\nmv \"" + opened_ +
-                            ".tmp\" \"" + opened_ + "\"\n",
-                        0755);
+    Write("");
     const char* path = std::getenv("PATH");
     oldPath_ = path ? path : "";
     setenv("PATH", (bin_ + ":" + oldPath_).c_str(), 1);
@@ -29,6 +26,13 @@ class RecordingOpener {
   ~RecordingOpener() { setenv("PATH", oldPath_.c_str(), 1); }
   RecordingOpener(const RecordingOpener&) = delete;
   RecordingOpener& operator=(const RecordingOpener&) = delete;
+
+  // From now on the opener, having recorded what it was handed, takes `seconds` and then fails
+  // with the exit code (xdg-open's 3: no method available to open it), as a desktop's opener that
+  // looks long for an application and finds none.
+  void FailAfter(int seconds, int exitCode = 3) {
+    Write("sleep " + std::to_string(seconds) + "\nexit " + std::to_string(exitCode) + "\n");
+  }
 
   // The recording script itself, for a caller that names its opener by path.
   std::string Program() const { return bin_ + "/xdg-open"; }
@@ -42,6 +46,13 @@ class RecordingOpener {
   }
 
  private:
+  void Write(const std::string& after) {
+    WriteFileAtomically(bin_ + "/xdg-open",
+                        "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened_ + ".tmp\"\nmv \"" + opened_ +
+                            ".tmp\" \"" + opened_ + "\"\n" + after,
+                        0755);
+  }
+
   std::string bin_, opened_, oldPath_;
 };
 

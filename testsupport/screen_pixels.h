@@ -1,13 +1,29 @@
-// Counting pixels of a screenshot, for the tests that prove what a window drew.
+// Screenshots and counting their pixels, for the tests that prove what a window drew.
 #pragma once
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 #include <cstdlib>
+#include <string>
+
+#include "platform/base/files.h"
+#include "testsupport/tamsel_home.h"
 
 namespace tamsel::testing {
+
+// The whole screen as the display has it.
+inline QImage ScreenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+// Keeps the picture as `name` in the build's test-output folder, for a person to look at.
+inline void SaveToTestOutput(const QImage& shot, const std::string& name) {
+  const std::string folder = BuildDir() + "/test-output";
+  CreateDirectories(folder);
+  shot.save(QString::fromStdString(folder + "/" + name));
+}
 
 // The widget's area on the screen.
 inline QRect ScreenArea(const QWidget* widget) {

@@ -44,6 +44,23 @@ inline std::optional<QPoint> ElementMiddle(QWebEngineView* view, const std::stri
   return QPoint(at[0].toInt(), at[1].toInt());
 }
 
+// The screen point at `across` (0 to 1) of the width of the element with the id, halfway down
+// it, brought into the middle of sight first; nothing when the view shows no such element.
+inline std::optional<QPoint> ScreenPointOf(QWebEngineView* view, const std::string& id,
+                                           double across) {
+  if (!view || !view->focusProxy()) return std::nullopt;
+  const QVariantList at =
+      EvaluateInPage(view->page(),
+                     "(e => { if (!e) return []; e.scrollIntoView({block: 'center'});"
+                     " const r = e.getBoundingClientRect();"
+                     " return [r.left + r.width * " +
+                         std::to_string(across) +
+                         ", r.top + r.height / 2]; })(document.getElementById('" + id + "'))")
+          .toList();
+  if (at.size() != 2) return std::nullopt;
+  return view->focusProxy()->mapToGlobal(QPoint(at[0].toInt(), at[1].toInt()));
+}
+
 // Clicks the middle of the first element the selector finds (brought into sight first); false
 // when the view shows no such element.
 inline bool ClickElement(QWebEngineView* view, const std::string& selector) {

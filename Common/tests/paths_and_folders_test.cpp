@@ -141,43 +141,99 @@ TEST_F(FolderWalkTest, MakesFoldersAndLooksIntoThem) {
   EXPECT_THROW(CreateEmptyFile(Path("none/flag")), FileCreationError);
 }
 
-// What a session start and the store's boot refuse to open: a folder that holds something, none
-// of it a file of the store.
-TEST_F(FolderWalkTest, AFolderHoldsNoDatabaseWhenNothingInItIsAFileOfTheStore) {
-  const std::string lin = "/{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}.lin";
+// Whose a folder is, by what its files hold: what a session start and the store's boot refuse to
+// open (a folder that holds something, none of it the store's), and what the administration
+// refuses to back up, restore or remove (a folder that holds anything but the store's). A file
+// named as the store's but holding something else is the user's; what a store's write cut short
+// leaves is the store's.
+TEST_F(FolderWalkTest, AFolderIsTheStoresByWhatItsFilesHold) {
+  const std::string lin = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}.lin";
+  const std::string object = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "rest";
+  const std::string transaction = "TSLJRNL1" + std::string(32, '\x01');
   const struct {
     const char* name;
-    std::vector<std::string> files;  // relative to the folder; "name/" makes a folder
+    std::vector<std::pair<std::string, std::string>> files;  // name and content; "x/" a folder
     bool holdsNoDatabase;
+    const char* refusedFor;  // the entry the administration names; "*" any; empty: none
   } cases[] = {
-      {"not there", {}, false},
-      {"empty", {"/"}, false},
-      {"a user's files", {"/letter.txt", "/photos/beach.jpg"}, true},
-      {"a database", {lin, "/store.journal"}, false},
-      {"a database with a stray file", {"/notes.txt", lin}, false},
-      {"a database being filled", {"/CreateIncomplete"}, false},
-      {"only a private folder of a web envelope",
-       {"/X{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}/index.htm"},
-       true},
-      {"a folder named as the journal", {"/store.journal/x"}, true},
+      {"empty", {}, false, ""},
+      {"a user's files",
+       {{"letter.txt", "Dear Sir,"}, {"photos/beach.jpg", "\xFF\xD8"}},
+       true,
+       "*"},
+      {"a database", {{lin, object}, {"store.journal", transaction}}, false, ""},
+      {"a database with an emptied journal", {{lin, object}, {"store.journal", ""}}, false, ""},
+      {"a database with a stray file", {{"notes.txt", "mine"}, {lin, object}}, false, "notes.txt"},
+      {"a database being filled", {{"CreateIncomplete", ""}}, false, ""},
+      {"a database being filled, its first journal write cut short",
+       {{"CreateIncomplete", ""}, {"store.journal", "TSLJ"}},
+       false,
+       ""},
+      {"a database being filled, with a web envelope's folder",
+       {{"CreateIncomplete", ""}, {"X{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}/index.htm", "<p>"}},
+       false,
+       ""},
+      {"a database whose object files a crash left unwritten",
+       {{"store.journal", transaction},
+        {lin, std::string(1024, '\0')},
+        {"{1F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}.lin", ""},
+        {"{2F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}.lin", "\xD0\xCF\x11"}},
+       false,
+       ""},
+      {"a database with a journal that a crash left as zeros",
+       {{lin, object}, {"store.journal", std::string(200, '\0')}},
+       false,
+       ""},
+      {"a user's text named as the journal",
+       {{"notes.txt", "mine"}, {"store.journal", "Monday: bought bread\n"}},
+       true,
+       "*"},
+      {"a user's text named as the journal, alone",
+       {{"store.journal", "Monday\n"}},
+       true,
+       "store.journal"},
+      {"a user's text named as an object file", {{lin, "hello"}}, true, lin.c_str()},
+      {"a user's notes and an empty file named as the journal",
+       {{"notes.txt", "mine"}, {"store.journal", ""}},
+       true,
+       "notes.txt"},
+      {"a user's text named as the journal in a database",
+       {{lin, object}, {"store.journal", "Monday\n"}},
+       false,
+       "store.journal"},
+      {"a folder named as the journal", {{"store.journal/x", "x"}}, true, "store.journal"},
+      {"a text named as the population flag",
+       {{"CreateIncomplete", "to do"}},
+       true,
+       "CreateIncomplete"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string folder = std::string("cases/") + c.name;
-    for (const std::string& file : c.files) {
-      if (file == "/")
-        ASSERT_TRUE(CreateDirectories(Path(folder)));
-      else
-        Put(folder + file);
+    const std::string folder = Path(std::string("cases/") + c.name);
+    ASSERT_TRUE(CreateDirectories(folder));
+    for (const auto& [name, content] : c.files) {
+      fs::create_directories(fs::path(folder + "/" + name).parent_path());
+      ASSERT_TRUE(WriteFileAtomically(folder + "/" + name, content));
     }
-    EXPECT_EQ(HoldsNoDatabase(Path(folder)), c.holdsNoDatabase);
+    EXPECT_EQ(HoldsNoDatabase(folder), c.holdsNoDatabase);
+    const std::string why = WhyNotDatabaseContent(folder);
+    if (std::string(c.refusedFor) == "*")
+      EXPECT_NE(why, "");
+    else if (*c.refusedFor)
+      EXPECT_EQ(why,
+                "it holds \"" + std::string(c.refusedFor) + "\", which the store did not make");
+    else
+      EXPECT_EQ(why, "");
   }
+  EXPECT_FALSE(HoldsNoDatabase(Path("not there")));
   Put("a file");
   EXPECT_TRUE(HoldsNoDatabase(Path("a file")));
   fs::create_directory_symlink(Path("cases/a database"), Path("link to a database"));
   EXPECT_FALSE(HoldsNoDatabase(Path("link to a database")));
-  fs::create_symlink(Path("cases/a user's files/letter.txt"), Path("cases/empty/store.journal"));
-  EXPECT_TRUE(HoldsNoDatabase(Path("cases/empty")));
+  // A link named as the journal, to a journal, is none of the store's files.
+  ASSERT_TRUE(CreateDirectories(Path("linked")));
+  fs::create_symlink(Path("cases/a database/store.journal"), Path("linked/store.journal"));
+  EXPECT_TRUE(HoldsNoDatabase(Path("linked")));
 }
 
 TEST_F(FolderWalkTest, RelativePathsFollowTheThreadsCurrentFolder) {

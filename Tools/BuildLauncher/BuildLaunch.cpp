@@ -60,20 +60,6 @@ void CreateDatabase() {
   }
 }
 
-// The recorded folder when it holds something but no database (reported): neither ready nor to
-// be filled.
-std::string FolderWithoutDatabase() {
-  try {
-    std::string folder = PrimaryDBFolderWithoutDatabase();
-    if (!folder.empty())
-      REPORT_FAILURE("The recorded database folder \"%s\" holds no database.", folder.c_str());
-    return folder;
-  } catch (const CException& e) {
-    REPORT_EXCEPTION(e);
-    return std::string();
-  }
-}
-
 // A database whose population was cut short: the administration component populates it again
 // (opening a session would find record and folder in place and populate nothing).
 void PopulateAgain() {
@@ -102,7 +88,7 @@ const DialogTemplate& CreationNotNeededTemplate() {
 bool CreationNeeded() {
   if (!PrimaryDBRegExists() || !PrimaryDBExists()) return true;
   try {
-    return IsCreateIncomplete(PrimaryDBPath().Text());
+    return PopulationUnfinished(PrimaryDBPath().Text());
   } catch (const CException&) {
     return true;
   }
@@ -140,7 +126,7 @@ void CarryOverOlderRecord() {
 
 void RunBuildLauncher() {
   CarryOverOlderRecord();
-  if (const std::string folder = FolderWithoutDatabase(); !folder.empty()) {
+  if (const std::string folder = FolderWithoutDatabaseToTell(); !folder.empty()) {
     MessageBox(nullptr, NoDatabaseInFolderText(folder).c_str(), "BuildLauncher",
                MB_OK | MB_ICONEXCLAMATION);
   } else if (!CreationNeeded()) {

@@ -6,7 +6,7 @@
 #include "platform/ui/dialog_template.h"
 
 // Whether the user's database must be made: no record, a record whose folder is missing, or a
-// folder that holds the flag of an unfinished population.
+// database whose population did not finish (PopulationUnfinished).
 bool CreationNeeded();
 
 // When creation is needed and the older installation has records (the key ObjectStores of

@@ -244,7 +244,19 @@ void DatabaseUpgrade::RunStep(int index) {
   }
 }
 
+bool DatabaseUpgrade::StampStoredVersion() {
+  if (FAILED(held_->TakeCommitPoint())) {
+    REPORT_FAILURE(
+        "DatabaseUpgrade: the database server did not store the upgrade; the version "
+        "stays.");
+    return false;
+  }
+  return StampVersion() && SUCCEEDED(held_->TakeCommitPoint());
+}
+
 bool DatabaseUpgrade::Run(int index) {
+  // Before the first change: a server lost on the way is not taken for the one that stored them.
+  if (!held_) held_.emplace();
   CuratorFace server;
   // The server object may be the in-process handler of a server that cannot be started: only a
   // root category says that the server is there.
@@ -301,7 +313,7 @@ bool DatabaseUpgrade::Run(int index) {
         REPORT_FAILURE("DatabaseUpgrade: %d steps did not succeed; the version stays.", failures_);
         return false;
       }
-      return StampVersion();
+      return StampStoredVersion();
     default:
       return false;
   }

@@ -5,15 +5,18 @@
 //
 // Each step works through a server object of its own and tells whether it did what it had to; a
 // step whose work is already done (a category of the earlier layout that is gone) has nothing to
-// do and succeeds. The version is stamped last, and only when every step before it succeeded:
-// a database the upgrade did not finish keeps its old version, and the server keeps offering the
-// upgrade.
+// do and succeeds. The version is stamped last, and only when every step before it succeeded and
+// the server held since the first step has stored them: a database the upgrade did not finish
+// keeps its old version, and the server keeps offering the upgrade. The upgrade has succeeded
+// once that server has stored the stamp too.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Tools/shared/CategoryWalk.h"
 #include "Tools/shared/IndexEntries.h"
+#include "client/CommitPointFace.h"
 #include "client/StockIds.h"  // ArkID_SavedSearches, which moves into "The Category tree"
 #include "platform/base/guid.h"
 
@@ -58,13 +61,19 @@ class DatabaseUpgrade {
 
   // Whether any step reached the server.
   bool ServerReached() const { return serverReached_; }
-  // Whether every step that ran succeeded (and so the version was stamped, once the last ran).
+  // Whether every step that ran succeeded (and so the version was stamped and stored, once the
+  // last ran).
   bool Succeeded() const { return failures_ == 0; }
   int Failures() const { return failures_; }
 
  private:
   bool Run(int index);
+  // The last step: a commit point of the held server stores the steps before, then the version is
+  // stamped and stored by another.
+  bool StampStoredVersion();
 
+  // The server, held from the first step on.
+  std::optional<CommitPointFace> held_;
   CategoryWalk walk_;
   bool serverReached_ = false;
   int failures_ = 0;

@@ -3,12 +3,15 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 
+#include "Common/ClientExceptions.h"
 #include "Common/ReportMacros.h"
 #include "Tools/StorePanel/FieldFit.h"
 #include "Tools/StorePanel/PanelState.h"
 #include "Tools/StorePanel/RepairDlg.h"
 #include "Tools/StorePanel/StoreActions.h"
 #include "Tools/StorePanel/StorePanelIds.h"
+#include "platform/base/messagebox.h"
+#include "platform/com/messages.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/images.h"
 #include "platform/ui/resources.h"
@@ -17,6 +20,8 @@
 namespace {
 
 constexpr int kWhiteBandHeight = 64;
+// Posted by a refresh that found a record naming a folder of the user's.
+constexpr UINT kTellFolderWithoutDatabase = WM_APP + 1;
 
 }  // namespace
 
@@ -73,6 +78,9 @@ LRESULT MainDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       PaintPainter(wParam)->fillRect(0, 0, client.right - client.left, kWhiteBandHeight, Qt::white);
       return 0;
     }
+    case kTellFolderWithoutDatabase:
+      TellFolderWithoutDatabase();
+      return 0;
     case WM_SHOWWINDOW: {
       const LRESULT result = Dialog::WindowProc(message, wParam, lParam);
       if (wParam) Refresh();
@@ -150,6 +158,16 @@ void MainDlg::ReadState() {
   EnableWindow(GetDlgItem(IDC_RESTORE), TRUE);
   if (state.backupDate) backupDate_ = *state.backupDate;
   if (state.backupFolder) backupFolder_ = *state.backupFolder;
+  // Told once for each folder, after the refresh has shown the window.
+  if (!state.folderWithoutDatabase.empty() && state.folderWithoutDatabase != toldFolder_)
+    PostMessage(kTellFolderWithoutDatabase, 0, 0);
+  toldFolder_ = state.folderWithoutDatabase;
+}
+
+void MainDlg::TellFolderWithoutDatabase() {
+  if (!toldFolder_.empty())
+    MessageBox(Handle(), NoDatabaseInFolderText(toldFolder_).c_str(),
+               LoadStringText(ThisModule(), IDS_APPLET_NAME).c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void MainDlg::RunAction(void (*action)(HWND owner)) {

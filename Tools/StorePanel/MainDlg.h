@@ -44,6 +44,8 @@ class MainDlg : public Dialog {
   void OnBackup();
   void OnRestore();
   void OnRepair();
+  // Tells the user, once the window shows, that the record names a folder that holds no database.
+  void TellFolderWithoutDatabase();
 
   HICON icon_ = nullptr;
   HICON pictures_[3] = {};
@@ -59,4 +61,5 @@ class MainDlg : public Dialog {
   std::string backupDate_;    // 7013
   std::string backupFolder_;  // 7012
   bool busy_ = false;         // an action runs
+  std::string toldFolder_;    // the folder without a database the user was last told of
 };

@@ -42,7 +42,10 @@ PanelState ReadPanelState() {
   state.folderState = state.folder ? "exists" : "doesn't exist";
   state.fileCount = "--";
   state.spaceUsed = "--";
-  if (state.folder) {
+  if (state.folder) state.folderWithoutDatabase = PrimaryDBFolderWithoutDatabase();
+  if (!state.folderWithoutDatabase.empty()) {
+    state.folderState = "holds no category database";
+  } else if (state.folder) {
     if (std::optional<DatabaseFiles> files = CountDatabaseFiles(PrimaryDBPath().Text())) {
       state.fileCount = std::to_string(files->count);
       state.spaceUsed = SizeText(files->bytes, 1);

@@ -17,6 +17,8 @@ namespace {
 
 constexpr char kRepairing[] = "Repairing the category cache...";
 constexpr char kFinished[] = "Finished all repairs.";
+constexpr char kNotStored[] =
+    "  The database server did not store them, so they may be lost; run the repair again.";
 
 // The wait cursor for as long as it lives.
 class WaitCursor {
@@ -77,6 +79,7 @@ void RepairDlg::Repair() {
                         static_cast<unsigned long>(static_cast<DWORD>(initialised)));
     } else {
       outcome_ = RepairDatabase(walk_);
+      repaired_ = true;
       CoUninitialize();
     }
   } catch (const CException& e) {
@@ -91,6 +94,7 @@ void RepairDlg::Repair() {
 void RepairDlg::Finish() {
   finished_ = true;
   status_ = kFinished;
+  if (repaired_ && FAILED(outcome_.stored)) status_ += kNotStored;
   if (const int unchecked = outcome_.Unchecked())
     status_ += "  " + std::to_string(unchecked) +
                " entries could not be checked and were kept; run the repair again later.";

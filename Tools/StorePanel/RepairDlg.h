@@ -1,7 +1,8 @@
 // The repair dialog (template 7003): opened only when no program holds a session on the database
 // server, which it then stops, so that the repair works against a server started afresh; with
 // "Go ahead" it rebuilds the category cache, drops the file-path and URI index entries whose
-// objects are gone and writes every reachable object's name into "Named Objects" once. Afterwards
+// objects are gone and writes every reachable object's name into "Named Objects" once, and has the
+// server store it all before the status says it finished (or that it was not stored). Afterwards
 // only "Done" is left.
 #pragma once
 
@@ -33,5 +34,6 @@ class RepairDlg : public Dialog {
   std::string status_ = "Press \"Go ahead\" to start the repair process.";
   CategoryWalk walk_;
   RepairOutcome outcome_;
+  bool repaired_ = false;  // the repair ran (and outcome_ says how)
   bool finished_ = false;
 };

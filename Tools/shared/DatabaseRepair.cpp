@@ -3,6 +3,7 @@
 #include "Common/COM/Face.h"
 #include "Common/ReportMacros.h"
 #include "Tools/shared/StoredObject.h"
+#include "client/CommitPointFace.h"
 #include "client/CuratorFace.h"
 #include "client/StockIds.h"
 #include "store/interfaces/CoreKinds.h"
@@ -21,20 +22,16 @@ HRESULT RebuildCategoryCache() {
   return cache->RebuildCache();
 }
 
-RepairOutcome RepairDatabase(CategoryWalk& walk) {
-  RepairOutcome outcome;
-  outcome.cache = RebuildCategoryCache();
-  if (FAILED(outcome.cache)) REPORT_HRESULT(outcome.cache);
+namespace {
 
-  outcome.paths = DropDeadEntries(ArkID_UNCToObjMap);
-  outcome.uris = DropDeadEntries(ArkID_URIToObjMap);
-
+// The name repair: every object the user's tree reaches gets its name as its only name.
+void RepairNames(CategoryWalk& walk, RepairOutcome& outcome) {
   walk.Reset();
   StringToGuidMapFace names(ArkID_NamedObjects);
   CuratorFace server;
   FaceQI<ICategory> tree = server.GetCategoryIDed(guid(ArkID_CategoryTree));
   outcome.namesBound = names.IsBound() && !tree.IsEmpty();
-  if (!outcome.namesBound) return outcome;
+  if (!outcome.namesBound) return;
   walk.onCategory = nullptr;
   walk.onObject = [&](const GUID& id) {
     Face<IPelItem> item;
@@ -60,5 +57,20 @@ RepairOutcome RepairDatabase(CategoryWalk& walk) {
   written.changed = outcome.namesWritten;
   CommitIndex(names, &written);
   outcome.namesFailed += written.failed;
+}
+
+}  // namespace
+
+RepairOutcome RepairDatabase(CategoryWalk& walk) {
+  RepairOutcome outcome;
+  // Held from before the first change, so that a server lost on the way is not taken for the one
+  // that stored the repairs.
+  CommitPointFace held;
+  outcome.cache = RebuildCategoryCache();
+  if (FAILED(outcome.cache)) REPORT_HRESULT(outcome.cache);
+  outcome.paths = DropDeadEntries(ArkID_UNCToObjMap);
+  outcome.uris = DropDeadEntries(ArkID_URIToObjMap);
+  RepairNames(walk, outcome);
+  outcome.stored = held.TakeCommitPoint();
   return outcome;
 }

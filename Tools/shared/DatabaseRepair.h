@@ -21,10 +21,12 @@ struct RepairOutcome {
   int objectsUnchecked = 0;  // objects that could not be opened or read
   int namesFailed = 0;       // writes the index refused
   int walkFailures = 0;      // categories whose lists could not be had
+  HRESULT stored = E_FAIL;   // the commit point that stored the repairs (CommitPointFace)
   // Entries kept and objects passed over because the server could not say.
   int Unchecked() const { return paths.unchecked + uris.unchecked + objectsUnchecked; }
 };
 
-// Runs the three repairs in order; each goes on whatever the one before did. `walk` is emptied
-// first and holds the categories and objects visited afterwards.
+// Runs the three repairs in order; each goes on whatever the one before did; then asks the server
+// that was held from the start for a commit point, which stores them. `walk` is emptied first and
+// holds the categories and objects visited afterwards.
 RepairOutcome RepairDatabase(CategoryWalk& walk);

@@ -9,7 +9,8 @@
 // applications (desktop entries too), and registers the .category file type with its launcher and
 // the file managers' actions of the extensions; when the user has no database, creates the default
 // one and populates it through the administration's population, printing what the creation wizard
-// would show. Run again it only registers again; a database whose population did not finish is
+// would show; it says the database is initialized only once the server has stored it. Run again it
+// only registers again; a database whose population did not finish (PopulationUnfinished) is
 // populated again; a recorded folder that holds something but no database is refused, untouched.
 // Ends with 0 when every step succeeded, 1 otherwise.
 #include <cstdio>
@@ -33,6 +34,7 @@
 #include "admin/shared/DatabaseFolders.h"
 #include "admin/shared/Population.h"
 #include "admin/shared/StockWebInstall.h"
+#include "client/CommitPointFace.h"
 #include "platform/base/exception.h"
 #include "platform/base/module.h"
 #include "platform/com/com.h"
@@ -181,6 +183,25 @@ bool WriteFileManagerIntegration(const Installation& installation) {
   return true;
 }
 
+// Documents installed since the database in the folder was made (the manual) are added to it,
+// and reported once the server has stored them; the server is asked only when an anchor's object
+// file is missing. False, after the message, when what was added was not stored.
+bool AddMissingStockWebs(const std::string& folder) {
+  if (!StockWebAnchorMissing(folder)) return true;
+  CommitPointFace server;
+  const int added = InstallMissingStockWebs();
+  if (added <= 0) return true;
+  if (FAILED(server.TakeCommitPoint())) {
+    Fail(
+        "the database server did not store the manual's entries it was given; run tamsel-setup "
+        "again");
+    return false;
+  }
+  std::printf("Added %d manual entr%s that the category database lacked.\n", added,
+              added == 1 ? "y" : "ies");
+  return true;
+}
+
 // Creates the default database, or populates again the recorded one whose population did not
 // finish; for a database that is ready, only the manual's entries it lacks; false, after the
 // message, for a recorded folder that holds no database. The outcomes of the creation wizard,
@@ -195,15 +216,9 @@ bool MakeDatabase() {
         Fail(NoDatabaseInFolderText(folder));
         return false;
       }
-      if (!IsCreateIncomplete(folder)) {
+      if (!PopulationUnfinished(folder)) {
         std::printf("The category database in %s exists; nothing to create.\n", folder.c_str());
-        // Documents installed since the database was made (the manual) are added to it; the
-        // server is asked only when an anchor's object file is missing.
-        const int added = StockWebAnchorMissing(folder) ? InstallMissingStockWebs() : 0;
-        if (added > 0)
-          std::printf("Added %d manual entr%s that the category database lacked.\n", added,
-                      added == 1 ? "y" : "ies");
-        return true;
+        return AddMissingStockWebs(folder);
       }
       std::printf(
           "The category database in %s was not completely populated; populating it again.\n",
@@ -218,6 +233,8 @@ bool MakeDatabase() {
     return true;
   } catch (const CancelledException&) {
     Fail("populating the category database failed; run tamsel-setup again");
+  } catch (const PopulationNotStoredError& e) {
+    Fail(e.Text() + "  Run tamsel-setup again to populate it.");
   } catch (const FileCreationError& e) {
     Fail("The population-incomplete flag could not be created (" + e.Describe() + ")");
   } catch (const DirectoryCreateError& e) {

@@ -24,6 +24,10 @@
 #include "platform/base/files.h"
 #include "testsupport/desktop_exec.h"
 #include "testsupport/ui_test.h"
+#include "testsupport/users_folder.h"
+#include "testsupport/window_manager.h"
+#include "testsupport/x_input.h"
+#include "testsupport/x_windows.h"
 
 namespace dbtoolstest {
 namespace {
@@ -118,6 +122,7 @@ class ManagementDisplayTest : public tamsel::testing::UiTest {
     applet_.reset();  // killed: the host has nothing to keep
     RunUntil([] { return Drawn(Screen()).isEmpty(); }, 5000);
   }
+  void TellsOfAFolderOfTheUsers(const std::string& shots);
 
   std::unique_ptr<ChildProcess> applet_;
 };
@@ -129,8 +134,8 @@ TEST_F(ManagementDisplayTest, TheSettingsEntryStartsTheManagementDialog) {
   Close();
   const std::string folder = home() + "/database";
   ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(folder));
-  for (const char* name : {"{1}.lin", "{2}.lin", "{3}.lin"})
-    std::ofstream(folder + "/" + name, std::ios::binary) << std::string(512, 'x');
+  for (unsigned object : {1, 2, 3})
+    ASSERT_NE(tamsel::testing::WriteObjectFileStandIn(folder, object, 512), "");
   const QImage ready = StartFromTheSettingsEntry();
   Save(ready, "management_ready.png");
   Close();
@@ -162,6 +167,63 @@ TEST_F(ManagementDisplayTest, TheSettingsEntryStartsTheManagementDialog) {
   EXPECT_GT(readyRecord, 10);
   EXPECT_GT(noneRecord, readyRecord + 10);
   EXPECT_GT(DarkExtent(ready, cell(ready, sizeUnits)), DarkExtent(none, cell(none, sizeUnits)));
+}
+
+// A record naming a folder of the user's: above the window, a box names the folder and says that
+// it holds no category database. Return closes it (mended: the window behind took the key and
+// closed, leaving the box), the window's folder line says so too, and nothing in the folder
+// changed.
+void ManagementDisplayTest::TellsOfAFolderOfTheUsers(const std::string& shots) {
+  const std::string folder = home() + "/documents";
+  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(folder));
+  ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(folder, false));
+  StartFromTheSettingsEntry();
+  std::optional<tamsel::testing::ScreenRect> box;
+  QImage shot;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        box = tamsel::testing::WindowTitled("Orvale database");
+        if (!box) return false;
+        shot = Screen();
+        // Its text drawn: a good many dark pixels in the box.
+        return CountWhere(shot, QRect(box->x, box->y, box->width, box->height), Dark) > 400;
+      },
+      30000))
+      << "no box";
+  RunUntil([] { return false; }, 300);  // the last paints
+  Save(Screen(), shots + ".png");
+  // Wide enough for the folder's name, above the window, which stays.
+  EXPECT_GT(box->width, 250);
+  EXPECT_TRUE(tamsel::testing::WindowTitled("Orvale Database Management"));
+  // The pointer on the box's text (without a window manager the keys go where it is), then
+  // Return: the box takes it, the window behind stays.
+  ASSERT_TRUE(tamsel::testing::ClickAt(box->x + box->width / 2, box->y + 12))
+      << tamsel::testing::XInputMissing();
+  ASSERT_TRUE(tamsel::testing::PressKey("Return"));
+  EXPECT_TRUE(RunUntil([] { return !tamsel::testing::WindowTitled("Orvale database"); }, 10000));
+  RunUntil([] { return false; }, 300);
+  const QImage after = Screen();
+  Save(after, shots + "_closed.png");
+  const std::optional<tamsel::testing::ScreenRect> main =
+      tamsel::testing::WindowTitled("Orvale Database Management");
+  ASSERT_TRUE(main) << "the window went with the box";
+  // The folder line ("Directory storage:") reads the long "holds no category database".
+  const RECT folderLine = MapDialogUnits(RECT{108, 104, 262, 112}, 8);
+  const QRect cell(main->x + folderLine.left, main->y + folderLine.top,
+                   folderLine.right - folderLine.left, folderLine.bottom - folderLine.top);
+  EXPECT_GT(DarkExtent(after, cell), 120);
+  Close();
+  EXPECT_TRUE(tamsel::testing::FolderOfTheUsersIsUntouched(folder));
+}
+
+TEST_F(ManagementDisplayTest, ARecordNamingAFolderOfTheUsersIsToldInABox) {
+  TellsOfAFolderOfTheUsers("management_folder_without_database");
+}
+
+TEST_F(ManagementDisplayTest, UnderAWindowManagerTheBoxTakesTheKeys) {
+  tamsel::testing::MinimalWindowManager manager(home());
+  if (!manager.Missing().empty()) GTEST_SKIP() << manager.Missing();
+  TellsOfAFolderOfTheUsers("management_folder_without_database_managed");
 }
 
 class UpgradeDisplayTest : public DatabaseTest {

@@ -8,10 +8,12 @@
 #include "Common/ClientExceptions.h"
 #include "Common/PrimaryDB.h"
 #include "Common/RegistryKey.h"
+#include "Common/files/DatabaseContent.h"
 #include "Common/tests/report_fixture.h"
 #include "Tools/BuildLauncher/BuildLaunch.h"
 #include "Tools/WipeLauncher/WipeLaunch.h"
 #include "Tools/tests/panel_fixture.h"
+#include "client/StockIds.h"
 #include "htmlkit/interfaces/MarkupKnob.h"
 #include "platform/base/files.h"
 #include "platform/base/taskmem.h"
@@ -31,6 +33,14 @@ constexpr char kRecordGuid[] = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
 class LaunchersTest : public ToolUiTest {
  protected:
   std::string Folder() const { return home() + "/database"; }
+  // The folder as a finished population leaves it, as far as the launcher looks: the object file
+  // of "The Category tree" (a compound file's first sector, signature and all).
+  void MakeReadyFolder() const {
+    ASSERT_TRUE(CreateDirectories(Folder()));
+    const std::string signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    ASSERT_TRUE(WriteFileAtomically(ObjectFilePath(Folder(), ArkID_CategoryTree),
+                                    signature + std::string(504, '\0')));
+  }
   static bool KeyExists(const char* path) {
     RegistryKey user;
     user.Open(HKEY_CURRENT_USER, nullptr, KEY_READ);
@@ -67,6 +77,7 @@ class LaunchersTest : public ToolUiTest {
 
 TEST_F(LaunchersTest, BuildLauncherWithAReadyDatabaseSaysSoAndRemovesTheOlderTree) {
   ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(Folder()));
+  MakeReadyFolder();
   SetValue(std::string(kOlderStores) + "\\Primary", "Path", home() + "/older");
   SetValue(kOlderCurator, "Installed", "1.5");
   ASSERT_FALSE(CreationNeeded());
@@ -80,7 +91,7 @@ TEST_F(LaunchersTest, BuildLauncherWithAReadyDatabaseSaysSoAndRemovesTheOlderTre
 }
 
 TEST_F(LaunchersTest, BuildLauncherCarriesOverTheOlderRecord) {
-  ASSERT_TRUE(CreateDirectories(Folder()));
+  MakeReadyFolder();
   const std::string older = std::string(kOlderStores);
   SetValue(older, "Last backup", home() + "/backups/old");
   SetValue(older + "\\Primary", "GUID", kRecordGuid);
@@ -120,11 +131,15 @@ TEST_F(LaunchersTest, BuildLauncherTellsOfARecordedFolderThatHoldsNoDatabase) {
   EXPECT_EQ(ReadWholeFile(Folder() + "/letter.txt"), "Dear Sir,");
 }
 
+// A folder without "The Category tree" was never populated, whether or not it holds the flag: a
+// population whose flag was removed before the server stored it left such a folder.
 TEST_F(LaunchersTest, CreationIsNeededWithoutARecordAFolderOrAFinishedPopulation) {
   EXPECT_TRUE(CreationNeeded());
   ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(Folder(), false));
   EXPECT_TRUE(CreationNeeded());
   ASSERT_TRUE(CreateDirectories(Folder()));
+  EXPECT_TRUE(CreationNeeded());
+  MakeReadyFolder();
   EXPECT_FALSE(CreationNeeded());
   ASSERT_TRUE(WriteFileAtomically(Folder() + "/CreateIncomplete", ""));
   EXPECT_TRUE(CreationNeeded());

@@ -1,6 +1,7 @@
 // The management dialog's actions with the administration component and the real server: each
 // button runs the steward's wizard, answered as a user answers it, and the dialog shows what the
-// action left. From no database: Create, Back up, Destroy, Restore.
+// action left. From no database: Create, Back up, Destroy, Restore; and the dialog opened right
+// after the setup program made the database.
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -171,6 +172,17 @@ TEST_F(PanelWizardsTest, EachButtonRunsItsWizardAndTheDialogShowsWhatItLeft) {
   EXPECT_EQ(chosenBackup, backup);
   EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
   EXPECT_EQ(Popups(), "");
+}
+
+// Regression: opened right after tamsel-setup said the database was initialized, the dialog showed
+// no file and no space used: nothing of the population was on disk yet.
+TEST_F(PanelWizardsTest, RightAfterSetupTheDialogShowsTheFilesOfTheNewDatabase) {
+  {
+    tamsel::testing::ChildProcess setup(TAMSEL_SETUP_PATH, {}, /*withErrors=*/true);
+    setup.CloseInput();
+    ASSERT_EQ(setup.WaitExitCode(60000), 0);
+  }
+  ExpectReadyDatabase(applet_.Open());
 }
 
 }  // namespace

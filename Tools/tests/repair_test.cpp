@@ -63,8 +63,9 @@ TEST_F(RepairTest, DropsDeadEntriesKeepsTheRestAndWritesEachNameOnce) {
   EXPECT_EQ(outcome.namesFailed, 0);
   EXPECT_EQ(outcome.Unchecked(), 2);
 
-  // What was repaired is stored.
-  StopServer();
+  // What was repaired is stored before the repair ends: a crash right after it keeps it.
+  EXPECT_EQ(outcome.stored, S_OK);
+  ASSERT_TRUE(tamsel::testing::KillPublishedServer(CLSID_Curator));
   EXPECT_FALSE(Listed(ArkID_UNCToObjMap, dead));
   EXPECT_THAT(Names(ArkID_NamedObjects, alive), ElementsAre("alive.txt"));
 }

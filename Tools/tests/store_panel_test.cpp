@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPixmap>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Common/ClientExceptions.h"
 #include "Common/PrimaryDB.h"
 #include "Common/RegistryKey.h"
 #include "Common/tests/report_fixture.h"
@@ -25,6 +28,7 @@
 #include "platform/com/com.h"
 #include "platform/ui/resources.h"
 #include "testsupport/curator_server.h"
+#include "testsupport/users_folder.h"
 
 namespace dbtoolstest {
 namespace {
@@ -177,7 +181,8 @@ TEST_F(StorePanelTest, ThePathFieldsShowTheirWholePaths) {
 
 TEST_F(StorePanelTest, AReadyDatabaseShowsItsFilesAndItsLastBackup) {
   ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(Folder()));
-  for (const char* name : {"{1}.lin", "{2}.lin", "{3}.lin"}) WriteFile(Folder() + "/" + name, 512);
+  for (unsigned object : {1, 2, 3})
+    ASSERT_NE(tamsel::testing::WriteObjectFileStandIn(Folder(), object, 512), "");
   WriteFile(Folder() + "/journal", 7000);
   WriteFile(Folder() + "/old/{4}.lin", 512);
   const std::string backup = home() + "/backups/Monday";
@@ -202,6 +207,34 @@ TEST_F(StorePanelTest, AReadyDatabaseShowsItsFilesAndItsLastBackup) {
   view = applet_.Open();
   EXPECT_EQ(view.text.at(IDC_BACKUP_DATE), "<none recorded>");
   EXPECT_EQ(view.text.at(IDC_BACKUP_FOLDER), "<none recorded>");
+}
+
+// A record naming a folder of the user's (one of the user's texts named as the store's journal):
+// the folder line says it holds no database, nothing is counted, nothing but restoration and
+// destruction (whose wizards refuse the folder) is offered, and the user is told in a box naming
+// the folder, once the window shows.
+TEST_F(StorePanelTest, ARecordNamingAFolderOfTheUsersIsTold) {
+  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(Folder()));
+  ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(Folder(), false));
+  Boxes().clear();
+  const DialogView view = applet_.Open([&](Dialog&) {
+    // The box comes from the window's loop, once it shows.
+    QElapsedTimer waited;
+    waited.start();
+    while (Boxes().empty() && waited.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  });
+  EXPECT_EQ(view.text.at(IDC_FOLDER_STATE), "holds no category database");
+  EXPECT_EQ(view.text.at(IDC_LOCATION), Folder());
+  EXPECT_EQ(view.text.at(IDC_FILE_COUNT), "--");
+  EXPECT_EQ(view.text.at(IDC_SPACE_USED), "--");
+  for (int id : {IDC_BACKUP, IDC_REPAIR}) EXPECT_FALSE(view.enabled.at(id)) << id;
+  EXPECT_EQ(view.text.at(IDC_BUILD), "&Destroy...");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, NoDatabaseInFolderText(Folder()));
+  EXPECT_EQ(Boxes()[0].caption, "Orvale database");
+  EXPECT_EQ(Boxes()[0].type & 0xF0, static_cast<UINT>(MB_ICONEXCLAMATION));
+  EXPECT_TRUE(tamsel::testing::FolderOfTheUsersIsUntouched(Folder()));
 }
 
 TEST_F(StorePanelTest, TheHeaderLiesOnAWhiteBand) {

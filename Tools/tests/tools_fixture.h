@@ -56,8 +56,8 @@ class ToolsTest : public tamsel::testing::TamselTest {
       kill(pid, SIGKILL);
   }
 
-  static ProgramRun RunProgram(const char* program) {
-    tamsel::testing::ChildProcess child(program, {}, /*withErrors=*/true);
+  static ProgramRun RunProgram(const char* program, const std::vector<std::string>& args = {}) {
+    tamsel::testing::ChildProcess child(program, args, /*withErrors=*/true);
     ProgramRun run;
     if (!child.Started()) return run;
     child.CloseInput();

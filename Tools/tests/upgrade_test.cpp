@@ -331,6 +331,8 @@ TEST_F(UpgradeTest, ADatabaseWithoutAVersionGetsTheCategoryAndTheVersion) {
   const Said said = RunDialog(true);
   EXPECT_EQ(said.first, kPressStart);
   EXPECT_EQ(said.last, kUpdated);
+  // Said once it was stored: a crash right after it keeps it.
+  ASSERT_TRUE(tamsel::testing::KillPublishedServer(CLSID_Curator));
   EXPECT_TRUE(Holds(ArkID_Root, ArkID_Version));
   EXPECT_EQ(NameOf(Category(ArkID_Version)), "Version");
   EXPECT_EQ(Version(), "2.0");
@@ -349,6 +351,31 @@ TEST_F(UpgradeTest, WithoutAServerItSaysSoAndStampsNothing) {
   ASSERT_TRUE(tamsel::testing::RegisterCuratorServer(&failure)) << failure;
   EXPECT_EQ(Version(), "1.0");
   EXPECT_TRUE(Holds(ArkID_EarlierLayout, ArkID_RemovedItems));
+}
+
+// Regression: the server killed before the last step took the steps before it along, and the
+// last step, run on a new server, stamped the version all the same. The version is stamped only
+// once the server held from the first step has stored them.
+TEST_F(UpgradeTest, AServerKilledDuringTheUpgradeKeepsTheOldVersion) {
+  MakeEarlierLayout();
+  StopServer();
+  DatabaseUpgrade upgrade;
+  for (int step = 0; step < DatabaseUpgrade::kStepCount; ++step) {
+    if (step == DatabaseUpgrade::kStepCount - 1) {
+      ASSERT_TRUE(tamsel::testing::KillPublishedServer(CLSID_Curator));
+    }
+    upgrade.RunStep(step);
+  }
+  EXPECT_FALSE(upgrade.Succeeded());
+  EXPECT_EQ(Version(), "1.0");
+  EXPECT_TRUE(NeedsUpgrade());
+  // Run again, it finishes, stored.
+  DatabaseUpgrade again;
+  again.RunAll();
+  EXPECT_TRUE(again.Succeeded());
+  ASSERT_TRUE(tamsel::testing::KillPublishedServer(CLSID_Curator));
+  EXPECT_EQ(Version(), "2.0");
+  EXPECT_TRUE(Holds(ArkID_CategoryTree, ArkID_RemovedItems));
 }
 
 // An object of "Named Objects" that cannot be checked keeps its entry, and the upgrade that could

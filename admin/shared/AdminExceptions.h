@@ -2,7 +2,10 @@
 // user's cancelling. Thrown by value, caught by reference.
 #pragma once
 
+#include <string>
+
 #include "Common/files/FileErrors.h"
+#include "platform/base/hresult.h"
 #include "platform/base/syserror.h"
 
 // A component library that cannot be loaded: the code is the thread's last error when the error
@@ -36,3 +39,21 @@ class OperationFailed : public CException {};
 // An operation refused what the user chose before its work began (the user was told why): the
 // wizard may let the user choose again.
 class OperationRefused : public OperationFailed {};
+// What a population put into the database was not stored: the server it worked with ended before
+// the commit point that stores it all, or that commit point failed; the code is the failure. The
+// flag of an unfinished population stays.
+class PopulationNotStoredError : public CException {
+ public:
+  explicit PopulationNotStoredError(HRESULT code) : code_(code) {}
+  HRESULT Code() const { return code_; }
+  // "The database server did not store the population of the database (0x%08lx);  it stays
+  // marked as not completely populated."
+  std::string Text() const;
+  BOOL GetErrorMessage(char* buffer, UINT maxChars, UINT* helpContext = nullptr) const override {
+    if (helpContext) *helpContext = 0;
+    return CopyText(Text().c_str(), buffer, maxChars);
+  }
+
+ private:
+  HRESULT code_;
+};

@@ -249,10 +249,14 @@ std::string CheckChosenBackup(const std::string& folder, GUID* id) {
   return std::string();
 }
 
+std::string RestoredDatabaseFolder(const std::string& newDatabaseFolder) {
+  if (PrimaryDBPathRegExists() && !PrimaryDBPath().IsEmpty()) return PrimaryDBPath().Text();
+  return newDatabaseFolder;
+}
+
 void RestoreDatabase(const RestoreRequest& request, OperationWindow& window) {
   DatabaseHold hold(kRestoreAction);
-  std::string database = request.newDatabaseFolder;
-  if (PrimaryDBPathRegExists() && !PrimaryDBPath().IsEmpty()) database = PrimaryDBPath().Text();
+  const std::string database = RestoredDatabaseFolder(request.newDatabaseFolder);
   RemoveLeftovers(database);
   const bool existing = PrimaryDBPathExists();
   const std::string copy = MarkedSibling(database, SiblingMark::kRestoreCopy);

@@ -40,6 +40,10 @@ struct RestoreRequest {
   std::string description;
 };
 
+// The folder a restoration acts on: the one the record names, or newDatabaseFolder when the record
+// names none.
+std::string RestoredDatabaseFolder(const std::string& newDatabaseFolder);
+
 // Restores the database from the backup: over the database the record names (the record stays
 // as it is), or into a new database with the backup's id. Under the database hold, the leftovers
 // of earlier crashes removed first. The window goes through kRestoreCopying, kRestoreRemoving

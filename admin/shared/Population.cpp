@@ -1,29 +1,46 @@
 #include "admin/shared/Population.h"
 
-#include <cerrno>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <utility>
 
 #include "Common/ClientExceptions.h"
 #include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
-#include "Common/files/EmptyFile.h"
+#include "Common/files/DatabaseContent.h"
 #include "admin/shared/AdminExceptions.h"
 #include "admin/shared/DatabaseFolders.h"
 #include "admin/shared/InstallRecord.h"
 #include "admin/shared/StockWebInstall.h"
-#include "platform/base/files.h"
+#include "client/CommitPointFace.h"
+#include "client/CuratorFace.h"
+#include "client/StockIds.h"
 
-namespace {
-
-std::string FlagPath(const std::string& databaseFolder) {
-  return DOSPathString(databaseFolder).Combined(kCreateIncompleteFlag).Text();
+std::string PopulationNotStoredError::Text() const {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lx",
+                static_cast<unsigned long>(static_cast<DWORD>(code_)));
+  return std::string("The database server did not store the population of the database (") + code +
+         ");  it stays marked as not completely populated.";
 }
 
-}  // namespace
-
-bool IsCreateIncomplete(const std::string& databaseFolder) {
-  return PathFileExists(FlagPath(databaseFolder).c_str()) != FALSE;
+bool PopulationUnfinished(const std::string& databaseFolder) {
+  if (IsCreateIncomplete(databaseFolder)) return true;
+  struct stat st {};
+  if (stat(ObjectFilePath(databaseFolder, ArkID_CategoryTree).c_str(), &st) == 0) return false;
+  // Without a journal to carry out, the missing file is the missing category.
+  const std::string journal = DOSPathString(databaseFolder).Combined("store.journal").Text();
+  if (stat(journal.c_str(), &st) != 0 || st.st_size == 0) return true;
+  // Committed, maybe, but still only in the journal, which the server carries out when it opens.
+  CuratorFace server;
+  Face<ICategory> tree;
+  if (server.curator.IsEmpty() ||
+      FAILED(server.curator->GetCategoryIDed(ArkID_CategoryTree, &tree.p)) || tree.IsEmpty()) {
+    tree.p = nullptr;
+    return true;
+  }
+  return false;
 }
 
 void PopulationItemStep(FileList& list, POSITION& position, PopulationWindow& window) {
@@ -60,7 +77,11 @@ void Populate(PopulationWindow& window) {
     throw NoDatabaseInFolderError(std::move(folder));
   window.SetOutputState(PopulationWindow::kPopulating);
   const std::string databaseFolder = PrimaryDBPath().Text();
-  CreateEmptyFile(FlagPath(databaseFolder));
+  MarkPopulationUnfinished(databaseFolder);
+  // Held from before the first change: a server that dies on the way takes what the components
+  // registered with it along, and the handlers they reach it through connect to a new one.
+  CommitPointFace server;
+  if (FAILED(server.Status())) throw PopulationNotStoredError(server.Status());
 
   PopulateList list([&](const std::string& text) { window.ShowMessage(text, MB_OK); });
   const std::vector<std::string> programs = InstallRecordFolders(kProgramsWord);
@@ -73,7 +94,10 @@ void Populate(PopulationWindow& window) {
 
   InstallRecordedStockWebs();
 
-  if (std::remove(FlagPath(databaseFolder).c_str()) != 0 && errno != ENOENT)
+  // Stored before the flag goes and the window says it is done.
+  const HRESULT stored = server.TakeCommitPoint();
+  if (FAILED(stored)) throw PopulationNotStoredError(stored);
+  if (!ClearPopulationUnfinished(databaseFolder))
     REPORT_FAILURE("Failed to clear the population-incomplete flag");
   window.SetOutputState(PopulationWindow::kPopulated);
 }
@@ -84,7 +108,7 @@ void CreateDatabase(StewardRecord& steward, const DOSPathString& databaseFolder,
   steward.description = kDatabaseDescription;
   databaseFolder.EnsureExists();
   // The flag goes first: a record that names the folder never names one that looks populated.
-  CreateEmptyFile(FlagPath(databaseFolder.Text()));
+  MarkPopulationUnfinished(databaseFolder.Text());
   steward.path = databaseFolder.Text();
   if (!steward.WriteRecord()) throw RecordWriteError();
   clippingsFolder.EnsureExists();

@@ -1,7 +1,10 @@
 // Population against the real server with the probe libraries: the phases in order, the flag
 // set while the libraries register and cleared at the end, libraries that ask to be called
 // again or fail and the retry list, a cancelled retry list, a library the manifest does not list,
-// which is never loaded, and a recorded folder of the user's, which is not populated.
+// which is never loaded, and a recorded folder of the user's, which is not populated. What the
+// population did is stored before it ends: a kill of the server then keeps it, and a kill while it
+// runs leaves the flag.
+#include "Common/COM/ServerGone.h"
 #include "Common/ClientExceptions.h"
 #include "admin/shared/AdminExceptions.h"
 #include "admin/tests/population_fixture.h"
@@ -44,8 +47,45 @@ TEST_F(ProbePopulationTest, PhasesRegisterInOrderUnderTheFlag) {
   EXPECT_THAT(LogText(), HasSubstr("Failed \"phaseAtNext != 0\"."));
   EXPECT_THAT(Env("PROBE_CALLS"), Not(HasSubstr("e0")));
   EXPECT_THAT(Env("PROBE_CALLS"), Not(HasSubstr("f1")));
-  // What the libraries did, they did in the server's database.
+  // What the libraries did, they did in the server's database, and it is stored: a server
+  // started after a crash finds it.
+  ASSERT_TRUE(tamsel::testing::KillPublishedServer(CLSID_Curator));
   EXPECT_THAT(RootNames(), IsSupersetOf({"b4 1", "c10 1", "d110 1", "d110 2", "a1000 1"}));
+}
+
+// The population's window: kills the server before the library of phase 0x1000 registers.
+class ServerKillingWindow : public tamsel::testing::RecordingPopulationWindow {
+ public:
+  void ShowItem(const FileList& list, POSITION position, const std::string& text) override {
+    RecordingPopulationWindow::ShowItem(list, position, text);
+    if (list.GetAt(position).path == Probe("a1000"))
+      killed = tamsel::testing::KillPublishedServer(CLSID_Curator);
+  }
+  bool killed = false;
+};
+
+// Regression: the server killed while the libraries registered took what they had done along,
+// the next libraries registered with a new server, and population ended well, without the flag.
+TEST_F(ProbePopulationTest, AServerKilledWhileLibrariesRegisterLeavesTheFlag) {
+  ServerKillingWindow window;
+  try {
+    Populate(window);
+    ADD_FAILURE() << "populated";
+  } catch (const PopulationNotStoredError& e) {
+    EXPECT_TRUE(IsServerGone(e.Code())) << e.Text();
+  }
+  EXPECT_TRUE(window.killed);
+  EXPECT_TRUE(IsCreateIncomplete(Database()));
+  EXPECT_THAT(window.states, ElementsAre(PopulationWindow::kPopulating));
+
+  // The next population completes the database.
+  tamsel::testing::RecordingPopulationWindow again;
+  Populate(again);
+  EXPECT_THAT(again.states,
+              ElementsAre(PopulationWindow::kPopulating, PopulationWindow::kPopulated));
+  EXPECT_FALSE(IsCreateIncomplete(Database()));
+  ASSERT_TRUE(tamsel::testing::KillPublishedServer(CLSID_Curator));
+  EXPECT_THAT(RootNames(), IsSupersetOf({"b4 2", "c10 2", "d110 3", "d110 4", "a1000 2"}));
 }
 
 TEST_F(ProbePopulationTest, TheRetryListHoldsWhatAskedToBeCalledAgainOrFailed) {

@@ -1,9 +1,10 @@
 // The administration's wizards on the offscreen platform with the real server, driven as a user
 // drives them while the steward's methods run them: creation (Cancel at once leaves nothing; a
 // folder in the way keeps the wizard open; a record that cannot be written ends it), backup,
-// destruction and restoration (the same tree, the backup's id), restoration over a database,
-// purge (the record stays), destruction with the box checked, a session open elsewhere, one
-// wizard at a time, and a caller without windows.
+// destruction and restoration (the same tree, the backup's id), restoration over a database and
+// after a purge (each naming the folder it acts on), purge (the record stays), destruction with
+// the box checked and of a database whose folder is gone, a session open elsewhere, one wizard at
+// a time, and a caller without windows. The sheets go to test-output as drawn.
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/component_library.h"
+#include "testsupport/screen_pixels.h"
 #include "testsupport/ui_test.h"
 #include "testsupport/wizard_driver.h"
 
@@ -99,6 +101,11 @@ class WizardsTest : public DatabaseTest {
     std::string text = html;
     CoTaskMemFree(html);
     return text;
+  }
+
+  // The sheet as drawn, into the build's test-output folder.
+  static void SaveShot(HWND sheet, const std::string& name) {
+    tamsel::testing::SaveToTestOutput(Window::FromHandle(sheet)->Widget()->grab().toImage(), name);
   }
 
   // A step that reads a page's control text into *text and goes on.
@@ -200,8 +207,9 @@ TEST_F(WizardsTest, BackupDestroyAndRestoreGiveTheSameTreeWithTheBackupsId) {
   std::string proposed;
   WizardDriver backup(kBackupWizard);
   backup.Then(Read(BackupDlg::kNameId, &proposed))
-      .Then([](HWND, HWND page) {
+      .Then([](HWND sheet, HWND page) {
         SetDlgItemText(page, BackupDlg::kNameId, "wizard backup");
+        SaveShot(sheet, "backup.png");
         return true;
       })
       .Finish()
@@ -237,10 +245,53 @@ TEST_F(WizardsTest, RestorationOverADatabaseGivesTheBackupsTree) {
   AddCategories("Later ", 2);
   StopServer();
   const std::string id = RecordValue("GUID");
+  // The warning names the recorded database's own folder, whose files go, not the parent a new
+  // database would be made in.
+  std::string warning, folder;
   WizardDriver restore(kRestorationWizard);
-  restore.Finish().Close();
+  restore
+      .Then([&](HWND sheet, HWND page) {
+        warning = KnobText(page, RestoreDlg::kFirstLineId);
+        folder = TextOf(GetDlgItem(page, RestoreDlg::kDatabaseParentId));
+        SaveShot(sheet, "restoration_over_a_database.png");
+        return true;
+      })
+      .Finish()
+      .Close();
   ASSERT_EQ(Run(restore, [](IStoreSteward* s) { return s->Restore(); }), S_OK);
+  EXPECT_THAT(warning, HasSubstr("All files will be removed from its folder:"));
+  EXPECT_EQ(folder, Database());
   EXPECT_EQ(RecordValue("GUID"), id);
+  EXPECT_EQ(RecordValue("Path"), Database());
+  EXPECT_EQ(Tree(), tree);
+}
+
+// After a purge the record still names the database's folder: the restoration makes it there, and
+// its texts name that folder's parent, which no choice changes.
+TEST_F(WizardsTest, RestorationAfterAPurgeNamesAndFillsTheRecordedFolder) {
+  const std::vector<std::string> tree = Tree();
+  WizardDriver backup(kBackupWizard);
+  backup.Finish().Close();
+  ASSERT_EQ(Run(backup, [](IStoreSteward* s) { return s->Backup(); }), S_OK);
+  WizardDriver purge(kRemovalWizard);
+  purge.Finish().Close();
+  ASSERT_EQ(Run(purge, [](IStoreSteward* s) { return s->Purge(); }), S_OK);
+  ASSERT_FALSE(Exists(Database()));
+  std::string parent;
+  bool mayChange = true;
+  WizardDriver restore(kRestorationWizard);
+  restore
+      .Then([&](HWND sheet, HWND page) {
+        parent = TextOf(GetDlgItem(page, RestoreDlg::kDatabaseParentId));
+        SaveShot(sheet, "restoration_after_a_purge.png");
+        mayChange = IsWindowEnabled(GetDlgItem(page, RestoreDlg::kChangeDatabaseId));
+        return true;
+      })
+      .Finish()
+      .Close();
+  ASSERT_EQ(Run(restore, [](IStoreSteward* s) { return s->Restore(); }), S_OK);
+  EXPECT_EQ(parent, home() + "/data/Orvale");
+  EXPECT_FALSE(mayChange);
   EXPECT_EQ(RecordValue("Path"), Database());
   EXPECT_EQ(Tree(), tree);
 }
@@ -252,6 +303,7 @@ TEST_F(WizardsTest, PurgeKeepsTheRecord) {
   purge
       .Then([&](HWND sheet, HWND) {
         line = TextOf(GetDlgItem(sheet, IDOK));
+        SaveShot(sheet, "purge.png");
         return true;
       })
       .Finish()
@@ -276,6 +328,30 @@ TEST_F(WizardsTest, DestructionWithTheBoxCheckedRemovesTheWholeRecord) {
   user.Open(HKEY_CURRENT_USER, nullptr, KEY_READ);
   EXPECT_FALSE(user.KeyPathExists("Software\\Orvale\\Curator"));
   EXPECT_FALSE(Exists(Database()));
+}
+
+// A database whose folder was removed by hand: the removal wizard says that only the record is left
+// and names the folder it records; destroying it removes the record.
+TEST_F(WizardsTest, DestructionOfADatabaseWhoseFolderIsGoneNamesTheRecordedFolder) {
+  StopServer();
+  tamsel::testing::RemoveTree(Database());
+  std::string intro, line, folder;
+  WizardDriver destroy(kRemovalWizard);
+  destroy
+      .Then([&](HWND sheet, HWND page) {
+        intro = KnobText(page, PurgeAndDestroyDlg::kIntroId);
+        line = KnobText(page, PurgeAndDestroyDlg::kSecondLineId);
+        folder = TextOf(GetDlgItem(page, PurgeAndDestroyDlg::kFolderId));
+        SaveShot(sheet, "destruction_folder_gone.png");
+        return true;
+      })
+      .Finish()
+      .Close();
+  ASSERT_EQ(Run(destroy, [](IStoreSteward* s) { return s->Destroy(); }), S_OK);
+  EXPECT_THAT(intro, HasSubstr("folder is gone"));
+  EXPECT_THAT(line, HasSubstr("names the folder below"));
+  EXPECT_EQ(folder, Database());
+  EXPECT_FALSE(PrimaryDBRegExists());
 }
 
 // A backup that cannot copy every file fails: E_UNEXPECTED after its message, no backup.

@@ -19,7 +19,7 @@ std::string Bold(const char* text) {
   return std::string(kStepTextStyle) + "<b>" + text + "</b></p>";
 }
 
-// The page's first texts, which a destruction whose folder is gone keeps.
+// The page's first texts.
 const DialogTemplate kRemovalPage = {
     "Category Database Removal and Destruction",
     308,
@@ -120,6 +120,17 @@ void PurgeAndDestroyDlg::UpdateTexts() {
       SetDlgItemText(Handle(), kFolderId, "-");
       break;
     case kFolderGone:
+      // Only the record is left: the texts say so and name the folder it records.
+      SetPlainHtml(intro_.p,
+                   "The database's folder is gone;  only its Registry entry is left.  Review the "
+                   "following steps, and press <b>Remove and destroy</b> when you're ready to "
+                   "continue.");
+      SetBoldHtml(firstHeading_.p, "The database is empty:");
+      SetPlainHtml(firstLine_.p, "Its folder no longer exists;  no files are left to remove.");
+      SetDlgItemText(Handle(), kItemId, "-");
+      SetBoldHtml(secondHeading_.p, "The database will be destroyed:");
+      SetPlainHtml(secondLine_.p,
+                   "Its Registry entry, which names the folder below, will be removed.");
       ShowPath(kFolderId, folder);
       break;
     default:

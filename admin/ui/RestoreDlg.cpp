@@ -9,6 +9,7 @@
 #include "admin/shared/DatabaseFolders.h"
 #include "admin/shared/DatabaseHold.h"
 #include "admin/shared/DatabaseRestore.h"
+#include "admin/shared/FolderMoves.h"
 #include "admin/ui/FolderBrowser.h"
 #include "admin/ui/StepText.h"
 #include "admin/ui/WizardBrowsers.h"
@@ -77,6 +78,20 @@ std::string RestoreDlg::GetClippingsFolder() const {
   return ClippingsFolderIn(clippingsParent).Text();
 }
 
+std::string RestoreDlg::DatabaseFolder(bool* recorded) const {
+  const std::string fresh = GetNewDatabaseFolder();
+  std::string folder = fresh;
+  *recorded = false;
+  try {
+    folder = RestoredDatabaseFolder(std::string());
+    *recorded = !folder.empty();
+    if (folder.empty()) folder = fresh;
+  } catch (const CException& e) {
+    REPORT_EXCEPTION(e);
+  }
+  return folder;
+}
+
 void RestoreDlg::OnCreated() {
   if (!StopServerUnlessInUse("restore the database")) throw CancelException();
   intro_.p = BindKnob(kIntroId);
@@ -97,7 +112,11 @@ int RestoreDlg::ItemTextId() const {
 void RestoreDlg::UpdateTexts() {
   const int state = OutputState();
   ShowPath(kClippingsParentId, clippingsParent);
-  ShowPath(kDatabaseParentId, databaseParent);
+  // The folder the restoration acts on: the database's own, whose files go, or, without a
+  // database, the one its folder is made in (the record's, when it names one).
+  bool recorded = false;
+  const std::string database = DatabaseFolder(&recorded);
+  ShowPath(kDatabaseParentId, state == kNoDatabase ? ParentOf(database) : database);
   SetDlgItemText(Handle(), kBackupId,
                  backupFolder.empty() ? "(none selected)" : backupFolder.c_str());
   bool choosing = false, newDatabase = false;
@@ -149,7 +168,7 @@ void RestoreDlg::UpdateTexts() {
   }
   if (state != kRestoreRemoving) SetDlgItemText(Handle(), kRemovedItemId, "-");
   if (state != 3 && state != kRestoreCopying) SetDlgItemText(Handle(), kCopiedItemId, "-");
-  EnableWindow(GetDlgItem(kChangeDatabaseId), newDatabase);
+  EnableWindow(GetDlgItem(kChangeDatabaseId), newDatabase && !recorded);
   EnableWindow(GetDlgItem(kChangeClippingsId), newDatabase);
   EnableWindow(GetDlgItem(kChooseBackupId), choosing);
   if (state == 4 || state == kRestoreDone) {

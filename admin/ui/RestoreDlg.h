@@ -57,6 +57,9 @@ class RestoreDlg final : public OperationDlg {
 
  private:
   void ChooseBackup();
+  // The database folder the restoration acts on; *recorded tells whether the record names it
+  // (else it is the new database's folder).
+  std::string DatabaseFolder(bool* recorded) const;
 
   Face<IMarkupKnob> intro_, firstHeading_, firstLine_, secondHeading_, secondLine_;
 };

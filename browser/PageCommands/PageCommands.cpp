@@ -4,7 +4,9 @@
 
 #include "Common/COM/CoTaskString.h"
 #include "Common/COM/UrlHandler.h"
+#include "Common/ClientExceptions.h"
 #include "Common/PathText.h"
+#include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
 #include "Common/Toolbar/FlatToolbar.h"
 #include "client/ActionManager/ActionManager.h"
@@ -105,6 +107,11 @@ FacePtr<StockWeb> PageCommands::CurrentWeb() {
   notWeb_ = web.p;
   notWebId_ = web->id;
   return {};
+}
+
+bool PageCommands::ShowsClipHeader() {
+  const FacePtr<StockWeb> web = CurrentWeb();
+  return web && host_.OnObjectPage() && web->envelope.p->IsLinkOnly() == S_FALSE;
 }
 
 PageCommands::ButtonStates PageCommands::ReadButtonStates() {
@@ -232,6 +239,14 @@ HRESULT PageCommands::ActivateComponent(const GUID& id, BOOL newObject, const ch
   }
   window->DestroyWindow();
   window.reset();
-  if (FAILED(hr)) host_.ReportLaunchFailure(id, caption);
+  if (FAILED(hr)) {
+    // A record naming a folder of the user's is why, when it does: nothing is wrong with the
+    // installation.
+    if (const std::string folder = FolderWithoutDatabaseToTell(); !folder.empty())
+      MessageBox(host_.Window(), NoDatabaseInFolderText(folder).c_str(), caption,
+                 MB_OK | MB_ICONEXCLAMATION);
+    else
+      host_.ReportLaunchFailure(id, caption);
+  }
   return hr;
 }

@@ -60,8 +60,9 @@ class PageCommands {
   // Whether an edit of the page is stored by capturing it as a new clipping (the page is no web
   // object's).
   bool EditMakesNewClipping() { return !CurrentWeb(); }
-  // Captures the selection, or the whole page, as a new web clipping in My New Clips; the
-  // clipping, or an empty face when none was made.
+  // Captures the selection, or the whole page, as a new web clipping in My New Clips (without
+  // the clip header the view shows above a clipping); the clipping, or an empty face when none
+  // was made.
   FacePtr<StockWeb> CaptureClip();
   // After an edit in the document: a web clipping is stored again from the page (its clip header
   // taken out, its head kept); any other page is captured as a new clipping, which is then shown.
@@ -95,6 +96,9 @@ class PageCommands {
  private:
   // The current object with its web envelope bound; null when there is none or it is no web.
   FacePtr<StockWeb> CurrentWeb();
+  // Whether the page shown is a captured clipping's own, which the view shows below its clip
+  // header.
+  bool ShowsClipHeader();
   // Runs an edit command of the document on the selection, then stores the edit.
   void FormatSelection(DWORD command, VARIANT* in);
   // Drops host windows whose window is gone.

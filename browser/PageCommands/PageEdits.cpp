@@ -56,6 +56,8 @@ FacePtr<StockWeb> PageCommands::CaptureClip() {
     IESherpa& sherpa = host_.Sherpa();
     std::string text = sherpa.GetSelectionText(true);
     if (text.empty()) text = EscapeUtf8AsCharRefs(WholeDocumentHtml(sherpa));
+    // The header the view shows above a clipping is none of the clipping's page.
+    if (ShowsClipHeader()) text = RemoveClipHeader(std::move(text));
     if (text.empty()) return {};
     HtmlClipboardText clip;
     clip.html = PrepareClipText(std::move(text), sherpa.GetLocationName(), host_.CurrentUrl());

@@ -1,7 +1,7 @@
 #include "browser/TreePane/BrowserDialogs.h"
 
-#include "Common/COM/UrlHandler.h"
 #include "browser/TreePane/TreePaneIds.h"
+#include "client/OpenerWatch.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/images.h"
 #include "platform/ui/resources.h"
@@ -42,7 +42,7 @@ BOOL AboutBox::OnCmdMsg(UINT id, int code) {
     return TRUE;
   }
   if (code == 0 && id == static_cast<UINT>(IDC_WEB_SITE)) {
-    UrlHandler(kProductSite).Launch();
+    OpenWatched(kProductSite, OpenerFailureText{"Cannot open the link", "", "address"});
     return TRUE;
   }
   return Dialog::OnCmdMsg(id, code);

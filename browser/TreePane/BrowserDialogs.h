@@ -8,7 +8,8 @@
 #include "platform/ui/images.h"
 
 // The about box: "View Manual" ends it with 52 (the help command then opens the manual); the web
-// site button opens the product's site in the user's browser and the box stays; "Close" and
+// site button opens the product's site in the user's browser and the box stays (a box says so when
+// the desktop cannot open it); "Close" and
 // Escape end it with IDOK and IDCANCEL.
 class AboutBox final : public Dialog {
  public:

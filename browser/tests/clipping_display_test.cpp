@@ -4,7 +4,6 @@
 // still so after the user's edits through the tool bar, with the site running or gone.
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -23,14 +22,18 @@
 #include "platform/base/files.h"
 #include "platform/ui/toolbar_messages.h"
 #include "testsupport/local_http_server.h"
+#include "testsupport/outside_references.h"
 #include "testsupport/screen_pixels.h"
+#include "testsupport/toolbar_input.h"
 #include "testsupport/x_input.h"
 
 namespace browsertest {
 namespace {
 
 using tamsel::testing::CountNear;
+using tamsel::testing::PictureOf;
 using tamsel::testing::RunUntil;
+using tamsel::testing::ScreenPointOf;
 
 // The block the site's style sheet colours, the site's picture, what any file outside the
 // clippings folder would draw, and what the web would.
@@ -38,17 +41,6 @@ const QColor kStyled(32, 96, 192);
 const QColor kPictured(200, 40, 40);
 const QColor kOutside(40, 160, 60);
 const QColor kRemote(150, 40, 200);
-
-// A PNG picture of one colour, 160 by 100.
-std::string Picture(const QColor& colour) {
-  QImage image(160, 100, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
 
 // A style sheet that gives the elements of the class a block of the colour.
 std::string StyleSheet(const std::string& className, const QColor& colour) {
@@ -65,8 +57,8 @@ TEST_F(FrameDisplayTest, AClippingIsDrawnWithItsOwnStyleSheetAndPictureAndNothin
                "<p>Clipped words</p><div class=\"styled\"></div><img src=\"picture.png\">"
                "</body></html>"));
   site.Set("/site/style.css", tamsel::testing::Ok(StyleSheet("styled", kStyled)));
-  site.Set("/site/picture.png", tamsel::testing::Ok(Picture(kPictured)));
-  site.Set("/remote.png", tamsel::testing::Ok(Picture(kRemote)));
+  site.Set("/site/picture.png", tamsel::testing::Ok(PictureOf(kPictured)));
+  site.Set("/remote.png", tamsel::testing::Ok(PictureOf(kRemote)));
   site.Set("/remote.css", tamsel::testing::Ok(StyleSheet("remote", kRemote)));
 
   // Clipped whole through the tool bar's command, as shown.
@@ -94,7 +86,7 @@ TEST_F(FrameDisplayTest, AClippingIsDrawnWithItsOwnStyleSheetAndPictureAndNothin
 
   // The clipping also names files outside the clippings folder (by file URL, by a path that
   // climbs out of its folder, through a link in its folder) and addresses on the web.
-  ASSERT_TRUE(WriteFileAtomically(home() + "/outside.png", Picture(kOutside)));
+  ASSERT_TRUE(WriteFileAtomically(home() + "/outside.png", PictureOf(kOutside)));
   ASSERT_TRUE(WriteFileAtomically(home() + "/outside.css", StyleSheet("outside", kOutside)));
   ASSERT_EQ(symlink((home() + "/outside.png").c_str(), (folder + "/linked.png").c_str()), 0);
   const std::string outside = PathText::ToUrl(home() + "/outside.png");
@@ -152,22 +144,6 @@ std::vector<std::string> FilesOf(const std::string& folder) {
   return names;
 }
 
-// The screen point at `across` (0 to 1) of the width of the element with the id, halfway down
-// it, brought into sight first; none when the page has no such element.
-std::optional<QPoint> PointOf(QWebEngineView* view, const std::string& id, double across) {
-  const QVariantList at =
-      tamsel::testing::EvaluateInPage(
-          view->page(),
-          "(e => { if (!e) return []; e.scrollIntoView({block: 'center'});"
-          " const r = e.getBoundingClientRect();"
-          " return [r.left + r.width * " +
-              std::to_string(across) + ", r.top + r.height / 2]; })(document.getElementById('" +
-              id + "'))")
-          .toList();
-  if (at.size() != 2 || !view->focusProxy()) return std::nullopt;
-  return view->focusProxy()->mapToGlobal(QPoint(at[0].toInt(), at[1].toInt()));
-}
-
 // Regression: an edit of a clipping stored its page again from the web: the clipping's relative
 // references to its own copies were resolved against the site, so that each edit fetched the
 // copies again (style-1.css, gull-1.png ...) and an edit made with the site gone left the
@@ -175,6 +151,9 @@ std::optional<QPoint> PointOf(QWebEngineView* view, const std::string& id, doubl
 // the mouse and lit, struck out and deleted, then a part dragged over and cropped, through the
 // tool bar's buttons, with the site running and with it gone: the clipping keeps its files, asks
 // nothing of the site, and is drawn with its style sheet and picture.
+// Regression: an edit also copied in, or fetched, what the clipping named beyond its folder (a
+// path out of it, a file of this computer, a linked folder, a base element, another site) at
+// every edit. Those references stay as written and draw nothing, and no other site is asked.
 TEST_F(FrameDisplayTest, EditsThroughTheToolBarKeepAClippingsOwnFilesOnlineAndOffline) {
   if (const std::string missing = tamsel::testing::XInputMissing(); !missing.empty())
     GTEST_SKIP() << "needs input through the display: " << missing;
@@ -199,16 +178,8 @@ TEST_F(FrameDisplayTest, EditsThroughTheToolBarKeepAClippingsOwnFilesOnlineAndOf
   ASSERT_NE(view, nullptr);
   FlatToolbar* bar = tree.Toolbar().Toolbar();
   ASSERT_NE(bar, nullptr);
-  // Clicks the tool bar's button for the command once it is enabled.
   auto clickButton = [&](UINT command) {
-    const UINT button = tree.ButtonOf(command);
-    if (!RunUntil([&] { return bar->SendMessage(TB_ISBUTTONENABLED, button, 0) != 0; }, 10000))
-      return false;
-    RECT r{};
-    bar->SendMessage(TB_GETRECT, button, reinterpret_cast<LPARAM>(&r));
-    const QPoint at =
-        bar->Widget()->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    return tamsel::testing::ClickAt(at.x(), at.y());
+    return tamsel::testing::ClickToolbarButton(bar->Handle(), tree.ButtonOf(command));
   };
   // The text the page has selected, once the view knows of it too (the commands ask the view).
   auto selection = [&]() -> std::string {
@@ -217,13 +188,15 @@ TEST_F(FrameDisplayTest, EditsThroughTheToolBarKeepAClippingsOwnFilesOnlineAndOf
     return tree.Sherpa().CanCopy() ? text : std::string();
   };
   std::vector<GUID> clips;
+  // Beyond the clipping: files of this computer, and another site, which stays.
+  tamsel::testing::LocalServer elsewhere;
 
   for (const bool online : {true, false}) {
     SCOPED_TRACE(online ? "the site running" : "the site gone");
     auto site = std::make_unique<tamsel::testing::LocalServer>();
     site->Set("/gulls/page.html", tamsel::testing::Ok(page));
     site->Set("/gulls/style.css", tamsel::testing::Ok(sheet));
-    site->Set("/gulls/gull.png", tamsel::testing::Ok(Picture(kPictured)));
+    site->Set("/gulls/gull.png", tamsel::testing::Ok(PictureOf(kPictured)));
     auto askedForFiles = [&] {
       const std::vector<std::string> paths = site->Paths();
       return std::count_if(paths.begin(), paths.end(), [&](const std::string& path) {
@@ -258,8 +231,14 @@ TEST_F(FrameDisplayTest, EditsThroughTheToolBarKeepAClippingsOwnFilesOnlineAndOf
     ASSERT_TRUE(web.BindToEnvelope());
     const std::string index = PathText::FromUrl(web.GetIndexURI());
     const std::string folder = index.substr(0, index.rfind('/'));
+    ASSERT_EQ(FilesOf(folder), (std::vector<std::string>{"gull.png", "index.htm", "style.css"}))
+        << folder;
+    // The clipping also names what lies beyond it, among the words cropped last; a base element
+    // ahead of its own style sheet.
+    const tamsel::testing::OutsideReferences outside =
+        tamsel::testing::NameOutside(folder, home() + "/outside", elsewhere, kOutside, kRemote);
+    ASSERT_TRUE(tamsel::testing::AddToPage(index, outside, "<span id=\"to\">"));
     const std::vector<std::string> files = FilesOf(folder);
-    ASSERT_EQ(files, (std::vector<std::string>{"gull.png", "index.htm", "style.css"})) << folder;
     const auto asked = askedForFiles();
     if (!online) site.reset();
 
@@ -292,7 +271,7 @@ TEST_F(FrameDisplayTest, EditsThroughTheToolBarKeepAClippingsOwnFilesOnlineAndOf
     for (const Edit& edit : edits) {
       SCOPED_TRACE(edit.word);
       std::optional<QPoint> word;
-      ASSERT_TRUE(RunUntil([&] { return (word = PointOf(view, edit.word, 0.5)).has_value(); },
+      ASSERT_TRUE(RunUntil([&] { return (word = ScreenPointOf(view, edit.word, 0.5)).has_value(); },
                            kPageWaitMs));
       bool selected = false;
       for (int attempt = 0; attempt < 5 && !selected; ++attempt) {
@@ -313,8 +292,8 @@ TEST_F(FrameDisplayTest, EditsThroughTheToolBarKeepAClippingsOwnFilesOnlineAndOf
     std::optional<QPoint> from, to;
     ASSERT_TRUE(RunUntil(
         [&] {
-          return (from = PointOf(view, "from", 0.0)).has_value() &&
-                 (to = PointOf(view, "to", 1.0)).has_value();
+          return (from = ScreenPointOf(view, "from", 0.0)).has_value() &&
+                 (to = ScreenPointOf(view, "to", 1.0)).has_value();
         },
         kPageWaitMs));
     bool selected = false;
@@ -359,6 +338,13 @@ TEST_F(FrameDisplayTest, EditsThroughTheToolBarKeepAClippingsOwnFilesOnlineAndOf
     EXPECT_NE(stored.find("href=\"style.css\""), std::string::npos) << stored;
     EXPECT_NE(stored.find("src=\"gull.png\""), std::string::npos) << stored;
     EXPECT_EQ(FilesOf(folder), files);
+    for (const std::string& address : outside.addresses)
+      EXPECT_NE(stored.find("=\"" + address + "\""), std::string::npos) << address << stored;
+    // Nothing beyond the clipping was drawn or asked for.
+    EXPECT_EQ(CountNear(shot, area, kOutside), 0);
+    EXPECT_EQ(CountNear(shot, area, kRemote), 0);
+    EXPECT_TRUE(elsewhere.Paths().empty())
+        << "another site was asked for " << elsewhere.Paths().front();
     if (site) {
       EXPECT_EQ(askedForFiles(), asked) << "the site was asked for the page's files again";
     }

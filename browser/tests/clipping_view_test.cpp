@@ -15,18 +15,6 @@ namespace {
 
 using tamsel::testing::RunUntil;
 
-// The objects the category holds.
-std::vector<GUID> Members(PelServices& services, const GUID& category) {
-  std::vector<GUID> ids;
-  Interface<ICategory> found = services.GetCategory(category);
-  IObjectEnum* objects = nullptr;
-  if (found.IsEmpty() || FAILED(found->ListDecreed(&objects))) return ids;
-  GUID id = GUID_NULL;
-  while (objects->HasMore() == S_OK && SUCCEEDED(objects->GetNext(&id))) ids.push_back(id);
-  objects->Release();
-  return ids;
-}
-
 TEST_F(FrameTest, AClippingsLiveScriptNeverRunsWhileThePageCommandsStillEditIt) {
   tamsel::testing::LocalServer hostile;
   const std::string secret = home() + "/secret.txt";
@@ -99,9 +87,9 @@ TEST_F(FrameTest, AClippingsLiveScriptNeverRunsWhileThePageCommandsStillEditIt) 
       kPageWaitMs));
 
   // Captured whole into a new clipping of My New Clips.
-  const size_t before = Members(*services_, ArkID_MyNewClips).size();
+  const size_t before = Members(ArkID_MyNewClips).size();
   tree.SendMessage(WM_COMMAND, PageCommandIds::kCapture, 0);
-  EXPECT_EQ(Members(*services_, ArkID_MyNewClips).size(), before + 1);
+  EXPECT_EQ(Members(ArkID_MyNewClips).size(), before + 1);
   // The only requests the site saw are the captures' own copies of the picture.
   for (const std::string& path : hostile.Paths()) EXPECT_EQ(path, "/pixel");
 

@@ -68,6 +68,18 @@ class FrameTest : public pageservertest::PageServerTest {
     }
     return frame;
   }
+  // Open, then the page at the URL shown from the tree pane, once the frame is titled after it;
+  // NULL (a failure noted) when not.
+  MainFrame* OpenOnPage(const std::string& url, const std::string& pageTitle) {
+    MainFrame* frame = Open();
+    if (!frame) return nullptr;
+    if (!WaitForTitle("Category Summary for The Category tree") ||
+        !frame->Tree().NavigateToUrl(url) || !WaitForTitle(pageTitle)) {
+      ADD_FAILURE() << "the page did not show: " << Title();
+      return nullptr;
+    }
+    return frame;
+  }
   // Destroys the frame (its layouts are stored) and lets the engine settle.
   void Close() {
     if (frame_) frame_->DestroyWindow();
@@ -131,6 +143,16 @@ class FrameTest : public pageservertest::PageServerTest {
       return nullptr;
     }
     return frame;
+  }
+  // The objects the category holds, in its order.
+  std::vector<GUID> Members(const GUID& category) {
+    std::vector<GUID> ids;
+    Interface<ICategory> found = services_->GetCategory(category);
+    Face<IObjectEnum> objects;
+    if (found.IsEmpty() || FAILED(found->ListDecreed(&objects.p)) || !objects.p) return ids;
+    GUID id = GUID_NULL;
+    while (objects->HasMore() == S_OK && SUCCEEDED(objects->GetNext(&id))) ids.push_back(id);
+    return ids;
   }
   QVariant EvaluateInPage(const std::string& script) {
     QWebEngineView* view = WebView();

@@ -11,10 +11,13 @@
 #include <QWidget>
 
 #include "Common/PathText.h"
+#include "browser/PageCommands/PageText.h"
 #include "browser/Tamsel/ArkBrowser.h"
+#include "browser/Tamsel/BrowserIds.h"
 #include "browser/Tamsel/FrameLayouts.h"
-#include "browser/TreePane/TreeSinker.h"
 #include "browser/Tamsel/TundraApp.h"
+#include "browser/TreePane/BrowserUtilities.h"
+#include "browser/TreePane/TreeSinker.h"
 #include "browser/tests/frame_fixture.h"
 #include "client/ActionManager/HostLayout.h"
 #include "client/DataHandling/DataExport.h"
@@ -26,9 +29,6 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/memory_data_object.h"
 #include "platform/ui/toolbar_messages.h"
-#include "browser/PageCommands/PageText.h"
-#include "browser/Tamsel/BrowserIds.h"
-#include "browser/TreePane/BrowserUtilities.h"
 #include "testsupport/dialog_answer.h"
 #include "testsupport/local_http_server.h"
 #include "testsupport/menu_answer.h"
@@ -258,25 +258,13 @@ TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
       "<html><head><title>Article</title></head><body><p id=\"keep\">Kept words</p>"
       "<p id=\"gone\">Doomed sentence</p></body></html>";
   tamsel::testing::LocalServer http({{"/article", {HtmlResponse(article)}}});
-  MainFrame* frame = Open();
+  MainFrame* frame = OpenOnPage(http.Url("/article"), "Article");
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(WaitForTitle("Category Summary for The Category tree"));
   TreeFace& tree = frame->Tree();
-  ASSERT_TRUE(tree.NavigateToUrl(http.Url("/article")));
-  ASSERT_TRUE(WaitForTitle("Article")) << Title();
 
   // Captured whole (nothing selected) through the tool bar's command.
   tree.SendMessage(WM_COMMAND, PageCommandIds::kCapture, 0);
-  std::vector<GUID> clips;
-  {
-    Interface<ICategory> myClips = services_->GetCategory(ArkID_MyNewClips);
-    ASSERT_FALSE(myClips.IsEmpty());
-    IObjectEnum* objects = nullptr;
-    ASSERT_EQ(myClips->ListDecreed(&objects), S_OK);
-    GUID id = GUID_NULL;
-    while (objects->HasMore() == S_OK && SUCCEEDED(objects->GetNext(&id))) clips.push_back(id);
-    objects->Release();
-  }
+  const std::vector<GUID> clips = Members(ArkID_MyNewClips);
   ASSERT_EQ(clips.size(), 1u);
   const GUID clip = clips[0];
   StockWeb web(clip);
@@ -306,6 +294,72 @@ TEST_F(FrameTest, ACapturedPageIsShownWithItsHeaderAndItsEditsAreStored) {
   stored = ReadWholeFile(file).value_or("");
   EXPECT_EQ(stored.find("Doomed sentence"), std::string::npos) << stored;
   EXPECT_NE(stored.find("Kept words"), std::string::npos) << stored;
+}
+
+// Regression: "clip" pressed while a clipping was shown stored the view's clip header into the new
+// clipping, which then showed two headers, the inner one naming the first clipping's page. The
+// page is clipped whole, and then with a selection that takes in the header; each new clipping
+// holds no header and is shown with its own alone.
+TEST_F(FrameTest, ClippingAShownClippingLeavesTheViewsHeaderOut) {
+  const std::string article =
+      "<html><head><title>Article</title></head><body><p id=\"words\">Clipped words</p>"
+      "</body></html>";
+  tamsel::testing::LocalServer http({{"/article", {HtmlResponse(article)}}});
+  MainFrame* frame = OpenOnPage(http.Url("/article"), "Article");
+  ASSERT_NE(frame, nullptr);
+  TreeFace& tree = frame->Tree();
+  auto newClips = [&](const std::vector<GUID>& known) {
+    std::vector<GUID> made;
+    for (const GUID& id : Members(ArkID_MyNewClips))
+      if (std::find(known.begin(), known.end(), id) == known.end()) made.push_back(id);
+    return made;
+  };
+  auto shownHeaders = [&] {
+    return EvaluateInPage("document.querySelectorAll('.clipObjectHeader').length").toInt();
+  };
+  tree.SendMessage(WM_COMMAND, PageCommandIds::kCapture, 0);
+  std::vector<GUID> clips = newClips({});
+  ASSERT_EQ(clips.size(), 1u);
+
+  const struct {
+    const char* how;
+    const char* select;  // a script that selects, or none for the whole page
+  } roads[] = {{"the whole page", nullptr},
+               {"a selection over the header", "getSelection().selectAllChildren(document.body);"}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.how);
+    // The first clipping shown from the tree, with its header.
+    ASSERT_TRUE(WaitForTreeItem(clips[0]));
+    ASSERT_TRUE(tree.SelectInPicker(clips[0], TRUE));
+    ASSERT_TRUE(RunUntil([&] { return tree.HeaderInserted() && shownHeaders() == 1; }, kPageWaitMs))
+        << Shown();
+    if (road.select) {
+      RunInPage(road.select);
+      ASSERT_TRUE(RunUntil([&] { return tree.Sherpa().CanCopy(); }, 5000));
+    }
+    tree.SendMessage(WM_COMMAND, PageCommandIds::kCapture, 0);
+    const std::vector<GUID> made = newClips(clips);
+    ASSERT_EQ(made.size(), 1u);
+    clips.push_back(made[0]);
+    StockWeb web(made[0]);
+    ASSERT_TRUE(web.BindToEnvelope());
+    const std::string stored =
+        ReadWholeFile(PathText::FromUrl(web.GetIndexURI())).value_or("(no file)");
+    EXPECT_EQ(stored.find("clipObjectHeader"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Clipped words"), std::string::npos) << stored;
+
+    // The new clipping shown: one header, its own.
+    ASSERT_TRUE(WaitForTreeItem(made[0]));
+    ASSERT_TRUE(tree.SelectInPicker(made[0], TRUE));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          return tree.CurrentId() == made[0] && tree.HeaderInserted() &&
+                 EvaluateInPage("document.body.textContent").toString().contains("Clipped words");
+        },
+        kPageWaitMs))
+        << Shown();
+    EXPECT_EQ(shownHeaders(), 1);
+  }
 }
 
 // Typing and the copy keys reach the page shown in the frame; the browser's own keys (reload,
@@ -437,15 +491,7 @@ TEST_F(FrameTest, ClipAndEditsOfAPageThatIsNoClippingSayWhatTheyDoAndShowTheClip
   TreeFace& tree = frame->Tree();
   FlatToolbar* bar = tree.Toolbar().Toolbar();
   ASSERT_NE(bar, nullptr);
-  auto clips = [&] {
-    std::vector<GUID> ids;
-    Interface<ICategory> myClips = services_->GetCategory(ArkID_MyNewClips);
-    Face<IObjectEnum> objects;
-    if (myClips.IsEmpty() || FAILED(myClips->ListDecreed(&objects.p)) || !objects.p) return ids;
-    GUID id = GUID_NULL;
-    while (objects->GetNext(&id) == S_OK) ids.push_back(id);
-    return ids;
-  };
+  auto clips = [&] { return Members(ArkID_MyNewClips); };
 
   // "clip" says what it made.
   ASSERT_TRUE(tree.NavigateToUrl(http.Url("/article")));
@@ -600,8 +646,7 @@ TEST_F(FrameTest, TheFirstStepsWorkOnAServerStartedAgainAfterItWasKilled) {
       [&] {
         const QModelIndex clips = view->currentIndex();
         view->expand(clips);
-        return clips.data().toString() == "My New Clips" &&
-               view->model()->rowCount(clips) == 1 &&
+        return clips.data().toString() == "My New Clips" && view->model()->rowCount(clips) == 1 &&
                view->model()->index(0, 0, clips).data().toString() == "Article";
       },
       kPageWaitMs));

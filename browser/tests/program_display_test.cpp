@@ -5,18 +5,22 @@
 // sized and closed by the user, it opens again where and as large as it was left, with and
 // without a window manager; the search button opens the search window, whose searches show their
 // result pages with and without a window manager; the about box's "View Manual" opens the
-// installed manual.
+// installed manual, and where the desktop's opener fails seconds later a box says so, with and
+// without a window manager; the annotation pane shows a name wider than its edit from its start.
 #include <signal.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <map>
 #include <optional>
 
 #include "Common/COM/Face.h"
 #include "Common/PathText.h"
+#include "Common/PrimaryDB.h"
 #include "Tools/setup/UserSettings.h"
 #include "browser/PageCommands/PageCommandIcons.h"
 #include "browser/Tamsel/FrameLayouts.h"
@@ -34,7 +38,9 @@
 #include "testsupport/desktop_exec.h"
 #include "testsupport/display_test.h"
 #include "testsupport/recording_opener.h"
+#include "testsupport/screen_pixels.h"
 #include "testsupport/ui_test.h"
+#include "testsupport/users_folder.h"
 #include "testsupport/window_manager.h"
 #include "testsupport/x_input.h"
 #include "testsupport/x_windows.h"
@@ -53,7 +59,7 @@ const QColor kNavigationColumn(240, 236, 224);
 const QColor kAnnotationArea = ColorOf(AnnotationPane::kEmptyColour);
 const QColor kEditWhite(255, 255, 255);
 
-QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+QImage Screen() { return tamsel::testing::ScreenShot(); }
 
 bool Has(const QImage& shot, const QColor& colour, const QRect& area) {
   const QRect inside = area.intersected(shot.rect());
@@ -64,9 +70,7 @@ bool Has(const QImage& shot, const QColor& colour, const QRect& area) {
 }
 
 void Save(const QImage& shot, const std::string& name) {
-  const std::string folder = tamsel::testing::BuildDir() + "/test-output";
-  CreateDirectories(folder);
-  shot.save(QString::fromStdString(folder + "/" + name));
+  tamsel::testing::SaveToTestOutput(shot, name);
 }
 
 // The pictures of the page commands' tool bar, in the strip's order.
@@ -179,6 +183,9 @@ class ProgramTest : public tamsel::testing::UiTest {
 
   // Opens the search window from the tool bar and searches twice; the screens go to shots_*.png.
   void SearchTwiceFromTheSearchButton(const std::string& shots);
+  void ClickViewManual(const std::string& aboutShot = "");
+  // "View Manual" with an opener that fails seconds later; the screen with its box goes to shot.
+  void ViewManualWhoseOpenerFailsLate(const std::string& shot);
   // Moves, sizes, closes and starts the program from its desktop entry three times; the last
   // screen goes to shot.
   void OpensWhereItWasLeft(const std::string& shot);
@@ -424,6 +431,43 @@ void ProgramTest::SearchTwiceFromTheSearchButton(const std::string& shots) {
       60000))
       << "no result page under the band after the second search";
   Save(second, shots + "_second.png");
+
+  // The record comes to name a folder of the user's (a text of the user's named as the store's
+  // journal in it): the next search says so in a box above the window, naming the folder.
+  const std::string notes = home() + "/notes";
+  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(notes));
+  const std::string recorded = PrimaryDBPath().Text();
+  PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", notes);
+  ASSERT_TRUE(type("clips"));
+  ASSERT_TRUE(tamsel::testing::PressKey("Return"));
+  QRect told;
+  QImage shot;
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        const std::optional<tamsel::testing::ScreenRect> area =
+            tamsel::testing::WindowTitled("Search");
+        if (!area || area->width >= ScoutCtrl::kMaxWidth) return false;
+        told = QRect(area->x, area->y, area->width, area->height);
+        shot = Screen();
+        int dark = 0;
+        for (int y = told.top(); y <= told.bottom(); ++y)
+          for (int x = told.left(); x <= told.right(); ++x)
+            dark += shot.pixelColor(x, y).lightness() < 60;
+        return dark > 400;
+      },
+      30000))
+      << "no box over the search window";
+  Save(shot, shots + "_folder_without_database.png");
+  ASSERT_TRUE(tamsel::testing::PressKey("Return"));
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        const std::optional<tamsel::testing::ScreenRect> area =
+            tamsel::testing::WindowTitled("Search");
+        return area && area->width == ScoutCtrl::kMaxWidth;
+      },
+      10000));
+  EXPECT_TRUE(tamsel::testing::FolderOfTheUsersIsUntouched(notes));
+  PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", recorded);
   EXPECT_EQ(End(), 0);
 }
 
@@ -437,14 +481,10 @@ TEST_F(ProgramTest, UnderAWindowManagerTheSearchWindowShowsTheResultPageOfEveryS
   SearchTwiceFromTheSearchButton("browser_search_managed");
 }
 
-// The user clicks the help button and, in the about box, "View Manual": the desktop's opener is
-// handed the manual's first page, which the build installed and the setup program registered.
-TEST_F(ProgramTest, ViewManualInTheAboutBoxOpensTheInstalledManual) {
-  const std::string missing = tamsel::testing::XInputMissing();
-  if (!missing.empty()) GTEST_SKIP() << "needs input on the display: " << missing;
-  // No web browser starts: the program's opener records what it was handed.
-  tamsel::testing::RecordingOpener opener(home());
-  Start();
+// Once the start page shows, clicks the help button and, in the about box, "View Manual", and
+// waits until the desktop's opener was handed what it opens (the screen with the about box goes
+// to aboutShot when one is named).
+void ProgramTest::ClickViewManual(const std::string& aboutShot) {
   WaitForStartPage(Screen().rect());
   const QPoint help = SettledToolButton(kHelpPicture);
   ASSERT_GE(help.x(), 0) << "no help button";
@@ -454,12 +494,24 @@ TEST_F(ProgramTest, ViewManualInTheAboutBoxOpensTheInstalledManual) {
       [&] { return (about = tamsel::testing::WindowTitled("Tamsel")).has_value(); }, 30000))
       << "no about box";
   RunUntil([] { return false; }, 500);
-  Save(Screen(), "browser_about.png");
+  if (!aboutShot.empty()) Save(Screen(), aboutShot);
   // "View Manual" lies at (10, 134) to (70, 148) of the box's 186 by 158 dialog units.
   ASSERT_TRUE(tamsel::testing::ClickAt(about->x + about->width * 40 / 186,
                                        about->y + about->height * 141 / 158));
   ASSERT_TRUE(RunUntil([&] { return PathFileExists((home() + "/opened").c_str()); }, 30000))
-      << "nothing was opened";
+      << "nothing was handed to the opener";
+}
+
+// The user clicks the help button and, in the about box, "View Manual": the desktop's opener is
+// handed the manual's first page, which the build installed and the setup program registered.
+TEST_F(ProgramTest, ViewManualInTheAboutBoxOpensTheInstalledManual) {
+  const std::string missing = tamsel::testing::XInputMissing();
+  if (!missing.empty()) GTEST_SKIP() << "needs input on the display: " << missing;
+  // No web browser starts: the program's opener records what it was handed.
+  tamsel::testing::RecordingOpener opener(home());
+  Start();
+  ClickViewManual("browser_about.png");
+  ASSERT_FALSE(HasFatalFailure());
   const std::string opened = opener.Opened();
   const std::string index = tamsel::testing::Canonical(
       (tamsel::testing::BuildDir() + "/share/tamsel/Documents/Manual/index.htm").c_str());
@@ -475,6 +527,49 @@ TEST_F(ProgramTest, ViewManualInTheAboutBoxOpensTheInstalledManual) {
       PathText::FromUrl(search.GetIndexURI()),
       tamsel::testing::Canonical((index.substr(0, index.rfind('/')) + "/search.htm").c_str()));
   EXPECT_EQ(End(), 0);
+}
+
+// "View Manual" where the desktop's opener looks for seconds and finds no application for the
+// manual: the about box has closed by then, and a box says that the web cannot be displayed.
+void ProgramTest::ViewManualWhoseOpenerFailsLate(const std::string& shot) {
+  const std::string missing = tamsel::testing::XInputMissing();
+  if (!missing.empty()) GTEST_SKIP() << "needs input on the display: " << missing;
+  tamsel::testing::RecordingOpener opener(home());
+  opener.FailAfter(4);
+  Start();
+  ClickViewManual();
+  ASSERT_FALSE(HasFatalFailure());
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(opener.Opened().empty());
+  EXPECT_TRUE(RunUntil([] { return !tamsel::testing::WindowTitled("Tamsel"); }, 10000))
+      << "the about box stays";
+  std::optional<tamsel::testing::ScreenRect> box;
+  ASSERT_TRUE(RunUntil(
+      [&] { return (box = tamsel::testing::WindowTitled("Cannot open the web")).has_value(); },
+      30000))
+      << "nothing was said";
+  EXPECT_GE(clock.elapsed(), 3000) << "told before the opener ended";
+  RunUntil([] { return false; }, 700);
+  const QImage seen = Screen();
+  Save(seen, shot);
+  // Drawn: its text, dark on its face.
+  EXPECT_GT(tamsel::testing::CountDark(seen, QRect(box->x, box->y, box->width, box->height)), 150);
+  // Its OK button, at the middle of its bottom, closes it.
+  ASSERT_TRUE(tamsel::testing::ClickAt(box->x + box->width / 2, box->y + box->height - 22));
+  EXPECT_TRUE(
+      RunUntil([] { return !tamsel::testing::WindowTitled("Cannot open the web"); }, 10000));
+  EXPECT_EQ(End(), 0);
+}
+
+TEST_F(ProgramTest, ViewManualWhoseOpenerFailsSecondsLaterIsToldInABox) {
+  ViewManualWhoseOpenerFailsLate("browser_manual_failed.png");
+}
+
+TEST_F(ProgramTest, UnderAWindowManagerViewManualWhoseOpenerFailsLaterIsToldInABox) {
+  tamsel::testing::MinimalWindowManager manager(home());
+  if (!manager.Missing().empty()) GTEST_SKIP() << manager.Missing();
+  ViewManualWhoseOpenerFailsLate("browser_manual_failed_managed.png");
 }
 
 // The annotation pane shows the item selected in the tree and edits it: typed into its
@@ -517,6 +612,76 @@ TEST_F(ProgramTest, TheAnnotationPaneShowsAndEditsTheSelectedItem) {
       text = text || (edited.pixelColor(x, y).lightness() < 80 &&
                       start.pixelColor(x, y) != edited.pixelColor(x, y));
   EXPECT_TRUE(text);
+  EXPECT_EQ(End(), 0);
+}
+
+// The first column of text (darker than the most common colour of its rows) within the area, and
+// the longest vertical run of text pixels in that column; (-1, 0) without text.
+std::pair<int, int> FirstTextColumn(const QImage& shot, const QRect& area) {
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) ++counts[shot.pixel(x, y)];
+  const QRgb background =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+      })->first;
+  const auto text = [&](int x, int y) {
+    return QColor(shot.pixel(x, y)).lightness() + 20 < QColor(background).lightness();
+  };
+  for (int x = area.left(); x <= area.right(); ++x) {
+    int run = 0, longest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      run = text(x, y) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (longest > 0) return {x, longest};
+  }
+  return {-1, 0};
+}
+
+// Shown an item it cannot reach, the annotation pane's name reads "Unable to edit at this time.",
+// wider than its edit: the edit shows the text's start, its first letter whole where a short
+// name's first letter stands, not the text's end with its first letter cut.
+TEST_F(ProgramTest, TheAnnotationPaneDrawsTheWholeFirstLetterOfANameWiderThanItsEdit) {
+  Start();
+  const QImage start = WaitForStartPage(Screen().rect());
+  Face<IArkBrowser> browser = RunningBrowser();
+  ASSERT_TRUE(browser.p);
+  // The pane at the bottom of the left column, its name edit showing "The Category tree".
+  const QRect pane(0, start.height() * 3 / 4, start.width() / 3, start.height() / 4);
+  RunUntil([] { return false; }, 1000);
+  const QImage shortName = Screen();
+  EXPECT_EQ(browser->DisplayCategory(MakeGuid("{5EA7C400-0000-4000-8000-000000000001}"), TRUE),
+            S_OK);
+  browser.Release();
+  QImage longName;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        longName = Screen();
+        return longName.copy(pane) != shortName.copy(pane);
+      },
+      30000));
+  RunUntil([] { return false; }, 1000);
+  longName = Screen();
+  Save(longName, "browser_annotation_unreachable.png");
+  // Where the two differ first, from the top: the two names' letters (the description edit
+  // below changes its colour, being disabled now).
+  QRect names;
+  for (int y = pane.top(); y <= pane.bottom(); ++y) {
+    QRect row;
+    for (int x = pane.left(); x <= pane.right(); ++x)
+      if (longName.pixel(x, y) != shortName.pixel(x, y)) row |= QRect(x, y, 1, 1);
+    if (!row.isValid() && names.isValid()) break;
+    names |= row;
+  }
+  ASSERT_TRUE(names.isValid());
+  ASSERT_LT(names.height(), 30) << "more than the name changed";
+  const int shortStart = FirstTextColumn(shortName, names).first;
+  const auto [longStart, longStem] = FirstTextColumn(longName, names);
+  ASSERT_GE(shortStart, 0);
+  EXPECT_NEAR(longStart, shortStart, 1) << "the long name does not start where names start";
+  // The "U" begins with its stem, most of the letters' height, not with the foot of its bowl.
+  EXPECT_GE(longStem, names.height() / 2) << "the first letter is cut";
   EXPECT_EQ(End(), 0);
 }
 

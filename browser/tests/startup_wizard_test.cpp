@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <map>
 
 #include "Common/PrimaryDB.h"
 #include "Tools/setup/InstallationSettings.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/ui_application.h"
 #include "platform/web/view/web_engine.h"
 #include "testsupport/ui_test.h"
+#include "testsupport/users_folder.h"
 #include "testsupport/wizard_driver.h"
 
 namespace browsertest {
@@ -91,25 +93,37 @@ TEST_F(StartupWizardTest, CancelLeadsToTheDatabaseNeededNotice) {
   EXPECT_FALSE(PrimaryDBRegExists());
 }
 
-// A record naming a folder of the user's (files, but none of a database's): the browser says so,
-// naming the folder, and ends (without the notice that promises a creation window). No server is
-// started on the folder, and nothing is written into it.
+// A record naming a folder of the user's (files, but none of a database's, a text of the user's
+// named as the store's journal among them): the browser says so, naming the folder, and ends
+// (without the notice that promises a creation window). No server is started on the folder, and
+// nothing in it is written or changed.
 TEST_F(StartupWizardTest, AFolderOfTheUsersThatTheRecordNamesIsToldAndTheBrowserEnds) {
-  const std::string documents = home() + "/documents";
-  ASSERT_TRUE(CreateDirectories(documents));
-  ASSERT_TRUE(WriteFileAtomically(documents + "/letter.txt", "Dear Sir,"));
-  ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(documents, false));
-  EXPECT_FALSE(EndsWithTheDatabaseNeededNotice());
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].caption, "Tamsel");
-  EXPECT_NE(Boxes()[0].text.find("\"" + documents + "\""), std::string::npos) << Boxes()[0].text;
-  EXPECT_NE(Boxes()[0].text.find("holds no category database"), std::string::npos);
-  EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_CuratorSessionSet), 0);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(documents))
-    names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"letter.txt"});
-  EXPECT_EQ(ReadWholeFile(documents + "/letter.txt"), "Dear Sir,");
+  const std::map<std::string, std::string> folders[] = {
+      {{"letter.txt", "Dear Sir,"}},
+      {{"notes.txt", tamsel::testing::kUsersNotesText},
+       {"store.journal", tamsel::testing::kUsersJournalText}},
+  };
+  for (const auto& files : folders) {
+    SCOPED_TRACE(files.rbegin()->first);
+    const std::string documents = home() + "/documents " + files.rbegin()->first;
+    ASSERT_TRUE(CreateDirectories(documents));
+    std::filesystem::permissions(documents, std::filesystem::perms(0755));
+    for (const auto& [name, content] : files)
+      ASSERT_TRUE(WriteFileAtomically(documents + "/" + name, content));
+    ASSERT_TRUE(tamsel::testing::MakeDatabaseRecord(documents, false));
+    Boxes().clear();
+    EXPECT_FALSE(EndsWithTheDatabaseNeededNotice());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, "Tamsel");
+    EXPECT_NE(Boxes()[0].text.find("\"" + documents + "\""), std::string::npos) << Boxes()[0].text;
+    EXPECT_NE(Boxes()[0].text.find("holds no category database"), std::string::npos);
+    EXPECT_EQ(tamsel::testing::PublishedServerPid(CLSID_CuratorSessionSet), 0);
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(documents))
+      found[entry.path().filename().string()] = ReadWholeFile(entry.path().string()).value_or("?");
+    EXPECT_EQ(found, files);
+    EXPECT_EQ(std::filesystem::status(documents).permissions(), std::filesystem::perms(0755));
+  }
 }
 
 TEST_F(StartupWizardTest, ThePageServersOfferLeadsToASession) {

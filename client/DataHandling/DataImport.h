@@ -142,8 +142,9 @@ class DataImport : public ImportEngine {
   // The title of the page at the URL: a local file read from disk, a web page only from the
   // local URL cache; empty when it cannot be had.
   std::string PageTitleForUrl(const std::string& url);
-  // The text of the page's first title element, else its excerpt.
-  static std::string TitleOfPage(std::string_view html);
+  // The text of the page's first title element, else its excerpt; the page's bytes read in the
+  // encoding a browser reads them in (PageCharset.h).
+  static std::string TitleOfPage(std::string_view bytes);
   FacePtr<StockWeb> WebObjectForUrl(const std::string& url);
   FacePtr<FileObjectFace> FileObjectForPath(const std::string& path);
 

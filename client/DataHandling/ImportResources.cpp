@@ -1,8 +1,9 @@
 #include "client/DataHandling/ImportResources.h"
 
 #include "Common/COM/Face.h"
+#include "Common/HtmlCharRefs.h"
 #include "client/DataHandling/ImportIcons.h"
-#include "client/HtmlClipText.h"
+#include "client/HtmlTagScan.h"
 #include "htmlkit/interfaces/MarkupKnob.h"
 #include "platform/ui/control_host.h"
 #include "platform/ui/controls.h"
@@ -62,52 +63,32 @@ DialogTemplate DiscardDialogTemplate() {
            {DialogItem::DefPushButton, IDCANCEL, "No", 176, 82, 50, 14}}};
 }
 
-// Text of a page: markup, comments and style sheets dropped, line breaks at paragraphs and
-// "<br>", the usual references decoded.
+// Text of a page: what a browser shows of it (HtmlTagScan), references decoded, line breaks at
+// paragraph ends and "<br>".
 std::string PlainTextOfHtml(const std::string& html) {
-  HtmlClipText page(html);
-  page.RemoveCommentsAndElements({"<style"});
-  // White space collapsed to one blank, none at the start of a line.
+  // White space collapsed to one blank, none at the start or the end of a line.
   std::string text;
   auto add = [&text](char c) {
     const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
     if (blank && (text.empty() || text.back() == ' ' || text.back() == '\n')) return;
     text += blank ? ' ' : c;
   };
-  const std::string& source = page.text;
-  for (size_t i = 0; i < source.size(); ++i) {
-    if (source[i] != '<') {
-      add(source[i]);
-      continue;
-    }
-    const size_t end = source.find('>', i);
-    if (end == std::string::npos) break;
-    const std::string tag = source.substr(i, end - i);
-    if (tag == "</p" || tag.rfind("<br", 0) == 0) {
+  HtmlTagScan::Reader reader(html);
+  for (HtmlTagScan::Piece piece; reader.Next(piece);) {
+    if (!piece.shown) continue;
+    if (piece.kind == HtmlTagScan::PieceKind::kText) {
+      for (char c : piece.references ? DecodedCharRefs(piece.text) : std::string(piece.text))
+        add(c);
+    } else if ((piece.kind == HtmlTagScan::PieceKind::kEndTag &&
+                HtmlTagScan::NameIs(piece.name, "p")) ||
+               (piece.kind == HtmlTagScan::PieceKind::kStartTag &&
+                HtmlTagScan::NameIs(piece.name, "br"))) {
       if (!text.empty() && text.back() == ' ') text.pop_back();
       if (!text.empty() && text.back() != '\n') text += '\n';
     }
-    i = end;
   }
-  HtmlClipText decoded(text);
-  decoded.DecodeCharRefs();
-  std::string out;
-  const std::pair<const char*, const char*> named[] = {
-      {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
-  for (size_t i = 0; i < decoded.text.size(); ++i) {
-    bool replaced = false;
-    for (const auto& [reference, character] : named) {
-      if (decoded.text.compare(i, std::char_traits<char>::length(reference), reference) == 0) {
-        out += character;
-        i += std::char_traits<char>::length(reference) - 1;
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) out += decoded.text[i];
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The readers of URLs and bookmarks, and the titles that name their objects.
+#include "Common/PageCharset.h"
 #include "Common/PathText.h"
 #include "client/DataHandling/DataImport.h"
 #include "client/Stringer.h"
@@ -95,8 +96,9 @@ std::string DataImport::PageTitleForUrl(const std::string& url) {
   return TitleOfPage(page);
 }
 
-std::string DataImport::TitleOfPage(std::string_view html) {
-  HtmlClipText page{std::string(html)};
+std::string DataImport::TitleOfPage(std::string_view bytes) {
+  std::string decoded;
+  HtmlClipText page{std::string(PageTextUtf8(bytes, decoded))};
   const std::string title = page.GetElementText("<title", 0, true);
   return title.empty() ? page.HtmlExcerpt() : title;
 }

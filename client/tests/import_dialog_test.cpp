@@ -130,10 +130,11 @@ TEST_F(ImportDialogTest, ARefusedEntryShowsItsPageAndWaitsUnlessTheUserAskedNotT
   EXPECT_EQ(import.AddImportedTo(inner.p, false), S_OK);
   EXPECT_EQ(pauses, 1) << "the second refusal shows its page without waiting";
   EXPECT_TRUE(dialog.NoPause());
+  // The page's "&nbsp;" is a no-break space, as a browser shows it.
   EXPECT_EQ(
       page,
       "Category addition would make a cycle\nAdding Category Shelf <&> Books to Category Inner "
-      "cannot be allowed.  Doing so would create a circular reference from Shelf <&> Books "
+      "cannot be allowed.\u00A0 Doing so would create a circular reference from Shelf <&> Books "
       "back to itself; a category cannot be a child of itself.");
   EXPECT_EQ(Objects(inner.p).size(), 1u);
   EXPECT_EQ(dialog.CountText(), "1 of 3");

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::string Bytes(std::initializer_list<int> values) {
   std::string bytes;
   for (int v : values) bytes += static_cast<char>(v);
@@ -93,6 +95,12 @@ TEST(ImportTextTest, APageIsNamedByItsTitleElseItsFirstWords) {
             "Caf\xC3\xA9 ");
   EXPECT_EQ(DataImport::TitleOfPage("<p>one two three four five</p>"), "one two three four ");
   EXPECT_EQ(DataImport::TitleOfPage(""), "");
+  // Named references are read as a browser reads them, and the bytes in the page's encoding.
+  EXPECT_EQ(DataImport::TitleOfPage("<title>AT&amp;T &ndash; News</title>"),
+            "AT&T \xE2\x80\x93 News");
+  EXPECT_EQ(DataImport::TitleOfPage("<meta charset=latin1><title>Caf\xE9 \x96 Bar</title>"),
+            "Caf\xC3\xA9 \xE2\x80\x93 Bar");
+  EXPECT_EQ(DataImport::TitleOfPage("\xFF\xFE<\0p\0>\0H\0i\0"s), "Hi");
 }
 
 }  // namespace

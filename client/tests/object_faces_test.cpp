@@ -3,7 +3,9 @@
 // server object in this process and stand-in envelope handlers.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "Common/HtmlEscape.h"
 #include "Common/PathText.h"
 #include "client/FileObjectFace.h"
 #include "client/HtmlSummary/ClipHeader.h"
@@ -13,6 +15,7 @@
 #include "client/StockWeb.h"
 #include "client/tests/object_faces_fixture.h"
 #include "platform/base/files.h"
+#include "platform/com/messages.h"
 #include "store/interfaces/TypedHandlers.h"
 #include "testsupport/recording_opener.h"
 
@@ -197,7 +200,8 @@ TEST_F(ObjectFacesTest, DescriptionWebOpensItsIndexPageOrSaysThereIsNone) {
   ExpectReport("A COM interface method returned");
   ExpectReport("StockWeb::LaunchInBrowser: unbound to the WebEnvelope");
   ExpectReport("Failed to contact Balloon");
-  const tamsel::testing::RecordingOpener opener(home());
+  ExpectReport("UrlHandler::Launch: failed to open the browser to the URL");
+  tamsel::testing::RecordingOpener opener(home());
 
   Face<ICategory> shelf = NewSubcat(Root(), "Hosts");
   ObjectFace owner;
@@ -226,6 +230,24 @@ TEST_F(ObjectFacesTest, DescriptionWebOpensItsIndexPageOrSaysThereIsNone) {
   described.LaunchInBrowser();
   EXPECT_EQ(opener.Opened(), manual.GetIndexURI());
   EXPECT_EQ(commontest::ReportTest::Boxes().size(), 1u);
+
+  // An opener that looks for seconds and finds no application: told once it ends, from the
+  // thread's messages, in a box that names the address.
+  opener.FailAfter(2);
+  described.LaunchInBrowser();
+  EXPECT_EQ(opener.Opened(), manual.GetIndexURI());
+  EXPECT_EQ(commontest::ReportTest::Boxes().size(), 1u) << "told before the opener ended";
+  for (int waited = 0; waited < 20000 && commontest::ReportTest::Boxes().size() < 2; waited += 20) {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    usleep(20000);
+  }
+  ASSERT_EQ(commontest::ReportTest::Boxes().size(), 2u) << "nothing was said";
+  EXPECT_EQ(commontest::ReportTest::Boxes()[1].caption, "Cannot open the web");
+  const std::string told = commontest::ReportTest::Boxes()[1].text;
+  EXPECT_THAT(told, HasSubstr("Your Web browser failed to open;  the web cannot be displayed."));
+  EXPECT_THAT(told, HasSubstr("no application on this desktop is set to open it"));
+  EXPECT_THAT(told, HasSubstr("<p>" + EscapeHtmlText(manual.GetIndexURI()) + "</p>"));
 }
 
 }  // namespace

@@ -210,10 +210,13 @@ TEST(HtmlClipTextTest, ElementsAndAttributes) {
   EXPECT_EQ(HtmlClipText("<a href=x").GetAttributeValue("href"), "");
 }
 
-TEST(HtmlClipTextTest, DecodesNumericReferencesOnly) {
+// References read as a browser reads the text of an element: numbers with its replacements, every
+// name of HTML's table, the legacy names also without ";".
+TEST(HtmlClipTextTest, DecodesReferencesAsABrowserReadsText) {
   const std::pair<std::string, std::string> cases[] = {
       {"A&#66;&#x43;", "ABC"},
-      {"&amp;&lt;", "&amp;&lt;"},
+      {"&amp;&lt;&AMP;&amp", "&<&&"},
+      {"&nbsp;&eacute;&notit;&foo;", "\xC2\xA0\xC3\xA9\xC2\xACit;&foo;"},
       {"&#;&#x;&#", "&#;&#x;&#"},
       {"a&#0;b",
        "a\xEF\xBF\xBD"
@@ -223,6 +226,7 @@ TEST(HtmlClipTextTest, DecodesNumericReferencesOnly) {
       {"&#xD800;", "\xEF\xBF\xBD"},
       {"&#99999999999999999999;x", "\xEF\xBF\xBDx"},
       {"&#xe9;", "\xC3\xA9"},
+      {"&#150;&#x80;&#129;", "\xE2\x80\x93\xE2\x82\xAC\xC2\x81"},
       {"&#65abc;", "Aabc;"},
   };
   for (const auto& [in, out] : cases) {
@@ -231,6 +235,10 @@ TEST(HtmlClipTextTest, DecodesNumericReferencesOnly) {
     EXPECT_EQ(text.text, out) << in;
     EXPECT_EQ(text.text.find('\0'), std::string::npos);
   }
+  // In an attribute value a legacy name followed by "=" or a letter or digit stays as written.
+  EXPECT_EQ(
+      HtmlClipText("<a href=\"?a=1&copy=2&amp;b&copyx&copy;\">").GetAttributeValue("href", 0, true),
+      "?a=1&copy=2&b&copyx\xC2\xA9");
 }
 
 TEST(HtmlClipTextTest, ExcerptsNameThePage) {
@@ -249,8 +257,14 @@ TEST(HtmlClipTextTest, ExcerptsNameThePage) {
   for (const auto& [html, excerpt] : cases) EXPECT_EQ(HtmlClipText(html).HtmlExcerpt(), excerpt);
   const std::string longWord(300, 'w');
   EXPECT_EQ(HtmlClipText(longWord).HtmlExcerpt(), std::string(100, 'w'));
+  // At most 100 bytes of whole characters: a character or a reference that does not fit is left
+  // out whole.
   const std::string utf8 = std::string(99, 'a') + "\xC3\xA9z";
-  EXPECT_EQ(HtmlClipText(utf8).HtmlExcerpt(), std::string(99, 'a') + "\xC3\xA9");
+  EXPECT_EQ(HtmlClipText(utf8).HtmlExcerpt(), std::string(99, 'a'));
+  EXPECT_EQ(HtmlClipText(std::string(98, 'a') + "&#128512;").HtmlExcerpt(), std::string(98, 'a'));
+  EXPECT_EQ(HtmlClipText(std::string(96, 'a') + "&#128512;").HtmlExcerpt(),
+            std::string(96, 'a') + "\xF0\x9F\x98\x80");
+  EXPECT_EQ(HtmlClipText("Caf\xE9 au lait").HtmlExcerpt(), "Caf\xEF\xBF\xBD au lait");
 }
 
 // The one-pass removal: the given elements with raw-text bodies, every comment as one blank; other

@@ -21,6 +21,14 @@ TAMSEL_INTERFACE(ICurator, "{4D346AC0-37A9-11D2-95BF-00006E248512}")
 struct ICuratorAdmin : IUnknown {
   // Commits the store, disconnects every session and stops the server. S_OK, E_UNEXPECTED.
   virtual HRESULT ForceShutdown() = 0;
+  // Takes a commit point now, between calls, as the commit timer does (the handlers store their
+  // state first). S_OK once everything the server changed before this call is in the store's
+  // journal and flushed, so that a crash from then on keeps it; otherwise the store's failure
+  // (what was not stored is tried again at the next commit point), or E_UNEXPECTED when the
+  // server holds no database. A client that must know its changes are stored holds the server
+  // from before its first change to this call: a server that died in between answers
+  // RPC_E_DISCONNECTED, and what it held is lost.
+  virtual HRESULT TakeCommitPoint() = 0;
 };
 TAMSEL_INTERFACE(ICuratorAdmin, "{1CA21EF0-2BDE-4474-9969-4A85BDEDF262}")
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "Common/files/PopulationFlag.h"
 #include "curator/SessionSet.h"
 #include "curator/SessionSetFactory.h"
 #include "curator/interfaces/TaskControl.h"
@@ -216,6 +217,19 @@ TEST_F(SessionTest, SetStartOffersTheUpgradeOfAnOldDatabase) {
       EXPECT_NE(Boxes()[0].text.find("earlier release"), std::string::npos);
     }
   }
+}
+
+// A database whose population has not finished has no version yet: it is this release's, and the
+// population stamps it.
+TEST_F(SessionTest, ADatabaseBeingPopulatedIsNotOfferedTheUpgrade) {
+  ExpectNoScheduler();
+  MarkPopulationUnfinished(Folder());
+  Boxes().clear();
+  NewSet().Release();
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_TRUE(ClearPopulationUnfinished(Folder()));
+  NewSet().Release();
+  EXPECT_EQ(Boxes().size(), 1u);
 }
 
 TEST_F(SessionTest, MissingOutParametersAreRefused) {

@@ -136,15 +136,13 @@ class WebEnvelope final : public Aggregatable<IWebEnvelope, IPelPersist, IObject
   // --- Capture (WebEnvelopeCapture.cpp)
   // Takes the page's title for a new folder's name.
   void SuggestFolderName(const char* content);
-  // Writes the page as `fileName` into the folder (canonical, existing), its links rewritten and
-  // its sources copied beside it. pageAddress: where the page's relative addresses resolve (its
-  // anchors then kept as they stand); empty for the source URL, as for a captured page.
+  // A page handed over from elsewhere, or an edited page of the folder itself.
+  enum class PageKind { kCaptured, kEdited };
+  // Writes the page as `fileName` into the folder (canonical, existing), made inert as every
+  // stored page. A captured page has its links resolved against its source and its sources
+  // copied beside it; an edited page keeps every address as it is written.
   HRESULT WritePage(const char* content, const std::string& folder, const std::string& fileName,
-                    const std::string& pageAddress);
-  // The address the relative addresses of the page being written resolve against.
-  const std::string& PageAddress() const {
-    return pageAddress_.empty() ? sourceURL_ : pageAddress_;
-  }
+                    PageKind kind);
   std::string ImportSource(const std::string& url);
   // The reference to the file of the capture's folder that a file URL names; empty when it names
   // none.
@@ -184,7 +182,6 @@ class WebEnvelope final : public Aggregatable<IWebEnvelope, IPelPersist, IObject
 
   // State of this envelope.
   std::string baseHref_;
-  std::string pageAddress_;  // of the page being written, when not its source URL
   std::string indexURICache_;
   bool folderChanged_ = false;
   bool rootRefused_ = false;  // the last GetDirectory found the root refused

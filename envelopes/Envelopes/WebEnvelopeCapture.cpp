@@ -1,4 +1,5 @@
-// Writing a page into the clipping folder: its links rewritten, its sources copied beside it.
+// Writing a page into the clipping folder: its links rewritten, its sources copied beside it; an
+// edited page of the folder written back as it stands.
 #include "Common/PathText.h"
 #include "Common/ReportMacros.h"
 #include "Common/files/DOSPathString.h"
@@ -32,7 +33,7 @@ HRESULT WebEnvelope::CreatePageFile(const char* content, const char* fileName, B
     if (folder.empty() || !IsDirectory(folder)) return E_FAIL;
     const std::string page = DOSPathString(folder).Combined(fileName).Text();
     if ((overwrite & 0xFF) == 0 && ClippingFolders::EntryExists(page)) return PEL_E_FILEEXISTS;
-    return WritePage(content, folder, fileName, std::string());
+    return WritePage(content, folder, fileName, PageKind::kCaptured);
   } catch (...) {
     capture_.reset();
     REPORT_CAUGHT("An undescribed exception was caught creating a WebEnvelope file.");
@@ -54,11 +55,9 @@ HRESULT WebEnvelope::StoreEditedPage(const char* content, const char* pageUrl) {
         ClippingFolders::Canonical(page.substr(0, slash)) != folder)
       return S_FALSE;
     SuggestFolderName(content);
-    return WritePage(content, folder, fileName,
-                     PathText::ToUrl(DOSPathString(folder).Combined(fileName).Text()));
+    return WritePage(content, folder, fileName, PageKind::kEdited);
   } catch (...) {
     capture_.reset();
-    pageAddress_.clear();
     REPORT_CAUGHT("An undescribed exception was caught storing an edited WebEnvelope page.");
     return E_UNEXPECTED;
   }
@@ -71,15 +70,17 @@ void WebEnvelope::SuggestFolderName(const char* content) {
 }
 
 HRESULT WebEnvelope::WritePage(const char* content, const std::string& folder,
-                               const std::string& fileName, const std::string& pageAddress) {
+                               const std::string& fileName, PageKind kind) {
   std::string text = content;
   // Sources of a page from a local file may be local files; a web page's never are.
   capture_ = std::make_unique<CaptureSession>(folder, PathText::SchemeOf(sourceURL_) == "file");
   capture_->Keep(std::string(), fileName);
-  pageAddress_ = pageAddress;
-  const bool rewritten = RewriteLinks(this, &text, pageAddress.empty(), true);
+  // An edited page is the folder's own already: its addresses stay as they are written, and
+  // nothing is fetched or copied for it. Its base element, renamed as in any stored page, never
+  // redirects them, so they go on naming what they named as the page was shown.
+  const bool captured = kind == PageKind::kCaptured;
+  const bool rewritten = RewriteLinks(this, &text, captured, captured);
   capture_.reset();
-  pageAddress_.clear();
   // A page whose links could not be rewritten would keep what runs in it: it is not written.
   if (!rewritten) return E_FAIL;
   if (!WriteFileAtomically(DOSPathString(folder).Combined(fileName).Text(), text)) {
@@ -92,13 +93,13 @@ HRESULT WebEnvelope::WritePage(const char* content, const std::string& folder,
 
 std::string WebEnvelope::ResolveHref(const std::string& address) {
   if (PathText::IsUrl(address)) return address;
-  return CombineUrl(!baseHref_.empty() ? baseHref_ : PageAddress(), address);
+  return CombineUrl(!baseHref_.empty() ? baseHref_ : sourceURL_, address);
 }
 
 void WebEnvelope::SetBaseHref(const std::string& address) {
   // A relative base is taken from the page's own address, as a browser takes it.
   baseHref_ =
-      address.empty() || PathText::IsUrl(address) ? address : CombineUrl(PageAddress(), address);
+      address.empty() || PathText::IsUrl(address) ? address : CombineUrl(sourceURL_, address);
 }
 
 std::string WebEnvelope::MapSource(const std::string& address, const std::string&) {

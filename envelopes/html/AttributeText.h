@@ -15,10 +15,8 @@ bool HasAngleBracket(std::string_view text);
 std::string AngleBracketsEscaped(std::string_view text);
 
 // The value written in an attribute (references as written) decoded the way a browser reads an
-// attribute value: numeric references (decimal and hexadecimal, with or without ";") become their
-// characters in UTF-8 (NUL, surrogates and numbers beyond Unicode become U+FFFD); named references
-// of the tokenizer's table, and colon, Tab, NewLine, plus and period, become theirs, except a name
-// without ";" that is followed by "=" or a letter or digit; anything else is kept as written.
+// attribute value (HtmlCharRefs.h): every name of HTML's table, a legacy name without ";" only
+// where no "=", letter or digit follows it, and numbers with a browser's replacements.
 std::string DecodeAttributeValue(std::string_view written);
 
 // Whether a decoded address runs script when followed: a javascript: or vbscript: URL, read as a

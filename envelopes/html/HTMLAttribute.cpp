@@ -1,8 +1,8 @@
 #include "envelopes/html/HTMLAttribute.h"
 
+#include "Common/HtmlCharClasses.h"
 #include "Common/TextStream.h"
 #include "envelopes/html/AttributeText.h"
-#include "envelopes/html/CharClasses.h"
 
 void HTMLAttribute::Parse(TextStream& stream) {
   name_ = MakeElement<HTMLName>(owner_);

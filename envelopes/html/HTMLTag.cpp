@@ -1,9 +1,9 @@
 #include "envelopes/html/HTMLTag.h"
 
+#include "Common/HtmlCharClasses.h"
 #include "Common/HtmlEscape.h"
 #include "Common/TextStream.h"
 #include "envelopes/html/AttributeText.h"
-#include "envelopes/html/CharClasses.h"
 #include "envelopes/html/LinkRules.h"
 #include "platform/base/unicode.h"
 

@@ -1,7 +1,7 @@
 #include "envelopes/html/HTMLText.h"
 
+#include "Common/HtmlCharClasses.h"
 #include "Common/TextStream.h"
-#include "envelopes/html/CharClasses.h"
 #include "envelopes/html/HTMLBlock.h"
 
 void HTMLText::Parse(TextStream& stream) {

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "Common/HtmlCharClasses.h"
 #include "Common/HtmlEscape.h"
 #include "Common/TextStream.h"
 #include "Common/files/MemoryFile.h"
 #include "envelopes/html/AttributeText.h"
-#include "envelopes/html/CharClasses.h"
 #include "envelopes/html/HTMLReferences.h"
 #include "envelopes/html/HTMLText.h"
 

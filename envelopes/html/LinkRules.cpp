@@ -1,7 +1,7 @@
 #include "envelopes/html/LinkRules.h"
 
+#include "Common/HtmlCharClasses.h"
 #include "envelopes/html/AttributeText.h"
-#include "envelopes/html/CharClasses.h"
 #include "platform/base/unicode.h"
 
 namespace {

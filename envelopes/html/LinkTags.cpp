@@ -1,7 +1,7 @@
 #include "envelopes/html/LinkTags.h"
 
+#include "Common/HtmlCharClasses.h"
 #include "envelopes/html/AttributeText.h"
-#include "envelopes/html/CharClasses.h"
 #include "envelopes/html/StoredPagePolicy.h"
 #include "platform/base/unicode.h"
 
@@ -43,7 +43,7 @@ void HTMLStyleSheetTag::Parse(TextStream& stream) {
   for (HTMLAttribute* attribute : Attributes()) {
     const std::string_view name = attribute->NameText();
     if (EqualsNoCase(name, "rel")) {
-      if (!EqualsNoCase(attribute->ValueText(true), "stylesheet")) {
+      if (!EqualsNoCase(DecodeAttributeValue(attribute->ValueText(false)), "stylesheet")) {
         stylesheet = false;
         break;
       }

@@ -9,7 +9,7 @@ class LinkTarget {
  public:
   // The absolute address of a link: an address that is a URL already stays as it is; any other
   // is combined with the base href when one is recorded and not empty, else with the page's
-  // address (its source URL; for an edited page of the clipping folder, its place there).
+  // source URL.
   virtual std::string ResolveHref(const std::string& address) = 0;
   // The reference to write in place of a source: the address is resolved (ResolveHref), then
   // the result is the local copy's file name relative to the clipping folder (a file of the

@@ -5,133 +5,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "envelopes/html/CharClasses.h"
 #include "platform/base/unicode.h"
 
 namespace {
 
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-constexpr size_t kPrescanBytes = 1024;
 constexpr char kEscapeCharacter = '\x1B';
-
-bool StartsWithNoCase(std::string_view text, size_t at, std::string_view prefix) {
-  if (at > text.size() || text.size() - at < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (LowerAscii(text[at + i]) != prefix[i]) return false;
-  return true;
-}
-
-bool IsIso2022JpLabel(std::string_view label) {
-  return label == "iso-2022-jp" || label == "csiso2022jp";
-}
-
-// The encoding named in a meta element's content attribute ("...; charset=x"); empty for none.
-std::string CharsetOfContent(std::string_view content) {
-  size_t at = 0;
-  for (;;) {
-    size_t found = std::string_view::npos;
-    for (size_t i = at; i + 7 <= content.size(); ++i)
-      if (StartsWithNoCase(content, i, "charset")) {
-        found = i;
-        break;
-      }
-    if (found == std::string_view::npos) return {};
-    at = found + 7;
-    while (at < content.size() && IsWhitespace(content[at])) ++at;
-    if (at == content.size() || content[at] != '=') continue;
-    ++at;
-    while (at < content.size() && IsWhitespace(content[at])) ++at;
-    if (at == content.size()) return {};
-    const char quote = content[at];
-    if (quote == '"' || quote == '\'') {
-      const size_t close = content.find(quote, at + 1);
-      if (close == std::string_view::npos) return {};
-      return std::string(content.substr(at + 1, close - at - 1));
-    }
-    size_t end = at;
-    while (end < content.size() && !IsWhitespace(content[end]) && content[end] != ';') ++end;
-    return std::string(content.substr(at, end - at));
-  }
-}
-
-// The prescan's reading of one attribute of a tag, from *at; false when there is none (a ">" or
-// the end of the scanned bytes).
-struct PrescanAttribute {
-  std::string name;
-  std::string value;
-};
-
-bool NextAttribute(std::string_view bytes, size_t* at, PrescanAttribute* attribute) {
-  size_t i = *at;
-  const size_t n = bytes.size();
-  while (i < n && (IsWhitespace(bytes[i]) || bytes[i] == '/')) ++i;
-  if (i >= n || bytes[i] == '>') {
-    *at = i;
-    return false;
-  }
-  attribute->name.clear();
-  attribute->value.clear();
-  bool hasValue = false;
-  for (; i < n; ++i) {
-    const char c = bytes[i];
-    if (c == '=' && !attribute->name.empty()) {
-      ++i;
-      hasValue = true;
-      break;
-    }
-    if (IsWhitespace(c)) {
-      while (i < n && IsWhitespace(bytes[i])) ++i;
-      if (i < n && bytes[i] == '=') {
-        ++i;
-        hasValue = true;
-      }
-      break;
-    }
-    if (c == '/' || c == '>') break;
-    attribute->name += LowerAscii(c);
-  }
-  if (hasValue) {
-    while (i < n && IsWhitespace(bytes[i])) ++i;
-    if (i < n && (bytes[i] == '"' || bytes[i] == '\'')) {
-      const char quote = bytes[i++];
-      while (i < n && bytes[i] != quote) attribute->value += LowerAscii(bytes[i++]);
-      if (i < n) ++i;
-    } else if (i < n && bytes[i] != '>') {
-      while (i < n && !IsWhitespace(bytes[i]) && bytes[i] != '>')
-        attribute->value += LowerAscii(bytes[i++]);
-    }
-  }
-  *at = i;
-  return i < n;
-}
-
-// The label a meta element declares (its attributes from *at); empty when it declares none.
-std::string MetaLabel(std::string_view bytes, size_t* at) {
-  std::vector<std::string> seen;
-  bool gotPragma = false;
-  int needPragma = -1;  // -1: not known, 0: no, 1: yes
-  std::string charset;
-  PrescanAttribute attribute;
-  while (NextAttribute(bytes, at, &attribute)) {
-    bool repeated = false;
-    for (const std::string& name : seen) repeated = repeated || name == attribute.name;
-    if (repeated) continue;
-    seen.push_back(attribute.name);
-    if (attribute.name == "http-equiv") {
-      if (attribute.value == "content-type") gotPragma = true;
-    } else if (attribute.name == "content") {
-      if (charset.empty()) {
-        charset = CharsetOfContent(attribute.value);
-        if (!charset.empty()) needPragma = 1;
-      }
-    } else if (attribute.name == "charset") {
-      charset = attribute.value;
-      needPragma = 0;
-    }
-  }
-  if (needPragma < 0 || (needPragma == 1 && !gotPragma)) return {};
-  return ToLowerAscii(TrimmedWhitespace(charset));
-}
 
 // JIS X 0208 characters through the C library's EUC-JP tables (with the extensions a browser's
 // table has, when the library knows them).
@@ -168,48 +47,6 @@ class Jis0208 {
 };
 
 }  // namespace
-
-std::string DeclaredEncodingLabel(std::string_view page) {
-  const std::string_view bytes = page.substr(0, kPrescanBytes);
-  const size_t n = bytes.size();
-  size_t at = 0;
-  while (at < n) {
-    if (bytes.compare(at, 4, "<!--") == 0) {
-      const size_t close = bytes.find("-->", at + 2);
-      if (close == std::string_view::npos) return {};
-      at = close + 3;
-      continue;
-    }
-    if (StartsWithNoCase(bytes, at, "<meta") && at + 5 < n &&
-        (IsWhitespace(bytes[at + 5]) || bytes[at + 5] == '/')) {
-      at += 5;
-      const std::string label = MetaLabel(bytes, &at);
-      if (!label.empty()) return label;
-      ++at;
-      continue;
-    }
-    const bool tag = bytes[at] == '<' && at + 1 < n &&
-                     (IsLetter(bytes[at + 1]) ||
-                      (bytes[at + 1] == '/' && at + 2 < n && IsLetter(bytes[at + 2])));
-    if (tag) {
-      while (at < n && !IsWhitespace(bytes[at]) && bytes[at] != '>') ++at;
-      PrescanAttribute ignored;
-      while (NextAttribute(bytes, &at, &ignored)) {
-      }
-      ++at;
-      continue;
-    }
-    if (bytes[at] == '<' && at + 1 < n &&
-        (bytes[at + 1] == '!' || bytes[at + 1] == '/' || bytes[at + 1] == '?')) {
-      const size_t close = bytes.find('>', at + 2);
-      if (close == std::string_view::npos) return {};
-      at = close + 1;
-      continue;
-    }
-    ++at;
-  }
-  return {};
-}
 
 std::string DecodeIso2022Jp(std::string_view page, size_t* errors) {
   enum State { kAscii, kRoman, kKatakana, kLeadByte, kTrailByte, kEscapeStart, kEscape };
@@ -361,7 +198,7 @@ bool ReadableBytes(std::string_view page, std::string* readable) {
   bool iso2022jp = false;
   if (!plain) {
     const std::string label = DeclaredEncodingLabel(page);
-    iso2022jp = IsIso2022JpLabel(label);
+    iso2022jp = EncodingOfLabel(label) == "iso-2022-jp";
     if (label.empty() && page.find(kEscapeCharacter) != std::string_view::npos) {
       size_t errors = 0;
       DecodeIso2022Jp(page, &errors);

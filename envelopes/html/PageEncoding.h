@@ -16,12 +16,10 @@
 #include <string>
 #include <string_view>
 
+#include "Common/PageCharset.h"
+
 // Whether the page must be brought into a readable form (see above); *readable receives it then.
 bool ReadableBytes(std::string_view page, std::string* readable);
-
-// The label of the encoding that a page's meta element declares, as a browser's prescan of the
-// first 1024 bytes finds it (lower-cased, blanks trimmed); empty when it declares none.
-std::string DeclaredEncodingLabel(std::string_view page);
 
 // The page decoded as ISO-2022-JP into UTF-8, as a browser decodes it; *errors (when given)
 // receives the number of bytes or sequences that decoded to U+FFFD.

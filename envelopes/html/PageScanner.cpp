@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "Common/HtmlCharClasses.h"
 #include "Common/TextStream.h"
-#include "envelopes/html/CharClasses.h"
 #include "envelopes/html/HTMLBlock.h"
 #include "envelopes/html/HTMLReferences.h"
 #include "envelopes/html/TagFactory.h"

@@ -1,6 +1,6 @@
 #include "envelopes/html/StoredPagePolicy.h"
 
-#include "envelopes/html/CharClasses.h"
+#include "Common/HtmlCharClasses.h"
 #include "envelopes/html/HTMLBlock.h"
 
 const std::string_view kStoredPagePolicy =

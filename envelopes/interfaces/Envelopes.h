@@ -101,10 +101,9 @@ TAMSEL_INTERFACE(IWebFolderControl, "{89F991B8-6A90-4460-BF10-07D2BB552265}")
 // The web envelope's writing back of an edited page of its own local copy.
 struct IWebPageStore : IUnknown {
   // Writes content, an edited copy of the local folder's page at pageUrl (the file URL the page
-  // was shown from), in that page's place, as CreatePageFile writes a page, except that its
-  // addresses resolve against the page's own place: references to the folder's files stay as
-  // they are, and nothing the folder holds is fetched or copied again; anchors are kept as they
-  // stand. Sources elsewhere (an edit may bring them) are copied in as for a captured page.
+  // was shown from), in that page's place, made inert as CreatePageFile makes a page (its base
+  // element too), but with every address as it is written: references to the folder's files
+  // stay as they are, any other stays inert, and nothing is fetched or copied for the page.
   // S_OK; S_FALSE (nothing written) for a link-only web or a pageUrl that is no file directly
   // in the local folder; E_INVALIDARG for NULL; E_FAIL when the page cannot be rewritten or
   // written; E_UNEXPECTED on an exception.

@@ -18,14 +18,16 @@
 #include <filesystem>
 
 #include "Common/PathText.h"
+#include "Common/UI/ToolbarPane.h"
 #include "Tools/setup/ComponentRegistration.h"
+#include "browser/TreePane/TreePaneIds.h"
 #include "browser/interfaces/ArkBrowser.h"
 #include "client/StockIds.h"
-#include "client/StoreSteward.h"
 #include "client/StockWeb.h"
+#include "client/StoreSteward.h"
 #include "explorerbar/WebPane/BarCommandIds.h"
-#include "explorerbar/tests/x_window_titles.h"
 #include "explorerbar/tests/bar_database_fixture.h"
+#include "explorerbar/tests/x_window_titles.h"
 #include "platform/base/files.h"
 #include "platform/shell/webhost/web_host_frame.h"
 #include "platform/ui/colors.h"
@@ -35,9 +37,12 @@
 #include "testsupport/dialog_answer.h"
 #include "testsupport/display_test.h"
 #include "testsupport/local_http_server.h"
+#include "testsupport/outside_references.h"
 #include "testsupport/screen_pixels.h"
+#include "testsupport/toolbar_input.h"
 #include "testsupport/ui_test.h"
 #include "testsupport/web_view_input.h"
+#include "testsupport/x_input.h"
 
 namespace webpanetest {
 namespace {
@@ -47,6 +52,9 @@ using webhost::WebHostFrame;
 
 constexpr int kWaitMs = 60000;
 const QColor kPageBlue(0x30, 0x70, 0xC0);
+// What a file of this computer beyond a clipping, and another site, would draw.
+const QColor kOutside(40, 160, 60);
+const QColor kRemote(150, 40, 200);
 
 QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
@@ -70,10 +78,10 @@ class BarDisplayTest : public BarDatabaseTest {
   }
   void TearDown() override {
     if (!tamsel::testing::DisplayMissing().empty()) return;
-    while (!WebHostFrame::AllFrames().empty())
-      WebHostFrame::AllFrames().front()->DestroyWindow();
+    while (!WebHostFrame::AllFrames().empty()) WebHostFrame::AllFrames().front()->DestroyWindow();
     RunUntil([] { return false; }, 200);
-    if (pid_t browser = tamsel::testing::PublishedServerPid(CLSID_ArkBrowser)) kill(browser, SIGKILL);
+    if (pid_t browser = tamsel::testing::PublishedServerPid(CLSID_ArkBrowser))
+      kill(browser, SIGKILL);
     BarDatabaseTest::TearDown();
   }
 
@@ -117,7 +125,9 @@ class BarDisplayTest : public BarDatabaseTest {
                       static_cast<int>(SplitterWindow::IdFromRowCol(1, 0)));
   }
   // A button of the bar's tool bar, as its click sends it.
-  static void Command(WebHostFrame* frame, UINT id) { ::SendMessage(Face(frame), WM_COMMAND, id, 0); }
+  static void Command(WebHostFrame* frame, UINT id) {
+    ::SendMessage(Face(frame), WM_COMMAND, id, 0);
+  }
   // The row of the tree with the text, under `parent`; invalid when there is none.
   static QModelIndex Row(QTreeView* tree, const std::string& text,
                          const QModelIndex& parent = QModelIndex()) {
@@ -156,14 +166,17 @@ class BarDisplayTest : public BarDatabaseTest {
 
 TEST_F(BarDisplayTest, TheTamselButtonOpensTheTreeOverTheAnnotationEditorBesideThePage) {
   tamsel::testing::LocalServer server(
-      {{"/", tamsel::testing::Ok("<html><head><title>Blue page</title></head>"
-                                 "<body style=\"background:#3070C0\"><p>words</p></body></html>")}});
+      {{"/",
+        tamsel::testing::Ok("<html><head><title>Blue page</title></head>"
+                            "<body style=\"background:#3070C0\"><p>words</p></body></html>")}});
   WebHostFrame* frame = OpenOn(server.Url("/"), "Blue page - Tamsel Web");
   ASSERT_NE(frame, nullptr);
   const QRect whole = ScreenRect(frame->Handle());
   ASSERT_TRUE(RunUntil(
-      [&] { return tamsel::testing::CountNear(Screen(), ScreenRect(frame->BrowserWindow()),
-                                              kPageBlue) > 10000; },
+      [&] {
+        return tamsel::testing::CountNear(Screen(), ScreenRect(frame->BrowserWindow()), kPageBlue) >
+               10000;
+      },
       kWaitMs))
       << "the page is not drawn";
 
@@ -199,19 +212,25 @@ TEST_F(BarDisplayTest, TheTamselButtonOpensTheTreeOverTheAnnotationEditorBesideT
   QTest::mouseClick(frame->Toolbar().BandButton(0), Qt::LeftButton);
   EXPECT_FALSE(frame->Bar().IsOpen());
   EXPECT_TRUE(RunUntil(
-      [&] { return tamsel::testing::CountNear(Screen(), barArea, kPageBlue) >
-                   barArea.width() * barArea.height() / 2; },
+      [&] {
+        return tamsel::testing::CountNear(Screen(), barArea, kPageBlue) >
+               barArea.width() * barArea.height() / 2;
+      },
       kWaitMs));
   ASSERT_NE(OpenBar(frame), nullptr);
 }
 
-// The highlight is stored with the clipping's own copies of the page's style sheet and picture:
-// nothing is fetched again.
+// The highlight, a word double-clicked and the bar's button clicked through the display, is
+// stored with the clipping's own copies of the page's style sheet and picture: nothing is fetched
+// again. Regression: an edit copied in, or fetched, what the clipping named beyond its folder; it
+// stays as written, draws nothing, and no site is asked for it.
 TEST_F(BarDisplayTest, ACategorysPageTheLivePageClippedAndAHighlightStoredInTheClipping) {
+  if (const std::string missing = tamsel::testing::XInputMissing(); !missing.empty())
+    GTEST_SKIP() << "needs input through the display: " << missing;
   tamsel::testing::LocalServer server(
       {{"/", tamsel::testing::Ok("<html><head><title>Live page</title>"
                                  "<link rel=\"stylesheet\" href=\"style.css\"></head><body>"
-                                 "<p id=\"keep\">Kept words</p><img src=\"gull.png\">"
+                                 "<p><span id=\"keep\">Kept</span> words</p><img src=\"gull.png\">"
                                  "<p>More words</p></body></html>")},
        {"/style.css", tamsel::testing::Ok("p { color: navy; }")},
        {"/gull.png", tamsel::testing::Ok("PNG")}});
@@ -238,8 +257,13 @@ TEST_F(BarDisplayTest, ACategorysPageTheLivePageClippedAndAHighlightStoredInTheC
     std::sort(names.begin(), names.end());
     return names;
   };
+  EXPECT_EQ(listing(), (std::vector<std::string>{"gull.png", "index.htm", "style.css"}));
+  // The clipping also names files of this computer beyond it, and another site.
+  tamsel::testing::LocalServer elsewhere;
+  const tamsel::testing::OutsideReferences outside =
+      tamsel::testing::NameOutside(folder, home() + "/outside", elsewhere, kOutside, kRemote);
+  ASSERT_TRUE(tamsel::testing::AddToPage(file, outside, "<p>More words"));
   const std::vector<std::string> files = listing();
-  EXPECT_EQ(files, (std::vector<std::string>{"gull.png", "index.htm", "style.css"}));
   // How often the site was asked for the page's files.
   const auto askedForFiles = [&] {
     const std::vector<std::string> paths = server.Paths();
@@ -254,7 +278,9 @@ TEST_F(BarDisplayTest, ACategorysPageTheLivePageClippedAndAHighlightStoredInTheC
   ASSERT_TRUE(clips.isValid());
   Click(tree, clips);
   ASSERT_TRUE(RunUntil(
-      [&] { return WindowText(frame->Handle()) == "Category Summary for My New Clips - Tamsel Web"; },
+      [&] {
+        return WindowText(frame->Handle()) == "Category Summary for My New Clips - Tamsel Web";
+      },
       kWaitMs))
       << WindowText(frame->Handle());
 
@@ -269,17 +295,26 @@ TEST_F(BarDisplayTest, ACategorysPageTheLivePageClippedAndAHighlightStoredInTheC
                1;
       },
       kWaitMs));
+  std::optional<QPoint> word;
   ASSERT_TRUE(RunUntil(
       [&] {
-        return InPage(frame,
-                      "getSelection().selectAllChildren(document.getElementById('keep'));"
-                      " getSelection().toString().length")
-                   .toInt() > 0;
+        return (word = tamsel::testing::ScreenPointOf(WebView(frame), "keep", 0.5)).has_value();
       },
       kWaitMs));
-  Command(frame, BarCommandIds::kHighlight);
+  bool selected = false;
+  for (int attempt = 0; attempt < 5 && !selected; ++attempt) {
+    ASSERT_TRUE(tamsel::testing::DoubleClickAt(word->x(), word->y()));
+    selected = RunUntil(
+        [&] { return InPage(frame, "getSelection().toString().trim()").toString() == "Kept"; },
+        3000);
+  }
+  ASSERT_TRUE(selected);
+  const HWND toolbar = GetDlgItem(GetDlgItem(Face(frame), kPageToolbarId), ToolbarPane::kToolbarId);
+  ASSERT_TRUE(tamsel::testing::ClickToolbarButton(toolbar, BarCommandIds::kHighlight));
   EXPECT_TRUE(RunUntil(
-      [&] { return ReadWholeFile(file).value_or("").find("rgb(255, 255, 153)") != std::string::npos; },
+      [&] {
+        return ReadWholeFile(file).value_or("").find("rgb(255, 255, 153)") != std::string::npos;
+      },
       kWaitMs))
       << ReadWholeFile(file).value_or("(no file)");
   const std::string stored = ReadWholeFile(file).value_or("");
@@ -287,6 +322,23 @@ TEST_F(BarDisplayTest, ACategorysPageTheLivePageClippedAndAHighlightStoredInTheC
   EXPECT_NE(stored.find("src=\"gull.png\""), std::string::npos) << stored;
   EXPECT_EQ(listing(), files);
   EXPECT_EQ(askedForFiles(), asked) << "the site was asked for the page's files again";
+  for (const std::string& address : outside.addresses)
+    EXPECT_NE(stored.find("=\"" + address + "\""), std::string::npos) << address << stored;
+  // Shown again as stored: nothing beyond the clipping is drawn, and no site is asked for it.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return InPage(frame, "document.querySelectorAll('div.clipObjectHeader').length").toInt() ==
+               1;
+      },
+      kWaitMs));
+  RunUntil([] { return false; }, 1500);
+  const QImage shot = Screen();
+  Save(shot, "tamsel_web_clipping_edited.png");
+  const QRect page = ScreenRect(frame->BrowserWindow());
+  EXPECT_EQ(tamsel::testing::CountNear(shot, page, kOutside), 0);
+  EXPECT_EQ(tamsel::testing::CountNear(shot, page, kRemote), 0);
+  EXPECT_TRUE(elsewhere.Paths().empty())
+      << "another site was asked for " << elsewhere.Paths().front();
 }
 
 // Regression: once a dialog of the bar had shown (the confirmation of a deletion, the name of a
@@ -347,8 +399,8 @@ TEST_F(BarDisplayTest, TheAddressBoxShowsTheParentsPageAfterTheBarDeletesTheItem
 
 TEST_F(BarDisplayTest, TheStartButtonStartsTheCategoryBrowserOnUser) {
   std::string failure;
-  ASSERT_TRUE(tamsel::setup::RegisterBrowserProgram(
-      tamsel::testing::Canonical(TAMSEL_PROGRAM_PATH), &failure))
+  ASSERT_TRUE(tamsel::setup::RegisterBrowserProgram(tamsel::testing::Canonical(TAMSEL_PROGRAM_PATH),
+                                                    &failure))
       << failure;
   ASSERT_EQ(tamsel::testing::PublishedServerPid(CLSID_ArkBrowser), 0) << "no browser runs";
   WebHostFrame* frame = OpenOn("", "");

@@ -1,67 +1,73 @@
 #include "htmlkit/Balloons/LongRunBreaks.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "platform/base/line_breaks.h"
-#include "platform/base/unicode.h"
+#include "htmlkit/MarkupStyler/MarkupReading.h"
+#include "platform/ui/line_breaks.h"
 
 namespace {
 
-// Whether a break at `at` would fall inside a character reference ("&amp;") of the text.
-bool InsideReference(std::string_view text, size_t at) {
-  const size_t amp = text.rfind('&', at - 1);
-  return amp != std::string_view::npos && text.find_first_of("; \t\r\n", amp) >= at;
-}
+constexpr size_t kNowhere = std::string_view::npos;
 
-void AppendWithBreaks(std::string& out, std::string_view text, size_t longest) {
-  size_t from = 0;
-  for (size_t at : BreaksInLongRuns(text, longest)) {
-    if (InsideReference(text, at)) continue;
-    out.append(text.substr(from, at - from));
-    out += "<wbr>";
-    from = at;
+// The text of a message as the formatter reads it: its texts (blanks as written) and the
+// characters of its references, in the formatter's order. Each byte knows the place of the markup
+// where an element put before it lands; tags cut the text into runs.
+class FormatterText final : public MarkupSink {
+ public:
+  explicit FormatterText(std::string_view html) : html_(html) {}
+
+  void Tag(MarkupTag, MarkupSpan) override {
+    if (cuts.empty() || cuts.back() != text.size()) cuts.push_back(text.size());
   }
-  out.append(text.substr(from));
-}
 
-// The lower-case name of the tag that starts at html[0] ("<style ...>" gives "style").
-std::string TagName(std::string_view tag) {
-  size_t end = 1;
-  while (end < tag.size() && std::isalpha(static_cast<unsigned char>(tag[end]))) ++end;
-  return ToLowerAscii(tag.substr(1, end - 1));
-}
+  void Reference(MarkupReference reference, MarkupSpan span) override {
+    const std::string character = reference.Character();
+    for (size_t i = 0; i < character.size(); ++i)
+      Append(character[i], i == 0 ? span.begin : kNowhere);
+  }
+
+  void Text(std::string, const std::vector<size_t>& lone, MarkupSpan span) override {
+    // Nothing goes next to a "<" or "&" that started nothing: the formatter keeps such bytes for
+    // the next text it reads, past the elements put after them (and past tags and references
+    // before that text).
+    for (size_t at : lone) Append(html_[at], kNowhere);
+    for (size_t at = span.begin; at < span.end; ++at)
+      Append(html_[at], at == span.begin && !lone.empty() ? kNowhere : at);
+  }
+
+  std::string text;
+  std::vector<size_t> places;  // for each byte of text, where an element before it goes
+  std::vector<size_t> cuts;
+
+ private:
+  void Append(char c, size_t place) {
+    text.push_back(c);
+    places.push_back(place);
+  }
+
+  std::string_view html_;
+};
 
 }  // namespace
 
 std::string WithBreaksInLongRuns(std::string_view html, size_t longest) {
+  MarkupInput in{std::string(html)};
+  FormatterText read(html);
+  ReadMarkup(in, read);
+  std::vector<size_t> at;
+  for (size_t offset : BreaksInLongRuns(read.text, longest, SeparatorBreaks::kListed, read.cuts))
+    if (read.places[offset] != kNowhere) at.push_back(read.places[offset]);
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+
   std::string out;
-  out.reserve(html.size());
-  size_t i = 0;
-  while (i < html.size()) {
-    if (html[i] != '<') {
-      const size_t next = std::min(html.find('<', i), html.size());
-      AppendWithBreaks(out, html.substr(i, next - i), longest);
-      i = next;
-      continue;
-    }
-    const size_t end = html.find('>', i);
-    if (end == std::string_view::npos) {
-      out.append(html.substr(i));
-      break;
-    }
-    const std::string_view tag = html.substr(i, end + 1 - i);
-    out.append(tag);
-    i = end + 1;
-    // The content of a style or script element is no text: kept up to its end tag.
-    const std::string name = TagName(tag);
-    if (name == "style" || name == "script") {
-      const std::string lower = ToLowerAscii(html.substr(i));
-      const size_t close = lower.find("</" + name);
-      const size_t stop = close == std::string::npos ? html.size() : i + close;
-      out.append(html.substr(i, stop - i));
-      i = stop;
-    }
+  out.reserve(html.size() + at.size() * 5);
+  size_t from = 0;
+  for (size_t place : at) {
+    out.append(html.substr(from, place - from));
+    out += "<wbr>";
+    from = place;
   }
+  out.append(html.substr(from));
   return out;
 }

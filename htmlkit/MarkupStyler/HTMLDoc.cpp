@@ -3,7 +3,7 @@
 #include <climits>
 #include <unordered_map>
 
-#include "htmlkit/MarkupStyler/MarkupInput.h"
+#include "htmlkit/MarkupStyler/MarkupReading.h"
 #include "htmlkit/MarkupStyler/RtfWriter.h"
 #include "htmlkit/MarkupStyler/StateArchive.h"
 #include "htmlkit/MarkupStyler/TagClasses.h"
@@ -44,8 +44,7 @@ void CloseBlock(HTMLBlock* block, Counted<HTMLEndTag> end, StyleSheet& styles) {
   HTMLTag* opening = block->OpeningTag();
   if (!end) {
     end = MakeCounted<HTMLEndTag>();
-    end->name = MakeCounted<HTMLName>();
-    end->name->name = opening->Name();
+    end->name = HTMLName::Of(opening->Name());
     // No tokens: it was never written, and its saved state says so.
     end->openToken.clear();
     end->implied = true;
@@ -55,6 +54,67 @@ void CloseBlock(HTMLBlock* block, Counted<HTMLEndTag> end, StyleSheet& styles) {
   // A sheet applies from its end on, so the styles it defines work as tags at once.
   if (auto* style = dynamic_cast<HTMLTagStyle*>(opening)) style->ApplySheet(styles);
 }
+
+// Builds the tree from the reading: start tags open blocks, end tags close them.
+class TreeBuilder final : public MarkupSink {
+ public:
+  explicit TreeBuilder(HTMLDoc& doc) : doc_(doc) {}
+
+  void Tag(MarkupTag read, MarkupSpan) override {
+    if (read.kind == MarkupTag::Kind::kEnd) {
+      auto end = MakeCounted<HTMLEndTag>();
+      end->Take(std::move(read));
+      if (!open_.IsOpen(end->Name())) {
+        Add(ElementPtr(end));  // closes nothing: kept as written
+        return;
+      }
+      // Blocks left open inside the one it closes end here.
+      while (open_.Innermost()->OpeningTag()->Name() != end->Name())
+        CloseBlock(open_.Pop(), {}, doc_.ctx.styles);
+      CloseBlock(open_.Pop(), std::move(end), doc_.ctx.styles);
+      return;
+    }
+    Counted<HTMLTag> tag = read.kind == MarkupTag::Kind::kSpecial
+                               ? Counted<HTMLTag>(new HTMLSpecialTag)
+                               : NewTagFor(read.name, doc_.ctx.styles);
+    tag->Take(std::move(read));
+    if (!tag->OpensBlock()) {
+      Add(ElementPtr(tag));
+      return;
+    }
+    auto block = MakeCounted<HTMLBlock>();
+    block->Add(ElementPtr(tag));
+    tag->block = block.get();
+    Add(ElementPtr(block));
+    open_.Push(block.get());
+  }
+
+  void Reference(MarkupReference read, MarkupSpan) override {
+    Add(CharacterReference::Of(std::move(read)));
+  }
+
+  void Text(std::string text, const std::vector<size_t>&, MarkupSpan) override {
+    Add(ElementPtr(MakeCounted<HTMLText>(std::move(text))));
+  }
+
+  // Closes the blocks left open at the end of the input.
+  void Finish() {
+    while (!open_.Empty()) CloseBlock(open_.Pop(), {}, doc_.ctx.styles);
+  }
+
+ private:
+  void Add(ElementPtr element) {
+    if (open_.Empty()) {
+      element->parent = &doc_;
+      doc_.items.push_back(std::move(element));
+    } else {
+      open_.Innermost()->Add(std::move(element));
+    }
+  }
+
+  HTMLDoc& doc_;
+  OpenBlocks open_;
+};
 
 struct SelectionRule final : WordVisitor {
   SelectionRule(FormattingContext& c, HRGN r) : ctx(c), region(r) {
@@ -138,82 +198,9 @@ void HTMLDoc::Prepared() {
 
 void HTMLDoc::Read(MarkupInput& in) {
   StartLoad();
-  OpenBlocks open;
-  auto add = [&](ElementPtr element) {
-    if (open.Empty()) {
-      element->parent = this;
-      items.push_back(std::move(element));
-    } else {
-      open.Innermost()->Add(std::move(element));
-    }
-  };
-  std::string pending;
-  while (!in.AtEnd()) {
-    const char next = in.Peek(2);
-    if (in.Peek() == '<') {
-      if (IsLetter(next) || next == '!' || next == '/') {
-        std::string token(1, in.Get());
-        if (next == '!' || next == '/') in.GetInto(&token);
-        auto name = MakeCounted<HTMLName>();
-        name->Read(in);
-        if (next == '/') {
-          auto end = MakeCounted<HTMLEndTag>();
-          end->name = std::move(name);
-          end->Read(in);
-          if (!open.IsOpen(end->Name())) {
-            add(ElementPtr(end));  // closes nothing: kept as written
-          } else {
-            // Blocks left open inside the one it closes end here.
-            while (open.Innermost()->OpeningTag()->Name() != end->Name())
-              CloseBlock(open.Pop(), {}, ctx.styles);
-            CloseBlock(open.Pop(), std::move(end), ctx.styles);
-          }
-        } else if (next == '!') {
-          auto special = MakeCounted<HTMLSpecialTag>();
-          special->name = std::move(name);
-          special->Read(in);
-          add(ElementPtr(special));
-        } else {
-          Counted<HTMLTag> tag = NewTagFor(name->name, ctx.styles);
-          tag->openToken = token;
-          tag->name = std::move(name);
-          tag->Read(in);
-          if (tag->OpensBlock()) {
-            auto block = MakeCounted<HTMLBlock>();
-            block->Add(ElementPtr(tag));
-            tag->block = block.get();
-            add(ElementPtr(block));
-            open.Push(block.get());
-          } else {
-            add(ElementPtr(tag));
-          }
-        }
-      } else {
-        in.GetInto(&pending);
-      }
-    } else if (in.Peek() == '&') {
-      if (IsLetter(next)) {
-        auto reference = MakeCounted<HTMLSpecialName>();
-        reference->Read(in);
-        add(ElementPtr(reference));
-      } else if (next == '#') {
-        auto reference = MakeCounted<HTMLSpecialNum>();
-        reference->Read(in);
-        add(ElementPtr(reference));
-      } else {
-        in.GetInto(&pending);
-      }
-    }
-    auto text = MakeCounted<HTMLText>(pending);
-    text->Read(in);
-    if (text->text != pending) {
-      add(ElementPtr(text));
-      pending.clear();
-    }
-  }
-  // A "<" or "&" left at the very end is shown as text.
-  if (!pending.empty()) add(ElementPtr(MakeCounted<HTMLText>(pending)));
-  while (!open.Empty()) CloseBlock(open.Pop(), {}, ctx.styles);
+  TreeBuilder builder(*this);
+  ReadMarkup(in, builder);
+  builder.Finish();
   Prepared();
 }
 

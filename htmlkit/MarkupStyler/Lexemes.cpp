@@ -1,8 +1,5 @@
 #include "htmlkit/MarkupStyler/Lexemes.h"
 
-#include <climits>
-
-#include "htmlkit/MarkupStyler/MarkupInput.h"
 #include "htmlkit/MarkupStyler/StateArchive.h"
 #include "htmlkit/MarkupStyler/Text.h"
 #include "platform/base/unicode.h"
@@ -16,11 +13,10 @@ const RuntimeClass HTMLAttribute::kClass{"HTMLAttribute", 2};
 
 // --- HTMLName ---
 
-void HTMLName::Read(MarkupInput& in) {
-  in.GetInto(&name);
-  for (char c = in.Peek(); IsLetterOrDigit(c) || c == '.' || c == '-'; c = in.Peek())
-    in.GetInto(&name);
-  name = ToLowerAscii(name);
+Counted<HTMLName> HTMLName::Of(std::string lowerName) {
+  auto name = MakeCounted<HTMLName>();
+  name->name = std::move(lowerName);
+  return name;
 }
 
 void HTMLName::Save(StateWriter& out) const { out.String(name); }
@@ -28,16 +24,11 @@ void HTMLName::Load(StateReader& in) { name = ToLowerAscii(in.String()); }
 
 // --- HTMLNumber ---
 
-void HTMLNumber::Read(MarkupInput& in) {
-  while (IsDigit(in.Peek())) in.GetInto(&digits);
-  value = 0;
-  for (char c : digits) {
-    if (value > (INT_MAX - (c - '0')) / 10) {
-      value = INT_MAX;
-      break;
-    }
-    value = value * 10 + (c - '0');
-  }
+Counted<HTMLNumber> HTMLNumber::Of(std::string digits) {
+  auto number = MakeCounted<HTMLNumber>();
+  number->value = MarkupNumberValue(digits);
+  number->digits = std::move(digits);
+  return number;
 }
 
 void HTMLNumber::Save(StateWriter& out) const { out.Int(value); }
@@ -49,8 +40,10 @@ void HTMLNumber::Load(StateReader& in) {
 
 // --- HTMLWord ---
 
-void HTMLWord::Read(MarkupInput& in) {
-  while (!in.AtEnd() && !IsBlank(in.Peek()) && in.Peek() != '>') in.GetInto(&text);
+Counted<HTMLWord> HTMLWord::Of(std::string text) {
+  auto word = MakeCounted<HTMLWord>();
+  word->text = std::move(text);
+  return word;
 }
 
 void HTMLWord::Save(StateWriter& out) const { out.String(text); }
@@ -63,30 +56,14 @@ void SerialStr::Load(StateReader& in) { text = in.String(); }
 
 // --- HTMLString ---
 
-void HTMLString::Read(MarkupInput& in) {
-  quote = in.Get();
-  std::string plain;
-  auto closePlain = [&] {
-    if (!plain.empty()) pieces.push_back(ElementPtr(new SerialStr(std::move(plain))));
-    plain.clear();
-  };
-  while (!in.AtEnd() && in.Peek() != quote) {
-    if (in.Peek() == '&' && in.Peek(2) == '#') {
-      closePlain();
-      auto reference = MakeCounted<HTMLSpecialNum>();
-      reference->Read(in);
-      pieces.push_back(ElementPtr(reference));
-    } else if (in.Peek() == '&' && IsLetter(in.Peek(2))) {
-      closePlain();
-      auto reference = MakeCounted<HTMLSpecialName>();
-      reference->Read(in);
-      pieces.push_back(ElementPtr(reference));
-    } else {
-      in.GetInto(&plain);
-    }
+Counted<HTMLString> HTMLString::Of(MarkupQuoted quoted) {
+  auto string = MakeCounted<HTMLString>();
+  string->quote = quoted.quote;
+  for (MarkupQuoted::Piece& piece : quoted.pieces) {
+    string->pieces.push_back(piece.reference ? CharacterReference::Of(std::move(*piece.reference))
+                                             : ElementPtr(new SerialStr(std::move(piece.plain))));
   }
-  closePlain();
-  if (!in.AtEnd()) in.Get();  // the closing quote
+  return string;
 }
 
 void HTMLString::AppendText(std::string* out) const {
@@ -124,25 +101,13 @@ void HTMLString::Load(StateReader& in) {
 
 // --- HTMLAttribute ---
 
-void HTMLAttribute::Read(MarkupInput& in) {
-  name = MakeCounted<HTMLName>();
-  name->Read(in);
-  size_t ahead = 1;
-  while (IsBlank(in.Peek(ahead))) ++ahead;
-  if (in.Peek(ahead) != '=') return;
-  for (size_t i = 0; i < ahead; ++i) in.GetInto(&raw);
-  while (IsBlank(in.Peek())) in.GetInto(&raw);
-  if (in.AtEnd()) return;
-  char c = in.Peek();
-  if (IsLetterOrDigit(c)) {
-    auto word = MakeCounted<HTMLWord>();
-    word->Read(in);
-    value = ElementPtr(word);
-  } else if (c == '\'' || c == '"') {
-    auto string = MakeCounted<HTMLString>();
-    string->Read(in);
-    value = ElementPtr(string);
-  }
+Counted<HTMLAttribute> HTMLAttribute::Of(MarkupAttribute read) {
+  auto attribute = MakeCounted<HTMLAttribute>();
+  attribute->name = HTMLName::Of(std::move(read.name));
+  attribute->raw = std::move(read.raw);
+  if (read.word) attribute->value = ElementPtr(HTMLWord::Of(std::move(*read.word)));
+  if (read.quoted) attribute->value = ElementPtr(HTMLString::Of(std::move(*read.quoted)));
+  return attribute;
 }
 
 void HTMLAttribute::AppendText(std::string* out) const {

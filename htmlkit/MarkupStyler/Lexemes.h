@@ -1,20 +1,19 @@
 // The lexical pieces of markup: names, numbers, unquoted and quoted attribute values, and
-// attributes. Each reads itself from the input, gives its text back as written (names in lower
-// case, blanks as read), and saves its fields.
+// attributes. Each is made from what the reading found (MarkupReading.h), gives its text back as
+// written (names in lower case, blanks as read), and saves its fields.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "htmlkit/MarkupStyler/Element.h"
-
-class MarkupInput;
+#include "htmlkit/MarkupStyler/MarkupReading.h"
 
 // A name: its first byte whatever it is, then letters, digits, "." and "-"; kept in lower case.
 class HTMLName final : public HTMLElt {
  public:
   DECLARE_RUNTIME_CLASS()
-  void Read(MarkupInput& in);
+  static Counted<HTMLName> Of(std::string lowerName);
   void AppendText(std::string* out) const override { out->append(name); }
   void Save(StateWriter& out) const override;
   void Load(StateReader& in) override;
@@ -25,7 +24,7 @@ class HTMLName final : public HTMLElt {
 class HTMLNumber final : public HTMLElt {
  public:
   DECLARE_RUNTIME_CLASS()
-  void Read(MarkupInput& in);
+  static Counted<HTMLNumber> Of(std::string digits);
   void AppendText(std::string* out) const override { out->append(digits); }
   void Save(StateWriter& out) const override;
   void Load(StateReader& in) override;
@@ -37,7 +36,7 @@ class HTMLNumber final : public HTMLElt {
 class HTMLWord final : public HTMLElt {
  public:
   DECLARE_RUNTIME_CLASS()
-  void Read(MarkupInput& in);
+  static Counted<HTMLWord> Of(std::string text);
   void AppendText(std::string* out) const override { out->append(text); }
   void Save(StateWriter& out) const override;
   void Load(StateReader& in) override;
@@ -60,7 +59,7 @@ class SerialStr final : public HTMLElt {
 class HTMLString final : public HTMLElt {
  public:
   DECLARE_RUNTIME_CLASS()
-  void Read(MarkupInput& in);
+  static Counted<HTMLString> Of(MarkupQuoted quoted);
   // The text between the quotes as written, references included.
   void AppendText(std::string* out) const override;
   void Save(StateWriter& out) const override;
@@ -75,7 +74,7 @@ class HTMLString final : public HTMLElt {
 class HTMLAttribute final : public HTMLElt {
  public:
   DECLARE_RUNTIME_CLASS()
-  void Read(MarkupInput& in);
+  static Counted<HTMLAttribute> Of(MarkupAttribute attribute);
   void AppendText(std::string* out) const override;
   void Save(StateWriter& out) const override;
   void Load(StateReader& in) override;

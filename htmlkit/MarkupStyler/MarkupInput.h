@@ -29,6 +29,8 @@ class MarkupInput {
   char Peek(size_t n = 1) const { return pos_ + n - 1 < data_.size() ? data_[pos_ + n - 1] : '\0'; }
   bool HasAtLeast(size_t n) const { return data_.size() - pos_ >= n; }
   bool AtEnd() const { return pos_ >= data_.size(); }
+  // How many bytes have been consumed.
+  size_t Position() const { return pos_; }
   // Consumes and returns the next byte.
   char Get() { return pos_ < data_.size() ? data_[pos_++] : '\0'; }
   void GetInto(std::string* out) {

@@ -1,6 +1,5 @@
 #include "htmlkit/MarkupStyler/Tags.h"
 
-#include "htmlkit/MarkupStyler/MarkupInput.h"
 #include "htmlkit/MarkupStyler/StateArchive.h"
 
 const RuntimeClass HTMLTag::kClass{"HTMLTag", 0};
@@ -10,20 +9,17 @@ const RuntimeClass HTMLBlock::kClass{"HTMLBlock", 0};
 
 // --- HTMLTag ---
 
-void HTMLTag::Read(MarkupInput& in) {
-  while (!in.AtEnd()) {
-    std::string separator;
-    while (!in.AtEnd() && !IsLetter(in.Peek()) && in.Peek() != '>') in.GetInto(&separator);
-    if (!separator.empty()) items.push_back(TagItem{std::move(separator), {}});
-    if (in.AtEnd()) break;
-    if (in.Peek() == '>') {
-      in.GetInto(&closeToken);
-      break;
-    }
-    auto attribute = MakeCounted<HTMLAttribute>();
-    attribute->Read(in);
-    items.push_back(TagItem{{}, std::move(attribute)});
+void HTMLTag::Take(MarkupTag read) {
+  openToken = std::move(read.openToken);
+  name = HTMLName::Of(std::move(read.name));
+  items.reserve(read.items.size());
+  for (MarkupTag::Item& item : read.items) {
+    if (item.attribute)
+      items.push_back(TagItem{{}, HTMLAttribute::Of(std::move(*item.attribute))});
+    else
+      items.push_back(TagItem{std::move(item.separator), {}});
   }
+  closeToken = std::move(read.closeToken);
 }
 
 void HTMLTag::AppendText(std::string* out) const {

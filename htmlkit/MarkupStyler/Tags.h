@@ -14,7 +14,6 @@
 #include "htmlkit/MarkupStyler/Layout.h"
 #include "htmlkit/MarkupStyler/Lexemes.h"
 
-class MarkupInput;
 class HTMLBlock;
 
 // One item of a tag: an attribute, or the separator text between attributes.
@@ -28,8 +27,8 @@ class HTMLTag : public HTMLLayout {
   DECLARE_RUNTIME_CLASS()
   HTMLTag() : openToken("<") {}
 
-  // Reads the rest of the tag after its opening token and name, up to and including ">".
-  void Read(MarkupInput& in);
+  // Takes the tokens, name and items the reading found.
+  void Take(MarkupTag read);
   void AppendText(std::string* out) const override;
   void Save(StateWriter& out) const override;
   void Load(StateReader& in) override;

@@ -1,23 +1,15 @@
 #include "htmlkit/MarkupStyler/Text.h"
 
 #include "htmlkit/MarkupStyler/FormattingContext.h"
-#include "htmlkit/MarkupStyler/MarkupInput.h"
 #include "htmlkit/MarkupStyler/RtfWriter.h"
 #include "htmlkit/MarkupStyler/StateArchive.h"
 #include "htmlkit/MarkupStyler/TagClasses.h"
-#include "platform/base/unicode.h"
 
 const RuntimeClass HTMLText::kClass{"HTMLText", 0};
 const RuntimeClass HTMLSpecialName::kClass{"HTMLSpecialName", 0};
 const RuntimeClass HTMLSpecialNum::kClass{"HTMLSpecialNum", 0};
 
 namespace {
-
-// The characters 0x80-0x9F stand for in the Windows-1252 code page, as HTML reads them.
-constexpr char32_t kWindows1252[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 // Joins a new word to the current link.
 void JoinLink(FormattingContext& ctx, Word& word) {
@@ -31,19 +23,6 @@ void JoinLink(FormattingContext& ctx, Word& word) {
 }  // namespace
 
 // --- HTMLText ---
-
-void HTMLText::Read(MarkupInput& in) {
-  while (!in.AtEnd()) {
-    char c = in.Peek();
-    if (c == '<' || c == '&') break;
-    in.Get();
-    if (IsBlank(c)) {
-      if (text.empty() || !IsBlank(text.back())) text.push_back(' ');
-    } else {
-      text.push_back(c);
-    }
-  }
-}
 
 void HTMLText::AppendText(std::string* out) const {
   for (char c : text) {
@@ -113,6 +92,21 @@ Word* HTMLText::HitTest(POINT point) {
 
 // --- Character references ---
 
+ElementPtr CharacterReference::Of(MarkupReference read) {
+  if (read.numeric) {
+    auto reference = MakeCounted<HTMLSpecialNum>();
+    reference->number = HTMLNumber::Of(std::move(read.name));
+    reference->raw = std::move(read.raw);
+    reference->semicolon = read.semicolon;
+    return ElementPtr(reference);
+  }
+  auto reference = MakeCounted<HTMLSpecialName>();
+  reference->name = HTMLName::Of(std::move(read.name));
+  reference->raw = std::move(read.raw);
+  reference->semicolon = read.semicolon;
+  return ElementPtr(reference);
+}
+
 void CharacterReference::Detach() {
   word_run::Detach(words);
   HTMLLayout::Detach();
@@ -135,23 +129,8 @@ void CharacterReference::WriteRtf(FormattingContext&, RtfWriter& out) {
   word_run::WriteRtf(words, out);
 }
 
-void HTMLSpecialName::Read(MarkupInput& in) {
-  in.GetInto(&raw);  // "&"
-  name = MakeCounted<HTMLName>();
-  name->Read(in);
-  raw += name->name;
-  if (in.Peek() == ';') {
-    in.GetInto(&raw);
-    semicolon = true;
-  }
-}
-
 std::string HTMLSpecialName::Character() const {
-  if (!name) return {};
-  if (name->name == "lt") return "<";
-  if (name->name == "gt") return ">";
-  if (name->name == "nbsp") return " ";
-  return {};
+  return name ? NamedReferenceCharacter(name->name) : std::string();
 }
 
 void HTMLSpecialName::Save(StateWriter& out) const {
@@ -165,25 +144,8 @@ void HTMLSpecialName::Load(StateReader& in) {
   name = in.ObjectOf<HTMLName>();
 }
 
-void HTMLSpecialNum::Read(MarkupInput& in) {
-  in.GetInto(&raw);  // "&"
-  in.GetInto(&raw);  // "#"
-  number = MakeCounted<HTMLNumber>();
-  number->Read(in);
-  raw += number->digits;
-  if (in.Peek() == ';') {
-    in.GetInto(&raw);
-    semicolon = true;
-  }
-}
-
 std::string HTMLSpecialNum::Character() const {
-  if (!number || number->digits.empty() || number->value <= 0) return {};
-  char32_t code = static_cast<char32_t>(number->value);
-  if (code >= 0x80 && code <= 0x9F) code = kWindows1252[code - 0x80];
-  std::string out;
-  AppendUtf8(&out, code);
-  return out;
+  return number ? NumericReferenceCharacter(number->value) : std::string();
 }
 
 void HTMLSpecialNum::Save(StateWriter& out) const {

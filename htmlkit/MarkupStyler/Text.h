@@ -8,17 +8,13 @@
 #include "htmlkit/MarkupStyler/Lexemes.h"
 #include "htmlkit/MarkupStyler/Word.h"
 
-class MarkupInput;
-
 // A run of text with its blanks collapsed (every run of blanks is one space), cut into words
 // when the document is prepared.
 class HTMLText final : public HTMLLayout {
  public:
   DECLARE_RUNTIME_CLASS()
   HTMLText() = default;
-  explicit HTMLText(std::string start) : text(std::move(start)) {}
-  // Reads up to the next "<" or "&", continuing the text it holds.
-  void Read(MarkupInput& in);
+  explicit HTMLText(std::string collapsed) : text(std::move(collapsed)) {}
   // The text; "<", ">" and "&" written as references, so that it reads back as the same text.
   void AppendText(std::string* out) const override;
   void Save(StateWriter& out) const override;
@@ -41,6 +37,8 @@ class HTMLText final : public HTMLLayout {
 // A character reference ("&name;" or "&#number;"): one word of its character, when it has one.
 class CharacterReference : public HTMLLayout {
  public:
+  // An HTMLSpecialName or HTMLSpecialNum.
+  static ElementPtr Of(MarkupReference reference);
   // The character the reference stands for, UTF-8; empty for none.
   virtual std::string Character() const = 0;
   void AppendText(std::string* out) const override { out->append(raw); }
@@ -63,7 +61,6 @@ class CharacterReference : public HTMLLayout {
 class HTMLSpecialName final : public CharacterReference {
  public:
   DECLARE_RUNTIME_CLASS()
-  void Read(MarkupInput& in);
   std::string Character() const override;
   void Save(StateWriter& out) const override;
   void Load(StateReader& in) override;
@@ -76,7 +73,6 @@ class HTMLSpecialName final : public CharacterReference {
 class HTMLSpecialNum final : public CharacterReference {
  public:
   DECLARE_RUNTIME_CLASS()
-  void Read(MarkupInput& in);
   std::string Character() const override;
   void Save(StateWriter& out) const override;
   void Load(StateReader& in) override;

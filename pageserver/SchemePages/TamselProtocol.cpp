@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "Common/ClientExceptions.h"
+#include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
 #include "client/StockIds.h"
 #include "pageserver/SchemePages/DiagnosticsPage.h"
@@ -168,7 +170,11 @@ void TamselProtocol::ServeRequest(GUID id) {
     REPORT_FAILURE("TamselProtocol::ServeRequest: no session with the database server for \"%s\".",
                    url_.c_str());
     xmlPage_ = request_.xml;
-    SetPage(FailurePage(request_.xml, kNoServerReason), E_FAIL);
+    // A record naming a folder of the user's is why, when it does: the session was refused.
+    const std::string folder = FolderWithoutDatabaseToTell();
+    SetPage(FailurePage(request_.xml,
+                        folder.empty() ? kNoServerReason : NoDatabaseInFolderText(folder).c_str()),
+            E_FAIL);
   } else {
     if (introHelp_) RunIntroHelpCommand(*introHelp_);
     RunShellCommand(id, request_.command);

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "Common/ClientExceptions.h"
+#include "Common/PrimaryDB.h"
 #include "Common/tests/report_fixture.h"
 #include "pageserver/SchemePages/ProtocolSession.h"
 #include "pageserver/SchemePages/SimplePages.h"
@@ -15,6 +17,7 @@
 #include "testsupport/component_library.h"
 #include "testsupport/curator_server.h"
 #include "testsupport/ui_test.h"
+#include "testsupport/users_folder.h"
 
 namespace pageservertest {
 namespace {
@@ -74,20 +77,40 @@ TEST_F(ProtocolObjectTest, WithoutADatabaseEveryUrlGetsTheNoDatabasePage) {
   EXPECT_FALSE(DatabaseCreationPending());
 }
 
+// The page says why the session did not open when a record naming a folder of the user's (a text
+// of the user's named as the store's journal in it) is why: naming the folder; else that the
+// server cannot be reached.
 TEST_F(ProtocolObjectTest, ASessionThatCannotOpenIsAnsweredWithTheErrorPage) {
   RecordWithoutServer();
-  ASSERT_EQ(StartRequest(protocol_, sink_,
-                         "tamsel:navigate?id={05DA78A0-2E0E-11D3-BD4B-"
-                         "00C0F01CA6A0}"),
-            S_OK);
-  const std::string page = ReadAll(protocol_);
-  EXPECT_NE(page.find("This page could not be built."), std::string::npos) << page;
-  EXPECT_NE(page.find("The category database server cannot be reached."), std::string::npos);
-  // The page explains the failure; the request still fails.
-  EXPECT_TRUE(sink_->Has("result " + std::to_string(static_cast<DWORD>(E_FAIL))));
-  EXPECT_FALSE(sink_->Has("result 0"));
-  EXPECT_EQ(CurrentSessionState(), kSessionNotOpen);
-  EXPECT_GE(Logged("no session with the database server"), 1);
+  const std::string notes = home() + "/notes";
+  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(notes));
+  const struct {
+    std::string folder;
+    std::string reason;
+  } cases[] = {
+      {home() + "/database", "The category database server cannot be reached."},
+      {notes, NoDatabaseInFolderText(notes)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", c.folder);
+    IInternetProtocol* protocol = NewProtocol();
+    ASSERT_EQ(StartRequest(protocol, sink_,
+                           "tamsel:navigate?id={05DA78A0-2E0E-11D3-BD4B-"
+                           "00C0F01CA6A0}"),
+              S_OK);
+    const std::string page = ReadAll(protocol);
+    EXPECT_NE(page.find("This page could not be built."), std::string::npos) << page;
+    EXPECT_NE(page.find(c.reason), std::string::npos) << page;
+    // The page explains the failure; the request still fails.
+    EXPECT_TRUE(sink_->Has("result " + std::to_string(static_cast<DWORD>(E_FAIL))));
+    EXPECT_FALSE(sink_->Has("result 0"));
+    EXPECT_EQ(CurrentSessionState(), kSessionNotOpen);
+    EXPECT_EQ(protocol->Terminate(0), S_OK);
+    protocol->Release();
+  }
+  EXPECT_GE(Logged("no session with the database server"), 2);
+  EXPECT_TRUE(tamsel::testing::FolderOfTheUsersIsUntouched(notes));
 }
 
 TEST_F(ProtocolObjectTest, ReadHandsOutThePageOnceAndSeekStaysInside) {

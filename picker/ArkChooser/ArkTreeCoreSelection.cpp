@@ -4,10 +4,22 @@
 
 #include "Common/ReportMacros.h"
 #include "client/ActionManager/ActionInterfaces.h"
+#include "client/StockIds.h"
 #include "picker/ArkChooser/ArkTreeCore.h"
 #include "picker/ArkChooser/PickerIds.h"
 #include "picker/interfaces/ArkChooser.h"
 #include "platform/ui/keys.h"
+
+namespace {
+
+// Whether the item is "Removed Items" or lies under it.
+bool InRemovedItems(const ArkNode* node) {
+  for (; node; node = node->parent)
+    if (node->key != 0 && node->info.id == ArkID_RemovedItems) return true;
+  return false;
+}
+
+}  // namespace
 
 void ArkTreeCore::SetOptions(DWORD a, DWORD b, BYTE c) {
   const TreeOptions old = options_;
@@ -208,23 +220,33 @@ ArkNode* ArkTreeCore::NearestWithId(const GUID& id) {
   const std::vector<ArkNode*>& candidates = items_.NodesOf(id);
   if (candidates.empty()) return nullptr;
   if (candidates.size() == 1) return candidates.front();
-  ArkNode* from = Current();
-  if (!from) return FirstWithId(id);
-  // The current item's subtree, then its later siblings' subtrees, then outward: at each
-  // ancestor, its other children.
+  // A category that lives elsewhere too is found at its own place, not at a place under "Removed
+  // Items" (where a temporary category of search results, say, holds it).
+  const bool outsideOnly = std::any_of(candidates.begin(), candidates.end(),
+                                       [](const ArkNode* node) { return !InRemovedItems(node); });
+  auto wanted = [&](const ArkNode* node) {
+    return node->key != 0 && node->info.id == id && !(outsideOnly && InRemovedItems(node));
+  };
   ArkNode* found = nullptr;
   auto search = [&](ArkNode* top) {
     if (found) return;
-    if (top->key != 0 && top->info.id == id) {
+    if (wanted(top)) {
       found = top;
       return;
     }
     ArkTreeItems::Walk(top, [&](ArkNode* node) {
       if (found) return false;
-      if (node->key != 0 && node->info.id == id) found = node;
+      if (wanted(node)) found = node;
       return !found;
     });
   };
+  ArkNode* from = Current();
+  if (!from) {
+    search(&items_.Root());
+    return found;
+  }
+  // The current item's subtree, then its later siblings' subtrees, then outward: at each
+  // ancestor, its other children.
   search(from);
   for (ArkNode* level = from; !found && level->parent; level = level->parent) {
     ArkNode* parent = level->parent;

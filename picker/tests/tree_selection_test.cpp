@@ -1,6 +1,7 @@
 // The picker tree's selection and marks, without a window: clicks with and without Ctrl and
 // Shift, caret moves the tree did not ask for, selection by id, focus, check boxes and branch
 // marking, and the ids of marked items.
+#include "client/StockIds.h"
 #include "picker/tests/tree_fixture.h"
 #include "platform/ui/keys.h"
 
@@ -112,6 +113,25 @@ TEST_F(TreeSelectionTest, SelectionByIdFindsTheOccurrenceNearestTheCurrentItem) 
   ASSERT_TRUE(core->SelectCategory(two, false));
   ASSERT_TRUE(core->SelectCategory(shared, false));
   EXPECT_EQ(core->Current()->parent->info.name, "Two");
+}
+
+// A category that a category under "Removed Items" holds too (as the temporary category of search
+// results holds the categories found) is selected by id at its own place, wherever the current
+// item is; one that lives only under "Removed Items" is selected there.
+TEST_F(TreeSelectionTest, SelectionByIdPrefersThePlaceOutsideRemovedItems) {
+  data->categories[ArkID_RemovedItems].name = "Removed Items";
+  data->categories[kRoot].subcats.push_back(ArkID_RemovedItems);
+  const GUID results = Cat(ArkID_RemovedItems, "Temporary search resuls for: inner");
+  data->categories[results].subcats.push_back(inner);
+  const GUID gone = Cat(results, "Gone");
+  Load();
+  for (const GUID& from : {ArkID_RemovedItems, results, gone, two, GUID_NULL}) {
+    core->SelectCategory(from, false);
+    ASSERT_TRUE(core->SelectCategory(inner, false)) << NameOf(from);
+    EXPECT_EQ(core->Current()->parent->info.name, "One") << "from " << NameOf(from);
+  }
+  ASSERT_TRUE(core->SelectCategory(gone, false));
+  EXPECT_EQ(core->Current()->parent->info.id, results);
 }
 
 TEST_F(TreeSelectionTest, FocusFiresForTheCurrentItemAndLetsTheSelectionShow) {

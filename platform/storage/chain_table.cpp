@@ -56,19 +56,22 @@ void ChainTable::FreeChain(uint32_t start, uint32_t limit) {
   // A freed entry ends any loop: its value is out of range.
   for (uint32_t id = start; id < limit;) {
     uint32_t next = entries_[id];
+    if (next == kFatSector || next == kDifatSector) return;
     Set(id, kFreeSector);
     id = next;
   }
 }
 
 uint32_t ChainTable::FindFree() {
-  while (freeHint_ < entries_.size() && entries_[freeHint_] != kFreeSector) ++freeHint_;
+  while (freeHint_ < entries_.size() &&
+         (entries_[freeHint_] != kFreeSector || IsReserved(freeHint_)))
+    ++freeHint_;
   return freeHint_;
 }
 
 uint32_t ChainTable::UsedCount() const {
   uint32_t n = Size();
-  while (n > 0 && entries_[n - 1] == kFreeSector) --n;
+  while (n > 0 && entries_[n - 1] == kFreeSector && !IsReserved(n - 1)) --n;
   return n;
 }
 

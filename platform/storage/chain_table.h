@@ -31,12 +31,16 @@ class ChainTable {
   // The chain from start: every id below limit and no longer than limit. STG_E_DOCFILECORRUPT
   // for a link out of range, a special value inside the chain, or a loop.
   HRESULT Walk(uint32_t start, uint32_t limit, std::vector<uint32_t>* chain) const;
-  // Frees the chain from start, stopping at its end or at the first link that is out of range.
+  // Frees the chain from start, stopping at its end, at the first link that is out of range and
+  // at an entry that marks a FAT or DIFAT sector (a damaged chain may run into one).
   void FreeChain(uint32_t start, uint32_t limit);
 
-  // The lowest free id, or Size() when there is none.
+  // Keeps FindFree from handing out `id` (which may lie past the table), whatever its entry says.
+  void Reserve(uint32_t id) { reserved_.insert(id); }
+  bool IsReserved(uint32_t id) const { return reserved_.count(id) != 0; }
+  // The lowest free id that is not reserved, or Size() when there is none.
   uint32_t FindFree();
-  // One past the highest entry that is not free.
+  // One past the highest entry that is not free or is reserved.
   uint32_t UsedCount() const;
 
   const std::set<uint32_t>& ChangedBlocks() const { return changed_; }
@@ -45,7 +49,8 @@ class ChainTable {
  private:
   std::vector<uint32_t> entries_;
   std::set<uint32_t> changed_;
-  uint32_t freeHint_ = 0;  // no free entry below it
+  std::set<uint32_t> reserved_;
+  uint32_t freeHint_ = 0;  // no entry below it that FindFree may hand out
 };
 
 }  // namespace tamsel::storage

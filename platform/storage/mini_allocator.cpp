@@ -41,15 +41,16 @@ uint64_t MiniAllocator::Offset(uint32_t miniSector) const {
 }
 
 HRESULT MiniAllocator::Allocate(SectorAllocator& fat, uint32_t* miniSector) {
-  uint32_t id = table_.FindFree();
-  if (id >= table_.Size()) {
+  uint32_t id;
+  // A new block may hold nothing but reserved entries.
+  while ((id = table_.FindFree()) >= table_.Size()) {
+    if (static_cast<uint64_t>(id) * kMiniSectorSize >= kMaxStreamSize) return STG_E_MEDIUMFULL;
     uint32_t sector;
     HRESULT hr = fat.Allocate(&sector);
     if (FAILED(hr)) return hr;
     if (!tableSectors_.empty()) fat.Link(tableSectors_.back(), sector);
     tableSectors_.push_back(sector);
     table_.AddBlock();
-    id = table_.FindFree();
   }
   if (static_cast<uint64_t>(id + 1) * kMiniSectorSize > kMaxStreamSize) return STG_E_MEDIUMFULL;
   // Grow the mini stream until it holds the new mini sector.

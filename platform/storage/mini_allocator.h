@@ -23,13 +23,17 @@ class MiniAllocator {
 
   // Mini sectors in the mini stream: every valid mini sector id is below this.
   uint32_t SectorCount() const { return sectorCount_; }
+  uint32_t Next(uint32_t miniSector) const { return table_.Get(miniSector); }
   HRESULT Walk(uint32_t start, std::vector<uint32_t>* chain) const {
     return table_.Walk(start, sectorCount_, chain);
   }
   // File offset of a mini sector.
   uint64_t Offset(uint32_t miniSector) const;
 
+  // A free mini sector that is not reserved, marked as the end of a chain.
   HRESULT Allocate(SectorAllocator& fat, uint32_t* miniSector);
+  // Keeps Allocate from handing out the mini sector, which a chain that cannot be walked names.
+  void Reserve(uint32_t miniSector) { table_.Reserve(miniSector); }
   void Link(uint32_t from, uint32_t to) { table_.Set(from, to); }
   void Free(uint32_t miniSector) { table_.Set(miniSector, kFreeSector); }
   void FreeChain(uint32_t start) { table_.FreeChain(start, sectorCount_); }

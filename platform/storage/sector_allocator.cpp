@@ -76,11 +76,11 @@ HRESULT SectorAllocator::AddFatSector() {
 }
 
 HRESULT SectorAllocator::Allocate(uint32_t* sector) {
-  uint32_t id = table_.FindFree();
-  if (id >= table_.Size()) {
+  uint32_t id;
+  // A new block may hold nothing but itself and reserved entries.
+  while ((id = table_.FindFree()) >= table_.Size()) {
     HRESULT hr = AddFatSector();
     if (FAILED(hr)) return hr;
-    id = table_.FindFree();
   }
   if (id > kMaxRegularSector) return STG_E_MEDIUMFULL;
   Claim(id, kEndOfChain);
@@ -119,7 +119,8 @@ HRESULT SectorAllocator::Flush(SectorDevice& device, CompoundHeader* header) {
 
 uint32_t SectorAllocator::TrimFreeTail() {
   // Drop FAT sectors at the end that hold nothing but themselves (and a DIFAT sector that is no
-  // longer needed), so that a file that shrank gets short again.
+  // longer needed), so that a file that shrank gets short again. Reserved sectors stay: a damaged
+  // chain still names them.
   while (fatSectors_.size() > 1) {
     uint32_t last = static_cast<uint32_t>(fatSectors_.size()) - 1;
     uint32_t first = last * kIdsPerSector;
@@ -131,7 +132,7 @@ uint32_t SectorAllocator::TrimFreeTail() {
     uint32_t spareDifat = difatSectors_.size() > difatNeeded ? difatSectors_.back() : kFreeSector;
     bool idle = true;
     for (uint32_t id = first + 1; id < first + kIdsPerSector && idle; ++id)
-      idle = table_.Get(id) == kFreeSector || id == spareDifat;
+      idle = (table_.Get(id) == kFreeSector && !table_.IsReserved(id)) || id == spareDifat;
     if (!idle) break;
     if (spareDifat != kFreeSector) {
       if (spareDifat < first) table_.Set(spareDifat, kFreeSector);

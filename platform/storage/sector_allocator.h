@@ -27,8 +27,10 @@ class SectorAllocator {
     return table_.Walk(start, sectorCount_, chain);
   }
 
-  // A free sector, marked as the end of a chain.
+  // A free sector that is not reserved, marked as the end of a chain.
   HRESULT Allocate(uint32_t* sector);
+  // Keeps Allocate from handing out the sector, which a chain that cannot be walked names.
+  void Reserve(uint32_t sector) { table_.Reserve(sector); }
   void Link(uint32_t from, uint32_t to) { table_.Set(from, to); }
   void Free(uint32_t sector) { table_.Set(sector, kFreeSector); }
   void FreeChain(uint32_t start) { table_.FreeChain(start, sectorCount_); }
@@ -36,7 +38,7 @@ class SectorAllocator {
   bool Changed() const { return !table_.ChangedBlocks().empty() || difatChanged_; }
   // Writes the changed FAT and DIFAT sectors and fills in the header's FAT and DIFAT fields.
   HRESULT Flush(SectorDevice& device, CompoundHeader* header);
-  // Drops free sectors at the end of the file; returns the new sector count.
+  // Drops free sectors at the end of the file (reserved ones stay); returns the new sector count.
   uint32_t TrimFreeTail();
 
  private:

@@ -35,6 +35,7 @@ QWidget* EditControl::MakeWidget(QWidget* parent) {
     return edit;
   }
   auto* edit = new QLineEdit(text, parent);
+  edit->setCursorPosition(0);
   edit->setReadOnly(Style() & ES_READONLY);
   if (Style() & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
   QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
@@ -48,7 +49,12 @@ LRESULT EditControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   auto* plain = qobject_cast<QPlainTextEdit*>(Widget());
   switch (message) {
     case WM_SETTEXT:
-      if (line) line->setText(TextOfParam(lParam));
+      // The caret goes to the start, and a text wider than the edit shows its start, not its end
+      // with its first letters cut off.
+      if (line) {
+        line->setText(TextOfParam(lParam));
+        line->setCursorPosition(0);
+      }
       if (plain) plain->setPlainText(TextOfParam(lParam));
       return TRUE;
     case WM_GETTEXT:

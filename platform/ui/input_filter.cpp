@@ -50,8 +50,13 @@ class KeyFilter final : public QObject {
     // Qt hands an unused key on to the parents of its receiver; only the first delivery counts.
     QWidget* focus = QApplication::focusWidget();
     if (focus ? receiver != focus : !static_cast<QWidget*>(receiver)->isWindow()) return false;
-    HWND hwnd = ui_table::NearestWindow(static_cast<QWidget*>(receiver));
+    // A window of Qt's own (a message box) over one of this layer's takes its keys itself: they
+    // are not the keys of the window it stands above.
+    QWidget* widget = static_cast<QWidget*>(receiver);
+    HWND hwnd = ui_table::NearestWindow(widget);
     if (!hwnd) return false;
+    const QWidget* owner = ui_table::WidgetOf(hwnd);
+    if (owner && owner->window() != widget->window()) return false;
     MSG msg = KeyMessageOf(*static_cast<QKeyEvent*>(event), hwnd);
     if (msg.wParam == 0) return false;
     try {

@@ -9,7 +9,7 @@
 #include <QScrollArea>
 #include <vector>
 
-#include "platform/base/line_breaks.h"
+#include "platform/ui/line_breaks.h"
 #include "platform/ui/modal_loop.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window_geometry.h"

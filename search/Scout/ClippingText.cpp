@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "client/HtmlClipText.h"
+#include "Common/HtmlCharRefs.h"
+#include "Common/PageCharset.h"
 #include "client/HtmlTagScan.h"
 
 namespace {
@@ -44,7 +45,9 @@ std::optional<std::string> ReadClippingFile(const std::string& path) {
   return text;
 }
 
-std::string ClippingPlainText(std::string_view html, const std::function<bool()>& stopped) {
+std::string ClippingPlainText(std::string_view page, const std::function<bool()>& stopped) {
+  std::string decoded;
+  const std::string_view html = PageTextUtf8(page, decoded);
   // The text shown, references decoded, a blank where a tag or comment stood; white space is
   // made single blanks afterwards.
   std::string shown;
@@ -52,10 +55,13 @@ std::string ClippingPlainText(std::string_view html, const std::function<bool()>
   HtmlTagScan::Reader reader(html);
   for (HtmlTagScan::Piece piece; reader.Next(piece);) {
     if (stopped && stopped()) return {};
+    if (!piece.shown) continue;  // a template's contents, an svg script: no words, no blank
     switch (piece.kind) {
       case HtmlTagScan::PieceKind::kText:
-        HtmlClipText::AppendDecodingCharRefs(shown,
-                                             html.substr(piece.begin, piece.end - piece.begin));
+        if (piece.references)
+          AppendDecodedCharRefs(shown, piece.text);
+        else
+          shown += piece.text;
         break;
       case HtmlTagScan::PieceKind::kRawTextElement:
         break;  // a script or style: no words, no blank

@@ -12,10 +12,11 @@
 // hold the search up until something writes to it).
 std::optional<std::string> ReadClippingFile(const std::string& path);
 
-// The words of a clipping's HTML as a browser shows them, read in one pass (HtmlTagScan): each
-// tag and comment one blank, script and style elements left out (a script's body is raw text up
-// to its own end tag; one left open runs to the end of the text), numeric character references
-// decoded in the text only, then each run of ASCII white space one blank and none at either end.
-// Empty when `stopped` answers true while the page is read; it is asked before each piece (a run
-// of text, a tag, a comment, an element).
-std::string ClippingPlainText(std::string_view html, const std::function<bool()>& stopped = {});
+// The words of a clipping's page as a browser shows them, read in one pass (HtmlTagScan): the
+// bytes decoded as a browser decodes them (PageCharset.h); each tag and comment one blank; script,
+// style, iframe, noembed and noframes elements, templates and the scripts and styles of svg and
+// math left out; character references decoded where a browser reads them (HtmlCharRefs.h); then
+// each run of ASCII white space one blank and none at either end. Empty when `stopped` answers
+// true while the page is read; it is asked before each piece (a run of text, a tag, a comment,
+// an element).
+std::string ClippingPlainText(std::string_view page, const std::function<bool()>& stopped = {});

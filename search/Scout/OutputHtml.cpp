@@ -2,20 +2,16 @@
 
 #include <QPainter>
 
-#include "Common/ErrorAndMessage.h"
 #include "Common/ReportMacros.h"
 #include "client/NavigateUrl.h"
+#include "client/OpenerWatch.h"
 #include "platform/com/module/com_object.h"
 #include "platform/ui/window_api.h"
 #include "platform/web/webbrowser.h"
 
 namespace {
 
-// The desktop's opener is watched this long: it answers at once that it has no application for a
-// link; one still running by then has opened it.
-constexpr auto kOpenerWatch = std::chrono::milliseconds(1500);
-constexpr UINT_PTR kOpenerTimer = 1;
-constexpr UINT kOpenerPollMs = 50;
+constexpr OpenerFailureText kLinkNotOpened{"Cannot open the link", "", "link"};
 
 }  // namespace
 
@@ -85,30 +81,10 @@ bool OutputHtml::Allow(const std::string& url) {
     --ownNavigations_;
     return true;
   }
-  // A link followed inside the result page: the desktop opens it.
-  OpenOutside(url);
+  // A link followed inside the result page: the desktop opens it (told from the message loop,
+  // outside the browser's navigation callback, when it cannot).
+  OpenWatched(url, kLinkNotOpened);
   return false;
-}
-
-void OutputHtml::OpenOutside(const std::string& url) {
-  openings_.push_back({std::make_unique<OpenerCheck>(url), std::chrono::steady_clock::now()});
-  // Told from the timer, outside the browser's navigation callback.
-  SetTimer(Handle(), kOpenerTimer, kOpenerPollMs, nullptr);
-}
-
-void OutputHtml::CheckOpeners() {
-  std::vector<std::string> failures;
-  const auto now = std::chrono::steady_clock::now();
-  std::erase_if(openings_, [&](Opening& opening) {
-    if (!opening.check->Ended()) return now - opening.started >= kOpenerWatch;
-    if (std::string why; opening.check->Failed(&why))
-      failures.push_back(ErrorAndMessage::PlainParagraphs(
-          {"Tamsel could not open this link: " + why + ".", opening.check->Url()}));
-    return true;
-  });
-  if (openings_.empty()) KillTimer(Handle(), kOpenerTimer);
-  for (const std::string& text : failures)
-    ErrorAndMessage::Show(text.c_str(), "Cannot open the link", MB_OK | MB_ICONSTOP, "");
 }
 
 LRESULT OutputHtml::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -142,14 +118,7 @@ LRESULT OutputHtml::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         painter->fillRect(0, 0, RectWidth(client), RectHeight(client), Qt::white);
       }
       return TRUE;
-    case WM_TIMER:
-      if (wParam == kOpenerTimer) {
-        CheckOpeners();
-        return 0;
-      }
-      break;
     case WM_DESTROY:
-      KillTimer(Handle(), kOpenerTimer);
       DropBrowser();
       break;
     default:

@@ -2,17 +2,13 @@
 // search library links no web engine) that shows the page server's page of the result category.
 // It lets through only the navigations it asked for itself: a link the user follows inside the
 // page is cancelled there and opened by the desktop instead (UrlHandler), so the result page
-// stays. The desktop's opener is watched for a moment, without blocking the view: when it cannot
-// open the link, a message box says so and names the link.
+// stays. The desktop's opener is watched until it ends, without blocking the view: when it cannot
+// open the link, however late it finds so, a message box says so and names the link.
 #pragma once
 
-#include <chrono>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "Common/COM/Face.h"
-#include "Common/COM/UrlHandler.h"
 #include "client/IESherpa/BrowserSource.h"
 #include "client/IESherpa/IESherpa.h"
 #include "platform/ui/control_host.h"
@@ -42,11 +38,6 @@ class OutputHtml final : public Window, public BrowserSource {
   bool Allow(const std::string& url);
   void PageComplete() { ownNavigations_ = 0; }
   void DropBrowser();
-  // Hands the link to the desktop's opener and watches it.
-  void OpenOutside(const std::string& url);
-  // Forgets the openers that ended or were watched long enough; tells the user of each link that
-  // could not be opened.
-  void CheckOpeners();
 
   ControlHost browser_;
   Events* events_ = nullptr;
@@ -55,10 +46,4 @@ class OutputHtml final : public Window, public BrowserSource {
   // Navigations asked for by the view that have not yet been announced (any left over are
   // forgotten once a page completes).
   int ownNavigations_ = 0;
-  // Links handed to the desktop whose opener is still watched, with when each was handed over.
-  struct Opening {
-    std::unique_ptr<OpenerCheck> check;
-    std::chrono::steady_clock::time_point started;
-  };
-  std::vector<Opening> openings_;
 };

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "Common/COM/guid.h"
+#include "Common/ClientExceptions.h"
+#include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
 #include "Common/UI/WindowPlacement.h"
 #include "client/PelServices.h"
@@ -136,6 +138,12 @@ void SearchFace::EnableSave(bool enable) {
 
 void SearchFace::Start() {
   try {
+    // A record naming a folder of the user's: there is nothing to search, and the user is told.
+    if (const std::string folder = FolderWithoutDatabaseToTell(); !folder.empty()) {
+      MessageBox(Handle(), NoDatabaseInFolderText(folder).c_str(), kBoxCaption,
+                 MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
     UpdateData(TRUE);
     EnableSave(false);
     results_.Release();

@@ -1,13 +1,14 @@
 // The search control with its dialog and result view, made by class id in a window of the test,
 // against the real server: a search shows its temporary category, saves it, is searched again;
-// links of the result page open outside, and one the desktop cannot open is told; a dialog closed
-// during a search leaves its job to the worker; nothing a result named is purged when the
-// temporary category lets go of it.
+// links of the result page open outside, and one the desktop cannot open is told, however late;
+// a dialog closed during a search leaves its job to the worker; nothing a result named is purged
+// when the temporary category lets go of it.
 #include <QWebEngineView>
 #include <filesystem>
 #include <fstream>
 
 #include "Common/COM/guid.h"
+#include "Common/ClientExceptions.h"
 #include "Common/PathText.h"
 #include "Common/PopupManager.h"
 #include "Common/PrimaryDB.h"
@@ -29,6 +30,7 @@
 #include "search/tests/search_server_fixture.h"
 #include "testsupport/component_library.h"
 #include "testsupport/recording_opener.h"
+#include "testsupport/users_folder.h"
 
 namespace searchtest {
 namespace {
@@ -245,8 +247,9 @@ TEST_F(SearchDialogTest, ALinkOfTheResultPageOpensOutsideAndThePageStays) {
 }
 
 // A clipping's link in the results that the desktop cannot open (no application is set for it) is
-// told in a box that names the link; the result page stays.
-TEST_F(SearchDialogTest, AResultLinkTheDesktopCannotOpenIsToldWithTheLink) {
+// told in a box that names the link, when the opener fails at once and when it fails seconds
+// later, long after the link was handed over; the result page stays.
+TEST_F(SearchDialogTest, AResultLinkTheDesktopCannotOpenIsToldWithTheLinkHoweverLate) {
   // Without the popup component the message comes as a plain message box, which the test records.
   ASSERT_EQ(SHDeleteKey(HKEY_CLASSES_ROOT, tamsel::testing::ClassKey(CLSID_PopupManager).c_str()),
             ERROR_SUCCESS);
@@ -280,30 +283,35 @@ TEST_F(SearchDialogTest, AResultLinkTheDesktopCannotOpenIsToldWithTheLink) {
       kWaitMs));
   EXPECT_EQ(PathText::FromUrl(*href), PathText::FromUrl(page));
 
-  // The desktop's opener knows no application for it.
-  const std::string bin = home() + "/bin";
-  ASSERT_TRUE(CreateDirectories(bin));
-  ASSERT_TRUE(WriteFileAtomically(bin + "/xdg-open", "#!/bin/sh\nexit 3\n", 0755));
-  const std::string path = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", (bin + ":" + path).c_str(), 1);
-  view->page()->runJavaScript(QString::fromStdString(link + ".click()"));
-  const bool told = RunUntil([&] { return !Boxes().empty(); }, kWaitMs);
-  setenv("PATH", path.c_str(), 1);
-  ASSERT_TRUE(told) << "nothing was said";
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].caption, "Cannot open the link");
-  // What went wrong, then the link as the page gave it.
-  const std::string text = Boxes()[0].text;
-  const std::string lead =
-      "<p>Tamsel could not open this link: no application on this desktop is set to open "
-      "it.</p><p>";
-  const size_t start = text.find(lead);
-  const size_t end = text.find("</p>", start + lead.size());
-  ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << text;
-  EXPECT_EQ(PathText::FromUrl(text.substr(start + lead.size(), end - start - lead.size())),
-            PathText::FromUrl(page))
-      << text;
-  EXPECT_TRUE(ShowsCategory(temporary)) << ShownUrl();
+  // The desktop's opener knows no application for it, and says so at once or after seconds.
+  tamsel::testing::RecordingOpener opener(home());
+  for (const int seconds : {0, 3}) {
+    SCOPED_TRACE(seconds);
+    Boxes().clear();
+    opener.FailAfter(seconds);
+    view->page()->runJavaScript(QString::fromStdString(link + ".click()"));
+    ASSERT_TRUE(RunUntil([&] { return PathFileExists((home() + "/opened").c_str()); }, kWaitMs));
+    EXPECT_EQ(PathText::FromUrl(opener.Opened()), PathText::FromUrl(page));
+    if (seconds > 0) {
+      RunUntil([] { return false; }, 2000);
+      EXPECT_TRUE(Boxes().empty()) << "told before the opener ended";
+    }
+    ASSERT_TRUE(RunUntil([&] { return !Boxes().empty(); }, kWaitMs)) << "nothing was said";
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, "Cannot open the link");
+    // What went wrong, then the link as the page gave it.
+    const std::string text = Boxes()[0].text;
+    const std::string lead =
+        "<p>Tamsel could not open this link: no application on this desktop is set to open "
+        "it.</p><p>";
+    const size_t start = text.find(lead);
+    const size_t end = text.find("</p>", start + lead.size());
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << text;
+    EXPECT_EQ(PathText::FromUrl(text.substr(start + lead.size(), end - start - lead.size())),
+              PathText::FromUrl(page))
+        << text;
+    EXPECT_TRUE(ShowsCategory(temporary)) << ShownUrl();
+  }
 }
 
 // Stop asks the engine to end: the button says so until the worker is done, then the partial
@@ -395,6 +403,25 @@ TEST_F(SearchDialogTest, ASaveWhoseAddingFailedSaysSo) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSaveFailed});
   EXPECT_TRUE(IsWindowEnabled(Item(kSaveButton)));
   control->Release();
+}
+
+// A search in an open window after the record came to name a folder of the user's (a text of the
+// user's named as the store's journal in it): no search runs, and the user is told why, in a box
+// naming the folder.
+TEST_F(SearchDialogTest, ASearchOnARecordNamingAFolderOfTheUsersSaysSo) {
+  MakeControl();
+  const std::string notes = home() + "/notes";
+  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(notes));
+  PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", notes);
+  SetWindowText(Item(kSearchText), "pear");
+  Click(kStartButton);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, kBoxCaption);
+  EXPECT_EQ(Boxes()[0].text, NoDatabaseInFolderText(notes));
+  EXPECT_EQ(Text(kStartButton), kStartText);
+  EXPECT_FALSE(IsWindowVisible(Item(kProgress)));
+  EXPECT_TRUE(Temporaries().empty());
+  EXPECT_TRUE(tamsel::testing::FolderOfTheUsersIsUntouched(notes));
 }
 
 // The control lists its one property page; the page, made by its class id as a property frame

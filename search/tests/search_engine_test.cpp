@@ -37,6 +37,12 @@ TEST_F(SearchEngineTest, FindsWholeWordsInNamesDescriptionsAndClippingsBestFirst
   Clip(quoted, "<img alt=\"1 > 0\" src=\"secret.png\"><p>chart</p>");
   const GUID tart = Object(fruit, "Tart", "");
   Clip(tart, "<p>&#65;pple tart</p>");
+  const GUID wide = Object(fruit, "Wide", "");
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string_view("<p>Papaya &amp; lime</p>")) utf16 += {c, '\0'};
+  Clip(wide, utf16);
+  const GUID fish = Object(fruit, "Fish", "");
+  Clip(fish, "<p>Fish &amp; chips&nbsp;</p><template>durian</template><iframe>durian</iframe>");
   const GUID fifo = Object(fruit, "Held", "");
   const std::string fifoPath = home() + "/mango.html";
   ASSERT_EQ(mkfifo(fifoPath.c_str(), 0600), 0);
@@ -85,6 +91,10 @@ TEST_F(SearchEngineTest, FindsWholeWordsInNamesDescriptionsAndClippingsBestFirst
        {}},
       {"beside a value holding \">\"", "chart", all, GUID_NULL, {{quoted, 1}}},
       {"a character reference", "apple", all, GUID_NULL, {{tart, 1}}},
+      {"a clipping stored as UTF-16", "papaya", all, GUID_NULL, {{wide, 1}}},
+      {"a named reference is no word", "amp", all, GUID_NULL, {}},
+      {"a named reference is no word", "nbsp", all, GUID_NULL, {}},
+      {"in a template or a frame's fallback", "durian", all, GUID_NULL, {}},
       {"clipping content not asked", "apple", noContent, GUID_NULL, {}},
       {"every option off", "pear", none, GUID_NULL, {}},
       {"a clipping that is a FIFO", "mango", all, GUID_NULL, {}},

@@ -1,6 +1,7 @@
 // ShellArkDossier as a drop target: what is dropped on a ".category" file is imported and added
 // to every category it is bound to, after a confirmation when the file asks for one; and the
 // object's own data object, which offers nothing.
+#include "Common/PrimaryDB.h"
 #include "Common/ReportMacros.h"
 #include "client/CuratorFace.h"
 #include "platform/ui/dialog.h"
@@ -69,6 +70,11 @@ HRESULT ShellArkDossier::Drop(IDataObject* data, DWORD keyState, POINTL, DWORD* 
   if (!effect) return E_INVALIDARG;
   *effect = DROPEFFECT_NONE;
   try {
+    // A record naming a folder of the user's: nothing is filed, and the user is told why.
+    if (const std::string folder = FolderWithoutDatabaseToTell(); !folder.empty()) {
+      TellNoDatabaseInFolder(folder, true);
+      return PEL_E_NODATABASE;
+    }
     CuratorFace server;  // the server kept for the whole drop
     ArkProfile* first = FirstProfile();
     if (first && (first->dropFlags & ArkProfile::kDropConfirm)) {

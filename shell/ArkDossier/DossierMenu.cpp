@@ -94,6 +94,10 @@ HRESULT ShellArkDossier::InvokeCommand(CMINVOKECOMMANDINFO* info) {
       }
     }
     return S_OK;
+  } catch (const NoDatabaseInFolderError& e) {
+    // Reported by the session's start.
+    TellNoDatabaseInFolder(e.Folder(), offset == kPaste);
+    return PEL_E_NODATABASE;
   } catch (const CException& e) {
     REPORT_EXCEPTION(e);
   } catch (...) {

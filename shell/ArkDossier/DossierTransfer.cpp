@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "Common/ClientExceptions.h"
 #include "Common/ReportMacros.h"
 #include "client/CuratorFace.h"
 #include "platform/base/messagebox.h"
@@ -132,6 +133,11 @@ void ShellArkDossier::TellNotFiled(const Filing& filing) {
   REPORT_FAILURE("ShellArkDossier: %zu bound categories did not take every item.",
                  filing.notFiled.size());
   MessageBox(importer_.owner, text.c_str(), kNotFiledCaption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ShellArkDossier::TellNoDatabaseInFolder(const std::string& folder, bool filing) {
+  MessageBox(importer_.owner, NoDatabaseInFolderText(folder).c_str(),
+             filing ? kNotFiledCaption : "Tamsel", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ShellArkDossier::Paste() {

@@ -139,6 +139,9 @@ class ShellArkDossier final : public Aggregatable<IPersistFile, IDropTarget, ISh
   // Tells the user, in a message box, which bound categories did not take every item (their
   // names, or that one cannot be found); nothing when the filing was complete.
   void TellNotFiled(const Filing& filing);
+  // Tells the user that the record names a folder that holds no database; under the caption of
+  // items not added when `filing`.
+  void TellNoDatabaseInFolder(const std::string& folder, bool filing);
   // Lets the clipboard's data go: the self-reference taken for it is released.
   void LeaveClipboard();
   // Whether the clipboard holds this object's last copy itself.

@@ -1,7 +1,7 @@
 // The host programs as the desktop's file-manager actions run them, over the real server: the
 // add command on files, the ".category" file's menu items by its flags, the default command of a
-// double click reaching the running browser, the tip, a drop of files, and the launcher that runs
-// only installed libraries named without a path.
+// double click reaching the running browser, the tip, a drop of files (one that filed nothing
+// ends with a failure), and the launcher that runs only installed libraries named without a path.
 #include <gmock/gmock.h>
 
 #include "Common/COM/guid.h"
@@ -130,6 +130,13 @@ TEST_F(ShellExtensionTest, FilesDroppedOnACategoryFileFillEveryBoundCategory) {
   for (const GUID& category : {work, garden})
     for (const std::string& file : {note, plan}) EXPECT_TRUE(HoldsFile(category, file)) << file;
   EXPECT_EQ(ObjectCount(work), 2u);
+
+  // A drop that filed nothing (its one bound category is gone) ends with a failure.
+  const std::string gone =
+      CategoryFile("Gone.category", 2, 0, {MakeGuid("{DEADBEEF-0000-4000-8000-000000000002}")});
+  const ProgramRun nothing = Host({"drop", gone, TextFile("other.txt", "other")});
+  EXPECT_EQ(nothing.exitCode, 2) << nothing.output;
+  EXPECT_EQ(nothing.output, "dropped none\n");
 }
 
 TEST_F(ShellExtensionTest, TheLauncherRunsOnlyInstalledLibrariesNamedWithoutAPath) {

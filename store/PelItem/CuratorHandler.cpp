@@ -126,13 +126,20 @@ I* CuratorHandler::ServerFace(std::atomic<I*>& face, ICurator* server) {
   return kept;
 }
 
-HRESULT CuratorHandler::ForceShutdown() {
+ICuratorAdmin* CuratorHandler::AdminFace(const char* method) {
   ICuratorAdmin* admin = ServerFace(adminFace_, CurrentServer().p);
-  if (!admin) {
-    REPORT_COM_FAILURE("CuratorHandler::ForceShutdown: adminFace==NULL.");
-    return E_FAIL;
-  }
-  return admin->ForceShutdown();
+  if (!admin) REPORT_COM_FAILURE("CuratorHandler::%s: adminFace==NULL.", method);
+  return admin;
+}
+
+HRESULT CuratorHandler::ForceShutdown() {
+  ICuratorAdmin* admin = AdminFace("ForceShutdown");
+  return admin ? admin->ForceShutdown() : E_FAIL;
+}
+
+HRESULT CuratorHandler::TakeCommitPoint() {
+  ICuratorAdmin* admin = AdminFace("TakeCommitPoint");
+  return admin ? admin->TakeCommitPoint() : E_FAIL;
 }
 
 HRESULT CuratorHandler::MakeObjects(const char* request, char** record) {

@@ -40,8 +40,11 @@ class CuratorHandler final
   HRESULT MakeAggregatable(IUnknown* outer, IUnknown** out) override;
   HRESULT CreateBaseCategory(GUID id, ICategory** out) override;
 
-  // ICuratorAdmin: the server's, through its ICuratorAdmin (asked for on the first call).
+  // ICuratorAdmin: the server's, through its ICuratorAdmin (asked for on the first call). Neither
+  // is made again on a server connected to anew: a commit point there says nothing of what the
+  // lost server held.
   HRESULT ForceShutdown() override;
+  HRESULT TakeCommitPoint() override;
 
   // IObjectMaking: the server's, through its IObjectMaking (asked for on the first call);
   // E_NOTIMPL, without a report, for a server that does not answer it.
@@ -68,6 +71,8 @@ class CuratorHandler final
   // The server's face I, asked for on first need and kept in `face`; NULL when it has none.
   template <class I>
   I* ServerFace(std::atomic<I*>& face, ICurator* server);
+  // The server's ICuratorAdmin, or NULL after a report naming the method.
+  ICuratorAdmin* AdminFace(const char* method);
 
   std::mutex lock_;  // guards server_, session_ and lastAttempt_
   Interface<ICurator> server_;

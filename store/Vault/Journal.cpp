@@ -9,12 +9,12 @@
 #include <cstring>
 #include <random>
 
+#include "Common/files/DatabaseContent.h"
 #include "platform/base/files.h"
 #include "store/Vault/ObjectFiles.h"
 
 namespace {
 
-constexpr char kTransactionMagic[8] = {'T', 'S', 'L', 'J', 'R', 'N', 'L', '1'};
 constexpr char kCommitMagic[8] = {'T', 'S', 'L', 'C', 'M', 'M', 'T', '1'};
 constexpr size_t kHeaderBytes = 40;
 constexpr size_t kChangeBytes = 32;
@@ -157,7 +157,7 @@ std::vector<std::vector<JournalChange>> Journal::Parse(std::string_view bytes) {
   size_t at = 0;
   while (bytes.size() - at >= kHeaderBytes + kTrailerBytes) {
     std::string_view header = bytes.substr(at, kHeaderBytes);
-    if (std::memcmp(header.data(), kTransactionMagic, sizeof kTransactionMagic) != 0) break;
+    if (std::memcmp(header.data(), kJournalMagic, sizeof kJournalMagic) != 0) break;
     const uint64_t thisSalt = Get64(header, 8);
     const uint64_t thisSequence = Get64(header, 16);
     const uint32_t count = Get32(header, 24);
@@ -186,7 +186,7 @@ std::string Journal::Serialize(const std::vector<JournalChange>& changes) const 
   }
   std::string out;
   out.reserve(size);
-  out.append(kTransactionMagic, sizeof kTransactionMagic);
+  out.append(kJournalMagic, sizeof kJournalMagic);
   Put64(out, salt_);
   Put64(out, sequence_);
   Put32(out, static_cast<uint32_t>(changes.size()));

@@ -9,24 +9,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Common/files/DatabaseContent.h"
 #include "platform/base/files.h"
 #include "platform/base/syserror.h"
 
 namespace {
 
 constexpr std::string_view kExtension = ".lin";
-
-// "{GUID}.lin" followed by the temporary marker and anything after it.
-bool IsStrayTemporary(std::string_view name) {
-  constexpr size_t kGuidText = 38;
-  if (name.size() < kGuidText + kExtension.size() + kAtomicTempMarker.size()) return false;
-  GUID unused;
-  if (!ParseGuid(name.substr(0, kGuidText), unused)) return false;
-  name.remove_prefix(kGuidText);
-  if (name.substr(0, kExtension.size()) != kExtension) return false;
-  name.remove_prefix(kExtension.size());
-  return name.substr(0, kAtomicTempMarker.size()) == kAtomicTempMarker;
-}
 
 }  // namespace
 
@@ -203,7 +192,8 @@ int RemoveStrayTemporaries(const std::string& folder) {
   if (!dir) return 0;
   int removed = 0;
   while (dirent* entry = readdir(dir)) {
-    if (!IsStrayTemporary(entry->d_name)) continue;
+    // A file of that name whose content is not an object file's is none of the store's.
+    if (!IsStrayTemporaryName(entry->d_name) || !IsStoreFile(dirfd(dir), entry->d_name)) continue;
     std::string path = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + entry->d_name;
     if (unlink(path.c_str()) == 0) ++removed;
   }

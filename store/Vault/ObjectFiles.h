@@ -51,7 +51,8 @@ HRESULT WriteFailure(int err);
 
 // Deletes the temporary files that interrupted whole-file writes of object files (of earlier
 // versions of the store) left in the folder ("<braced GUID>.lin" followed by the temporary-file
-// marker); returns how many went.
+// marker, holding what an object file holds: IsStoreFile, Common/files/DatabaseContent.h); returns
+// how many went.
 int RemoveStrayTemporaries(const std::string& folder);
 
 }  // namespace ObjectFiles

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "Common/ClientExceptions.h"
 #include "Common/PathText.h"
 #include "Common/PopupManager.h"
+#include "Common/PrimaryDB.h"
 #include "Common/Toolbar/FlatToolbar.h"
 #include "Common/UI/ToolbarPane.h"
 #include "browser/PageCommands/PageCommands.h"
@@ -31,6 +33,7 @@
 #include "search/Scout/ScoutIds.h"
 #include "testsupport/clippings_database.h"
 #include "testsupport/local_http_server.h"
+#include "testsupport/users_folder.h"
 
 namespace {
 
@@ -453,6 +456,16 @@ TEST_F(PageCommandsTest, ASearchThatCannotBeLaunchedSaysSoAndKeepsNoWindow) {
             "Failed to launch|FAILED To activate the component.\nThis is unexpected and is a sign "
             "that\nthe product is not installed correctly.\n\nRerun the setup tool."
             "{6A6AB960-72A0-11D4-9EF4-00C0F01C8614}");
+  EXPECT_EQ(Commands().HostWindowCount(), 0u);
+
+  // When the record names a folder of the user's, that is what the user is told.
+  const std::string notes = home() + "/notes";
+  ASSERT_TRUE(tamsel::testing::MakeFolderOfTheUsers(notes));
+  PrimaryDBKey(KEY_ALL_ACCESS).SetString("Path", notes);
+  boxes.clear();
+  Commands().Execute(kSearch);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Search|" + NoDatabaseInFolderText(notes));
   EXPECT_EQ(Commands().HostWindowCount(), 0u);
 }
 

@@ -153,6 +153,25 @@ TEST_F(CuratorServerTest, ForceShutdownCommitsDisconnectsTheSessionsAndEndsTheSe
   EXPECT_EQ(StoredName(id), "Kept at the forced shutdown");
 }
 
+// A client that must know its changes are stored asks for a commit point: once it answers, a kill
+// keeps them. Asked of a server that has died since, it fails.
+TEST_F(CuratorServerTest, ACommitPointAskedForIsStoredBeforeItAnswers) {
+  MakeDatabase();
+  auto server = StartServer();
+  ICurator* curator = CreateLocal<ICurator>(CLSID_Curator);
+  ASSERT_NE(curator, nullptr);
+  ICuratorAdmin* admin = nullptr;
+  ASSERT_EQ(curator->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(&admin)), S_OK);
+  const GUID kept = NewNamedSubcat(curator, "Kept by the commit point");
+  EXPECT_EQ(admin->TakeCommitPoint(), S_OK);
+  ASSERT_EQ(kill(server->pid(), SIGKILL), 0);
+  server->Wait();
+  EXPECT_EQ(admin->TakeCommitPoint(), RPC_E_DISCONNECTED);
+  Drop(admin);
+  Drop(curator);
+  EXPECT_EQ(StoredName(kept), "Kept by the commit point");
+}
+
 // Started by hand the program registers both classes as its own local servers; started by the
 // runtime it writes nothing.
 TEST_F(CuratorServerTest, OnlyAProgramStartedByHandRegistersItsClasses) {

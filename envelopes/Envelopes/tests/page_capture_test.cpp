@@ -270,7 +270,7 @@ TEST_F(PageCaptureTest, APageFromALocalFileTakesItsLocalSources) {
 // Regression: an edited page stored back into its clipping was captured again from the web: its
 // relative references to its own copies were taken for the site's, so every edit fetched the
 // copies again as name-1, name-2 ..., and an edit made offline left the page pointing at the web.
-// The folder's own files keep their places, and only what the edit brought is fetched.
+// The folder's own files keep their places, and nothing is fetched.
 TEST_F(PageCaptureTest, AnEditedPageKeepsItsOwnCopiesAndFetchesNothingAgain) {
   server_.Set("/site/style.css", Ok("p{color:blue}"));
   server_.Set("/site/img/gull.png", Ok("GULL"));
@@ -294,7 +294,7 @@ TEST_F(PageCaptureTest, AnEditedPageKeepsItsOwnCopiesAndFetchesNothingAgain) {
   const size_t fetched = server_.Paths().size();
 
   // Edited as the page shown from the folder reads: its own copies, one in a subfolder, a file
-  // outside the folder and one through a link, and a picture of the web that the edit brought.
+  // outside the folder and one through a link, and a picture of the web: each stays as written.
   std::string stored = Read(index);
   const std::string brought =
       "<p>Edited</p><img src=\"parts/wing.png\"><img src=\"../outside.png\">"
@@ -306,21 +306,14 @@ TEST_F(PageCaptureTest, AnEditedPageKeepsItsOwnCopiesAndFetchesNothingAgain) {
   const std::string pageUrl = PathText::ToUrl(index);
   ASSERT_EQ(store->StoreEditedPage(stored.c_str(), pageUrl.c_str()), S_OK);
   std::string page = Read(index);
-  EXPECT_THAT(server_.Paths(), ElementsAre(_, _, _, "/other/gull.png"));
-  std::vector<std::string> withBrought = files;
-  withBrought.push_back("gull-1.png");
-  std::sort(withBrought.begin(), withBrought.end());
-  EXPECT_EQ(Listing(folder), withBrought);
-  EXPECT_EQ(Read(folder + "/gull-1.png"), "OTHER GULL");
-  for (const char* kept :
-       {"<link rel=\"stylesheet\" href=\"style.css\" orgsrc=\"style.css\">",
-        "<img src=\"gull.png\" orgsrc=\"img/gull.png\">",
-        "<img src=\"a%20b.gif\" orgsrc=\"a%20b.gif\">", "<img src=\"parts/wing.png\"",
-        "<img src=\"gull-1.png\"", "<p>Edited</p>"})
+  EXPECT_EQ(server_.Paths().size(), fetched);
+  EXPECT_EQ(Listing(folder), files);
+  for (const char* kept : {"<link rel=\"stylesheet\" href=\"style.css\" orgsrc=\"style.css\">",
+                           "<img src=\"gull.png\" orgsrc=\"img/gull.png\">",
+                           "<img src=\"a%20b.gif\" orgsrc=\"a%20b.gif\">"})
     EXPECT_THAT(page, HasSubstr(kept));
+  EXPECT_THAT(page, HasSubstr(brought));
   EXPECT_THAT(page, HasSubstr("<a href=\"" + server_.Url("/site/next.html") + "\">"));
-  EXPECT_THAT(page, HasSubstr("<img src=\"\" orgsrc=\"../outside.png\">"));
-  EXPECT_THAT(page, HasSubstr("<img src=\"\" orgsrc=\"linked.png\">"));
   EXPECT_EQ(Count(page, StoredPagePolicyMeta()), 1u);
 
   // Edited again and again: the same files, nothing asked of the web.
@@ -330,7 +323,7 @@ TEST_F(PageCaptureTest, AnEditedPageKeepsItsOwnCopiesAndFetchesNothingAgain) {
     stored.insert(stored.rfind("</body>"), "<p>Again</p>");
     ASSERT_EQ(store->StoreEditedPage(stored.c_str(), pageUrl.c_str()), S_OK);
   }
-  EXPECT_EQ(server_.Paths().size(), fetched + 1);
+  EXPECT_EQ(server_.Paths().size(), fetched);
   EXPECT_EQ(Listing(folder), after);
   page = Read(index);
   EXPECT_EQ(Count(page, "<p>Again</p>"), 3u);
@@ -353,6 +346,87 @@ TEST_F(PageCaptureTest, AnEditedPageKeepsItsOwnCopiesAndFetchesNothingAgain) {
   EXPECT_EQ(store->StoreEditedPage("<p>linked</p>", pageUrl.c_str()), S_FALSE);
   EXPECT_THAT(Read(index), HasSubstr("<p>Again</p>"));
   EXPECT_FALSE(ClippingFolders::EntryExists(folder + "/parts/index.htm"));
+}
+
+// Regression: an edit stored its page as a capture would, so references that reach out of the
+// clipping (climbing out of its folder, an absolute path or file URL, a linked folder, a base
+// element) copied the outside files in at every edit, and those left as web addresses were
+// fetched again at every edit. An edit writes only the page, every reference as written, whether
+// the clipping came from the web or from a local file.
+TEST_F(PageCaptureTest, AnEditWritesOnlyItsPageWhateverItsReferencesReach) {
+  server_.Set("/site/style.css", Ok("p{color:blue}"));
+  for (const char* path : {"/remote.png", "/remote.css", "/base/pic.png", "/base/style.css"})
+    server_.Set(path, Ok("REMOTE"));
+  Put(home() + "/site/style.css", "p{color:blue}");
+  Put(home() + "/outside/pic.png", "OUTSIDE");
+  Put(home() + "/outside/style.css", "p{color:red}");
+  Put(home() + "/outside.png", "OUTSIDE");
+  const std::string outside = PathText::ToUrl(home() + "/outside");
+  struct Case {
+    const char* what;
+    std::string base;        // the href of a base element ahead of the page's own style sheet
+    std::string references;  // what the edited page's body names
+    std::vector<std::string> written;  // addresses that stay in the page as written
+  };
+  const std::vector<Case> cases = {
+      {"climbing out", "", "<img src=\"../../outside.png\">", {"../../outside.png"}},
+      {"an absolute path",
+       "",
+       "<img src=\"" + home() + "/outside.png\">",
+       {home() + "/outside.png"}},
+      {"a file URL", "", "<img src=\"" + outside + "/pic.png\">", {outside + "/pic.png"}},
+      {"a linked folder",
+       "",
+       "<img src=\"linked/pic.png\"><link rel=\"stylesheet\" href=\"linked/style.css\">",
+       {"linked/pic.png", "linked/style.css"}},
+      {"the web",
+       "",
+       "<img src=\"" + server_.Url("/remote.png") + "\"><link rel=\"stylesheet\" href=\"" +
+           server_.Url("/remote.css") + "\">",
+       {server_.Url("/remote.png"), server_.Url("/remote.css")}},
+      {"a base element of this computer", outside + "/", "<img src=\"pic.png\">", {"pic.png"}},
+      {"a base element of the web", server_.Url("/base/"), "<img src=\"pic.png\">", {"pic.png"}},
+  };
+  for (const bool fromWeb : {true, false}) {
+    const std::string source =
+        fromWeb ? server_.Url("/site/page.html") : PathText::ToUrl(home() + "/site/page.html");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (fromWeb ? ", from the web" : ", from a local file"));
+      Web web = Capturing("Edited", source);
+      ASSERT_EQ(web->CreatePageFile("<html><head><title>Edited</title>"
+                                    "<link rel=\"stylesheet\" href=\"style.css\"></head>"
+                                    "<body><p>Words</p></body></html>",
+                                    "index.htm", TRUE),
+                S_OK);
+      ASSERT_EQ(web.Commit(), S_OK);
+      const std::string folder = Folder(web);
+      const std::string index = folder + "/index.htm";
+      ASSERT_EQ(symlink((home() + "/outside").c_str(), (folder + "/linked").c_str()), 0);
+      const std::vector<std::string> files = Listing(Clips());
+      const size_t asked = server_.Paths().size();
+
+      std::string edited = Read(index);
+      if (!c.base.empty()) edited.insert(edited.find("<link"), "<base href=\"" + c.base + "\">");
+      edited.insert(edited.rfind("</body>"), "<p>Edit</p>" + c.references);
+      Face<IWebPageStore> store = web.As<IWebPageStore>();
+      ASSERT_FALSE(store.IsEmpty());
+      ASSERT_EQ(store->StoreEditedPage(edited.c_str(), PathText::ToUrl(index).c_str()), S_OK);
+
+      const std::string page = Read(index);
+      EXPECT_THAT(page, HasSubstr("<p>Edit</p>"));
+      EXPECT_EQ(Listing(Clips()), files);
+      EXPECT_EQ(server_.Paths().size(), asked) << server_.Paths().back();
+      EXPECT_THAT(page, HasSubstr("<link rel=\"stylesheet\" href=\"style.css\""));
+      for (const std::string& address : c.written)
+        EXPECT_THAT(page, HasSubstr("=\"" + address + "\"")) << page;
+      // A base element left in the page never redirects its references.
+      if (!c.base.empty()) {
+        EXPECT_THAT(page, HasSubstr("<base orgHref=\"" + c.base + "\">"));
+        EXPECT_THAT(page, Not(HasSubstr("<base href")));
+      }
+      EXPECT_EQ(Count(page, StoredPagePolicyMeta()), 1u);
+    }
+  }
 }
 
 }  // namespace

@@ -5,47 +5,31 @@
 // The test target defines INERT_JUDGE_SCRIPT (the script's path).
 #pragma once
 
-#include <cstdlib>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "testsupport/child_process.h"
+#include "testsupport/html5_judge.h"
 
 namespace htmltest {
 
 class InertJudge {
  public:
   // contexts: each page is also judged inside svg, math and a select.
-  explicit InertJudge(bool contexts = false) {
-    if (std::system("/usr/bin/python3 -c 'import html5lib' 2>/dev/null") != 0) {
-      missing_ = "python3-html5lib is not installed (scripts/install-deps.sh installs it)";
-      return;
-    }
-    std::vector<std::string> args = {INERT_JUDGE_SCRIPT, "--serve"};
-    if (contexts) args.push_back("--contexts");
-    process_ = std::make_unique<tamsel::testing::ChildProcess>("/usr/bin/python3", args);
-    if (!process_->Started()) missing_ = "the judge did not start";
-  }
+  explicit InertJudge(bool contexts = false)
+      : judge_(INERT_JUDGE_SCRIPT, contexts ? std::vector<std::string>{"--serve", "--contexts"}
+                                            : std::vector<std::string>{"--serve"}) {}
 
   // Why the judge cannot run; empty when it can.
-  const std::string& Missing() const { return missing_; }
+  const std::string& Missing() const { return judge_.Missing(); }
 
   // What in the page is live, one finding a string; empty for an inert page. localPage: the page
   // was captured from a local file (its file: links are kept). A reading of the page that the
   // parser itself failed on is counted in Unjudged(), not reported.
   std::vector<std::string> Findings(std::string_view page, bool localPage = false) {
-    if (!missing_.empty()) return {"no judge: " + missing_};
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string line = localPage ? "local " : "web ";
-    line.reserve(line.size() + 2 * page.size());
-    for (unsigned char c : page) {
-      line += kHex[c >> 4];
-      line += kHex[c & 15];
-    }
-    if (!process_->Send(line)) return {"no judge: it does not take pages"};
-    std::optional<std::string> answer = process_->ReadLine(120000);
+    if (!Missing().empty()) return {"no judge: " + Missing()};
+    std::optional<std::string> answer = judge_.Ask(localPage ? "local" : "web", page);
     if (!answer) return {"no judge: it gave no answer"};
     std::vector<std::string> findings;
     for (size_t at = 0; at < answer->size();) {
@@ -65,9 +49,8 @@ class InertJudge {
   size_t Unjudged() const { return unjudged_; }
 
  private:
-  std::string missing_;
+  tamsel::testing::Html5Judge judge_;
   size_t unjudged_ = 0;
-  std::unique_ptr<tamsel::testing::ChildProcess> process_;
 };
 
 }  // namespace htmltest

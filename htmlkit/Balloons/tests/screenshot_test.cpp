@@ -149,6 +149,52 @@ TEST_F(ScreenshotTest, AMessageBoxWrapsAPathLongerThanItIsWide) {
   EXPECT_GE(lines, needed) << "the path is not wrapped";
 }
 
+// A long file name with decomposed accents (as some file systems keep names) was broken between
+// each letter and its accent, which the formatter then drew apart from its letter. Drawn whole,
+// it looks as the same name written with accented letters does.
+TEST_F(ScreenshotTest, AMessageBoxDrawsTheAccentsOfALongNameOnTheirLetters) {
+  // The text control's picture of the message with the name in it.
+  auto textOf = [&](const char* name, const char* picture) {
+    IPopupManager* manager = NewManager();
+    EXPECT_NE(manager, nullptr);
+    if (!manager) return QImage();
+    QImage text;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = ShownBox();
+      ASSERT_NE(box, nullptr);
+      QRect area;
+      for (QWidget* child : box->findChildren<QWidget*>())
+        if (Window* window = Window::FromWidget(child); window && window->ControlId() == 1001)
+          area = QRect(child->mapTo(box, QPoint(0, 0)), child->size());
+      text = Shoot(box, picture).copy(area);
+      QTest::mouseClick(box->findChildren<QPushButton*>()[0], Qt::LeftButton);
+    });
+    const std::string html =
+        "<style> p {font: 9pt bold \"Verdana\"} </style><p>The file \"/home/ann/" +
+        std::string(name) + "\" cannot be opened.</p>";
+    SHORT answer = 0;
+    EXPECT_EQ(manager->ShowMessage(html.c_str(), "Tamsel", MB_OK, "", &answer), S_OK);
+    manager->Release();
+    return text;
+  };
+  const QImage decomposed = textOf(
+      "Ve\u0301ronique-Lefe\u0300vre-re\u0301sume\u0301s-de\u0301taille\u0301s-premie\u0300re-"
+      "e\u0301bauche-de\u0301finitive-corrige\u0301e-par-l\u2019e\u0301quipe.odt",
+      "balloons-message-box-decomposed-accents");
+  const QImage composed = textOf(
+      "V\u00E9ronique-Lef\u00E8vre-r\u00E9sum\u00E9s-d\u00E9taill\u00E9s-premi\u00E8re-"
+      "\u00E9bauche-d\u00E9finitive-corrig\u00E9e-par-l\u2019\u00E9quipe.odt",
+      "balloons-message-box-composed-accents");
+  ASSERT_FALSE(decomposed.isNull());
+  ASSERT_EQ(decomposed.size(), composed.size());
+  EXPECT_GT(Count(decomposed, decomposed.rect(), IsDark), 400) << "the text";
+  int differing = 0;
+  for (int y = 0; y < composed.height(); ++y)
+    for (int x = 0; x < composed.width(); ++x)
+      differing += decomposed.pixel(x, y) != composed.pixel(x, y);
+  EXPECT_EQ(differing, 0) << "the accents are not drawn as on accented letters";
+}
+
 TEST_F(ScreenshotTest, AnInfoBoxHasItsTitleBarAndAHelpPopupItsFrame) {
   IPopupManager* manager = NewManager();
   ASSERT_NE(manager, nullptr);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "platform/base/environment.h"
-#include "platform/base/line_breaks.h"
 #include "platform/base/unicode.h"
 
 namespace {
@@ -70,28 +69,6 @@ TEST(Unicode, LowerCaseOfUtf8Text) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ToLowerUtf8(c.text), c.lower) << c.text;
-}
-
-TEST(LineBreaks, InsideLongRunsAfterSeparatorsAndEveryFewCharacters) {
-  struct Case {
-    const char* text;
-    std::vector<size_t> breaks;
-  };
-  const Case cases[] = {
-      {"", {}},
-      {"a few short words", {}},
-      {"/home/ann/My notes", {6, 10}},  // not after the first "/", nor at a blank
-      {"C:\\Docs\\", {3}},              // nor after the last
-      {"abcdefgh ijklmnop", {}},        // pieces of the longest length stay whole
-      {"abcdefghij", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-      {"ab/cdefghijk z", {3, 4, 5, 6, 7, 8, 9, 10, 11}},
-      {"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4",
-       {2, 4, 6, 8, 10, 12, 14, 16}},  // characters, not bytes
-  };
-  for (const Case& c : cases) EXPECT_EQ(BreaksInLongRuns(c.text, 8), c.breaks) << c.text;
-  // Where the drawing breaks after separators itself, only the breaks of runs without them.
-  EXPECT_EQ(BreaksInLongRuns("ab/cd/efghijklm", 8, SeparatorBreaks::kDrawnAnyway),
-            (std::vector<size_t>{7, 8, 9, 10, 11, 12, 13, 14}));
 }
 
 TEST(Environment, ExpandsVariablesAndUserProfile) {

@@ -122,6 +122,8 @@ int DropOn(const std::string& target, const std::vector<std::string>& files) {
     const HRESULT hr = DropFiles(handler, files, &effect);
     std::printf("dropped %s\n", EffectName(SUCCEEDED(hr) ? effect : DROPEFFECT_NONE));
     result = Outcome(hr);
+    // A drop the target took nothing of did nothing.
+    if (result == 0 && effect == DROPEFFECT_NONE) result = Fail("the target took nothing");
   }
   handler->Release();
   return result;

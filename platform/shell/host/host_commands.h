@@ -19,7 +19,8 @@ int InvokeCommand(const std::string& command, const std::vector<std::string>& fi
 int OpenDefault(const std::vector<std::string>& files);
 // The file's tip.
 int ShowTip(const std::string& file);
-// The files dropped on the target; without files, a window for the target that takes drags.
+// The files dropped on the target (2 when it took none of them); without files, a window for the
+// target that takes drags.
 int DropOn(const std::string& target, const std::vector<std::string>& files);
 // The property sheet: a general page of the file, then the handlers' pages.
 int ShowProperties(const std::vector<std::string>& files);

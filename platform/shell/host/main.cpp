@@ -16,7 +16,7 @@
 // another program takes the clipboard.
 //
 // Exit codes: 0 done; 1 the command line is wrong; 2 nothing could be done (the reason goes to
-// standard error).
+// standard error), a drop of files that the target took nothing of included.
 #include <QApplication>
 #include <QClipboard>
 #include <cstdio>

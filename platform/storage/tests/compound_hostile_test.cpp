@@ -256,6 +256,146 @@ TEST(HostileCompoundFile, ChainsThatShareSectorsAreRefusedAtOpen) {
   }
 }
 
+// Regression: a sector at which a damaged chain breaks (its end mark turned free, a link past the
+// end of the file) was handed to the next new chain, which made the damaged chain walkable through
+// it: the two shared a sector and the file, sound before, no longer opened.
+TEST(HostileCompoundFile, ANewChainNeverTakesASectorADamagedChainNames) {
+  const Image good = GoodImage();
+  // Each damage answers where the bytes of the unit at which the chain breaks lie, when they lie
+  // in the file.
+  struct Case {
+    const char* what;
+    const char16_t* damaged;
+    std::function<std::pair<uint64_t, uint32_t>(Layout&)> apply;
+  };
+  const Case cases[] = {
+      {"small stream's end mark free", u"small",
+       [](Layout& l) {
+         uint32_t last = l.Start(u"small");
+         while (Load32(l.MiniNext(last)) != kEndOfChain) last = Load32(l.MiniNext(last));
+         Store32(l.MiniNext(last), kFreeSector);
+         uint32_t sector = l.Start(u"Root Entry");
+         for (uint32_t i = 0; i < last * kMiniSectorSize / kSectorSize; ++i)
+           sector = l.Next(sector);
+         return std::make_pair(SectorOffset(sector) + last * kMiniSectorSize % kSectorSize,
+                               kMiniSectorSize);
+       }},
+      {"large stream's end mark free", u"large",
+       [](Layout& l) {
+         const uint32_t last = l.LastOf(l.Start(u"large"));
+         l.SetNext(last, kFreeSector);
+         return std::make_pair(SectorOffset(last), kSectorSize);
+       }},
+      {"large stream's link past the end", u"large",
+       [](Layout& l) {
+         const uint32_t fileSectors = static_cast<uint32_t>(l.img.size() / kSectorSize - 1);
+         l.SetNext(l.LastOf(l.Start(u"large")), fileSectors + 3);
+         return std::make_pair(uint64_t{0}, uint32_t{0});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image image = good;
+    Layout layout(image);
+    const auto [at, length] = c.apply(layout);
+    const Image unit(image.begin() + at, image.begin() + at + length);
+    Ref<ILockBytes> bytes = LockBytesWith(image);
+    {
+      Ref<IStorage> root;
+      ASSERT_EQ(StgOpenStorageOnILockBytes(bytes.get(), nullptr, kOpen, nullptr, 0, root.Out()),
+                S_OK);
+      // New chains of both kinds, enough to take every free sector and grow the file.
+      for (int i = 0; i < 12; ++i) {
+        const std::u16string name = u"new" + std::u16string(1, u'A' + i);
+        ASSERT_EQ(PutStream(root.get(), name.c_str(), Pattern(i % 2 ? 30 + 70 * i : 5000 * i, i)),
+                  S_OK);
+      }
+      ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    Ref<IStorage> root;
+    ASSERT_EQ(StgOpenStorageOnILockBytes(bytes.get(), nullptr, kOpen, nullptr, 0, root.Out()),
+              S_OK);
+    HRESULT damaged = S_OK;
+    GetStream(root.get(), c.damaged, &damaged);
+    EXPECT_EQ(damaged, STG_E_DOCFILECORRUPT);
+    const Image written = ImageOf(bytes.get());
+    EXPECT_EQ(Image(written.begin() + at, written.begin() + at + length), unit);
+    for (int i = 0; i < 12; ++i) {
+      const std::u16string name = u"new" + std::u16string(1, u'A' + i);
+      EXPECT_EQ(GetStream(root.get(), name.c_str()), Pattern(i % 2 ? 30 + 70 * i : 5000 * i, i));
+    }
+    Ref<IStorage> sub;
+    ASSERT_EQ(root->OpenStorage(u"sub", nullptr, kOpen, nullptr, 0, sub.Out()), S_OK);
+    EXPECT_EQ(GetStream(sub.get(), u"inner"), Pattern(200, 3));
+    // Destroying the damaged stream frees what it held, and the file stays sound.
+    sub.Reset();
+    EXPECT_EQ(root->DestroyElement(c.damaged), S_OK);
+    EXPECT_EQ(PutStream(root.get(), u"after", Pattern(9000, 5)), S_OK);
+    root.Reset();
+    ASSERT_EQ(StgOpenStorageOnILockBytes(bytes.get(), nullptr, kOpen, nullptr, 0, root.Out()),
+              S_OK);
+    EXPECT_EQ(GetStream(root.get(), u"after"), Pattern(9000, 5));
+  }
+}
+
+// The sector where a damaged chain breaks, the file's last, is not cut off when the file is
+// written: the damaged stream keeps its bytes.
+TEST(HostileCompoundFile, TheLastSectorADamagedChainNamesIsNotCutOff) {
+  Image image;
+  {
+    Ref<ILockBytes> bytes;
+    Ref<IStorage> root;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.Out()), S_OK);
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), kCreate, 0, root.Out()), S_OK);
+    ASSERT_EQ(PutStream(root.get(), u"large", Pattern(6000, 4)), S_OK);
+    root.Reset();
+    image = ImageOf(bytes.get());
+  }
+  Layout layout(image);
+  const uint32_t last = layout.LastOf(layout.Start(u"large"));
+  ASSERT_EQ(SectorOffset(last) + kSectorSize, image.size()) << "the stream ends the file";
+  layout.SetNext(last, kFreeSector);
+  const Image tail(image.end() - kSectorSize, image.end());
+  Ref<ILockBytes> bytes = LockBytesWith(image);
+  {
+    Ref<IStorage> root;
+    ASSERT_EQ(StgOpenStorageOnILockBytes(bytes.get(), nullptr, kOpen, nullptr, 0, root.Out()),
+              S_OK);
+    const GUID changed = {0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    ASSERT_EQ(root->SetClass(changed), S_OK);  // a change that writes the file, taking nothing
+  }
+  const Image written = ImageOf(bytes.get());
+  ASSERT_NE(written, image);
+  ASSERT_EQ(written.size(), image.size());
+  EXPECT_EQ(Image(written.end() - kSectorSize, written.end()), tail);
+}
+
+// Regression: destroying a stream whose damaged chain ran into a sector of the FAT freed that
+// sector, and the next new chain was written over the FAT.
+TEST(HostileCompoundFile, DestroyingADamagedStreamLeavesTheFatItsSectors) {
+  Image image = GoodImage();
+  Layout layout(image);
+  layout.SetNext(layout.Start(u"large"), layout.Header32(0x4C));
+  Ref<ILockBytes> bytes = LockBytesWith(image);
+  {
+    Ref<IStorage> root;
+    ASSERT_EQ(StgOpenStorageOnILockBytes(bytes.get(), nullptr, kOpen, nullptr, 0, root.Out()),
+              S_OK);
+    EXPECT_EQ(root->DestroyElement(u"large"), S_OK);
+    for (int i = 0; i < 6; ++i) {
+      const std::u16string name = u"new" + std::u16string(1, u'A' + i);
+      ASSERT_EQ(PutStream(root.get(), name.c_str(), Pattern(6000 + 100 * i, i)), S_OK);
+    }
+  }
+  Ref<IStorage> root;
+  ASSERT_EQ(StgOpenStorageOnILockBytes(bytes.get(), nullptr, kOpen, nullptr, 0, root.Out()), S_OK);
+  for (int i = 0; i < 6; ++i) {
+    const std::u16string name = u"new" + std::u16string(1, u'A' + i);
+    EXPECT_EQ(GetStream(root.get(), name.c_str()), Pattern(6000 + 100 * i, i));
+  }
+  EXPECT_EQ(GetStream(root.get(), u"small"), Pattern(100, 1));
+}
+
 TEST(HostileCompoundFile, RandomDamageNeverCrashesOrHangs) {
   const Image good = GoodImage(80);
   ASSERT_EQ(Exercise(good), S_OK);

@@ -19,6 +19,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/window_api.h"
+#include "testsupport/long_runs.h"
 #include "testsupport/ui_test.h"
 
 namespace {
@@ -79,6 +80,9 @@ TEST_F(DialogTest, AModalDialogIsFilledByTheUserAndItsDataReadBackWhenOkIsPresse
     auto* edit = static_cast<QLineEdit*>(Item(d, kName));
     EXPECT_EQ(edit->text().toStdString(), "Category ");
     EXPECT_TRUE(RunUntil([&] { return edit->hasFocus(); })) << "the first tab stop has the focus";
+    // A text set into an edit shows from its start, the caret before it; the user goes to its end.
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClicks(edit, "Sea");
     QTest::mouseClick(Item(d, kKeepFiles), Qt::LeftButton);
     static_cast<QComboBox*>(Item(d, kKind))->setCurrentIndex(1);
@@ -256,6 +260,35 @@ TEST_F(DialogTest, AMessageBoxWrapsAPathLongerThanItIsWide) {
   EXPECT_EQ(ShowMessageBox(nullptr, text.c_str(), "Tamsel", MB_OK), IDOK);
   EXPECT_TRUE(available.contains(frame));
   EXPECT_LE(narrowest, labelWidth) << "a piece of the path is wider than the text";
+}
+
+// A long run broke between a letter and its combining accent and inside emoji sequences and
+// flags: the zero-width spaces put into it lie between characters as a reader sees them, and
+// take nothing away.
+TEST_F(DialogTest, AMessageBoxBreaksALongRunOnlyBetweenCharacters) {
+  for (const LongRun& run : LongRuns()) {
+    SCOPED_TRACE(run.name);
+    const std::string text = "The file \"" + run.text + "\" cannot be opened.";
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      shown = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(ShowMessageBox(nullptr, text.c_str(), "Tamsel", MB_OK), IDOK);
+    QString without;
+    std::vector<qsizetype> breaks;
+    for (QChar c : shown) {
+      if (c == QChar(0x200B))
+        breaks.push_back(without.size());
+      else
+        without += c;
+    }
+    EXPECT_EQ(without, QString::fromStdString(text));
+    EXPECT_FALSE(breaks.empty());
+    for (qsizetype at : breaks) EXPECT_TRUE(AtGraphemeBoundary(without, at)) << at;
+  }
 }
 
 TEST_F(DialogTest, TheOffscreenPlatformKeepsTheTestsMessageBoxHook) {

@@ -27,12 +27,13 @@ const std::string& PelItemPath() {
   return path;
 }
 
-// The server object and its class factory: a root category, a category by id and the forced
-// shutdown, counting the server objects handed out.
+// The server object and its class factory: a root category, a category by id, the forced
+// shutdown and the commit point, counting the server objects handed out.
 struct AdminServer final : ICurator, ICuratorAdmin, IClassFactory {
   corekindstest::FakeCategory root;
   int made = 0;
   int shutdowns = 0;
+  int commitPoints = 0;
   // The server object answers as one whose server is gone, until the factory hands it out again.
   bool gone = false;
 
@@ -69,6 +70,11 @@ struct AdminServer final : ICurator, ICuratorAdmin, IClassFactory {
   }
   HRESULT ForceShutdown() override {
     ++shutdowns;
+    return S_OK;
+  }
+  HRESULT TakeCommitPoint() override {
+    if (gone) return RPC_E_DISCONNECTED;
+    ++commitPoints;
     return S_OK;
   }
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** ppv) override {
@@ -189,6 +195,8 @@ TEST_F(CuratorHandlerTest, WithoutAServerEveryCallFailsAndIsReported) {
             S_OK);
   EXPECT_EQ(admin->ForceShutdown(), E_FAIL);
   EXPECT_EQ(CountLogged("CuratorHandler::ForceShutdown: adminFace==NULL."), 1);
+  EXPECT_EQ(admin->TakeCommitPoint(), E_FAIL);
+  EXPECT_EQ(CountLogged("CuratorHandler::TakeCommitPoint: adminFace==NULL."), 1);
 }
 
 // The server object registered by this process as a local server: the handler (asked for alone,
@@ -220,6 +228,8 @@ TEST_F(CuratorHandlerTest, TheHandlerForwardsToTheServer) {
     Ref<ICuratorAdmin> admin;
     ASSERT_EQ(handler->QueryInterface(IID_OF(ICuratorAdmin), reinterpret_cast<void**>(admin.Out())),
               S_OK);
+    EXPECT_EQ(admin->TakeCommitPoint(), S_OK);
+    EXPECT_EQ(server.commitPoints, 1);
     EXPECT_EQ(admin->ForceShutdown(), S_OK);
     EXPECT_EQ(admin->ForceShutdown(), S_OK);
     EXPECT_EQ(server.shutdowns, 2);
@@ -259,6 +269,12 @@ TEST_F(CuratorHandlerTest, AServerFoundGoneIsConnectedToAgainAndTheCallMadeOnceM
             S_OK);
   EXPECT_EQ(admin->ForceShutdown(), S_OK);
   EXPECT_EQ(server.shutdowns, 1);
+  // A commit point is never asked of a server connected to anew: it would not hold what the
+  // lost one did.
+  server.gone = true;
+  EXPECT_EQ(admin->TakeCommitPoint(), RPC_E_DISCONNECTED);
+  EXPECT_EQ(server.made, 2);
+  EXPECT_EQ(server.commitPoints, 0);
 
   // Gone, and no server to be had: the failure comes back.
   EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);

@@ -14,6 +14,7 @@ constexpr GUID kLarge = MakeGuid("{22222222-0000-0000-0000-000000000002}");
 constexpr GUID kSubset = MakeGuid("{33333333-0000-0000-0000-000000000003}");
 constexpr GUID kInside = MakeGuid("{44444444-0000-0000-0000-000000000004}");
 constexpr GUID kNested = MakeGuid("{66666666-0000-0000-0000-000000000006}");
+constexpr DWORD kOpenMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
 // What walking an object found: the statuses met on the way.
 struct Walk {
@@ -157,14 +158,18 @@ size_t FatEntryAt(const std::string& bytes, uint32_t sector) {
   uint32_t fatSector = Get32(bytes, 76 + 4 * (sector / 128));
   return SectorAt(fatSector) + 4 * (sector % 128);
 }
-// The offset of the directory entry named name (UTF-16 of ASCII), in the first directory sector.
+// The offset of the directory entry named name (UTF-16 of ASCII), along the directory's chain.
 size_t EntryAt(const std::string& bytes, const std::string& name) {
-  const size_t directory = SectorAt(Get32(bytes, 48));
-  for (size_t entry = directory; entry < directory + 512; entry += 128) {
-    bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i)
-      same = bytes[entry + 2 * i] == name[i] && bytes[entry + 2 * i + 1] == 0;
-    if (same) return entry;
+  uint32_t sector = Get32(bytes, 48);
+  for (int sectors = 0; sector < 0xFFFFFFFA && sectors < 64; ++sectors) {
+    const size_t directory = SectorAt(sector);
+    for (size_t entry = directory; entry < directory + 512; entry += 128) {
+      bool same = static_cast<size_t>(bytes[entry + 64]) == 2 * (name.size() + 1);
+      for (size_t i = 0; i < name.size() && same; ++i)
+        same = bytes[entry + 2 * i] == name[i] && bytes[entry + 2 * i + 1] == 0;
+      if (same) return entry;
+    }
+    sector = Get32(bytes, FatEntryAt(bytes, sector));
   }
   return std::string::npos;
 }
@@ -218,6 +223,71 @@ TEST_P(HostileFile, EndsInAFailureStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, HostileFile, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Regression: a stream whose chain of mini sectors was damaged (the entry that ends it marked
+// free), and which nothing opened, lent that mini sector to the next stream that grew at the next
+// write-back; its chain then ran on into that stream's, and the object, sound before, no longer
+// opened (STG_E_DOCFILECORRUPT).
+TEST_F(DamagedFiles, AStreamsDamagedChainKeepsItsSectorsThroughAWriteBack) {
+  // The root set's subset index, put out of the set's way under another name, its chain cut.
+  const std::string moved = "damaged subset index";
+  std::string bytes;
+  {
+    Ref<ILockBytes> image;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, image.Out()), S_OK);
+    ULARGE_INTEGER start{};
+    ASSERT_EQ(image->WriteAt(start, sample_.data(), static_cast<ULONG>(sample_.size()), nullptr),
+              S_OK);
+    Ref<IStorage> root;
+    ASSERT_EQ(StgOpenStorageOnILockBytes(image.get(), nullptr, kOpenMode, nullptr, 0, root.Out()),
+              S_OK);
+    ASSERT_EQ(root->RenameElement(Utf8ToUtf16(StoredNameOf(PropID_SubSetIndex)).c_str(),
+                                  Utf8ToUtf16(moved).c_str()),
+              S_OK);
+    root.Reset();
+    STATSTG stat{};
+    ASSERT_EQ(image->Stat(&stat, STATFLAG_NONAME), S_OK);
+    bytes.resize(stat.cbSize.QuadPart);
+    ASSERT_EQ(image->ReadAt(start, bytes.data(), static_cast<ULONG>(bytes.size()), nullptr), S_OK);
+  }
+  ASSERT_NE(StoredStream(bytes, moved), "<missing>");
+  const size_t entry = EntryAt(bytes, moved);
+  ASSERT_NE(entry, std::string::npos);
+  ASSERT_LT(Get32(bytes, entry + 120), 4096u);  // in mini sectors
+  const size_t miniFat = SectorAt(Get32(bytes, 60));
+  uint32_t last = Get32(bytes, entry + 116);
+  for (int links = 0; Get32(bytes, miniFat + 4 * last) != 0xFFFFFFFE && links < 64; ++links)
+    last = Get32(bytes, miniFat + 4 * last);
+  ASSERT_LT(last, 128u);  // the mini FAT's first sector holds its entry
+  Put32(bytes, miniFat + 4 * last, 0xFFFFFFFF);
+  ASSERT_EQ(StoredStream(bytes, moved), "<missing>");
+  const std::string movedEntry = bytes.substr(entry, 128);
+
+  // Open, change a property so that its stream grows, commit, open again.
+  PutFile(ObjectPath(kObject), bytes);
+  const std::string changed = Pattern(3000, 8);
+  {
+    Ref<IPropertySet> set;
+    ASSERT_EQ(manager_->OpenObject(nullptr, kObject, set.Out()), S_OK);
+    ASSERT_EQ(WriteProperty(set.get(), kSmall, changed), S_OK);
+  }
+  ASSERT_EQ(CommitStore(), S_OK);
+  const std::string written = FileBytes(ObjectPath(kObject));
+  ASSERT_NE(written, bytes);
+  {
+    Ref<IPropertySet> set;
+    ASSERT_EQ(manager_->OpenObject(nullptr, kObject, set.Out()), S_OK);
+    EXPECT_EQ(ReadProperty(set.get(), kSmall), changed);
+    EXPECT_EQ(ReadProperty(set.get(), kLarge), Pattern(9000, 2));
+  }
+  ASSERT_EQ(CommitStore(), S_OK);
+
+  // The damaged stream is as damaged as it was: its entry unchanged, its chain still cut.
+  const size_t after = EntryAt(written, moved);
+  ASSERT_NE(after, std::string::npos);
+  EXPECT_EQ(written.substr(after, 128), movedEntry);
+  EXPECT_EQ(StoredStream(written, moved), "<missing>");
+}
 
 // Index streams whose counts promise more GUIDs than they hold.
 TEST_F(DamagedFiles, IndexCountsAreBoundedByTheStreamSize) {

@@ -180,16 +180,20 @@ TEST_F(ObjectFileSafety, StrayTemporaryFilesAreIgnoredAndCleanedAtTheFirstBoot) 
   ASSERT_FALSE(tamsel::testing::IsLoaded(StoreLibraries()[0]));
   ASSERT_EQ(::remove(JournalPath().c_str()), 0);
   const std::string lin = GuidToString(kObject) + ".lin";
-  // What an interrupted whole-file write left: a temporary beside the object file, and one of
-  // an object whose first write never finished. Other files are not the store's to remove.
-  PutFile(Folder() + "/" + lin + ".tmp~4242.0", "torn");
+  // What an interrupted whole-file write left: a temporary beside the object file, torn after
+  // its first bytes, and one of an object whose first write never got that far. Other files,
+  // one of the user's named as a temporary among them, are not the store's to remove.
+  PutFile(Folder() + "/" + lin + ".tmp~4242.0",
+          std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "torn");
   const GUID unfinished = MakeGuid("{BBBBBBBB-0000-0000-0000-000000000002}");
-  PutFile(Folder() + "/" + GuidToString(unfinished) + ".lin.tmp~4242.1", "torn");
+  PutFile(Folder() + "/" + GuidToString(unfinished) + ".lin.tmp~4242.1", "");
   PutFile(Folder() + "/notes.tmp~1", "kept");
+  const std::string users = "{CCCCCCCC-0000-0000-0000-000000000003}.lin.tmp~1.2";
+  PutFile(Folder() + "/" + users, "the user's");
 
   manager_ = CreateManager();
   ASSERT_TRUE(manager_);
-  EXPECT_EQ(FolderEntries(Folder()), (std::vector<std::string>{"notes.tmp~1", lin}));
+  EXPECT_EQ(FolderEntries(Folder()), (std::vector<std::string>{"notes.tmp~1", lin, users}));
   Ref<IStorage> storage;
   ASSERT_EQ(manager_->OpenStorage(kObject, storage.Out()), S_OK);
   EXPECT_EQ(GetStream(storage.get(), u"data"), "whole");

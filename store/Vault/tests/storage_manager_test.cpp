@@ -45,7 +45,11 @@ TEST_F(VaultTest, AFolderThatHoldsFilesButNoDatabaseIsNeverOpened) {
                           std::filesystem::directory_iterator()),
             1);
 
+  // An empty file named as the journal beside it is no sign of a database; a journal is.
   ASSERT_TRUE(WriteFileAtomically(JournalPath(), ""));
+  manager = CreateManager(&hr);
+  EXPECT_EQ(hr, E_UNEXPECTED);
+  ASSERT_TRUE(WriteFileAtomically(JournalPath(), "TSLJRNL1"));
   manager = CreateManager(&hr);
   EXPECT_EQ(hr, S_OK);
   ASSERT_TRUE(manager);
