@@ -72,9 +72,8 @@ TEST_F(WebHostDisplayTest, ADocumentOfThisComputerReachesNothingWhileItsHistoryW
     // The document goes on sending meanwhile.
     RunUntil([] { return false; }, 1500);
     EXPECT_EQ(Url(frame), documentUrl);
-    CreateDirectories(tamsel::testing::BuildDir() + "/test-output");
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
-        tamsel::testing::BuildDir() + "/test-output/web_host_document_waits_for_the_web.png"));
+    tamsel::testing::SaveToTestOutput(tamsel::testing::ScreenShot(),
+                                      "web_host_document_waits_for_the_web.png");
     EXPECT_EQ(PryingLeaks(web.Paths()), std::vector<std::string>());
     web.Release();
     EXPECT_TRUE(RunUntil(arrived, kWaitMs)) << Url(frame) << " " << WindowText(frame->Handle());
@@ -178,7 +177,7 @@ TEST_F(WebHostDisplayTest, AClippingLinkedThroughAnyNameOfThisComputerIsShownAsA
         << "the clipping's own style sheet did not load";
     RunUntil([] { return false; }, 500);
     EXPECT_EQ(WindowText(frame->Handle()), "Target - Tamsel Web") << "the clipping's script ran";
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage shot = tamsel::testing::ScreenShot();
     EXPECT_EQ(
         tamsel::testing::CountNear(shot, tamsel::testing::ScreenArea(View(frame)), outside, 10), 0)
         << "the clipping showed a file outside its folder";

@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QScreen>
 #include <QToolButton>
 #include <QUrl>
 #include <QWebEngineHistory>
@@ -77,7 +75,7 @@ class WebHostDisplayTest : public tamsel::testing::UiTest {
     QWebEngineView* view = View(frame);
     if (!view) return false;
     const QRect area = tamsel::testing::ScreenArea(view);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage shot = tamsel::testing::ScreenShot();
     return tamsel::testing::CountNear(shot, area, colour, 10) > area.width() * area.height() / 2;
   }
   // Clicks the middle of the widget, or of the page's element, through the display until the

@@ -55,10 +55,8 @@ TEST_F(WebHostDisplayTest, BackAndForwardGoBetweenAClippingAndTheWebPageItsLinkO
       ClickUntil([&] { return ButtonMiddle(frame, "Forward to the page after"); }, showsWebPage))
       << Url(frame) << " " << WindowText(frame->Handle());
   EXPECT_GT(asked("/page"), before) << "the web was not asked going forward";
-  const QImage forward = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  CreateDirectories(tamsel::testing::BuildDir() + "/test-output");
-  forward.save(QString::fromStdString(tamsel::testing::BuildDir() +
-                                      "/test-output/web_host_forward_from_clipping.png"));
+  tamsel::testing::SaveToTestOutput(tamsel::testing::ScreenShot(),
+                                    "web_host_forward_from_clipping.png");
 
   // Back again: the clipping, its script and its remote picture still off.
   EXPECT_TRUE(
@@ -103,7 +101,7 @@ TEST_F(WebHostDisplayTest, AClippingShownAgainByAPageThatGoesBackAtOnceLoadsOnly
                                       .toStdString();
   WebHostFrame* frame = nullptr;
   const auto drawnOutside = [&] {
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage shot = tamsel::testing::ScreenShot();
     return tamsel::testing::CountNear(shot, tamsel::testing::ScreenArea(View(frame)), outside, 10);
   };
 
