@@ -18,11 +18,19 @@
 namespace tamsel::testing {
 
 // One answer of the server: the raw bytes it sends, and whether it then holds the connection
-// until the client goes.
+// until the client goes; or whether it holds the request unanswered until the test lets it go
+// (LocalServer::Release) or the client goes.
 struct Answer {
   std::string bytes;
   bool hold = false;
+  bool heldBack = false;
 };
+
+// The answer, sent only once the test lets held requests go.
+inline Answer HeldBack(Answer answer) {
+  answer.heldBack = true;
+  return answer;
+}
 
 inline Answer Ok(const std::string& body) {
   return {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
@@ -68,9 +76,15 @@ class LocalServer {
   // Adds or replaces the answer for a path.
   void Set(const std::string& path, Answer answer) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (answer.heldBack) released_ = false;
     answers_[path] = std::move(answer);
   }
   int Requests() const { return requests_; }
+  // How many requests are held back unanswered just now.
+  int Held() const { return held_; }
+  // Answers every request held back; later ones are answered at once until a held-back answer is
+  // set again.
+  void Release() { released_ = true; }
   // The paths asked for, in the order the requests came.
   std::vector<std::string> Paths() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -105,6 +119,10 @@ class LocalServer {
       auto found = answers_.find(path);
       if (found != answers_.end()) answer = found->second;
     }
+    if (answer.heldBack && !HoldBack(client)) {
+      close(client);
+      return;
+    }
     (void)!write(client, answer.bytes.data(), answer.bytes.size());
     if (answer.hold) {
       // Until the client gives up (or five seconds).
@@ -114,11 +132,29 @@ class LocalServer {
     close(client);
   }
 
+  // Waits until the test lets the request go (true) or the client goes or the server stops.
+  bool HoldBack(int client) {
+    ++held_;
+    bool answer = false;
+    while (!stop_) {
+      if (released_) {
+        answer = true;
+        break;
+      }
+      pollfd p{client, POLLRDHUP, 0};
+      if (poll(&p, 1, 50) > 0) break;
+    }
+    --held_;
+    return answer;
+  }
+
   std::map<std::string, Answer> answers_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};
+  std::atomic<int> held_{0};
+  std::atomic<bool> released_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> paths_;
   std::thread acceptor_;

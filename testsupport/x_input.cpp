@@ -15,6 +15,7 @@ struct XCalls {
   int (*sync)(Display*, int) = nullptr;
   unsigned long (*stringToKeysym)(const char*) = nullptr;
   unsigned char (*keysymToKeycode)(Display*, unsigned long) = nullptr;
+  unsigned long (*keycodeToKeysym)(Display*, unsigned char, int) = nullptr;
   int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
   int (*fakeButton)(Display*, unsigned int, int, unsigned long) = nullptr;
   int (*fakeKey)(Display*, unsigned int, int, unsigned long) = nullptr;
@@ -37,11 +38,13 @@ const XCalls& Calls() {
     c.stringToKeysym = reinterpret_cast<decltype(c.stringToKeysym)>(dlsym(x11, "XStringToKeysym"));
     c.keysymToKeycode =
         reinterpret_cast<decltype(c.keysymToKeycode)>(dlsym(x11, "XKeysymToKeycode"));
+    c.keycodeToKeysym =
+        reinterpret_cast<decltype(c.keycodeToKeysym)>(dlsym(x11, "XKeycodeToKeysym"));
     c.fakeMotion = reinterpret_cast<decltype(c.fakeMotion)>(dlsym(xtst, "XTestFakeMotionEvent"));
     c.fakeButton = reinterpret_cast<decltype(c.fakeButton)>(dlsym(xtst, "XTestFakeButtonEvent"));
     c.fakeKey = reinterpret_cast<decltype(c.fakeKey)>(dlsym(xtst, "XTestFakeKeyEvent"));
     if (!c.openDisplay || !c.closeDisplay || !c.flush || !c.sync || !c.stringToKeysym ||
-        !c.keysymToKeycode || !c.fakeMotion || !c.fakeButton || !c.fakeKey)
+        !c.keysymToKeycode || !c.keycodeToKeysym || !c.fakeMotion || !c.fakeButton || !c.fakeKey)
       c.missing = "the X test extension's calls are missing";
     return c;
   }();
@@ -97,16 +100,24 @@ std::string XInputMissing() {
              : "the display cannot be opened";
 }
 
-bool ClickAt(int x, int y) {
+namespace {
+
+bool ButtonClickAt(int x, int y, unsigned button) {
   return WithDisplay([&](const XCalls& c, XCalls::Display* display) {
     c.fakeMotion(display, -1, x, y, 0);
     c.flush(display);
     usleep(50000);
-    c.fakeButton(display, 1, 1, 0);
-    c.fakeButton(display, 1, 0, 0);
+    c.fakeButton(display, button, 1, 0);
+    c.fakeButton(display, button, 0, 0);
     return true;
   });
 }
+
+}  // namespace
+
+bool ClickAt(int x, int y) { return ButtonClickAt(x, y, 1); }
+
+bool RightClickAt(int x, int y) { return ButtonClickAt(x, y, 3); }
 
 bool DoubleClickAt(int x, int y) {
   return WithDisplay([&](const XCalls& c, XCalls::Display* display) {
@@ -146,10 +157,13 @@ bool DragBetween(int fromX, int fromY, int toX, int toY) {
 bool TypeText(const std::string& text) {
   return WithDisplay([&](const XCalls& c, XCalls::Display* display) {
     for (char ch : text) {
-      const bool upper = ch >= 'A' && ch <= 'Z';
-      const char name[2] = {ch, 0};
-      const unsigned long keysym = ch == ' ' ? c.stringToKeysym("space") : c.stringToKeysym(name);
-      if (!Key(c, display, keysym, upper)) return false;
+      if (ch < 0x20 || ch > 0x7e) return false;
+      // A printable ASCII character is its own keysym; one on its key's second level takes
+      // Shift.
+      const unsigned long keysym = static_cast<unsigned char>(ch);
+      const unsigned char code = c.keysymToKeycode(display, keysym);
+      const bool shift = code && c.keycodeToKeysym(display, code, 0) != keysym;
+      if (!Key(c, display, keysym, shift)) return false;
     }
     return true;
   });

@@ -11,6 +11,8 @@ namespace tamsel::testing {
 std::string XInputMissing();
 // A left click at the screen point. False when no input can be sent.
 bool ClickAt(int x, int y);
+// A right click at the screen point (a context menu opens so).
+bool RightClickAt(int x, int y);
 // Two left clicks in quick succession at the screen point (a word is selected so).
 bool DoubleClickAt(int x, int y);
 // The left button pressed at one screen point, the pointer moved in steps to the other, and the

@@ -1,107 +1,14 @@
-// The web host "Tamsel Web" in the test's process on an X display of the test's own, driven by
-// clicks through the display: a clipping's link to a web page, then Back, Forward and Back again,
-// show the web page (its server asked anew) and the clipping (still confined) in turn.
-#include <gtest/gtest.h>
-
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
-#include <QToolButton>
-#include <QUrl>
-#include <QWebEngineView>
+// The web host "Tamsel Web" on an X display of the test's own, driven by clicks through the
+// display: a clipping's link to a web page, then Back, Forward and Back again, show the web page
+// (its server asked anew) and the clipping (still confined) in turn; a web page that goes back at
+// once shows the clipping as confined as ever; Forward reaches a page that replaced itself.
 #include <algorithm>
-#include <functional>
-#include <optional>
 
-#include "Common/PrimaryDB.h"
-#include "platform/base/files.h"
-#include "platform/com/com.h"
-#include "platform/shell/tests/web_host_pages.h"
-#include "platform/shell/webhost/web_host_frame.h"
-#include "platform/ui/window_api.h"
-#include "platform/web/view/web_engine.h"
-#include "testsupport/component_library.h"
-#include "testsupport/display_test.h"
+#include "platform/shell/tests/web_host_display_fixture.h"
 #include "testsupport/local_http_server.h"
-#include "testsupport/screen_pixels.h"
-#include "testsupport/ui_test.h"
-#include "testsupport/web_view_input.h"
-#include "testsupport/x_input.h"
 
 namespace webhosttest {
 namespace {
-
-using tamsel::testing::RunUntil;
-using webhost::WebHostFrame;
-
-constexpr int kWaitMs = 20000;
-// What the clipping draws, and what the web page does.
-const QColor kClipped(32, 96, 192);
-const QColor kWeb(40, 160, 60);
-
-// A page of one colour.
-std::string Painted(const std::string& title, const QColor& colour, const std::string& head = {},
-                    const std::string& body = {}) {
-  return "<!doctype html><html><head><title>" + title + "</title>" + head +
-         "</head><body style=\"margin: 0; background: " + colour.name().toStdString() + "\">" +
-         body + "</body></html>";
-}
-
-class WebHostDisplayTest : public tamsel::testing::UiTest {
- protected:
-  void SetUp() override {
-    SKIP_WITHOUT_DISPLAY();
-    if (const std::string why = tamsel::testing::XInputMissing(); !why.empty())
-      GTEST_SKIP() << "needs input through the display: " << why;
-    ASSERT_EQ(tamsel::testing::CallEntryPoint(WEB_BROWSER_PATH, "DllRegisterServer"), S_OK);
-    PrepareWebEngine();
-    UiTest::SetUp();
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    started_ = true;
-    SetWebClippingsPath(home() + "/Clips");
-  }
-  void TearDown() override {
-    if (!started_) return;
-    while (!WebHostFrame::AllFrames().empty()) WebHostFrame::AllFrames().front()->DestroyWindow();
-    RunUntil([] { return false; }, 100);
-    UiTest::TearDown();
-    CoUninitialize();
-  }
-
-  // Whether the page's area of the screen shows mostly the colour.
-  static bool Shows(WebHostFrame* frame, const QColor& colour) {
-    QWebEngineView* view = View(frame);
-    if (!view) return false;
-    const QRect area = tamsel::testing::ScreenArea(view);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    return tamsel::testing::CountNear(shot, area, colour, 10) > area.width() * area.height() / 2;
-  }
-  // Clicks the middle of the widget, or of the page's element, through the display until the
-  // click shows (a page just loaded may not take input yet).
-  static bool ClickUntil(const std::function<std::optional<QPoint>()>& where,
-                         const std::function<bool()>& shown) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      if (const std::optional<QPoint> at = where()) {
-        if (tamsel::testing::ClickAt(at->x(), at->y()) && RunUntil(shown, 3000)) return true;
-      }
-      RunUntil([] { return false; }, 200);
-    }
-    return false;
-  }
-  static std::optional<QPoint> ButtonMiddle(WebHostFrame* frame, const char* tip) {
-    for (QToolButton* button : frame->Toolbar().Widget()->findChildren<QToolButton*>())
-      if (button->toolTip() == QLatin1String(tip))
-        return button->mapToGlobal(button->rect().center());
-    return std::nullopt;
-  }
-  static std::optional<QPoint> ElementMiddle(WebHostFrame* frame, const std::string& selector) {
-    QWebEngineView* view = View(frame);
-    const std::optional<QPoint> at = tamsel::testing::ElementMiddle(view, selector);
-    return at ? std::optional<QPoint>(view->mapToGlobal(*at)) : std::nullopt;
-  }
-
-  bool started_ = false;
-};
 
 // Regression: Forward from a clipping to the web page its link had opened showed an error page
 // (the web was never asked), while Back and Forward between two web pages worked.
@@ -148,10 +55,8 @@ TEST_F(WebHostDisplayTest, BackAndForwardGoBetweenAClippingAndTheWebPageItsLinkO
       ClickUntil([&] { return ButtonMiddle(frame, "Forward to the page after"); }, showsWebPage))
       << Url(frame) << " " << WindowText(frame->Handle());
   EXPECT_GT(asked("/page"), before) << "the web was not asked going forward";
-  const QImage forward = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  CreateDirectories(tamsel::testing::BuildDir() + "/test-output");
-  forward.save(QString::fromStdString(tamsel::testing::BuildDir() +
-                                      "/test-output/web_host_forward_from_clipping.png"));
+  tamsel::testing::SaveToTestOutput(tamsel::testing::ScreenShot(),
+                                    "web_host_forward_from_clipping.png");
 
   // Back again: the clipping, its script and its remote picture still off.
   EXPECT_TRUE(
@@ -160,6 +65,105 @@ TEST_F(WebHostDisplayTest, BackAndForwardGoBetweenAClippingAndTheWebPageItsLinkO
   RunUntil([] { return false; }, 500);
   EXPECT_EQ(WindowText(frame->Handle()), "Clipping - Tamsel Web");
   EXPECT_EQ(asked("/leak.png"), 0) << "the clipping reached the web";
+}
+
+// Regression: a web page opened from a clipping's link that went back at once showed the
+// clipping again with a picture outside its folder, which the clipping may not load.
+TEST_F(WebHostDisplayTest, AClippingShownAgainByAPageThatGoesBackAtOnceLoadsOnlyItsOwnFiles) {
+  tamsel::testing::LocalServer web;
+  web.Set("/back", tamsel::testing::NotStored(
+                       Painted("Going back", kWeb, "<script>history.back();</script>")));
+  const QColor outside(200, 40, 40);
+  QImage picture(400, 300, QImage::Format_RGB32);
+  picture.fill(outside);
+  ASSERT_TRUE(picture.save(QString::fromStdString(home() + "/outside.png")));
+  // Pictures outside the clippings folder, each asked for on its own.
+  std::string pictures;
+  for (int i = 0; i < 24; ++i)
+    pictures += "<img width=\"100\" height=\"75\" src=\"" +
+                QUrl::fromLocalFile(QString::fromStdString(home() + "/outside.png"))
+                    .toString(QUrl::FullyEncoded)
+                    .toStdString() +
+                "?" + std::to_string(i) + "\">";
+  ASSERT_TRUE(CreateDirectories(home() + "/Clips/bounced"));
+  ASSERT_TRUE(WriteFileAtomically(
+      home() + "/Clips/bounced/style.css",
+      "body { background: " + kClipped.name().toStdString() + " !important; }"));
+  const std::string clipping = home() + "/Clips/bounced/index.html";
+  ASSERT_TRUE(WriteFileAtomically(
+      clipping,
+      Painted("Bounced", QColor(Qt::white), "<link rel=\"stylesheet\" href=\"style.css\">",
+              "<a href=\"" + web.Url("/back") +
+                  "\" style=\"display: block; padding: 40px; font-size: 40px\">Away</a>" +
+                  pictures)));
+  const std::string clippingUrl = QUrl::fromLocalFile(QString::fromStdString(clipping))
+                                      .toString(QUrl::FullyEncoded)
+                                      .toStdString();
+  WebHostFrame* frame = nullptr;
+  const auto drawnOutside = [&] {
+    const QImage shot = tamsel::testing::ScreenShot();
+    return tamsel::testing::CountNear(shot, tamsel::testing::ScreenArea(View(frame)), outside, 10);
+  };
+
+  frame = WebHostFrame::Open(clippingUrl);
+  ASSERT_NE(frame, nullptr);
+  const auto showsClipping = [&] { return ShowsPage(frame, clippingUrl, "Bounced", kClipped); };
+  ASSERT_TRUE(RunUntil(showsClipping, kWaitMs)) << WindowText(frame->Handle());
+  EXPECT_EQ(drawnOutside(), 0);
+  ASSERT_TRUE(ClickElementUntil(frame, "a", [&] { return web.Requests() > 0; }));
+  // The web page came and went back at once.
+  EXPECT_TRUE(RunUntil(
+      [&] { return web.Requests() > 0 && Url(frame) == clippingUrl && showsClipping(); }, kWaitMs))
+      << Url(frame) << " " << WindowText(frame->Handle());
+  RunUntil([] { return false; }, 1000);
+  EXPECT_EQ(drawnOutside(), 0) << "the clipping showed a picture outside its folder";
+  EXPECT_EQ(History(frame), (std::vector<std::string>{clippingUrl + " *", web.Url("/back")}));
+}
+
+// Regression: Forward from a clipping to a web page that had replaced itself at once (by a
+// refresh or by its script) did nothing: the clipping stayed and the web was never asked.
+TEST_F(WebHostDisplayTest, ForwardReachesAWebPageThatReplacedItselfAtOnce) {
+  tamsel::testing::LocalServer web;
+  web.Set("/refreshing",
+          tamsel::testing::NotStored(Painted(
+              "Refreshing", kWeb, "<meta http-equiv=\"refresh\" content=\"0; url=/after\">")));
+  web.Set("/scripted", tamsel::testing::NotStored(Painted(
+                           "Scripted", kWeb, "<script>location.href = '/after';</script>")));
+  const QColor after(150, 40, 200);
+  web.Set("/after", tamsel::testing::NotStored(Painted("After", after)));
+  const auto asked = [&] {
+    const std::vector<std::string> paths = web.Paths();
+    return std::count(paths.begin(), paths.end(), "/after");
+  };
+  WebHostFrame* frame = WebHostFrame::Open("");
+  ASSERT_NE(frame, nullptr);
+  const auto showsAfter = [&] { return ShowsPage(frame, web.Url("/after"), "After", after); };
+  for (const char* path : {"/refreshing", "/scripted"}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(CreateDirectories(home() + "/Clips/leading"));
+    const std::string clipping = home() + "/Clips/leading/index.html";
+    ASSERT_TRUE(WriteFileAtomically(
+        clipping,
+        Painted("Leading", kClipped, {},
+                "<a href=\"" + web.Url(path) +
+                    "\" style=\"display: block; padding: 40px; font-size: 40px\">On</a>")));
+    const std::string clippingUrl = QUrl::fromLocalFile(QString::fromStdString(clipping))
+                                        .toString(QUrl::FullyEncoded)
+                                        .toStdString();
+    const auto showsClipping = [&] { return ShowsPage(frame, clippingUrl, "Leading", kClipped); };
+    ASSERT_EQ(frame->Navigate(clippingUrl), S_OK);
+    ASSERT_TRUE(RunUntil(showsClipping, kWaitMs)) << WindowText(frame->Handle());
+    ASSERT_TRUE(ClickElementUntil(frame, "a", showsAfter))
+        << Url(frame) << " " << WindowText(frame->Handle());
+    ASSERT_TRUE(ClickButtonUntil(frame, "Back to the page before", showsClipping))
+        << Url(frame) << " " << WindowText(frame->Handle());
+    const long before = asked();
+    EXPECT_TRUE(ClickButtonUntil(frame, "Forward to the page after", showsAfter))
+        << Url(frame) << " " << WindowText(frame->Handle());
+    EXPECT_GT(asked(), before) << "the web was not asked going forward";
+    EXPECT_EQ(History(frame).back(), web.Url("/after") + " *");
+    EXPECT_EQ(BackAndForward(frame), "back");
+  }
 }
 
 }  // namespace

@@ -7,17 +7,13 @@
 #pragma once
 
 class QUrl;
-class QWebEnginePage;
 
-// Whether the URL is a file URL (no host, or "localhost") of a file inside the clippings folder,
-// as written or with its links resolved.
+// Whether the URL is a file URL of this computer (local_pages.h: whatever host names it, the path
+// decoded) of a file inside the clippings folder: as written or with "." and ".." taken away, in
+// any case of its letters, or with its links resolved. Any of these makes it one.
 bool IsClippingPage(const QUrl& url);
 
 // Whether a page of the clippings folder may load the URL as part of itself (an image, a style
 // sheet, a frame): a file of the clippings folder (links resolved), or data the page holds itself
 // (data:).
 bool ClippingPageMayLoad(const QUrl& url);
-
-// Sets the page's script and local-content settings for a page of the clippings folder, or back
-// to the engine's defaults for any other page.
-void SetClippingPageSettings(QWebEnginePage* page, bool clipping);

@@ -1,66 +1,145 @@
 #include "platform/web/browser/site_page.h"
 
+#include <QElapsedTimer>
+#include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
-#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <utility>
 
 #include "Common/ReportMacros.h"
 #include "platform/web/browser/clipping_pages.h"
+#include "platform/web/browser/local_pages.h"
+#include "platform/web/view/web_engine.h"
+
+namespace {
+
+// How long after the view left a page of this computer a request without an origin may still be
+// one of that page's.
+constexpr qint64 kLocalPageEndMs = 3000;
+
+std::string Text(const QUrl& url) { return url.toString().toStdString(); }
+
+// Whether a link of a page of this computer leads to a page the program may load in its place:
+// the web's pages and the served schemes' pages.
+bool IsLoadableForLocalPage(const QUrl& url) {
+  const std::string scheme = url.scheme().toLower().toStdString();
+  return scheme == "http" || scheme == "https" || scheme == "ftp" || IsServedScheme(scheme);
+}
+
+}  // namespace
 
 SitePage::SitePage(QWebEngineProfile* profile) : WebPage(profile) {
   connect(this, &QWebEnginePage::newWindowRequested, this, &SitePage::OnNewWindowRequested);
-  // The settings follow the page shown: set when its navigation is accepted (so that the next
-  // page's own script runs from its start, and a clipping's never does), and set again when a
-  // page arrives or a load ends, for a navigation that never arrived.
-  connect(this, &QWebEnginePage::urlChanged, this,
-          [this](const QUrl& url) { SetClippingPageSettings(this, IsClippingPage(url)); });
+  SetLocalPageSettings(this, false);
+  // The script switch follows the page the top frame goes to from the moment its navigation is
+  // accepted, so that its own script runs from its start and a clipping's never does (the engine
+  // has one switch for the view); and the page shown once one arrives (off while either is a
+  // clipping) or once a load ends without one.
+  connect(this, &QWebEnginePage::urlChanged, this, [this] {
+    SetLocalPageSettings(this, IsClippingPage(url()) || IsClippingPage(next_));
+    if (shown_.isLocalFile() && !url().isLocalFile()) leftLocalPage_.start();
+    shown_ = url();
+  });
   connect(this, &QWebEnginePage::loadFinished, this, [this] {
+    next_.clear();
     leaving_ = false;
     refused_ = false;
-    SetClippingPageSettings(this, IsClippingPage(url()));
+    SetLocalPageSettings(this, IsClippingPage(url()));
   });
 }
 
 void SitePage::InterceptRequest(QWebEngineUrlRequestInfo& info) {
   WebPage::InterceptRequest(info);
-  if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
-  if (IsClippingPage(info.firstPartyUrl()) && !ClippingPageMayLoad(info.requestUrl())) {
-    REPORT_TRACE("WebBrowser: a page of the clippings folder may not load %s.",
-                 info.requestUrl().toString().toUtf8().constData());
-    info.block(true);
-  }
+  if (info.changed() || MayLoad(info)) return;
+  REPORT_TRACE("WebBrowser: a page of this computer may not load %s.",
+               Text(info.requestUrl()).c_str());
+  info.block(true);
+}
+
+bool SitePage::MayLoad(const QWebEngineUrlRequestInfo& info) const {
+  const QUrl initiator = info.initiator();
+  // A page of this computer never asks for a page that is no file itself (the program loads
+  // the one its link leads to).
+  if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+    return !initiator.isLocalFile() || info.requestUrl().isLocalFile();
+  // The pages of this computer the request may come from: the page shown, the one the engine
+  // takes the request to be made for, the one the top frame goes to, and the document the engine
+  // names as asking (for a web socket; other requests name only an origin). Every one of them
+  // must allow it.
+  const QUrl firstParty = info.firstPartyUrl();
+  QList<QUrl> pages;
+  for (const QUrl& page : {url(), firstParty, next_})
+    if (page.isLocalFile()) pages.append(page);
+  if (initiator.isLocalFile() && initiator.path().size() > 1) pages.append(initiator);
+  // A request asked and made for a page of the web or of a served scheme is that page's own. One
+  // without an origin (a worker of data:, a sandboxed frame) counts as a local page's while one
+  // is there, and for a moment after the view left one: the engine ends a page left (and its
+  // workers) only after the next one arrived.
+  const bool localLately = leftLocalPage_.isValid() && leftLocalPage_.elapsed() < kLocalPageEndMs;
+  const bool local = initiator.isLocalFile() || firstParty.isLocalFile() ||
+                     (initiator.isEmpty() && (!pages.isEmpty() || localLately));
+  if (!local) return true;
+  // A page of this computer that is gone by now asks for nothing.
+  if (pages.isEmpty()) return false;
+  for (const QUrl& page : pages)
+    if (!LocalPageMayLoad(page, info.requestUrl(), info.resourceType())) return false;
+  return true;
 }
 
 bool SitePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
   if (!WebPage::acceptNavigationRequest(url, type, isMainFrame)) return false;
-  if (!isMainFrame) return true;
-  refused_ = !MayShowNext(url, type);
-  if (refused_) {
-    REPORT_TRACE("WebBrowser: a page of the clippings folder may not lead to %s by itself.",
-                 url.toString().toUtf8().constData());
-    return false;
+  const bool elsewhere = url.isLocalFile() && !IsThisComputer(url.host());
+  if (!isMainFrame) return !elsewhere;
+  const Step step = elsewhere                   ? Step::Refuse
+                    : this->url().isLocalFile() ? NextFromLocalPage(url, type)
+                                                : Step::Go;
+  refused_ = step == Step::Refuse;
+  switch (step) {
+    case Step::Refuse:
+      REPORT_TRACE("WebBrowser: a page of this computer may not lead to %s by itself.",
+                   Text(url).c_str());
+      return false;
+    case Step::LoadAsProgram:
+      // The history then keeps no page of this computer as the one that asked for it.
+      QMetaObject::invokeMethod(
+          this, [this, url] { LoadForPage(url); }, Qt::QueuedConnection);
+      return false;
+    case Step::Go:
+      break;
   }
-  SetClippingPageSettings(this, IsClippingPage(url));
-  // The history keeps the page that first led to a page as the one asking for it again, and the
-  // engine lets a local page (a clipping, another file) ask for a page that is no file only while
-  // local content may reach such pages. Open for this request, until a page arrives; the page
-  // shown stays the first party of its own requests meanwhile, and so confined (InterceptRequest).
-  if ((type == NavigationTypeBackForward || type == NavigationTypeReload) && !url.isLocalFile())
-    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+  next_ = url;
+  SetLocalPageSettings(this, IsClippingPage(url));
   return true;
 }
 
 bool SitePage::TakeRefusal() { return std::exchange(refused_, false); }
 
-bool SitePage::MayShowNext(const QUrl& url, NavigationType type) {
-  if (type != NavigationTypeRedirect && type != NavigationTypeOther) {
-    leaving_ = !IsClippingPage(url);
-    return true;
+SitePage::Step SitePage::NextFromLocalPage(const QUrl& url, NavigationType type) {
+  if (type == NavigationTypeTyped || IsHistoryStep(url, type)) {
+    leaving_ = true;
+    return Step::Go;
   }
-  if (!IsClippingPage(this->url()) || IsClippingPage(url)) return true;
-  // The server's redirect of the user's or the program's navigation (never to a file).
-  return type == NavigationTypeRedirect && leaving_ && !url.isLocalFile();
+  // The server's redirect of the user's or the program's navigation.
+  if (type == NavigationTypeRedirect && leaving_ && !url.isLocalFile()) return Step::Go;
+  // While the view leaves a clipping for a page whose script runs, the clipping starts nothing.
+  if (IsClippingPage(this->url()) && !next_.isEmpty() && !IsClippingPage(next_))
+    return Step::Refuse;
+  if (url.isLocalFile()) {
+    // A clipping's own refresh leads only to another clipping.
+    const bool byItself = type == NavigationTypeRedirect || type == NavigationTypeOther;
+    return byItself && IsClippingPage(this->url()) && !IsClippingPage(url) ? Step::Refuse
+                                                                           : Step::Go;
+  }
+  if (type == NavigationTypeLinkClicked && IsLoadableForLocalPage(url) && UserJustActed())
+    return Step::LoadAsProgram;
+  return Step::Refuse;
+}
+
+bool SitePage::IsHistoryStep(const QUrl& url, NavigationType type) {
+  if (type == NavigationTypeBackForward || type == NavigationTypeReload) return true;
+  // While the history goes to an entry, that entry is its current one.
+  const QWebEngineHistoryItem entry = history()->currentItem();
+  return entry.isValid() && entry.url() == url && url != this->url();
 }
 
 void SitePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,

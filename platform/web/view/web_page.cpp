@@ -50,6 +50,15 @@ void WebPage::LoadCommand(const QUrl& url) {
   load(url);
 }
 
+void WebPage::LoadForPage(const QUrl& url) {
+  programCommand_.clear();
+  load(url);
+}
+
+bool WebPage::UserJustActed() const {
+  return UserJustActedIn(QWebEngineView::forPage(this), kUserActionMs);
+}
+
 void WebPage::InterceptRequest(QWebEngineUrlRequestInfo& info) {
   const QUrl url = info.requestUrl();
   if (!IsServedUrl(url)) return;
@@ -72,7 +81,7 @@ void WebPage::InterceptRequest(QWebEngineUrlRequestInfo& info) {
     GrantCommand(text, RequestInitiator::Program());
   } else if (navigation == QWebEngineUrlRequestInfo::NavigationTypeLink &&
              UrlScheme(initiator) == UrlScheme(text) && initiator == OriginText(this->url()) &&
-             UserJustActedIn(QWebEngineView::forPage(this), kUserActionMs)) {
+             UserJustActed()) {
     GrantCommand(text, RequestInitiator::Click(initiator));
   }
 }

@@ -26,6 +26,9 @@ class WebPage : public QWebEnginePage {
 
   // Loads the URL as the program's own command: a command URL acts.
   void LoadCommand(const QUrl& url);
+  // Loads the URL in place of a navigation of the page's own (a link the user followed): a
+  // command URL does not act, and no command the program asked for before acts instead.
+  void LoadForPage(const QUrl& url);
 
   // Every request the page makes, as the engine sends it out. Derived pages call the base first
   // and do nothing more with a request it blocked.
@@ -34,6 +37,8 @@ class WebPage : public QWebEnginePage {
  protected:
   // Derived pages call the base first and refuse what it refuses.
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  // Whether the user has just clicked or pressed a key in the page's view.
+  bool UserJustActed() const;
 
  private:
   class RequestWatch;
